@@ -1,0 +1,34 @@
+# Two commands for a new user: `make run` and `make test`.
+JOBS ?= $(shell nproc)
+CMAKE ?= cmake
+
+.PHONY: all build run test asan clean bench
+
+all: build
+
+build:
+	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVESK_TESTS=OFF
+	$(CMAKE) --build build/release -j $(JOBS) --target vesk2plom
+
+# Translate the example model in examples/ (outputs stay in examples/).
+run: build
+	cd examples && ../build/release/driver/vesk2plom -force counter
+
+test:
+	$(CMAKE) -S . -B build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) --build build/normal -j $(JOBS)
+	$(CMAKE) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON
+	$(CMAKE) --build build/asan -j $(JOBS)
+	@status=0; \
+	echo "== normal configuration"; \
+	(cd build/normal && ctest --output-on-failure -j $(JOBS)) || status=1; \
+	echo "== sanitizer configuration"; \
+	(cd build/asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)) || status=1; \
+	exit $$status
+
+bench:
+	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVESK_BENCHMARKS=ON
+	$(CMAKE) --build build/bench -j $(JOBS)
+
+clean:
+	rm -rf build
