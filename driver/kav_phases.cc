@@ -1,0 +1,65 @@
+// Phase wrappers: each takes the root program and calls one entry.
+#include "driver/kav_phases.h"
+
+#include "analysis/kav_bind.h"
+#include "analysis/kav_build_type.h"
+#include "analysis/kav_expand.h"
+#include "analysis/kav_print.h"
+#include "generation/kav_gen_code.h"
+
+namespace {
+// Filled by the tree building once the front end reads models.
+KAV_PROGRAM kav_root = nullptr;
+unsigned char kav_stop_building = 0;
+unsigned char kav_parse_warnings = 0;
+}  // namespace
+
+void kav_read_model(FILE*, const char*, const char*) {}
+
+const char* kav_imported_modules() {
+  return "";
+}
+const char* kav_c_includes() {
+  return "";
+}
+
+bool kav_parse_failed() {
+  return kav_stop_building == 1;
+}
+bool kav_parse_warned() {
+  return kav_parse_warnings == 1;
+}
+
+void kav_expand_root() {
+  KAV_COMPILE_KAV_EXPAND_PROGRAM(kav_root);
+}
+void kav_bind_variables() {
+  KAV_COMPILE_KAV_BIND_VAR_PROGRAM(kav_root);
+}
+void kav_bind_entities(const char* base_name, const char* root_name, const char* imported_modules) {
+  KAV_COMPILE_KAV_BIND_ENTITY_PROGRAM(kav_root, base_name, root_name, imported_modules);
+}
+void kav_bind_instances(unsigned char merge, unsigned char sync) {
+  KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM(kav_root, merge, sync);
+}
+void kav_bind_constants() {
+  KAV_COMPILE_KAV_BIND_CONSTANT_PROGRAM(kav_root);
+}
+void kav_build_types() {
+  KAV_COMPILE_KAV_BUILD_TYPE_PROGRAM(kav_root);
+}
+void kav_print_root() {
+  KAV_COMPILE_KAV_PRINT_TREE_PROGRAM(kav_root);
+}
+void kav_generate_code(const char* tool_name, const char* version, const char* imported_modules,
+                       unsigned char merge, unsigned char sync, unsigned char show_all,
+                       unsigned char only_root, const char* root_arguments) {
+  KAV_COMPILE_KAV_GENERATE_CODE_PROGRAM(kav_root, tool_name, version, imported_modules, merge, sync,
+                                        show_all, only_root, root_arguments);
+}
+void kav_generate_c_interface(const char* c_includes) {
+  KAV_COMPILE_KAV_GENERATE_C_PROGRAM(kav_root, c_includes);
+}
+void kav_generate_renaming(unsigned char merge, unsigned char sync, unsigned char show_all) {
+  KAV_COMPILE_KAV_GENERATE_REN_PROGRAM(kav_root, merge, sync, show_all);
+}

@@ -1,0 +1,30 @@
+// The driver's view of the phases: the front end that reads the model, the
+// wrappers that pass the root program to each entry of the analysis and the
+// generation, and the two parse outcome tests.
+#pragma once
+
+#include <cstdio>
+
+/// Runs the front end on the open input: parses it with its libraries and
+/// builds the tree. `base_name` is the file name that positions carry.
+void kav_read_model(FILE* input, const char* input_path, const char* base_name);
+
+/// The imported-modules text and the C-include text filled while libraries are read.
+const char* kav_imported_modules();
+const char* kav_c_includes();
+
+bool kav_parse_failed();
+bool kav_parse_warned();
+
+void kav_expand_root();
+void kav_bind_variables();
+void kav_bind_entities(const char* base_name, const char* root_name, const char* imported_modules);
+void kav_bind_instances(unsigned char merge, unsigned char sync);
+void kav_bind_constants();
+void kav_build_types();
+void kav_print_root();
+void kav_generate_code(const char* tool_name, const char* version, const char* imported_modules,
+                       unsigned char merge, unsigned char sync, unsigned char show_all,
+                       unsigned char only_root, const char* root_arguments);
+void kav_generate_c_interface(const char* c_includes);
+void kav_generate_renaming(unsigned char merge, unsigned char sync, unsigned char show_all);

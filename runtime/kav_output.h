@@ -1,0 +1,29 @@
+// The current output stream that every printer and diagnostic writes to, its two
+// write primitives, the error and warning counters and the hiding of warnings.
+// The driver points the stream at standard output or at the file being written.
+#pragma once
+
+#include <cstdio>
+
+/// The stream that KAV_WRITE_STRING and KAV_WRITE_UPPER_STRING write to.
+FILE* KAV_CURRENT_OUTPUT();
+/// Points the current output stream at `stream`.
+void KAV_SET_OUTPUT(FILE* stream);
+
+/// Writes `text` unchanged to the current output stream.
+void KAV_WRITE_STRING(const char* text);
+/// Writes `text` with only the letters a-z changed to upper case.
+void KAV_WRITE_UPPER_STRING(const char* text);
+
+void KAV_INCREMENT_ERRORS();
+void KAV_INCREMENT_WARNINGS();
+int KAV_ERRORS();
+int KAV_WARNINGS();
+
+/// Option -warning: warnings are still counted but their text is discarded.
+void KAV_HIDE_WARNINGS();
+/// Before a warning's first text: when warnings are hidden, the current output
+/// stream becomes a sink that discards everything.
+void KAV_OPEN_WARNING();
+/// After a warning's last text: the stream saved by KAV_OPEN_WARNING comes back.
+void KAV_CLOSE_WARNING();

@@ -1,0 +1,94 @@
+// Tests of the current output stream, the counters and hidden warnings.
+#include "runtime/kav_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Collects what is written to the current output stream while it lives.
+class Capture {
+ public:
+  Capture() : stream_(open_memstream(&buffer_, &size_)) { KAV_SET_OUTPUT(stream_); }
+  ~Capture() {
+    KAV_SET_OUTPUT(nullptr);
+    fclose(stream_);
+    free(buffer_);
+  }
+  std::string text() {
+    fflush(stream_);
+    return std::string(buffer_, size_);
+  }
+
+ private:
+  char* buffer_ = nullptr;
+  size_t size_ = 0;
+  FILE* stream_;
+};
+
+TEST(KavOutput, UpperCaseChangesOnlyLowerCaseLetters) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"abc_xyz09", "ABC_XYZ09"},
+      {"Mixed_Case_1", "MIXED_CASE_1"},
+      {"\xe9t\xe9", "\xe9T\xe9"},  // bytes above 127 stay
+      {"`{@[", "`{@["},            // neighbours of the letter ranges stay
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    Capture capture;
+    KAV_WRITE_UPPER_STRING(c.in);
+    EXPECT_EQ(capture.text(), c.out) << c.in;
+  }
+}
+
+TEST(KavOutput, WriteStringIsUnchanged) {
+  Capture capture;
+  KAV_WRITE_STRING("a\tb\n\xff");
+  EXPECT_EQ(capture.text(), "a\tb\n\xff");
+}
+
+// Runs in a child so that hiding warnings does not leak into other tests.
+TEST(KavOutputDeathTest, HiddenWarningsLeaveNoTextButAreCounted) {
+  EXPECT_EXIT(
+      {
+        Capture capture;
+        KAV_HIDE_WARNINGS();
+        int before = KAV_WARNINGS();
+        for (int i = 0; i < 3; ++i) {
+          KAV_OPEN_WARNING();
+          KAV_WRITE_STRING("** warning at line 1\n        hidden\n\n");
+          KAV_INCREMENT_WARNINGS();
+          KAV_CLOSE_WARNING();
+          KAV_WRITE_STRING("between ");  // text between warnings is written normally
+        }
+        bool ok = capture.text() == "between between between " && KAV_WARNINGS() == before + 3;
+        std::exit(ok ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST(KavOutput, VisibleWarningsAreWritten) {
+  Capture capture;
+  KAV_OPEN_WARNING();
+  KAV_WRITE_STRING("shown");
+  KAV_CLOSE_WARNING();
+  EXPECT_EQ(capture.text(), "shown");
+}
+
+TEST(KavOutput, CountersOnlyGrow) {
+  int errors = KAV_ERRORS();
+  int warnings = KAV_WARNINGS();
+  KAV_INCREMENT_ERRORS();
+  KAV_INCREMENT_ERRORS();
+  KAV_INCREMENT_WARNINGS();
+  EXPECT_EQ(KAV_ERRORS(), errors + 2);
+  EXPECT_EQ(KAV_WARNINGS(), warnings + 1);
+}
+
+}  // namespace
