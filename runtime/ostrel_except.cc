@@ -121,6 +121,12 @@ void init_frame(trace_frame* frame, const char* name, trace_frame* caller) {
 }  // namespace
 
 void OSTREL_INIT() {
+  // A second call releases the stack it replaces.
+  if (ostrel_current_frame != nullptr) {
+    trace_frame* root = ostrel_current_frame;
+    while (root->caller != nullptr) root = root->caller;
+    release_chain(root);
+  }
   predefined_exception = &predefined_exception_object;
   trace_frame* root = new_frame("memory full in exceptions init");
   init_frame(root, "ROOTS", nullptr);

@@ -50,7 +50,7 @@ extern const char try_block_marker[];
 extern trace_frame* ostrel_current_frame;
 
 /// Makes `predefined_exception` and the root frame "ROOTS" and makes the root
-/// current. A second call starts a new, empty stack.
+/// current. A second call releases the old stack and starts a new, empty one.
 void OSTREL_INIT();
 
 /// Enters a new frame named `name` (kept by reference) below the current one.
