@@ -281,10 +281,9 @@ TEST(StringTest, ResultsAreNewAndOperandsUnchanged) {
 TEST(StringTest, ManyStringsStayIntactAcrossArenaBlocks) {
   std::vector<std::pair<ADT_STRING, std::string>> made;
   for (int i = 0; i < 20000; ++i) {
-    std::string text = std::to_string(i) + std::string(i % 37, 'x');
-    made.emplace_back(
-        ADT_CONCAT_STRING(std::to_string(i).c_str(), text.c_str() + std::to_string(i).size()),
-        text);
+    const std::string number = std::to_string(i);
+    const std::string tail(i % 37, 'x');
+    made.emplace_back(ADT_CONCAT_STRING(number.c_str(), tail.c_str()), number + tail);
   }
   std::string large(100000, 'y');
   ADT_STRING big = ADT_CONCAT_STRING(large.c_str(), "z");
