@@ -1,0 +1,256 @@
+// Call-trace frames and exceptions: frame and handler pools, entering and leaving
+// frames, opening and closing handlers, the raise, and the fatal stops.
+// Frames and records are recycled through free lists, so entering costs no allocation.
+#include "runtime/ostrel_except.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+exception_value predefined_exception = nullptr;
+const char try_block_marker[] = "*-+$# nofunction name: exception";
+trace_frame* ostrel_current_frame = nullptr;
+
+namespace {
+
+// The object whose address is the predefined exception.
+const char predefined_exception_object = 0;
+
+// An exception record with the link of its free list.
+struct exception_slot {
+  exception_record record;
+  exception_slot* next;
+};
+
+// Free lists: frames are linked through `caller`, handler records through `next`.
+trace_frame* free_frames = nullptr;
+handler_record* free_handlers = nullptr;
+exception_slot* free_exceptions = nullptr;
+int64_t live_frames = 0;
+int64_t live_handlers = 0;
+
+// Records are carved from blocks of this many at a time.
+constexpr int kBlock = 256;
+
+// Returns a block of kBlock objects of type T from the C allocator, chained
+// into a free list through `link`, or null when memory is exhausted.
+template <class T, class Link>
+T* grow(Link link) {
+  T* block = static_cast<T*>(std::malloc(sizeof(T) * kBlock));
+  if (block == nullptr) return nullptr;
+  for (int i = 0; i + 1 < kBlock; ++i) link(block[i], &block[i + 1]);
+  link(block[kBlock - 1], nullptr);
+  return block;
+}
+
+trace_frame* new_frame(const char* failure) {
+  if (free_frames == nullptr) {
+    free_frames = grow<trace_frame>([](trace_frame& f, trace_frame* n) { f.caller = n; });
+    if (free_frames == nullptr) runtime_fatal(failure);
+  }
+  trace_frame* frame = free_frames;
+  free_frames = frame->caller;
+  ++live_frames;
+  return frame;
+}
+
+handler_record* new_handler() {
+  if (free_handlers == nullptr) {
+    free_handlers = grow<handler_record>([](handler_record& h, handler_record* n) { h.next = n; });
+    if (free_handlers == nullptr) runtime_fatal("memory full in exceptions push_handler");
+  }
+  handler_record* record = free_handlers;
+  free_handlers = record->next;
+  ++live_handlers;
+  return record;
+}
+
+exception_record* new_exception() {
+  if (free_exceptions == nullptr) {
+    // Exception records are rare (one per raise, released by the handler's pop):
+    // they are made one at a time.
+    free_exceptions = static_cast<exception_slot*>(std::malloc(sizeof(exception_slot)));
+    if (free_exceptions == nullptr) runtime_fatal("memory full in exceptions raise_common");
+    free_exceptions->next = nullptr;
+  }
+  exception_slot* slot = free_exceptions;
+  free_exceptions = slot->next;
+  return &slot->record;
+}
+
+void release_exception(exception_record* record) {
+  // The record is the first member of its slot.
+  exception_slot* slot = reinterpret_cast<exception_slot*>(record);
+  slot->next = free_exceptions;
+  free_exceptions = slot;
+}
+
+void release_handler(handler_record* record) {
+  record->next = free_handlers;
+  free_handlers = record;
+  --live_handlers;
+}
+
+// Releases `frame` and every frame below it, with their handler and exception
+// records; iterative, since the chain may be long.
+void release_chain(trace_frame* frame) {
+  while (frame != nullptr) {
+    trace_frame* below = frame->callee;
+    for (handler_record* h = frame->handlers; h != nullptr;) {
+      handler_record* next = h->next;
+      release_handler(h);
+      h = next;
+    }
+    if (frame->exception != nullptr) release_exception(frame->exception);
+    frame->caller = free_frames;
+    free_frames = frame;
+    --live_frames;
+    frame = below;
+  }
+}
+
+void init_frame(trace_frame* frame, const char* name, trace_frame* caller) {
+  frame->name = name;
+  frame->open_handlers = 0;
+  frame->jump_target = nullptr;
+  frame->caller = caller;
+  frame->callee = nullptr;
+  frame->handlers = nullptr;
+  frame->exception = nullptr;
+}
+
+}  // namespace
+
+void OSTREL_INIT() {
+  // A second call releases the stack it replaces.
+  if (ostrel_current_frame != nullptr) {
+    trace_frame* root = ostrel_current_frame;
+    while (root->caller != nullptr) root = root->caller;
+    release_chain(root);
+  }
+  predefined_exception = &predefined_exception_object;
+  trace_frame* root = new_frame("memory full in exceptions init");
+  init_frame(root, "ROOTS", nullptr);
+  ostrel_current_frame = root;
+}
+
+void enter_function(const char* name) {
+  trace_frame* current = ostrel_current_frame;
+  if (current == nullptr)
+    runtime_fatal("stack not initialized, was OSTREL_INIT () called in C ?\n");
+  trace_frame* frame = new_frame("memory full in exceptions enter_function");
+  init_frame(frame, name, current);
+  current->callee = frame;
+  ostrel_current_frame = frame;
+}
+
+void leave_function(int mode) {
+  trace_frame* frame = ostrel_current_frame;
+  if (mode == 0) {
+    while (frame != nullptr && frame->name == try_block_marker) frame = frame->caller;
+  }
+  // Leaving the root, or leaving before OSTREL_INIT, is a fault of the caller.
+  if (frame == nullptr || frame->caller == nullptr)
+    runtime_fatal("no frame to leave in exceptions leave_function");
+  trace_frame* caller = frame->caller;
+  caller->callee = nullptr;
+  ostrel_current_frame = caller;
+  release_chain(frame);
+}
+
+handler_record* push_handler(const void* jump_target) {
+  trace_frame* frame = ostrel_current_frame;
+  if (frame->open_handlers == 0) frame->jump_target = jump_target;
+  ++frame->open_handlers;
+  handler_record* record = new_handler();
+  record->frame = frame;
+  record->level = frame->open_handlers;
+  record->next = nullptr;
+  if (frame->handlers == nullptr) {
+    frame->handlers = record;
+  } else {
+    // Chained at the end of the frame's own list of open handlers.
+    handler_record* last = frame->handlers;
+    while (last->next != nullptr) last = last->next;
+    last->next = record;
+  }
+  return record;
+}
+
+void pop_handler(handler_record* handler) {
+  trace_frame* frame = handler->frame;
+  // Unlink the record from its frame's list (it is the last one when handlers
+  // are closed in the order they were opened).
+  handler_record** link = &frame->handlers;
+  while (*link != nullptr && *link != handler) link = &(*link)->next;
+  if (*link == handler) *link = handler->next;
+  release_handler(handler);
+  if (--frame->open_handlers == 0) {
+    if (frame->exception != nullptr) {
+      release_exception(frame->exception);
+      frame->exception = nullptr;
+    }
+    frame->handlers = nullptr;
+    release_chain(frame->callee);
+    frame->callee = nullptr;
+  }
+}
+
+void raise_common(handler_record* handler, exception_value value, const char* file, int line,
+                  int column) {
+  if (handler == nullptr) runtime_fatal("exception raised outside any try block");
+  trace_frame* frame = handler->frame;
+  exception_record* record = new_exception();
+  record->line = line;
+  record->column = column;
+  record->file = file;
+  record->value = value;
+  // A second raise to the same frame replaces the earlier record.
+  if (frame->exception != nullptr) release_exception(frame->exception);
+  frame->exception = record;
+  ostrel_current_frame = frame;
+  throw ostrel_raise{frame->jump_target, handler->level};
+}
+
+namespace {
+
+const exception_record* current_record() {
+  return ostrel_current_frame != nullptr ? ostrel_current_frame->exception : nullptr;
+}
+
+}  // namespace
+
+exception_value current_exception() {
+  const exception_record* record = current_record();
+  return record != nullptr ? record->value : nullptr;
+}
+
+int32_t exception_line() {
+  const exception_record* record = current_record();
+  return record != nullptr ? record->line : 0;
+}
+
+int32_t exception_column() {
+  const exception_record* record = current_record();
+  return record != nullptr ? record->column : 0;
+}
+
+const char* exception_file() {
+  const exception_record* record = current_record();
+  return record != nullptr ? record->file : nullptr;
+}
+
+void runtime_fatal(const char* message) {
+  std::perror(message);
+  std::exit(1);
+}
+
+void unexpected_code_reached() {
+  runtime_fatal("unexpected code reached\n");
+}
+
+int64_t ostrel_live_frames() {
+  return live_frames;
+}
+int64_t ostrel_live_handlers() {
+  return live_handlers;
+}

@@ -1,0 +1,154 @@
+// Call-trace frames and exceptions: the stack of frames on which the translator's
+// logic runs, exception handlers opened inside frames, the raise that delivers an
+// exception back to the frame of its handler, and the two fatal stops.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+struct trace_frame;
+struct handler_record;
+struct exception_record;
+
+/// An exception value: only its identity matters.
+using exception_value = const void*;
+
+/// One per active function of the logic or open try block.
+struct trace_frame {
+  const char* name;             ///< shared, not copied; a try frame holds `try_block_marker`
+  int32_t open_handlers;        ///< handlers opened in this frame and not yet closed
+  const void* jump_target;      ///< identity of the try block of the frame's first open handler
+  trace_frame* caller;          ///< the frame that entered this one (null for the root)
+  trace_frame* callee;          ///< the frame entered from this one and not yet left
+  handler_record* handlers;     ///< the frame's first open handler record
+  exception_record* exception;  ///< the last exception raised to this frame
+};
+
+struct handler_record {
+  trace_frame* frame;    ///< owning frame
+  int32_t level;         ///< the frame's open-handler count just after this one was opened
+  handler_record* next;  ///< next open handler record of the same frame
+};
+
+struct exception_record {
+  int32_t line;
+  int32_t column;  ///< always 1 in this program
+  const char* file;
+  exception_value value;
+};
+
+/// The one exception value raised by the predefined library and the field
+/// selectors; set by OSTREL_INIT.
+extern exception_value predefined_exception;
+
+/// The name of every try frame; a frame is a try frame when its name is this very
+/// object (identity of the pointer, not equality of the characters).
+extern const char try_block_marker[];
+
+/// The current frame (null before OSTREL_INIT). Read it; change it only through
+/// the operations below.
+extern trace_frame* ostrel_current_frame;
+
+/// Makes `predefined_exception` and the root frame "ROOTS" and makes the root
+/// current. A second call releases the old stack and starts a new, empty one.
+void OSTREL_INIT();
+
+/// Enters a new frame named `name` (kept by reference) below the current one.
+void enter_function(const char* name);
+
+/// mode 0: return from a function (first moves up past every try frame);
+/// mode 1: end of a try block. The caller becomes current, and the frame left is
+/// released with every frame below it.
+void leave_function(int mode);
+
+/// Opens a handler in the current frame; `jump_target` identifies the try block.
+handler_record* push_handler(const void* jump_target);
+
+/// Closes `handler`; when its frame has no open handler left, the frame's exception
+/// record and every frame left below it by a raise are released.
+void pop_handler(handler_record* handler);
+
+/// Delivers `value` to the frame of `handler`, which becomes current, and resumes
+/// in the try block that opened the handler. With a null handler (a raise outside
+/// any try block) the run stops as runtime_fatal does.
+[[noreturn]] void raise_common(handler_record* handler, exception_value value, const char* file,
+                               int line, int column);
+
+/// The value, line, column and file of the current frame's exception record
+/// (null, 0, 0 and null when it has none).
+exception_value current_exception();
+int32_t exception_line();
+int32_t exception_column();
+const char* exception_file();
+
+/// Writes `message`, ": ", the description of errno and a new line to standard
+/// error, then exits with status 1.
+[[noreturn]] void runtime_fatal(const char* message);
+
+/// A case analysis of the logic found no case.
+[[noreturn]] void unexpected_code_reached();
+
+/// Frames and handler records currently in use (the root frame included).
+int64_t ostrel_live_frames();
+int64_t ostrel_live_handlers();
+
+/// What raise_common throws to unwind to the try block `target`.
+struct ostrel_raise {
+  const void* target;
+  int32_t level;
+};
+
+/// Enters a frame for the lifetime of the guard: every function of the logic
+/// opens with one. Leaving is skipped when the frame was abandoned by a raise
+/// (its try block's handler releases it then).
+class ostrel_frame {
+ public:
+  explicit ostrel_frame(const char* name) {
+    enter_function(name);
+    frame_ = ostrel_current_frame;
+  }
+  ~ostrel_frame() {
+    trace_frame* f = ostrel_current_frame;
+    while (f != frame_ && f->name == try_block_marker) f = f->caller;
+    if (f == frame_) leave_function(0);
+  }
+  ostrel_frame(const ostrel_frame&) = delete;
+  ostrel_frame& operator=(const ostrel_frame&) = delete;
+
+ private:
+  trace_frame* frame_;
+};
+
+/// A try block: runs `body(handler)` in a try frame of its own, passing the
+/// handler that raising operations of the body take as last argument. When the
+/// body raises through that handler, the abandoned frames are released, the
+/// enclosing frame is current again and the result is `on_raise()`.
+template <class Body, class OnRaise>
+auto ostrel_try(Body body, OnRaise on_raise)
+    -> decltype(body(static_cast<handler_record*>(nullptr))) {
+  using result = decltype(body(static_cast<handler_record*>(nullptr)));
+  enter_function(try_block_marker);
+  const char identity = 0;
+  handler_record* handler = push_handler(&identity);
+  int32_t level = 0;
+  try {
+    if constexpr (std::is_void_v<result>) {
+      body(handler);
+      pop_handler(handler);
+      leave_function(1);
+      return;
+    } else {
+      result value = body(handler);
+      pop_handler(handler);
+      leave_function(1);
+      return value;
+    }
+  } catch (const ostrel_raise& raised) {
+    if (raised.target != &identity) throw;
+    level = raised.level;
+  }
+  pop_handler(handler);
+  leave_function(1);
+  if (level != 1) unexpected_code_reached();
+  return on_raise();
+}
