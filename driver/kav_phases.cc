@@ -6,6 +6,7 @@
 #include "analysis/kav_expand.h"
 #include "analysis/kav_print.h"
 #include "generation/kav_gen_code.h"
+#include "runtime/ostrel_except.h"
 
 namespace {
 // Filled by the tree building once the front end reads models.
@@ -63,3 +64,5 @@ void kav_generate_c_interface(const char* c_includes) {
 void kav_generate_renaming(unsigned char merge, unsigned char sync, unsigned char show_all) {
   KAV_COMPILE_KAV_GENERATE_REN_PROGRAM(kav_root, merge, sync, show_all);
 }
+
+void kav_init_runtime() { OSTREL_INIT(); }

@@ -28,3 +28,7 @@ void kav_generate_code(const char* tool_name, const char* version, const char* i
                        unsigned char only_root, const char* root_arguments);
 void kav_generate_c_interface(const char* c_includes);
 void kav_generate_renaming(unsigned char merge, unsigned char sync, unsigned char show_all);
+
+/// Starts the call-trace runtime. Nothing calls it: the semantic actions start
+/// the runtime themselves when they are opened.
+void kav_init_runtime();
