@@ -83,15 +83,34 @@ std::string printed(void (*print)(FILE*, T), T value) {
   return text;
 }
 
-// True when `body` raises the predefined exception through the handler it is given.
-bool raises(const std::function<void(handler_record*)>& body) {
+// What a try block, opened as the logic opens one, caught from `body`.
+struct Caught {
+  bool raised = false;
+  exception_value value = nullptr;
+  std::string file;
+  int line = 0;
+  int column = 0;
+};
+
+Caught run_in_try_block(const std::function<void(handler_record*)>& body) {
   OSTREL_INIT();
-  return ostrel_try(
-      [&](handler_record* handler) {
-        body(handler);
-        return false;
-      },
-      [] { return true; });
+  static const char block = 0;  // identifies this try block
+  enter_function(try_block_marker);
+  handler_record* handler = push_handler(&block);
+  Caught caught;
+  try {
+    body(handler);
+  } catch (const ostrel_raise& raised) {
+    if (raised.target != &block) throw;
+    caught.raised = true;
+    caught.value = current_exception();
+    caught.file = exception_file() != nullptr ? exception_file() : "";
+    caught.line = exception_line();
+    caught.column = exception_column();
+  }
+  pop_handler(handler);
+  leave_function(1);
+  return caught;
 }
 
 // ------------------------------------------------------ shared nodes, tags
@@ -301,7 +320,13 @@ TEST(Selectors, RaiseThePredefinedExceptionForAFieldTheNodeLacks) {
   };
   for (const RaiseCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(raises(c.body), c.raises);
+    Caught caught = run_in_try_block(c.body);
+    EXPECT_EQ(caught.raised, c.raises);
+    if (!caught.raised) continue;
+    EXPECT_EQ(caught.value, predefined_exception);
+    EXPECT_EQ(caught.file, "file");
+    EXPECT_EQ(caught.line, 1);
+    EXPECT_EQ(caught.column, 1);
   }
 }
 

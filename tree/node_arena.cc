@@ -1,4 +1,5 @@
-// Storage of tree nodes: the block arena and the memory-shortage stops.
+// Storage of tree nodes: the block arena (one block per node under the address
+// sanitizer) and the memory-shortage stops.
 #include "tree/node_arena.h"
 
 #include <csignal>

@@ -1,4 +1,5 @@
-// Structural comparison of tree nodes: the walk over the queued pairs.
+// Structural comparison of tree nodes: the walk over the queued pairs, on one
+// work stack shared by every comparison.
 #include "tree/node_compare.h"
 
 namespace {
@@ -10,9 +11,14 @@ WorkStack<PendingPair> pending_pairs;
 
 bool compare_nodes(unsigned kind, const void* a, const void* b, CompareFields compare_fields,
                    const WalkOrigin& origin) {
+  if (a == b) return true;
+  if (a == nullptr || b == nullptr) return false;
   const size_t floor = pending_pairs.size();
   ComparisonQueue queue(pending_pairs, origin);
-  queue.push(kind, a, b);
+  if (!compare_fields(kind, a, b, queue)) {
+    pending_pairs.truncate(floor);
+    return false;
+  }
   while (pending_pairs.size() > floor) {
     PendingPair pair = pending_pairs.pop();
     if (pair.a == nullptr || pair.b == nullptr ||

@@ -1,4 +1,5 @@
-// Text forms of tree nodes: the sink, the queue of pending texts and the walk.
+// Text forms of tree nodes: the sink, the queue of pending texts and the walk
+// that writes a value to a stream or into a new string.
 #include "tree/node_text.h"
 
 #include <cstring>

@@ -540,6 +540,13 @@ class Emitter {
 
   // ------------------------------------------------------------------- walks
 
+  static bool has_fieldless(const NodeType& t) {
+    for (const Constructor& c : t.constructors) {
+      if (c.fields.empty()) return true;
+    }
+    return false;
+  }
+
   // Compares one constructor's fields held in `p` and `q`: scalars and strings
   // here, node fields queued so that the first is compared first.
   void write_field_comparison(const Constructor& c, const std::string& indent) {
@@ -581,13 +588,13 @@ class Emitter {
     s.add("  switch (kind) {");
     for (const NodeType& t : d_.types) {
       s.add("    case " + kind_of(t.name) + ": {");
-      s.add("      auto x = static_cast<const " + t.name + "_node*>(a);");
-      s.add("      auto y = static_cast<const " + t.name + "_node*>(b);");
       if (!t.tagged()) {
-        s.add("      const auto& p = *x;");
-        s.add("      const auto& q = *y;");
+        s.add("      const auto& p = *static_cast<const " + t.name + "_node*>(a);");
+        s.add("      const auto& q = *static_cast<const " + t.name + "_node*>(b);");
         write_field_comparison(t.constructors[0], "      ");
       } else {
+        s.add("      auto x = static_cast<const " + t.name + "_node*>(a);");
+        s.add("      auto y = static_cast<const " + t.name + "_node*>(b);");
         s.add("      if (x->tag != y->tag) return false;");
         s.add("      switch (x->tag) {");
         for (const Constructor& c : t.constructors) {
@@ -599,7 +606,11 @@ class Emitter {
           s.add("        }");
         }
         s.add("      }");
-        s.add("      return true;  // a field-less constructor");
+        if (has_fieldless(t)) {
+          s.add("      return true;  // a field-less constructor: nothing more to compare");
+        } else {
+          s.add("      break;");
+        }
       }
       s.add("    }");
     }
@@ -677,11 +688,11 @@ class Emitter {
     s.add("  switch (kind) {");
     for (const NodeType& t : d_.types) {
       s.add("    case " + kind_of(t.name) + ": {");
-      s.add("      auto n = static_cast<const " + t.name + "_node*>(value);");
       if (!t.tagged()) {
-        s.add("      const auto& p = *n;");
+        s.add("      const auto& p = *static_cast<const " + t.name + "_node*>(value);");
         write_field_texts(t.constructors[0], "      ");
       } else {
+        s.add("      auto n = static_cast<const " + t.name + "_node*>(value);");
         s.add("      switch (n->tag) {");
         for (const Constructor& c : t.constructors) {
           s.add("        case " + tag_of(c) + ": {");
