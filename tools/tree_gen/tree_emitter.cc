@@ -1,0 +1,728 @@
+// Writing of the module kav_compile_t: layouts and declarations into the header,
+// operations into the source, in the order of the description.
+#include "tools/tree_gen/tree_emitter.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace tree_gen {
+
+namespace {
+
+// Text made of lines, with the number of the next line.
+class Lines {
+ public:
+  void add(const std::string& text = "") {
+    text_ += text;
+    text_ += '\n';
+    ++count_;
+  }
+  int next_line() const { return count_ + 1; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+  int count_ = 0;
+};
+
+const std::set<std::string>& cpp_keywords() {
+  static const std::set<std::string> words = {"alignas",       "alignof",     "and",
+                                              "and_eq",        "asm",         "auto",
+                                              "bitand",        "bitor",       "bool",
+                                              "break",         "case",        "catch",
+                                              "char",          "char8_t",     "char16_t",
+                                              "char32_t",      "class",       "compl",
+                                              "concept",       "const",       "consteval",
+                                              "constexpr",     "constinit",   "const_cast",
+                                              "continue",      "co_await",    "co_return",
+                                              "co_yield",      "decltype",    "default",
+                                              "delete",        "do",          "double",
+                                              "dynamic_cast",  "else",        "enum",
+                                              "explicit",      "export",      "extern",
+                                              "false",         "float",       "for",
+                                              "friend",        "goto",        "if",
+                                              "inline",        "int",         "long",
+                                              "mutable",       "namespace",   "new",
+                                              "noexcept",      "not",         "not_eq",
+                                              "nullptr",       "operator",    "or",
+                                              "or_eq",         "private",     "protected",
+                                              "public",        "register",    "reinterpret_cast",
+                                              "requires",      "return",      "short",
+                                              "signed",        "sizeof",      "static",
+                                              "static_assert", "static_cast", "struct",
+                                              "switch",        "template",    "this",
+                                              "thread_local",  "throw",       "true",
+                                              "try",           "typedef",     "typeid",
+                                              "typename",      "union",       "unsigned",
+                                              "using",         "virtual",     "void",
+                                              "volatile",      "wchar_t",     "while",
+                                              "xor",           "xor_eq"};
+  return words;
+}
+
+// A field's name in C++: the description's name, with "_" after a keyword.
+std::string cpp(const std::string& name) {
+  return cpp_keywords().count(name) != 0 ? name + "_" : name;
+}
+
+std::string without_prefix(const std::string& name) {
+  return name.compare(0, 4, "KAV_") == 0 ? name.substr(4) : name;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
+}
+
+std::string kind_of(const std::string& type) {
+  return "KIND_" + without_prefix(type);
+}
+
+std::string tag_of(const Constructor& c) {
+  return c.name + "_TAG";
+}
+
+std::string slot_of(const Constructor& c) {
+  return "shared_" + lower(c.member);
+}
+
+std::string name_function(const Enumeration& e) {
+  return lower(without_prefix(e.name)) + "_name";
+}
+
+const char* kind_word(TypeKind kind) {
+  switch (kind) {
+    case TypeKind::kRecord:
+      return "record";
+    case TypeKind::kList:
+      return "list";
+    case TypeKind::kOption:
+      return "option";
+    case TypeKind::kVariant:
+      return "variant";
+  }
+  return "";
+}
+
+class Emitter {
+ public:
+  Emitter(const Description& d, const std::string& header_path) : d_(d), path_(header_path) {}
+
+  Module run() {
+    check_local_names();
+    write_header();
+    write_source();
+    return {header_.text(), source_.text()};
+  }
+
+ private:
+  // ---------------------------------------------------------------- C++ forms
+
+  // Type of a parameter or result holding the field.
+  std::string value_type(const std::string& type, FieldKind kind) const {
+    switch (kind) {
+      case FieldKind::kNat:
+        return "ADT_NAT";
+      case FieldKind::kInt:
+        return "ADT_INT";
+      case FieldKind::kBool:
+        return "ADT_BOOL";
+      case FieldKind::kString:
+        return "ADT_STRING";
+      default:
+        return type;
+    }
+  }
+
+  std::string member_declaration(const Field& f) const {
+    switch (f.kind) {
+      case FieldKind::kBool:
+        return "unsigned " + cpp(f.name) + " : 1;";
+      case FieldKind::kEnumeration:
+        return "unsigned " + cpp(f.name) + " : " +
+               std::to_string(d_.find_enumeration(f.type)->bits) + ";";
+      default:
+        return value_type(f.type, f.kind) + " " + cpp(f.name) + ";";
+    }
+  }
+
+  // `stored` read back as a value of the field's type.
+  std::string read(const Field& f, const std::string& stored) const {
+    return f.kind == FieldKind::kEnumeration ? "static_cast<" + f.type + ">(" + stored + ")"
+                                             : stored;
+  }
+
+  // The kind under which the walks compare a node field: a wrapper by its field.
+  std::string compared_kind(const Field& f) const {
+    return kind_of(f.kind == FieldKind::kWrapper ? d_.find_wrapper(f.type)->wrapped : f.type);
+  }
+
+  std::string parameters(const Constructor& c) const {
+    std::string text;
+    for (const Field& f : c.fields) {
+      if (!text.empty()) text += ", ";
+      text += value_type(f.type, f.kind) + " " + cpp(f.name);
+    }
+    return text;
+  }
+
+  // Where a constructor's fields lie in a node reached through `pointer`.
+  std::string place(const NodeType& t, const Constructor& c, const std::string& pointer) const {
+    return t.tagged() ? pointer + "->" + c.member + "." : pointer + "->";
+  }
+
+  std::string constructor_declaration(const NodeType& t, const Constructor& c) const {
+    return t.name + " " + c.function + "(" + parameters(c) + ")";
+  }
+
+  std::string selector_declaration(const NodeType& t, const Accessor& a) const {
+    return value_type(a.type, a.kind) + " " + a.getter() + "(" + t.name +
+           " node, handler_record* handler)";
+  }
+
+  std::string setter_declaration(const NodeType& t, const Accessor& a, bool uses_handler) const {
+    return t.name + " " + a.setter() + "(" + t.name + " node, " + value_type(a.type, a.kind) +
+           " value, handler_record*" + (uses_handler ? " handler" : " /*handler*/") + ")";
+  }
+
+  std::string assignment_declaration(const NodeType& t, const Accessor& a) const {
+    return "void " + a.assignment() + "(" + t.name + " node, " + value_type(a.type, a.kind) +
+           " value)";
+  }
+
+  void check_local_names() const {
+    for (const NodeType& t : d_.types) {
+      for (const Constructor& c : t.constructors) {
+        for (const Field& f : c.fields) {
+          if (f.name == "result") {
+            std::cerr << "tree_gen: field name `result` is taken by the constructors\n";
+            std::exit(1);
+          }
+        }
+      }
+    }
+  }
+
+  // ------------------------------------------------------------------- header
+
+  void declare(const std::string& declaration, const std::string& function) {
+    lines_[function] = header_.next_line();
+    header_.add(declaration + ";");
+  }
+
+  void write_header() {
+    Lines& h = header_;
+    h.add("// Node types of the model tree and of the translator's tables: node layouts,");
+    h.add("// constructor tags and every operation (constructors, selectors, setters,");
+    h.add("// in-place assignments, equality, inequality, stream printers and to-string).");
+    h.add("// Generated by tools/tree_gen from tree/kav_compile_t.desc; do not edit.");
+    h.add("#pragma once");
+    h.add();
+    h.add("#include <cstdio>");
+    h.add();
+    h.add("#include \"runtime/kelvon_predefined.h\"");
+    h.add("#include \"runtime/ostrel_except.h\"");
+    h.add();
+    h.add("// Enumerations: held in bit-fields of the nodes, compared as integers. Their");
+    h.add("// text is the member's name; a value outside the enumeration prints nothing and");
+    h.add("// converts to \"?\".");
+    for (const Enumeration& e : d_.enumerations) {
+      h.add();
+      h.add("enum " + e.name + " : unsigned char {");
+      for (size_t i = 0; i < e.members.size(); ++i) {
+        h.add("  " + e.members[i].name + " = " + std::to_string(i) + ",");
+      }
+      h.add("};");
+      declare("void " + e.name + "_PRINT(FILE* stream, " + e.name + " value)", e.name + "_PRINT");
+      declare("ADT_STRING " + e.name + "_TO_STRING(" + e.name + " value)", e.name + "_TO_STRING");
+    }
+    h.add();
+    h.add("// Node types: a value is a pointer to its node, and null is the absent node.");
+    h.add();
+    for (const NodeType& t : d_.types) {
+      h.add("struct " + t.name + "_node;");
+      h.add("using " + t.name + " = " + t.name + "_node*;");
+    }
+    h.add();
+    h.add("// Field wrappers: no node of their own; a value is the value of the one field.");
+    h.add("// Only their text shows the wrapper, around the text of the field.");
+    h.add();
+    for (const Wrapper& w : d_.wrappers) {
+      h.add("using " + w.name + " = " + w.wrapped + ";");
+      declare("void " + w.name + "_PRINT(FILE* stream, " + w.name + " value)", w.name + "_PRINT");
+      declare("ADT_STRING " + w.name + "_TO_STRING(" + w.name + " value)", w.name + "_TO_STRING");
+    }
+    for (const NodeType& t : d_.types) write_type_header(t);
+  }
+
+  void write_type_header(const NodeType& t) {
+    Lines& h = header_;
+    h.add();
+    h.add("// ---------------------------------------------------------------------------");
+    h.add("// " + t.name + " (" + kind_word(t.kind) + ")");
+    h.add();
+    if (t.tagged()) {
+      h.add("enum " + t.name + "_tag : unsigned char {");
+      for (const Constructor& c : t.constructors) {
+        h.add("  " + tag_of(c) + " = " + std::to_string(c.tag) + ",");
+      }
+      h.add("};");
+      h.add();
+      h.add("struct " + t.name + "_node {");
+      h.add("  unsigned tag : " + std::to_string(t.tag_bits) + ";");
+      h.add("  union {");
+      for (const Constructor& c : t.constructors) {
+        if (c.fields.empty()) continue;
+        h.add("    struct {");
+        for (const Field& f : c.fields) h.add("      " + member_declaration(f));
+        h.add("    } " + c.member + ";");
+      }
+      h.add("  };");
+      h.add("};");
+    } else {
+      h.add("struct " + t.name + "_node {");
+      for (const Field& f : t.constructors[0].fields) h.add("  " + member_declaration(f));
+      h.add("};");
+    }
+    h.add();
+    for (const Constructor& c : t.constructors) declare(constructor_declaration(t, c), c.function);
+    if (t.tagged()) {
+      for (const Accessor& a : t.accessors) declare(selector_declaration(t, a), a.getter());
+    }
+    for (const Accessor& a : t.accessors) {
+      declare(setter_declaration(t, a, true), a.setter());
+    }
+    for (int index : t.assigned) {
+      declare(assignment_declaration(t, t.accessors[index]), t.accessors[index].assignment());
+    }
+    declare("ADT_BOOL " + t.name + "_EQUAL(" + t.name + " a, " + t.name + " b)", t.name + "_EQUAL");
+    declare("ADT_BOOL " + t.name + "_DIFFERENT(" + t.name + " a, " + t.name + " b)",
+            t.name + "_DIFFERENT");
+    declare("void " + t.name + "_PRINT(FILE* stream, " + t.name + " value)", t.name + "_PRINT");
+    declare("ADT_STRING " + t.name + "_TO_STRING(" + t.name + " value)", t.name + "_TO_STRING");
+  }
+
+  // ------------------------------------------------------------------- source
+
+  std::string line_of(const std::string& function) const {
+    return std::to_string(lines_.at(function));
+  }
+
+  // The position given to a walk, for its memory-shortage message.
+  std::string origin(const std::string& function) const {
+    return "{\"" + function + "\", kHeader, " + line_of(function) + "}";
+  }
+
+  void write_source() {
+    Lines& s = source_;
+    s.add("// Operations of the node types of the model tree and of the translator's tables.");
+    s.add("// Generated by tools/tree_gen from tree/kav_compile_t.desc; do not edit.");
+    s.add("#include \"tree/kav_compile_t.h\"");
+    s.add();
+    s.add("#include \"tree/node_arena.h\"");
+    s.add("#include \"tree/node_compare.h\"");
+    s.add("#include \"tree/node_text.h\"");
+    s.add();
+    s.add("namespace {");
+    s.add();
+    s.add("// The position that memory-shortage messages name, with a line of the header.");
+    s.add("constexpr char kHeader[] = \"" + path_ + "\";");
+    s.add();
+    s.add("// A selector or setter met the absent node or a constructor without its field.");
+    s.add("[[noreturn]] void raise_missing_field(handler_record* handler) {");
+    s.add("  raise_common(handler, predefined_exception, \"file\", 1, 1);");
+    s.add("}");
+    s.add();
+    s.add("// The node types and wrappers as the comparison and printing walks number them.");
+    s.add("enum Kind : unsigned {");
+    for (const NodeType& t : d_.types) s.add("  " + kind_of(t.name) + ",");
+    for (const Wrapper& w : d_.wrappers) s.add("  " + kind_of(w.name) + ",");
+    s.add("};");
+    for (const Enumeration& e : d_.enumerations) {
+      s.add();
+      s.add("// The name of a member of " + e.name + "; null outside the enumeration.");
+      s.add("const char* " + name_function(e) + "(unsigned value) {");
+      s.add("  static const char* const names[] = {");
+      for (const Member& m : e.members) s.add("      \"" + m.printed + "\",");
+      s.add("  };");
+      s.add("  return value < sizeof names / sizeof names[0] ? names[value] : nullptr;");
+      s.add("}");
+    }
+    s.add();
+    s.add("// The shared nodes of the field-less constructors, each made on first use.");
+    for (const NodeType& t : d_.types) {
+      for (const Constructor& c : t.constructors) {
+        if (c.fields.empty()) s.add(t.name + " " + slot_of(c) + " = nullptr;");
+      }
+    }
+    s.add();
+    s.add(
+        "bool compare_fields(unsigned kind, const void* a, const void* b, ComparisonQueue& "
+        "pending);");
+    s.add("void print_node(unsigned kind, const void* value, TextSink& out, PrintQueue& later);");
+    s.add();
+    s.add("}  // namespace");
+    for (const Enumeration& e : d_.enumerations) write_enumeration(e);
+    for (const Wrapper& w : d_.wrappers) write_printers(w.name);
+    for (const NodeType& t : d_.types) write_type_source(t);
+    write_compare_fields();
+    write_print_node();
+  }
+
+  void write_enumeration(const Enumeration& e) {
+    Lines& s = source_;
+    s.add();
+    s.add("void " + e.name + "_PRINT(FILE* stream, " + e.name + " value) {");
+    s.add("  const char* name = " + name_function(e) + "(value);");
+    s.add("  if (name != nullptr) std::fputs(name, stream);");
+    s.add("}");
+    s.add();
+    s.add("ADT_STRING " + e.name + "_TO_STRING(" + e.name + " value) {");
+    s.add("  const char* name = " + name_function(e) + "(value);");
+    s.add("  return ADT_STRING_NEW(name != nullptr ? name : \"?\");");
+    s.add("}");
+  }
+
+  void write_printers(const std::string& type) {
+    Lines& s = source_;
+    s.add();
+    s.add("void " + type + "_PRINT(FILE* stream, " + type + " value) {");
+    s.add("  print_to_stream(stream, " + kind_of(type) + ", value, print_node, " +
+          origin(type + "_PRINT") + ");");
+    s.add("}");
+    s.add();
+    s.add("ADT_STRING " + type + "_TO_STRING(" + type + " value) {");
+    s.add("  return print_to_string(" + kind_of(type) + ", value, print_node, " +
+          origin(type + "_TO_STRING") + ");");
+    s.add("}");
+  }
+
+  void write_type_source(const NodeType& t) {
+    Lines& s = source_;
+    s.add();
+    s.add("// ---------------------------------------------------------------------------");
+    s.add("// " + t.name);
+    for (const Constructor& c : t.constructors) write_constructor(t, c);
+    if (t.tagged()) {
+      for (const Accessor& a : t.accessors) write_selector(t, a);
+      for (const Accessor& a : t.accessors) write_tagged_setter(t, a);
+    } else {
+      for (const Accessor& a : t.accessors) write_record_setter(t, a);
+    }
+    for (int index : t.assigned) write_assignment(t, t.accessors[index]);
+    s.add();
+    s.add("ADT_BOOL " + t.name + "_EQUAL(" + t.name + " a, " + t.name + " b) {");
+    s.add("  return compare_nodes(" + kind_of(t.name) + ", a, b, compare_fields, " +
+          origin(t.name + "_EQUAL") + ") ? 1 : 0;");
+    s.add("}");
+    s.add();
+    s.add("ADT_BOOL " + t.name + "_DIFFERENT(" + t.name + " a, " + t.name + " b) {");
+    s.add("  return compare_nodes(" + kind_of(t.name) + ", a, b, compare_fields, " +
+          origin(t.name + "_DIFFERENT") + ") ? 0 : 1;");
+    s.add("}");
+    write_printers(t.name);
+  }
+
+  std::string new_node(const NodeType& t, const Constructor& c, const std::string& function) {
+    return "new_node<" + t.name + "_node>(\"KAV_COMPILE_" + c.name + "\", \"" + c.function +
+           "\", kHeader, " + line_of(function) + ")";
+  }
+
+  void write_constructor(const NodeType& t, const Constructor& c) {
+    Lines& s = source_;
+    s.add();
+    s.add(constructor_declaration(t, c) + " {");
+    if (c.fields.empty()) {
+      s.add("  if (" + slot_of(c) + " == nullptr) {");
+      s.add("    " + t.name + " result = " + new_node(t, c, c.function) + ";");
+      s.add("    result->tag = " + tag_of(c) + ";");
+      s.add("    " + slot_of(c) + " = result;");
+      s.add("  }");
+      s.add("  return " + slot_of(c) + ";");
+    } else {
+      s.add("  " + t.name + " result = " + new_node(t, c, c.function) + ";");
+      if (t.tagged()) s.add("  result->tag = " + tag_of(c) + ";");
+      for (const Field& f : c.fields) {
+        s.add("  " + place(t, c, "result") + cpp(f.name) + " = " + cpp(f.name) + ";");
+      }
+      s.add("  return result;");
+    }
+    s.add("}");
+  }
+
+  void write_selector(const NodeType& t, const Accessor& a) {
+    Lines& s = source_;
+    s.add();
+    s.add(selector_declaration(t, a) + " {");
+    s.add("  if (node != nullptr) {");
+    s.add("    switch (node->tag) {");
+    for (const Accessor::Place& p : a.places) {
+      const Constructor& c = t.constructors[p.constructor];
+      const Field& f = c.fields[p.field];
+      s.add("      case " + tag_of(c) + ":");
+      s.add("        return " + read(f, place(t, c, "node") + cpp(f.name)) + ";");
+    }
+    s.add("    }");
+    s.add("  }");
+    s.add("  raise_missing_field(handler);");
+    s.add("}");
+  }
+
+  // A tagged node's setter rebuilds the node with its own constructor.
+  void write_tagged_setter(const NodeType& t, const Accessor& a) {
+    Lines& s = source_;
+    s.add();
+    s.add(setter_declaration(t, a, true) + " {");
+    s.add("  if (node == nullptr) return nullptr;");
+    s.add("  switch (node->tag) {");
+    for (const Accessor::Place& p : a.places) {
+      const Constructor& c = t.constructors[p.constructor];
+      std::string arguments;
+      for (size_t i = 0; i < c.fields.size(); ++i) {
+        const Field& f = c.fields[i];
+        if (!arguments.empty()) arguments += ", ";
+        arguments += static_cast<int>(i) == p.field ? "value" : read(f, "f." + cpp(f.name));
+      }
+      s.add("    case " + tag_of(c) + ": {");
+      if (c.fields.size() > 1) s.add("      const auto& f = node->" + c.member + ";");
+      s.add("      return " + c.function + "(" + arguments + ");");
+      s.add("    }");
+    }
+    s.add("  }");
+    s.add("  raise_missing_field(handler);");
+    s.add("}");
+  }
+
+  // A record's setter copies the node and replaces the field in the copy.
+  void write_record_setter(const NodeType& t, const Accessor& a) {
+    Lines& s = source_;
+    const Constructor& c = t.constructors[0];
+    const Field& f = c.fields[a.places[0].field];
+    s.add();
+    s.add(setter_declaration(t, a, false) + " {");
+    s.add("  if (node == nullptr) return nullptr;");
+    s.add("  " + t.name + " result = " + new_node(t, c, a.setter()) + ";");
+    s.add("  *result = *node;");
+    s.add("  result->" + cpp(f.name) + " = value;");
+    s.add("  return result;");
+    s.add("}");
+  }
+
+  // An in-place assignment stores the field into the node itself, which keeps its
+  // constructor; every holder of the node sees the new value.
+  void write_assignment(const NodeType& t, const Accessor& a) {
+    Lines& s = source_;
+    s.add();
+    s.add(assignment_declaration(t, a) + " {");
+    if (!t.tagged()) {
+      const Field& f = t.constructors[0].fields[a.places[0].field];
+      s.add("  if (node == nullptr) unexpected_code_reached();");
+      s.add("  node->" + cpp(f.name) + " = value;");
+    } else {
+      s.add("  if (node != nullptr) {");
+      s.add("    switch (node->tag) {");
+      for (const Accessor::Place& p : a.places) {
+        const Constructor& c = t.constructors[p.constructor];
+        const Field& f = c.fields[p.field];
+        s.add("      case " + tag_of(c) + ":");
+        s.add("        node->" + c.member + "." + cpp(f.name) + " = value;");
+        s.add("        return;");
+      }
+      s.add("    }");
+      s.add("  }");
+      s.add("  unexpected_code_reached();");
+    }
+    s.add("}");
+  }
+
+  // ------------------------------------------------------------------- walks
+
+  static bool has_fieldless(const NodeType& t) {
+    for (const Constructor& c : t.constructors) {
+      if (c.fields.empty()) return true;
+    }
+    return false;
+  }
+
+  // Compares one constructor's fields held in `p` and `q`: scalars and strings
+  // here, node fields queued so that the first is compared first.
+  void write_field_comparison(const Constructor& c, const std::string& indent) {
+    Lines& s = source_;
+    std::vector<const Field*> nodes;
+    for (const Field& f : c.fields) {
+      std::string name = cpp(f.name);
+      switch (f.kind) {
+        case FieldKind::kString:
+          s.add(indent + "if (!same_string(p." + name + ", q." + name + ")) return false;");
+          break;
+        case FieldKind::kNode:
+        case FieldKind::kWrapper:
+          nodes.push_back(&f);
+          break;
+        default:
+          s.add(indent + "if (p." + name + " != q." + name + ") return false;");
+          break;
+      }
+    }
+    for (auto f = nodes.rbegin(); f != nodes.rend(); ++f) {
+      std::string name = cpp((*f)->name);
+      s.add(indent + "pending.push(" + compared_kind(**f) + ", p." + name + ", q." + name + ");");
+    }
+    s.add(indent + "return true;");
+  }
+
+  void write_compare_fields() {
+    Lines& s = source_;
+    s.add();
+    s.add("// ---------------------------------------------------------------------------");
+    s.add("// What the comparison walk looks at in each node type.");
+    s.add();
+    s.add("namespace {");
+    s.add();
+    s.add(
+        "bool compare_fields(unsigned kind, const void* a, const void* b, ComparisonQueue& "
+        "pending) {");
+    s.add("  switch (kind) {");
+    for (const NodeType& t : d_.types) {
+      s.add("    case " + kind_of(t.name) + ": {");
+      if (!t.tagged()) {
+        s.add("      const auto& p = *static_cast<const " + t.name + "_node*>(a);");
+        s.add("      const auto& q = *static_cast<const " + t.name + "_node*>(b);");
+        write_field_comparison(t.constructors[0], "      ");
+      } else {
+        s.add("      auto x = static_cast<const " + t.name + "_node*>(a);");
+        s.add("      auto y = static_cast<const " + t.name + "_node*>(b);");
+        s.add("      if (x->tag != y->tag) return false;");
+        s.add("      switch (x->tag) {");
+        for (const Constructor& c : t.constructors) {
+          if (c.fields.empty()) continue;
+          s.add("        case " + tag_of(c) + ": {");
+          s.add("          const auto& p = x->" + c.member + ";");
+          s.add("          const auto& q = y->" + c.member + ";");
+          write_field_comparison(c, "          ");
+          s.add("        }");
+        }
+        s.add("      }");
+        if (has_fieldless(t)) {
+          s.add("      return true;  // a field-less constructor: nothing more to compare");
+        } else {
+          s.add("      break;");
+        }
+      }
+      s.add("    }");
+    }
+    s.add("  }");
+    s.add("  unexpected_code_reached();");
+    s.add("}");
+    s.add();
+    s.add("}  // namespace");
+  }
+
+  // Writes a constructor's name and queues the texts of its fields held in `p`.
+  void write_field_texts(const Constructor& c, const std::string& indent) {
+    Lines& s = source_;
+    if (c.fields.empty()) {
+      s.add(indent + "out.write(\"" + c.name + "\");");
+      s.add(indent + "return;");
+      return;
+    }
+    s.add(indent + "out.write(\"" + c.name + " (\");");
+    s.add(indent + "PrintQueue::Fields fields(later);");
+    for (const Field& f : c.fields) {
+      std::string value = "p." + cpp(f.name);
+      switch (f.kind) {
+        case FieldKind::kNat:
+          s.add(indent + "fields.nat(" + value + ");");
+          break;
+        case FieldKind::kInt:
+          s.add(indent + "fields.integer(" + value + ");");
+          break;
+        case FieldKind::kBool:
+          s.add(indent + "fields.boolean(" + value + ");");
+          break;
+        case FieldKind::kString:
+          s.add(indent + "fields.string(" + value + ");");
+          break;
+        case FieldKind::kEnumeration:
+          s.add(indent + "fields.text(" + name_function(*d_.find_enumeration(f.type)) + "(" +
+                value + "));");
+          break;
+        case FieldKind::kNode:
+        case FieldKind::kWrapper:
+          s.add(indent + "fields.node(" + kind_of(f.type) + ", " + value + ");");
+          break;
+      }
+    }
+    s.add(indent + "fields.end();");
+    s.add(indent + "return;");
+  }
+
+  void write_print_node() {
+    Lines& s = source_;
+    s.add();
+    s.add("// ---------------------------------------------------------------------------");
+    s.add("// What the printing walk writes for each node type.");
+    s.add();
+    s.add("namespace {");
+    s.add();
+    s.add("void print_node(unsigned kind, const void* value, TextSink& out, PrintQueue& later) {");
+    s.add("  switch (kind) {");
+    s.add("    // A wrapper has no node: even for an absent value its name shows.");
+    for (const Wrapper& w : d_.wrappers) {
+      s.add("    case " + kind_of(w.name) + ": {");
+      s.add("      out.write(\"" + w.name + " (\");");
+      s.add("      PrintQueue::Fields fields(later);");
+      s.add("      fields.node(" + kind_of(w.wrapped) + ", value);");
+      s.add("      fields.end();");
+      s.add("      return;");
+      s.add("    }");
+    }
+    s.add("  }");
+    s.add("  if (value == nullptr) {");
+    s.add("    out.write(\"?\");");
+    s.add("    return;");
+    s.add("  }");
+    s.add("  switch (kind) {");
+    for (const NodeType& t : d_.types) {
+      s.add("    case " + kind_of(t.name) + ": {");
+      if (!t.tagged()) {
+        s.add("      const auto& p = *static_cast<const " + t.name + "_node*>(value);");
+        write_field_texts(t.constructors[0], "      ");
+      } else {
+        s.add("      auto n = static_cast<const " + t.name + "_node*>(value);");
+        s.add("      switch (n->tag) {");
+        for (const Constructor& c : t.constructors) {
+          s.add("        case " + tag_of(c) + ": {");
+          if (!c.fields.empty()) s.add("          const auto& p = n->" + c.member + ";");
+          write_field_texts(c, "          ");
+          s.add("        }");
+        }
+        s.add("      }");
+        s.add("      break;");
+      }
+      s.add("    }");
+    }
+    s.add("  }");
+    s.add("  unexpected_code_reached();");
+    s.add("}");
+    s.add();
+    s.add("}  // namespace");
+  }
+
+  const Description& d_;
+  std::string path_;
+  Lines header_;
+  Lines source_;
+  std::map<std::string, int> lines_;  // header line of each declared function
+};
+
+}  // namespace
+
+Module emit_module(const Description& description, const std::string& header_path) {
+  return Emitter(description, header_path).run();
+}
+
+}  // namespace tree_gen

@@ -1,0 +1,612 @@
+// Tests of the generated node types: shared nodes and tags, structural equality,
+// setters, in-place assignments, selectors that raise, text forms, the
+// memory-shortage stop, and lists and chains far longer than any C++ stack.
+#include "tree/kav_compile_t.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tree/node_arena.h"
+
+namespace {
+
+// ------------------------------------------------------------------ helpers
+
+KAV_IDENTIFIER identifier(const char* lexeme, ADT_NAT line = 0, const char* file = "") {
+  return KAV_ADT_IDENTIFIER(lexeme, file, line);
+}
+
+// A nat list holding `values` in the order given.
+KAV_NAT_LIST nat_list(std::initializer_list<ADT_NAT> values) {
+  std::vector<ADT_NAT> in(values);
+  KAV_NAT_LIST list = KAV_ADT_NIL_NAT_LIST();
+  for (auto v = in.rbegin(); v != in.rend(); ++v) list = KAV_ADT_NAT_LIST(*v, list);
+  return list;
+}
+
+KAV_TYPE named_type(const char* name, ADT_NAT number) {
+  return KAV_ADT_TYPE(identifier(name, 4, "m.vesk"), number);
+}
+
+// The expression made of one integer literal.
+KAV_EXPRESSION integer_expression(const char* text, ADT_NAT line) {
+  KAV_LITERAL_CONSTANT literal = KAV_ADT_INTEGER_LITERAL_CONSTANT(text, "m.vesk", line);
+  KAV_BASIC_EXPRESSION operand = KAV_ADT_BASIC_EXPRESSION_CONST(literal, KAV_ADT_BASIC_TYPE_BOOL());
+  return KAV_ADT_NIL_BINARY_EXPRESSION(KAV_ADT_UNARY_BASIC_EXPRESSION(operand));
+}
+
+KAV_COM_BLOCK_INSTANCE inout_com_instance(const char* name) {
+  return KAV_ADT_COM_INOUT_BLOCK_INSTANCE(identifier(name), KAV_ADT_NIL_CONST_ARGUMENTS(),
+                                          KAV_ADT_NIL_SYS_ARGUMENT_LIST(),
+                                          KAV_ADT_NIL_SYS_ARGUMENT_LIST(), 0, 0, identifier(name));
+}
+
+KAV_TYPE_TUPLE_ID_NO binding(ADT_INT scope) {
+  return KAV_ADT_TUPLE_ID_NO(identifier("x", 2, "m.vesk"), 4, "x", 1, 1, scope, 0, 1, 0, 0, 1, "",
+                             0);
+}
+
+KAV_TYPE_CST constant(ADT_BOOL unused) {
+  KAV_TYPE_VAR variable =
+      KAV_ADT_VAR("VESK_c", KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_NIL_OPT_INITIALIZATION());
+  return KAV_ADT_CST(variable, 5, "", 0, 1, 0, unused, 0, 0);
+}
+
+KAV_TYPE_CHANNEL bool_channel(ADT_BOOL merged) {
+  return KAV_ADT_CHANNEL(
+      "_bool", "", KAV_ADT_TYPE_LIST(KAV_ADT_BASIC_TYPE_BOOL(), KAV_ADT_NIL_TYPE_LIST()), merged);
+}
+
+std::string str(ADT_STRING text) {
+  return text == nullptr ? "(absent)" : std::string(text);
+}
+
+// What a stream printer writes for `value`.
+template <typename T>
+std::string printed(void (*print)(FILE*, T), T value) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* stream = open_memstream(&buffer, &size);
+  print(stream, value);
+  std::fclose(stream);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+// What a try block, opened as the logic opens one, caught from `body`.
+struct Caught {
+  bool raised = false;
+  exception_value value = nullptr;
+  std::string file;
+  int line = 0;
+  int column = 0;
+};
+
+Caught run_in_try_block(const std::function<void(handler_record*)>& body) {
+  OSTREL_INIT();
+  static const char block = 0;  // identifies this try block
+  enter_function(try_block_marker);
+  handler_record* handler = push_handler(&block);
+  Caught caught;
+  try {
+    body(handler);
+  } catch (const ostrel_raise& raised) {
+    if (raised.target != &block) throw;
+    caught.raised = true;
+    caught.value = current_exception();
+    caught.file = exception_file() != nullptr ? exception_file() : "";
+    caught.line = exception_line();
+    caught.column = exception_column();
+  }
+  pop_handler(handler);
+  leave_function(1);
+  return caught;
+}
+
+// ------------------------------------------------------ shared nodes, tags
+
+struct SharedCase {
+  const char* name;
+  std::function<const void*()> make;
+  std::function<std::string()> text;
+};
+
+TEST(SharedNodes, EachFieldlessConstructorReturnsOneNodeThatPrintsItsName) {
+  const SharedCase cases[] = {
+      {"KAV_NIL_MEM_LIST", [] { return KAV_ADT_NIL_MEM_LIST(); },
+       [] { return str(KAV_MEM_LIST_TO_STRING(KAV_ADT_NIL_MEM_LIST())); }},
+      {"KAV_BASIC_TYPE_BOOL", [] { return KAV_ADT_BASIC_TYPE_BOOL(); },
+       [] { return str(KAV_TYPE_TO_STRING(KAV_ADT_BASIC_TYPE_BOOL())); }},
+      {"KAV_BASIC_TYPE_STRING", [] { return KAV_ADT_BASIC_TYPE_STRING(); },
+       [] { return str(KAV_TYPE_TO_STRING(KAV_ADT_BASIC_TYPE_STRING())); }},
+      {"KAV_DEFINITION_NIL_LIST", [] { return KAV_ADT_DEFINITION_NIL_LIST(); },
+       [] { return str(KAV_DEFINITION_LIST_TO_STRING(KAV_ADT_DEFINITION_NIL_LIST())); }},
+      {"KAV_ELSIF_STATEMENT_NIL_LIST", [] { return KAV_ADT_ELSIF_STATEMENT_NIL_LIST(); },
+       [] { return str(KAV_ELSIF_STATEMENT_LIST_TO_STRING(KAV_ADT_ELSIF_STATEMENT_NIL_LIST())); }},
+      {"KAV_BASIC_NIL_STATEMENT", [] { return KAV_ADT_BASIC_NIL_STATEMENT(); },
+       [] { return str(KAV_BASIC_STATEMENT_TO_STRING(KAV_ADT_BASIC_NIL_STATEMENT())); }},
+      {"KAV_ANY_PATTERN", [] { return KAV_ADT_ANY_PATTERN(); },
+       [] { return str(KAV_PATTERN_TO_STRING(KAV_ADT_ANY_PATTERN())); }},
+      {"KAV_NIL_SYS_ARGUMENT_LIST", [] { return KAV_ADT_NIL_SYS_ARGUMENT_LIST(); },
+       [] { return str(KAV_SYS_ARGUMENT_LIST_TO_STRING(KAV_ADT_NIL_SYS_ARGUMENT_LIST())); }},
+      {"KAV_SYSTEM_TEMP_NIL_VARIABLES", [] { return KAV_ADT_SYSTEM_TEMP_NIL_VARIABLES(); },
+       [] {
+         return str(KAV_SYSTEM_TEMP_VARIABLES_TO_STRING(KAV_ADT_SYSTEM_TEMP_NIL_VARIABLES()));
+       }},
+  };
+  for (const SharedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const void* first = c.make();
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(first, c.make());
+    EXPECT_EQ(c.text(), c.name);
+  }
+  EXPECT_EQ(KAV_TYPE_EQUAL(KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT()), 1);
+}
+
+struct TagCase {
+  const char* what;
+  const void* node;
+  unsigned bits;
+  unsigned tag;
+};
+
+TEST(Tags, LowBitsOfTheFirstByteHoldTheDeclarationPlace) {
+  const TagCase cases[] = {
+      {"list nil", KAV_ADT_NIL_NAT_LIST(), 1, 0},
+      {"list cons", nat_list({7}), 1, 1},
+      {"pattern", KAV_ADT_PATTERN(nullptr), 1, 0},
+      {"any pattern", KAV_ADT_ANY_PATTERN(), 1, 1},
+      {"named type", named_type("t", 0), 4, 9},
+      {"activation statement", KAV_ADT_ACT_SIGNAL_STATEMENT(nullptr), 4, 11},
+      {"flat environment type item", KAV_ADT_FLAT_ENV_TYPE_PARAMETERS_LIST(nullptr, nullptr), 3, 4},
+      {"bool literal", KAV_ADT_BOOL_FALSE_LITERAL_CONSTANT("false", "", 0), 3, 4},
+  };
+  for (const TagCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    unsigned first = *static_cast<const unsigned char*>(c.node);
+    EXPECT_EQ(first & ((1u << c.bits) - 1), c.tag);
+  }
+}
+
+// ---------------------------------------------------------------- equality
+
+struct Comparison {
+  std::string what;
+  ADT_BOOL equal;
+  ADT_BOOL different;
+  bool expected;
+};
+
+template <typename T>
+Comparison compare(const std::string& what, ADT_BOOL (*equal)(T, T), ADT_BOOL (*different)(T, T),
+                   T a, T b, bool expected) {
+  return {what, equal(a, b), different(a, b), expected};
+}
+
+TEST(Equality, IsStructuralAndInequalityIsItsNegation) {
+  KAV_NAT_LIST list = nat_list({1, 2, 3});
+  char copy_of_x[] = "x";
+  char copy_of_file[] = "m.vesk";
+  const Comparison cases[] = {
+      compare<KAV_MEM_LIST>("absent and absent", KAV_MEM_LIST_EQUAL, KAV_MEM_LIST_DIFFERENT,
+                            nullptr, nullptr, true),
+      compare("absent and nil", KAV_MEM_LIST_EQUAL, KAV_MEM_LIST_DIFFERENT, KAV_MEM_LIST{nullptr},
+              KAV_ADT_NIL_MEM_LIST(), false),
+      compare("nil and absent", KAV_MEM_LIST_EQUAL, KAV_MEM_LIST_DIFFERENT, KAV_ADT_NIL_MEM_LIST(),
+              KAV_MEM_LIST{nullptr}, false),
+      compare("absent record and a record", KAV_IDENTIFIER_EQUAL, KAV_IDENTIFIER_DIFFERENT,
+              KAV_IDENTIFIER{nullptr}, identifier("x"), false),
+      compare("lists built apart", KAV_NAT_LIST_EQUAL, KAV_NAT_LIST_DIFFERENT, nat_list({1, 2, 3}),
+              nat_list({1, 2, 3}), true),
+      compare("a list and its tail", KAV_NAT_LIST_EQUAL, KAV_NAT_LIST_DIFFERENT, list,
+              list->NAT_LIST.tail, false),
+      compare("lists differing in the last element", KAV_NAT_LIST_EQUAL, KAV_NAT_LIST_DIFFERENT,
+              nat_list({1, 2, 3}), nat_list({1, 2, 4}), false),
+      compare("identifiers at different lines", KAV_IDENTIFIER_EQUAL, KAV_IDENTIFIER_DIFFERENT,
+              identifier("x", 3, "m.vesk"), identifier("x", 4, "m.vesk"), false),
+      compare("identifiers in other string objects", KAV_IDENTIFIER_EQUAL, KAV_IDENTIFIER_DIFFERENT,
+              identifier("x", 3, "m.vesk"), identifier(copy_of_x, 3, copy_of_file), true),
+      compare("an absent and an empty string", KAV_IDENTIFIER_EQUAL, KAV_IDENTIFIER_DIFFERENT,
+              identifier("x", 0, nullptr), identifier("x", 0, ""), false),
+      compare("two absent strings", KAV_IDENTIFIER_EQUAL, KAV_IDENTIFIER_DIFFERENT,
+              identifier("x", 0, nullptr), identifier("x", 0, nullptr), true),
+      compare("the tag before the texts", KAV_LITERAL_CONSTANT_EQUAL,
+              KAV_LITERAL_CONSTANT_DIFFERENT, KAV_ADT_INTEGER_LITERAL_CONSTANT("1", "m.vesk", 2),
+              KAV_ADT_CHARACTER_LITERAL_CONSTANT("1", "m.vesk", 2), false),
+      compare("literals on different lines", KAV_LITERAL_CONSTANT_EQUAL,
+              KAV_LITERAL_CONSTANT_DIFFERENT, KAV_ADT_STRING_LITERAL_CONSTANT("s", "m.vesk", 2),
+              KAV_ADT_STRING_LITERAL_CONSTANT("s", "m.vesk", 3), false),
+      compare("named types written twice", KAV_TYPE_EQUAL, KAV_TYPE_DIFFERENT, named_type("t", 5),
+              named_type("t", 5), true),
+      compare("named types of other numbers", KAV_TYPE_EQUAL, KAV_TYPE_DIFFERENT,
+              named_type("t", 5), named_type("t", 8), false),
+      compare("binding records differing in the scope", KAV_TYPE_TUPLE_ID_NO_EQUAL,
+              KAV_TYPE_TUPLE_ID_NO_DIFFERENT, binding(0), binding(1), false),
+      compare("constant records differing in Unused", KAV_TYPE_CST_EQUAL, KAV_TYPE_CST_DIFFERENT,
+              constant(0), constant(1), false),
+      compare("channels differing in the merged flag", KAV_TYPE_CHANNEL_EQUAL,
+              KAV_TYPE_CHANNEL_DIFFERENT, bool_channel(0), bool_channel(1), false),
+      compare("wrapped expressions built apart", KAV_OPT_INITIALIZATION_EQUAL,
+              KAV_OPT_INITIALIZATION_DIFFERENT,
+              KAV_ADT_OPT_INITIALIZATION(integer_expression("0x1F", 4)),
+              KAV_ADT_OPT_INITIALIZATION(integer_expression("0x1F", 4)), true),
+      compare("wrapped expressions of other texts", KAV_OPT_INITIALIZATION_EQUAL,
+              KAV_OPT_INITIALIZATION_DIFFERENT,
+              KAV_ADT_OPT_INITIALIZATION(integer_expression("0x1F", 4)),
+              KAV_ADT_OPT_INITIALIZATION(integer_expression("31", 4)), false),
+      compare("operators", KAV_BINARY_EXPRESSION_EQUAL, KAV_BINARY_EXPRESSION_DIFFERENT,
+              KAV_ADT_BINARY_EXPRESSION(nullptr, KAV_BINARY_OPERATOR_ADD, nullptr),
+              KAV_ADT_BINARY_EXPRESSION(nullptr, KAV_BINARY_OPERATOR_SUBS, nullptr), false),
+      compare("a shared node and itself", KAV_BASIC_STATEMENT_EQUAL, KAV_BASIC_STATEMENT_DIFFERENT,
+              KAV_ADT_BASIC_NIL_STATEMENT(), KAV_ADT_BASIC_NIL_STATEMENT(), true),
+      compare("a list of absent elements", KAV_STRING_LIST_EQUAL, KAV_STRING_LIST_DIFFERENT,
+              KAV_ADT_STRING_LIST(nullptr, KAV_ADT_NIL_STRING_LIST()),
+              KAV_ADT_STRING_LIST("", KAV_ADT_NIL_STRING_LIST()), false),
+  };
+  for (const Comparison& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.equal, c.expected ? 1 : 0);
+    EXPECT_EQ(c.different, c.expected ? 0 : 1);
+  }
+}
+
+// ------------------------------------------------------------------ setters
+
+TEST(Setters, ReturnANewNodeAndLeaveTheirArgumentUnchanged) {
+  KAV_IDENTIFIER name = identifier("x", 3, "m.vesk");
+  KAV_IDENTIFIER moved = KAV_IDENTIFIER_SET_3(name, 7, nullptr);
+  EXPECT_NE(moved, name);
+  EXPECT_EQ(str(KAV_IDENTIFIER_TO_STRING(name)), "KAV_IDENTIFIER (x, m.vesk, 3)");
+  EXPECT_EQ(str(KAV_IDENTIFIER_TO_STRING(moved)), "KAV_IDENTIFIER (x, m.vesk, 7)");
+
+  KAV_COM_BLOCK_INSTANCE instance = inout_com_instance("b");
+  KAV_COM_BLOCK_INSTANCE numbered = KAV_COM_BLOCK_INSTANCE_SET_NAT_1(instance, 6, nullptr);
+  EXPECT_NE(numbered, instance);
+  EXPECT_EQ(instance->COM_INOUT_BLOCK_INSTANCE.No, 0u);
+  EXPECT_EQ(numbered->tag, KAV_COM_INOUT_BLOCK_INSTANCE_TAG);
+  EXPECT_EQ(numbered->COM_INOUT_BLOCK_INSTANCE.No, 6u);
+  EXPECT_EQ(KAV_COM_BLOCK_INSTANCE_EQUAL(KAV_COM_BLOCK_INSTANCE_SET_NAT_1(numbered, 0, nullptr),
+                                         instance),
+            1);
+}
+
+TEST(Setters, GiveTheAbsentNodeForTheAbsentNode) {
+  EXPECT_EQ(KAV_IDENTIFIER_SET_1(nullptr, "x", nullptr), nullptr);
+  EXPECT_EQ(KAV_PROGRAM_SET_17(nullptr, "Main", nullptr), nullptr);
+  EXPECT_EQ(KAV_COM_BLOCK_INSTANCE_SET_NAT_2(nullptr, 1, nullptr), nullptr);
+  EXPECT_EQ(KAV_BINARY_EXPRESSION_SET_UNARY_EXPRESSION(nullptr, nullptr, nullptr), nullptr);
+}
+
+// -------------------------------------------------------- selectors raise
+
+struct RaiseCase {
+  const char* what;
+  std::function<void(handler_record*)> body;
+  bool raises;
+};
+
+TEST(Selectors, RaiseThePredefinedExceptionForAFieldTheNodeLacks) {
+  const RaiseCase cases[] = {
+      {"selector on the absent node", [](handler_record* h) { KAV_TYPE_GET_2(nullptr, h); }, true},
+      {"selector on a basic type",
+       [](handler_record* h) { KAV_TYPE_GET_2(KAV_ADT_BASIC_TYPE_BOOL(), h); }, true},
+      {"selector of arguments on a both-kinds instance",
+       [](handler_record* h) { KAV_COM_BLOCK_INSTANCE_GET_3(inout_com_instance("b"), h); }, true},
+      {"selector of the signal flag on an assignment",
+       [](handler_record* h) {
+         KAV_BASIC_STATEMENT_GET_FLAG(KAV_ADT_BASIC_ASSIGN_STATEMENT(nullptr, nullptr), h);
+       },
+       true},
+      {"setter on a basic type",
+       [](handler_record* h) { KAV_TYPE_SET_2(KAV_ADT_BASIC_TYPE_INT(), 3, h); }, true},
+      {"selector of a field every constructor has",
+       [](handler_record* h) {
+         KAV_BINARY_EXPRESSION_GET_UNARY_EXPRESSION(KAV_ADT_NIL_BINARY_EXPRESSION(nullptr), h);
+       },
+       false},
+      {"selector on a named type", [](handler_record* h) { KAV_TYPE_GET_2(named_type("t", 2), h); },
+       false},
+  };
+  for (const RaiseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Caught caught = run_in_try_block(c.body);
+    EXPECT_EQ(caught.raised, c.raises);
+    if (!caught.raised) continue;
+    EXPECT_EQ(caught.value, predefined_exception);
+    EXPECT_EQ(caught.file, "file");
+    EXPECT_EQ(caught.line, 1);
+    EXPECT_EQ(caught.column, 1);
+  }
+}
+
+TEST(Selectors, ReachASharedFieldWhereverItLies) {
+  KAV_IDENTIFIER written = identifier("b", 9, "m.vesk");
+  KAV_COM_BLOCK_INSTANCE both = KAV_ADT_COM_INOUT_BLOCK_INSTANCE(
+      identifier("b_1"), KAV_ADT_NIL_CONST_ARGUMENTS(), nullptr, nullptr, 5, 8, written);
+  KAV_COM_BLOCK_INSTANCE inout = KAV_ADT_INOUT_BLOCK_INSTANCE(
+      identifier("b_1"), KAV_ADT_NIL_CONST_ARGUMENTS(), nullptr, 5, 8, written);
+  for (KAV_COM_BLOCK_INSTANCE node : {both, inout}) {
+    EXPECT_EQ(KAV_COM_BLOCK_INSTANCE_GET_NAT_1(node, nullptr), 5u);
+    EXPECT_EQ(KAV_COM_BLOCK_INSTANCE_GET_NAT_2(node, nullptr), 8u);
+    EXPECT_EQ(KAV_COM_BLOCK_INSTANCE_GET_IDENTIFIER_2(node, nullptr), written);
+  }
+}
+
+// --------------------------------------------------- in-place assignments
+
+TEST(Assignments, AreSeenByEveryHolderAndKeepTheConstructor) {
+  KAV_COM_BLOCK_INSTANCE instance = inout_com_instance("b");
+  KAV_COM_BLOCK_INSTANCE_LIST one =
+      KAV_ADT_COM_BLOCK_INSTANCE_LIST(instance, KAV_ADT_NIL_COM_BLOCK_INSTANCE_LIST());
+  KAV_COM_BLOCK_INSTANCE_LIST other = KAV_ADT_COM_BLOCK_INSTANCE_LIST(instance, one);
+
+  KAV_COM_BLOCK_INSTANCE_ASSIGN_NAT_1(instance, 6);
+  KAV_COM_BLOCK_INSTANCE_ASSIGN_NAT_2(instance, 8);
+
+  const char* expected =
+      "KAV_COM_INOUT_BLOCK_INSTANCE (KAV_IDENTIFIER (b, , 0), KAV_NIL_CONST_ARGUMENTS, "
+      "KAV_NIL_SYS_ARGUMENT_LIST, KAV_NIL_SYS_ARGUMENT_LIST, 6, 8, KAV_IDENTIFIER (b, , 0))";
+  for (KAV_COM_BLOCK_INSTANCE_LIST holder : {one, other}) {
+    KAV_COM_BLOCK_INSTANCE seen = holder->COM_BLOCK_INSTANCE_LIST.head;
+    EXPECT_EQ(seen->tag, KAV_COM_INOUT_BLOCK_INSTANCE_TAG);
+    EXPECT_EQ(str(KAV_COM_BLOCK_INSTANCE_TO_STRING(seen)), expected);
+  }
+  KAV_COM_BLOCK_INSTANCE_ASSIGN_1(instance, identifier("b_2"));
+  EXPECT_EQ(str(KAV_IDENTIFIER_TO_STRING(
+                other->COM_BLOCK_INSTANCE_LIST.head->COM_INOUT_BLOCK_INSTANCE.instance)),
+            "KAV_IDENTIFIER (b_2, , 0)");
+}
+
+TEST(Assignments, OfASharedFieldStoreItWhereverItLies) {
+  struct Case {
+    const char* what;
+    KAV_BASIC_STATEMENT statement;
+  };
+  const Case cases[] = {
+      {"if", KAV_ADT_BASIC_IF_STATEMENT(nullptr, nullptr, KAV_ADT_ELSIF_STATEMENT_NIL_LIST(),
+                                        KAV_ADT_ELSE_NIL_STATEMENT(), 0)},
+      {"case", KAV_ADT_BASIC_CASE_STATEMENT(nullptr, nullptr, KAV_ADT_NIL_TYPE_LIST(), 0)},
+      {"select", KAV_ADT_BASIC_SELECT_STATEMENT(KAV_ADT_NIL_SELECT_ITEM_LIST(), 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KAV_SELECT_ITEM_LIST holder = KAV_ADT_SELECT_ITEM_LIST(KAV_ADT_BASIC_STATEMENT(c.statement, 0),
+                                                           KAV_ADT_NIL_SELECT_ITEM_LIST());
+    KAV_BASIC_STATEMENT_ASSIGN_FLAG(c.statement, 1);
+    KAV_BASIC_STATEMENT seen = holder->SELECT_ITEM_LIST.head->BASIC_STATEMENT.basic;
+    EXPECT_EQ(KAV_BASIC_STATEMENT_GET_FLAG(seen, nullptr), 1);
+  }
+
+  KAV_VARIABLE variable = KAV_ADT_VARIABLE(identifier("v"), 0);
+  KAV_VARIABLE_LIST a = KAV_ADT_VARIABLE_LIST(variable, KAV_ADT_NIL_VARIABLE_LIST());
+  KAV_VARIABLE_LIST b = KAV_ADT_VARIABLE_LIST(variable, a);
+  KAV_VARIABLE_ASSIGN_2(variable, 4);
+  EXPECT_EQ(a->VARIABLE_LIST.head->No, 4u);
+  EXPECT_EQ(str(KAV_VARIABLE_LIST_TO_STRING(b)),
+            "KAV_VARIABLE_LIST (KAV_VARIABLE (KAV_IDENTIFIER (v, , 0), 4), KAV_VARIABLE_LIST "
+            "(KAV_VARIABLE (KAV_IDENTIFIER (v, , 0), 4), KAV_NIL_VARIABLE_LIST))");
+}
+
+TEST(AssignmentsDeathTest, StopOnTheAbsentNodeOrAConstructorWithoutTheField) {
+  EXPECT_EXIT(KAV_PROGRAM_ASSIGN_17(nullptr, "Main"), testing::ExitedWithCode(1),
+              "unexpected code reached");
+  EXPECT_EXIT(KAV_TYPE_ASSIGN_2(KAV_ADT_BASIC_TYPE_BOOL(), 5), testing::ExitedWithCode(1),
+              "unexpected code reached");
+  EXPECT_EXIT(KAV_BASIC_STATEMENT_ASSIGN_FLAG(KAV_ADT_BASIC_NIL_STATEMENT(), 1),
+              testing::ExitedWithCode(1), "unexpected code reached");
+}
+
+// --------------------------------------------------------------- text forms
+
+struct TextCase {
+  const char* what;
+  std::string text;     // to-string
+  std::string written;  // stream printer
+  const char* expected;
+};
+
+template <typename T>
+TextCase text_case(const char* what, ADT_STRING (*to_string)(T), void (*print)(FILE*, T), T value,
+                   const char* expected) {
+  return {what, str(to_string(value)), printed(print, value), expected};
+}
+
+TEST(TextForms, AreTheConstructorNotationInBothForms) {
+  KAV_UNARY_EXPRESSION minus_x = KAV_ADT_UNARY_EXPRESSION(
+      KAV_UNARY_OPERATOR_MINES, KAV_ADT_UNARY_BASIC_EXPRESSION(KAV_ADT_BASIC_EXPRESSION(
+                                    identifier("x", 2, "m.vesk"), KAV_ADT_BASIC_TYPE_BOOL(), 0)));
+  const TextCase cases[] = {
+      text_case("a nat list", KAV_NAT_LIST_TO_STRING, KAV_NAT_LIST_PRINT, nat_list({1, 2}),
+                "KAV_NAT_LIST (1, KAV_NAT_LIST (2, KAV_NIL_NAT_LIST))"),
+      text_case("an identifier the translator made", KAV_IDENTIFIER_TO_STRING, KAV_IDENTIFIER_PRINT,
+                identifier("x"), "KAV_IDENTIFIER (x, , 0)"),
+      text_case("a record with an absent string", KAV_TYPE_CALL_TO_STRING, KAV_TYPE_CALL_PRINT,
+                KAV_ADT_CALL(5, 0, nullptr), "KAV_TYPE_CALL (5, 0, null)"),
+      text_case("an edge without callee", KAV_TYPE_CALL_TO_STRING, KAV_TYPE_CALL_PRINT,
+                KAV_ADT_CALL(2, 0, ""), "KAV_TYPE_CALL (2, 0, )"),
+      text_case("the absent node", KAV_PROGRAM_TO_STRING, KAV_PROGRAM_PRINT, KAV_PROGRAM{nullptr},
+                "?"),
+      text_case("a wrapper", KAV_EXPRESSION_TO_STRING, KAV_EXPRESSION_PRINT,
+                integer_expression("0x1F", 4),
+                "KAV_EXPRESSION (KAV_NIL_BINARY_EXPRESSION (KAV_UNARY_BASIC_EXPRESSION "
+                "(KAV_BASIC_EXPRESSION_CONST (KAV_INTEGER (0x1F, m.vesk, 4), "
+                "KAV_BASIC_TYPE_BOOL))))"),
+      text_case("a wrapped field", KAV_OPT_INITIALIZATION_TO_STRING, KAV_OPT_INITIALIZATION_PRINT,
+                KAV_ADT_OPT_INITIALIZATION(nullptr), "KAV_OPT_INITIALIZATION (KAV_EXPRESSION (?))"),
+      text_case("a wrapper around the absent node", KAV_BODY_TO_STRING, KAV_BODY_PRINT,
+                KAV_BODY{nullptr}, "KAV_BODY (?)"),
+      text_case("a channel kind", KAV_CHANNEL_KIND_TO_STRING, KAV_CHANNEL_KIND_PRINT,
+                KAV_CHANNEL_KIND_COM_INPUT, "COM_INPUT"),
+      text_case("a parameter group", KAV_TYPE_PARAM_TO_STRING, KAV_TYPE_PARAM_PRINT,
+                KAV_ADT_PARAM(bool_channel(1), KAV_CHANNEL_KIND_COM_OUTPUT, KAV_ADT_NIL_VAR_LIST(),
+                              2, KAV_ADT_NIL_STRING_LIST()),
+                "KAV_TYPE_PARAM (KAV_TYPE_CHANNEL (_bool, , KAV_TYPE_LIST (KAV_BASIC_TYPE_BOOL, "
+                "KAV_NIL_TYPE_LIST), TRUE), COM_OUTPUT, KAV_NIL_VAR_LIST, 2, "
+                "KAV_NIL_STRING_LIST)"),
+      text_case("the unary minus", KAV_UNARY_EXPRESSION_TO_STRING, KAV_UNARY_EXPRESSION_PRINT,
+                minus_x,
+                "KAV_UNARY_EXPRESSION (KAV_UNARY_OPERATOR_MINES, KAV_UNARY_BASIC_EXPRESSION "
+                "(KAV_BASIC_EXPRESSION (KAV_IDENTIFIER (x, m.vesk, 2), KAV_BASIC_TYPE_BOOL, 0)))"),
+      text_case("a parameter mode", KAV_PARAMETER_MODE_TO_STRING, KAV_PARAMETER_MODE_PRINT,
+                KAV_PARAMETER_MODE_NONE, "KAV_PARAMETER_MODE_NONE"),
+      text_case("a binding record", KAV_TYPE_TUPLE_ID_NO_TO_STRING, KAV_TYPE_TUPLE_ID_NO_PRINT,
+                KAV_ADT_TUPLE_ID_NO(identifier("x"), 4, "x", 1, 1, -2147483647 - 1, 0, 1, 0, 0, 1,
+                                    "", 4294967295u),
+                "KAV_TYPE_TUPLE_ID_NO (KAV_IDENTIFIER (x, , 0), 4, x, 1, TRUE, -2147483648, FALSE, "
+                "TRUE, FALSE, FALSE, 1, , 4294967295)"),
+      text_case(
+          "operators keep their low five bits", KAV_BINARY_EXPRESSION_TO_STRING,
+          KAV_BINARY_EXPRESSION_PRINT,
+          KAV_ADT_BINARY_EXPRESSION(KAV_ADT_NIL_BINARY_EXPRESSION(nullptr),
+                                    static_cast<KAV_BINARY_OPERATOR>(32 + 16), nullptr),
+          "KAV_BINARY_EXPRESSION (KAV_NIL_BINARY_EXPRESSION (?), KAV_BINARY_OPERATOR_XOR, ?)"),
+      text_case("an operator outside the enumeration in a node", KAV_BINARY_EXPRESSION_TO_STRING,
+                KAV_BINARY_EXPRESSION_PRINT,
+                KAV_ADT_BINARY_EXPRESSION(nullptr, static_cast<KAV_BINARY_OPERATOR>(20), nullptr),
+                "KAV_BINARY_EXPRESSION (?, , ?)"),
+  };
+  for (const TextCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.text, c.expected);
+    EXPECT_EQ(c.written, c.expected);
+  }
+}
+
+TEST(TextForms, OfAValueOutsideItsEnumerationAreNothingAndAQuestionMark) {
+  auto outside = static_cast<KAV_UNARY_OPERATOR>(10);
+  EXPECT_EQ(str(KAV_UNARY_OPERATOR_TO_STRING(outside)), "?");
+  EXPECT_EQ(printed(KAV_UNARY_OPERATOR_PRINT, outside), "");
+}
+
+// --------------------------------------------------------- memory shortage
+
+void* no_memory(size_t, size_t) {
+  return nullptr;
+}
+
+void* no_string_memory(size_t) {
+  return nullptr;
+}
+
+// Runs `make` with no memory left, its standard output sent to standard error.
+void without_memory(const std::function<void()>& make) {
+  dup2(STDERR_FILENO, STDOUT_FILENO);
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  node_arena_set_source(no_memory);
+  ADT_SET_ALLOCATOR(no_string_memory);
+  make();
+}
+
+std::string shortage_message(const char* operation, const char* function) {
+  return std::string("^#213 error in file ``'':\n    memory shortage for abstract data types\n") +
+         "    in operation " + operation + "\n    implemented by the function " + function +
+         " \\[Executable\\.x64/kav_compile_t:[0-9]+\\]\n$";
+}
+
+TEST(MemoryShortageDeathTest, NamesTheConstructorThenEndsByTheTerminationSignal) {
+  EXPECT_EXIT(without_memory([] { KAV_ADT_SYNCHRO("_x", 1, 0, KAV_CHANNEL_KIND_INPUT, nullptr); }),
+              testing::KilledBySignal(SIGTERM),
+              shortage_message("KAV_COMPILE_KAV_TYPE_SYNCHRO", "KAV_ADT_SYNCHRO"));
+  EXPECT_EXIT(without_memory([] { KAV_ADT_INTEGER_LITERAL_CONSTANT("1", "m.vesk", 1); }),
+              testing::KilledBySignal(SIGTERM),
+              shortage_message("KAV_COMPILE_KAV_INTEGER", "KAV_ADT_INTEGER_LITERAL_CONSTANT"));
+  EXPECT_EXIT(without_memory([] { KAV_ADT_CONS_LOCAL_VARIABLES_LIST(nullptr, nullptr); }),
+              testing::KilledBySignal(SIGTERM),
+              shortage_message("KAV_COMPILE_KAV_LOCAL_VARIABLES_LIST",
+                               "KAV_ADT_CONS_LOCAL_VARIABLES_LIST"));
+}
+
+TEST(MemoryShortageDeathTest, OfARecordSetterNamesTheRecordConstructor) {
+  KAV_TYPE_DEFINITION definition = KAV_ADT_TYPE_DEF(identifier("t"), nullptr, 0);
+  EXPECT_EXIT(without_memory([definition] { KAV_TYPE_DEFINITION_SET_3(definition, 2, nullptr); }),
+              testing::KilledBySignal(SIGTERM),
+              shortage_message("KAV_COMPILE_KAV_TYPE_DEFINITION", "KAV_ADT_TYPE_DEF"));
+}
+
+TEST(MemoryShortageDeathTest, OfAToStringNamesTheConverter) {
+  KAV_NAT_LIST list = nat_list({1});
+  EXPECT_EXIT(without_memory([list] { KAV_NAT_LIST_TO_STRING(list); }),
+              testing::KilledBySignal(SIGTERM),
+              "^memory shortage in function KAV_NAT_LIST_TO_STRING "
+              "\\[Executable\\.x64/kav_compile_t:[0-9]+\\]\n$");
+}
+
+// ---------------------------------------------------------- long structures
+
+constexpr ADT_NAT kLong = 1000000;
+
+// Characters of the decimal forms of 0 to count - 1.
+size_t digits_below(ADT_NAT count) {
+  size_t total = 0;
+  for (ADT_NAT i = 0; i < count; ++i) total += std::to_string(i).size();
+  return total;
+}
+
+TEST(LongStructures, AListOfAMillionElementsComparesAndPrints) {
+  KAV_NAT_LIST a = KAV_ADT_NIL_NAT_LIST();
+  KAV_NAT_LIST b = KAV_ADT_NIL_NAT_LIST();
+  KAV_NAT_LIST c = KAV_ADT_NAT_LIST(kLong, KAV_ADT_NIL_NAT_LIST());
+  for (ADT_NAT i = 0; i < kLong; ++i) {
+    a = KAV_ADT_NAT_LIST(i, a);
+    b = KAV_ADT_NAT_LIST(i, b);
+    if (i > 0) c = KAV_ADT_NAT_LIST(i, c);
+  }
+  EXPECT_EQ(KAV_NAT_LIST_EQUAL(a, b), 1);
+  EXPECT_EQ(KAV_NAT_LIST_DIFFERENT(a, b), 0);
+  EXPECT_EQ(KAV_NAT_LIST_EQUAL(a, c), 0);  // they differ in the last element only
+  EXPECT_EQ(KAV_NAT_LIST_DIFFERENT(a, c), 1);
+
+  // "KAV_NAT_LIST (" n ", " per element, then "KAV_NIL_NAT_LIST" and one ")" per element.
+  std::string text = str(KAV_NAT_LIST_TO_STRING(a));
+  EXPECT_EQ(text.size(), kLong * (14 + 2 + 1) + digits_below(kLong) + 16);
+  EXPECT_EQ(text.substr(0, 42), "KAV_NAT_LIST (999999, KAV_NAT_LIST (999998");
+  std::string tail = "KAV_NAT_LIST (0, KAV_NIL_NAT_LIST" + std::string(kLong, ')');
+  EXPECT_TRUE(text.size() >= tail.size() &&
+              text.compare(text.size() - tail.size(), tail.size(), tail) == 0);
+
+  FILE* sink = std::tmpfile();
+  KAV_NAT_LIST_PRINT(sink, a);
+  EXPECT_EQ(std::ftell(sink), static_cast<long>(text.size()));
+  std::fclose(sink);
+}
+
+TEST(LongStructures, ADeepChainOfOperatorsComparesAndPrints) {
+  constexpr int kDepth = 100000;
+  auto chain = [](ADT_NAT last) {
+    KAV_BINARY_EXPRESSION e = KAV_ADT_NIL_BINARY_EXPRESSION(nullptr);
+    for (int i = 0; i < kDepth; ++i) {
+      KAV_UNARY_EXPRESSION right = i == kDepth - 1
+                                       ? KAV_ADT_UNARY_BASIC_EXPRESSION(KAV_ADT_BASIC_EXPRESSION(
+                                             identifier("x"), nullptr, last))
+                                       : nullptr;
+      e = KAV_ADT_BINARY_EXPRESSION(e, KAV_BINARY_OPERATOR_ADD, right);
+    }
+    return e;
+  };
+  KAV_BINARY_EXPRESSION a = chain(1);
+  EXPECT_EQ(KAV_BINARY_EXPRESSION_EQUAL(a, chain(1)), 1);
+  EXPECT_EQ(KAV_BINARY_EXPRESSION_EQUAL(a, chain(2)), 0);
+
+  // Each level: "KAV_BINARY_EXPRESSION (" ", KAV_BINARY_OPERATOR_ADD, " and ")".
+  std::string text = str(KAV_BINARY_EXPRESSION_TO_STRING(a));
+  std::string innermost = "KAV_NIL_BINARY_EXPRESSION (?)";
+  std::string last_right =
+      "KAV_UNARY_BASIC_EXPRESSION (KAV_BASIC_EXPRESSION (KAV_IDENTIFIER (x, , 0), ?, 1))";
+  // Every right operand but the outermost one is absent: "?".
+  EXPECT_EQ(text.size(),
+            kDepth * (23 + 27 + 1) + (kDepth - 1) + last_right.size() + innermost.size());
+  EXPECT_EQ(text.substr(text.size() - last_right.size() - 1), last_right + ")");
+}
+
+}  // namespace
