@@ -2,7 +2,7 @@
 // the checks that go with them.
 #pragma once
 
-#include "tree/kav_tree_fwd.h"
+#include "tree/kav_compile_t.h"
 
 void KAV_COMPILE_KAV_BIND_VAR_PROGRAM(KAV_PROGRAM program);
 void KAV_COMPILE_KAV_BIND_ENTITY_PROGRAM(KAV_PROGRAM program, const char* base_name,

@@ -2,6 +2,6 @@
 // selector types.
 #pragma once
 
-#include "tree/kav_tree_fwd.h"
+#include "tree/kav_compile_t.h"
 
 void KAV_COMPILE_KAV_BUILD_TYPE_PROGRAM(KAV_PROGRAM program);

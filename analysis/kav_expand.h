@@ -2,6 +2,6 @@
 // final instance names and the bodies of short media.
 #pragma once
 
-#include "tree/kav_tree_fwd.h"
+#include "tree/kav_compile_t.h"
 
 void KAV_COMPILE_KAV_EXPAND_PROGRAM(KAV_PROGRAM program);

@@ -2,6 +2,6 @@
 // current output stream.
 #pragma once
 
-#include "tree/kav_tree_fwd.h"
+#include "tree/kav_compile_t.h"
 
 void KAV_COMPILE_KAV_PRINT_TREE_PROGRAM(KAV_PROGRAM program);

@@ -66,3 +66,8 @@ void kav_generate_renaming(unsigned char merge, unsigned char sync, unsigned cha
 }
 
 void kav_init_runtime() { OSTREL_INIT(); }
+
+void kav_dump_root() {
+  KAV_PROGRAM_PRINT(stdout, kav_root);
+  fputc('\n', stdout);
+}

@@ -32,3 +32,6 @@ void kav_generate_renaming(unsigned char merge, unsigned char sync, unsigned cha
 /// Starts the call-trace runtime. Nothing calls it: the semantic actions start
 /// the runtime themselves when they are opened.
 void kav_init_runtime();
+/// Writes the root program in its generic text form to standard output, then a
+/// new line. Nothing calls it; it is there for looking at a tree.
+void kav_dump_root();

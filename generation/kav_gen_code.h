@@ -2,7 +2,7 @@
 // each written to the current output stream.
 #pragma once
 
-#include "tree/kav_tree_fwd.h"
+#include "tree/kav_compile_t.h"
 
 void KAV_COMPILE_KAV_GENERATE_CODE_PROGRAM(KAV_PROGRAM program, const char* tool_name,
                                            const char* version, const char* imported_modules,
