@@ -1,0 +1,50 @@
+// Source manager of the front end: delivers the characters of the current
+// source with their positions, looks ahead without consuming and pushes text
+// back in front of the current character.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+/// Position of a character: file name (not owned), line and column, from 1.
+struct HsSourcePosition {
+  const char* file;
+  unsigned long line;
+  unsigned long column;
+};
+
+/// State of the current source (saved and restored whole by the include manager).
+struct HsSourceState {
+  FILE* stream;                 ///< null when the source is a text in memory
+  HsSourcePosition position;    ///< of the current character
+  int16_t previous;             ///< previous character; -1 is end of file
+  int16_t current;              ///< current character; -1 is end of file
+  int16_t* chars;               ///< look-ahead characters
+  HsSourcePosition* positions;  ///< their positions
+  long capacity;                ///< slots of both arrays
+  long top;                     ///< last filled slot
+  long current_index;           ///< slot of the current character while buffered
+  long lookahead_index;         ///< slot of the last character examined by look-ahead
+  long buffered;                ///< 1 while the current character comes from the buffer
+  const char* text;             ///< the text read when there is no stream
+  long text_index;              ///< index of the current character in text (-1 before the first)
+};
+
+/// The current source.
+extern HsSourceState hs_source;
+
+/// -4 initialise on a stream (name) or, without a stream, on a text ("<string>");
+/// -8 release the look-ahead arrays. Other codes are ignored.
+void hssrc_mngr(long code, FILE* stream = nullptr, const char* name_or_text = nullptr);
+/// Advances to the next character and returns it.
+int hs_source_next_char();
+/// Begins look-ahead at the current character; returns the character after it.
+int hs_source_lookahead_start();
+/// Returns the character after the last one examined.
+int hs_source_lookahead_next();
+/// Moves the look-ahead index back by n.
+void hs_source_lookahead_back(long n);
+/// Makes c the current character, in front of the old one.
+void hs_source_back(int c);
+/// Puts text in front of the current character; its first byte gets position.
+void hs_source_push_text(int previous, const char* text, const HsSourcePosition& position);

@@ -1,0 +1,197 @@
+// String table: 8209 buckets of chains over an entry array indexed by id; the
+// texts are stored once, NUL-terminated, in large blocks that live until the
+// table is emptied.
+#include "frontend/hsstr_mngr.h"
+
+#include <cstring>
+
+#include "frontend/hsgrammar_tables.h"
+#include "frontend/hsmem_mngr.h"
+
+HsStringEntry* hs_string_entries = nullptr;
+
+namespace {
+
+constexpr long kFirstCapacity = 8192;
+constexpr long kCapacityStep = HS_STRING_BUCKETS;
+constexpr long kFirstArea = 32768 - 8;
+
+// A block of texts: the link to the next (older) block, then the text area.
+struct TextBlock {
+  TextBlock* next;
+  char* area() { return reinterpret_cast<char*>(this + 1); }
+};
+static_assert(sizeof(TextBlock) == 8);
+
+long* buckets = nullptr;
+long capacity = 0;
+long next_id = 0;
+TextBlock* blocks = nullptr;  // newest first
+long used = 0;                // bytes used in the newest block
+long area_size = 0;           // text-area size of the newest block
+
+TextBlock* new_block(long size) {
+  return static_cast<TextBlock*>(hs_mem_get(static_cast<size_t>(size) + sizeof(TextBlock)));
+}
+
+long bucket_of(const char* text, long length) {
+  return static_cast<long>(hsscrmbl(text, length) % static_cast<uint64_t>(HS_STRING_BUCKETS));
+}
+
+bool same_text(long id, const char* text, long length) {
+  const HsStringEntry& entry = hs_string_entries[id];
+  return entry.length == length && std::memcmp(entry.text, text, static_cast<size_t>(length)) == 0;
+}
+
+long insert(const char* text, long length) {
+  if (used + length + 1 >= area_size) {
+    if (length + 1 > area_size) {
+      long size = area_size + 8;
+      while (size < length + 9) size *= 2;
+      area_size = size - 8;
+    }
+    TextBlock* block = new_block(area_size);
+    block->next = blocks;
+    blocks = block;
+    used = 0;
+  }
+  long id = next_id++;
+  if (id >= capacity) {
+    long grown = capacity + kCapacityStep;
+    hs_string_entries = static_cast<HsStringEntry*>(
+        hs_mem_resize(hs_string_entries, sizeof(HsStringEntry) * static_cast<size_t>(grown)));
+    capacity = grown;
+  }
+  char* stored = blocks->area() + used;
+  if (length > 0) std::memcpy(stored, text, static_cast<size_t>(length));
+  stored[length] = '\0';
+  hs_string_entries[id] = HsStringEntry{stored, length, 0};
+  used += length + 1;
+  return id;
+}
+
+}  // namespace
+
+void hsstr_mngr(long code) {
+  if (code == HS_PHASE_BEGIN) {
+    if (buckets == nullptr) {
+      buckets = static_cast<long*>(hs_mem_get_zeroed(HS_STRING_BUCKETS, sizeof(long)));
+      hs_string_entries =
+          static_cast<HsStringEntry*>(hs_mem_get(sizeof(HsStringEntry) * kFirstCapacity));
+      capacity = kFirstCapacity;
+      blocks = new_block(kFirstArea);
+    } else {
+      // Only the first (oldest) block is kept.
+      TextBlock* first = blocks;
+      while (first->next != nullptr) first = first->next;
+      TextBlock* newest = blocks;
+      blocks = first;
+      while (newest != first) {
+        TextBlock* next = newest->next;
+        hs_mem_release(newest);
+        newest = next;
+      }
+      if (next_id > 2) std::memset(buckets, 0, sizeof(long) * HS_STRING_BUCKETS);
+    }
+    blocks->next = nullptr;
+    // The text area is the first block's again, whatever later blocks grew to.
+    area_size = kFirstArea;
+    char* empty = blocks->area();
+    empty[0] = '\0';
+    hs_string_entries[0] = HsStringEntry{empty, 0, 0};
+    hs_string_entries[1] = HsStringEntry{empty, 0, 0};
+    buckets[0] = 1;
+    next_id = 2;
+    used = 1;
+  } else if (code == HS_PHASE_END) {
+    if (buckets == nullptr) return;
+    while (blocks != nullptr) {
+      TextBlock* next = blocks->next;
+      hs_mem_release(blocks);
+      blocks = next;
+    }
+    hs_mem_release(hs_string_entries);
+    hs_mem_release(buckets);
+    hs_string_entries = nullptr;
+    buckets = nullptr;
+    capacity = next_id = used = area_size = 0;
+  }
+}
+
+long hs_string_save(const char* text, long length) {
+  long bucket = bucket_of(text, length);
+  long id = buckets[bucket];
+  if (id == 0) {
+    id = insert(text, length);
+    buckets[bucket] = id;
+    return id;
+  }
+  long before = 0;
+  for (;;) {
+    if (same_text(id, text, length)) {
+      if (before != 0) {
+        hs_string_entries[before].next = hs_string_entries[id].next;
+        hs_string_entries[id].next = buckets[bucket];
+        buckets[bucket] = id;
+      }
+      return id;
+    }
+    if (hs_string_entries[id].next == 0) break;
+    before = id;
+    id = hs_string_entries[id].next;
+  }
+  long added = insert(text, length);
+  hs_string_entries[id].next = added;
+  return added;
+}
+
+long hs_string_save(const char* text) {
+  return hs_string_save(text, static_cast<long>(std::strlen(text)));
+}
+
+long hs_string_lookup(const char* text, long length) {
+  for (long id = buckets[bucket_of(text, length)]; id != 0; id = hs_string_entries[id].next)
+    if (same_text(id, text, length)) return id;
+  return 0;
+}
+
+long hs_string_lookup(const char* text) {
+  return hs_string_lookup(text, static_cast<long>(std::strlen(text)));
+}
+
+uint64_t hsscrmbl(const char* text, long length) {
+  // Bytes are signed; shifts and sums are taken modulo 2^64.
+  auto c = [text](long i) {
+    return static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(text[i])));
+  };
+  auto tail = [&c](long a, long b, long d) { return (c(a) << 12) + (c(b) << 28) + (c(d) << 8); };
+  uint64_t n = static_cast<uint64_t>(length);
+  switch (length) {
+    case 0:
+      return 0;
+    case 1:
+      return (c(0) << 8) + 1;
+    case 2:
+      return 2 + (c(0) << 28) + (c(1) << 8);
+    case 3:
+      return 3 + tail(0, 1, 2);
+    case 4:
+      return 4 + (c(0) << 4) + tail(1, 2, 3);
+    case 5:
+      return 5 + (c(0) << 20) + (c(1) << 4) + tail(2, 3, 4);
+    case 6:
+      return 6 + (c(0) << 24) + (c(1) << 20) + (c(2) << 4) + tail(3, 4, 5);
+    case 7:
+      return 7 + (c(0) << 16) + (c(1) << 24) + (c(2) << 20) + (c(3) << 4) + tail(4, 5, 6);
+    default: {
+      long half = length / 2;
+      return n + (c(length - 1) << 16) + (c(half) << 20) + (c(length - 2) << 24) +
+             (c(half - 1) << 4) + tail(0, 1, 2);
+    }
+  }
+}
+
+long hs_string_chain_head(long bucket) {
+  if (buckets == nullptr || bucket < 0 || bucket >= HS_STRING_BUCKETS) return 0;
+  return buckets[bucket];
+}

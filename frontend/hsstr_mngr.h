@@ -1,0 +1,39 @@
+// String table of the front end: every distinct token text gets a small id
+// (0 absent, 1 the empty text); texts live until the table is emptied.
+#pragma once
+
+#include <cstdint>
+
+/// Number of buckets of the table.
+constexpr long HS_STRING_BUCKETS = 8209;
+
+/// One entry of the table, indexed by id.
+struct HsStringEntry {
+  const char* text;  ///< NUL-terminated
+  long length;       ///< bytes, without the terminating NUL
+  long next;         ///< id of the next entry of the same chain, 0 at the end
+};
+
+/// The entry array (reallocated as the table grows: ids are stable, entry pointers are not).
+extern HsStringEntry* hs_string_entries;
+
+/// -2 begin (create or empty the table), -11 end (release everything); other codes ignored.
+void hsstr_mngr(long code);
+/// Id of the text, inserted when absent.
+long hs_string_save(const char* text, long length);
+long hs_string_save(const char* text);
+/// Id of the text, or 0 when absent; inserts nothing.
+long hs_string_lookup(const char* text, long length);
+long hs_string_lookup(const char* text);
+/// Hash of a text (its bytes taken as signed).
+uint64_t hsscrmbl(const char* text, long length);
+
+/// Text and length of an id.
+inline const char* hs_string_text(long id) {
+  return hs_string_entries[id].text;
+}
+inline long hs_string_length(long id) {
+  return hs_string_entries[id].length;
+}
+/// Id at the head of a bucket's chain (0 for an empty chain).
+long hs_string_chain_head(long bucket);

@@ -1,0 +1,40 @@
+// Token store of the front end: the tokens of the current parse, numbered from
+// 0, in pages of 1024 that are recycled once the parser no longer needs them.
+#pragma once
+
+#include "frontend/hsparser_tables.h"
+#include "frontend/hssrc_mngr.h"
+
+/// One token.
+struct HsToken {
+  long code;                  ///< terminal code
+  long string_id;             ///< id of its text; 1 (empty) for keywords and End Of File
+  HsSourcePosition position;  ///< of its first character
+  const char* comment;        ///< layout and comments before it, or null
+};
+
+/// Tokens per page.
+constexpr long HS_TOKEN_PAGE = 1024;
+
+/// Number of the last token stored.
+extern long hs_last_token;
+/// The parser's look-ahead token.
+extern long hs_current_token;
+/// The next token the parser's deferred actions move onto the parse stack.
+extern long hs_next_token_to_stack;
+/// The last token moved onto the parse stack; pages before its page may be recycled.
+extern long hs_oldest_needed_token;
+
+/// -3 open with `pages` pages, -4 init, -8 final, -10 close. Other codes are ignored.
+void hstoken_mngr(long code, long pages = 0);
+/// The scan function that fills the store and the End Of File code (set by the parser at open).
+void hs_token_set_scanner(HsScanFunction scan, long eof_code);
+/// Stores the token as number last + 1.
+void hs_token_append(const HsToken& token);
+/// Makes room for token n: recycles pages before the oldest needed, adds pages.
+void hs_token_make_room(long n);
+/// Token n, scanning ahead as needed and padding with End Of File copies past the end;
+/// null when n lies on a recycled page.
+HsToken* hs_token_get(long n);
+/// Replaces the k tokens from s by the m tokens given; later tokens shift. Returns s.
+long hs_token_replace(const HsToken* tokens, long m, long s, long k);
