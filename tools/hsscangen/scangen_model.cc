@@ -450,8 +450,8 @@ class Reader {
       Fail(file_, line.number, "'message' and its text expected");
     m.message = t[i + 1].text;
     for (i += 2; i < t.size(); ++i) m.parameters.push_back(item(t[i]));
-    if (m.elements.empty() || m.elements.size() > 16 || m.parameters.size() > 4)
-      Fail(file_, line.number, "a model has 1 to 16 elements and at most 4 parameters");
+    if (m.elements.empty() || m.elements.size() > 16 || m.parameters.size() > 3)
+      Fail(file_, line.number, "a model has 1 to 16 elements and at most 3 parameters");
     bool chooses = std::count(m.elements.begin(), m.elements.end(), -1) > 0;
     if (chooses != (m.kind != CorrectionKind::kDelete))
       Fail(file_, line.number, "replace and insert models choose a character X, delete does not");
