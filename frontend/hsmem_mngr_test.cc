@@ -20,17 +20,21 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
+using testing::EndsWith;
 using testing::Eq;
 using testing::ExitedWithCode;
 
 const std::string kExhausted = "\tNO MORE ALLOCATION POSSIBLE... \n";
 
+// The sanitizer runtime may announce a failed allocation before the message.
+
 TEST(HsMemExhaustion, ReportedWithStatus3) {
   hs_bell = false;
-  EXPECT_EXIT(hs_mem_get(SIZE_MAX), ExitedWithCode(3), Eq(kExhausted));
-  EXPECT_EXIT(hs_mem_get_zeroed(SIZE_MAX / 2, 4), ExitedWithCode(3), Eq(kExhausted));
-  EXPECT_EXIT(hs_mem_resize(nullptr, SIZE_MAX - 8), ExitedWithCode(3), Eq(kExhausted));
-  EXPECT_EXIT(hs_mem_resize_zeroed(nullptr, 0, SIZE_MAX - 8), ExitedWithCode(3), Eq(kExhausted));
+  EXPECT_EXIT(hs_mem_get(SIZE_MAX), ExitedWithCode(3), EndsWith(kExhausted));
+  EXPECT_EXIT(hs_mem_get_zeroed(SIZE_MAX / 2, 4), ExitedWithCode(3), EndsWith(kExhausted));
+  EXPECT_EXIT(hs_mem_resize(nullptr, SIZE_MAX - 8), ExitedWithCode(3), EndsWith(kExhausted));
+  EXPECT_EXIT(hs_mem_resize_zeroed(nullptr, 0, SIZE_MAX - 8), ExitedWithCode(3),
+              EndsWith(kExhausted));
 }
 
 TEST(HsMemExhaustion, EndsWithTheBellWhenSet) {
@@ -39,7 +43,7 @@ TEST(HsMemExhaustion, EndsWithTheBellWhenSet) {
         hs_bell = true;
         hs_mem_get(SIZE_MAX);
       },
-      ExitedWithCode(3), Eq(std::string("\tNO MORE ALLOCATION POSSIBLE...\a\n")));
+      ExitedWithCode(3), EndsWith("\tNO MORE ALLOCATION POSSIBLE...\a\n"));
 }
 
 TEST(HsMemZeroSize, IsNoExhaustion) {

@@ -175,6 +175,8 @@ TEST_F(Source, BackAtTheStartOfTheBufferInsertsTheCharacter) {
   for (int i = 0; i < 4; ++i) hs_source_lookahead_next();
   ASSERT_EQ(hs_source.current_index, 0);
   hs_source_back(';');
+  EXPECT_GE(hs_source.current_index, 0);
+  EXPECT_EQ(hs_source.chars[hs_source.current_index], ';');
   EXPECT_EQ(current(), (Read{';', 1, 1}));
   EXPECT_EQ(read_n(5),
             (std::vector<Read>{{'x', 1, 1}, {'y', 1, 2}, {'z', 1, 3}, {-1, 1, 4}, {-1, 1, 5}}));
