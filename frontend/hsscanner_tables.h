@@ -33,6 +33,13 @@ struct HsScanLocalMessage {
   int8_t parameters[4];  ///< window character index, or -1 for the chosen character
 };
 
+/// One entry of a keyword table: printed name, its length, terminal code.
+struct HsKeyword {
+  const char* text;
+  int length;
+  int code;
+};
+
 /// Keyword check: the keyword's terminal code, or 0.
 using HsKeywordCheck = long (*)(const char* text, long length);
 /// Scanner recovery: (phase code, state, class); for -5 a replacement class > 0,

@@ -2,12 +2,7 @@
 // the keywords sorted by length and bytes (generated from vesk_terminals.txt).
 #pragma once
 
-/// One keyword: its printed name, the name's length and its terminal code.
-struct HsKeyword {
-  const char* text;
-  int length;
-  int code;
-};
+#include "frontend/hsscanner_tables.h"
 
 /// The keywords sorted by length, then by their bytes (generated).
 extern const HsKeyword vesk_keyword_table[];
