@@ -211,5 +211,28 @@ TEST(VeskRecoveryComments, DeletedCharacterSplitsTheLayoutRun) {
   EXPECT_EQ(t[1].comment, "\t ");
 }
 
+// Any bytes end in End Of File: a fixed pseudo-random series of inputs over
+// all byte values, weighted towards the characters that start tokens.
+TEST(VeskRobustness, AnyBytesEndInEndOfFile) {
+  const std::string alphabet = "!\"%'()*+,-./0189:;<=>?AObx[\\]^_afcl{|}pmo \n\t@#";
+  unsigned state = 12345;
+  auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) & 0x7fff;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string input;
+    size_t length = next() % 40;
+    for (size_t i = 0; i < length; ++i) {
+      unsigned r = next();
+      input += r % 4 == 0 ? static_cast<char>(r >> 2) : alphabet[(r >> 2) % alphabet.size()];
+    }
+    Scan scan(input);
+    std::vector<Token> t = scan.All();
+    ASSERT_EQ(t.back().code, kEof) << round;
+    ASSERT_LE(t.size(), 4 * length + 2) << round;
+  }
+}
+
 }  // namespace
 }  // namespace vesk_scan

@@ -118,16 +118,17 @@ void EmitRows(std::ostream& o, const Automaton& a) {
 }
 
 void EmitActions(std::ostream& o, const Automaton& a) {
-  o << "// Action records: next code, number, parameter, system, predicate list.\n"
+  o << "// Action records: next code, number, parameter, system, predicate list;\n"
+       "// an empty record closes the array.\n"
        "const HsScanActionRecord kActions["
-    << a.actions.size() << "] = {\n    {},\n";
+    << a.actions.size() + 1 << "] = {\n    {},\n";
   for (size_t r = 1; r < a.actions.size(); ++r) {
     const ActionRecord& rec = a.actions[r];
     o << "    {" << Expression(a, rec.next.value) << ", " << rec.action << ", " << rec.parameter
       << ", " << (rec.system ? 1 : 0) << ", " << (rec.predicate_list ? 1 : 0) << "},  // " << r
       << " " << rec.name << ": " << rec.what << " : " << rec.next.text << "\n";
   }
-  o << "};\n\n";
+  o << "    {},\n};\n\n";
 }
 
 void EmitTerminals(std::ostream& o, const Automaton& a) {
