@@ -115,7 +115,8 @@ void hs_token_append(const HsToken& token) {
 HsToken* hs_token_get(long n) {
   if (n < 0 || pages == nullptr || n / HS_TOKEN_PAGE < first_page) return nullptr;
   if (n <= hs_last_token) return &slot(n);
-  while (slot(hs_last_token).code != eof_code) {
+  // Token 0 is the End Of File token that starts every parse, not the end of the input.
+  while (hs_last_token == 0 || slot(hs_last_token).code != eof_code) {
     if (scan == nullptr) return nullptr;
     scan();
     if (n <= hs_last_token) return &slot(n);

@@ -12,6 +12,7 @@ struct HsToken {
   HsSourcePosition position;  ///< of its first character
   const char* comment;        ///< layout and comments before it, or null
 };
+static_assert(sizeof(HsToken) == 48, "a token is six words");
 
 /// Tokens per page.
 constexpr long HS_TOKEN_PAGE = 1024;

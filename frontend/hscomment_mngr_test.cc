@@ -1,0 +1,69 @@
+// Tests of the comment store: texts stay in place, an area too small for a
+// text is followed by a larger one.
+#include "frontend/hscomment_mngr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "frontend/hsgrammar_tables.h"
+
+namespace {
+
+class Comments : public testing::Test {
+ protected:
+  void SetUp() override { hscomment_mngr(HS_PHASE_OPEN, 1024); }
+  void TearDown() override { hscomment_mngr(HS_PHASE_CLOSE); }
+  static char* put(const std::string& text) {
+    char* room = hs_comment_space(static_cast<long>(text.size()));
+    EXPECT_EQ(room[text.size()], '\0');
+    std::memcpy(room, text.data(), text.size());
+    return room;
+  }
+};
+
+TEST_F(Comments, TextsFollowEachOtherInAnArea) {
+  char* a = put(std::string(500, 'a'));
+  char* b = put(std::string(522, 'b'));
+  EXPECT_EQ(b, a + 501);  // 501 + 523 bytes fill the 1024 + 1 exactly
+  char* c = put("");
+  EXPECT_NE(c, b + 523);
+  // The next area is twice the previous one's 1025 bytes.
+  char* d = put(std::string(2048, 'd'));
+  EXPECT_EQ(d, c + 1);
+  char* e = put("");
+  EXPECT_NE(e, d + 2049);
+  EXPECT_EQ(std::string(a), std::string(500, 'a'));
+  EXPECT_EQ(std::string(b), std::string(522, 'b'));
+  EXPECT_EQ(std::string(d), std::string(2048, 'd'));
+}
+
+TEST_F(Comments, LongTextGetsAnAreaOfItsOwnSize) {
+  char* a = put("x");
+  char* big = put(std::string(3000, 'c'));
+  EXPECT_NE(big, a + 2);
+  // max(2 x 1025, 3001) + 1 = 3002 bytes: the 3000 characters and their NUL
+  // leave nothing for another text.
+  char* after = put("");
+  EXPECT_NE(after, big + 3001);
+  EXPECT_EQ(std::string(big), std::string(3000, 'c'));
+  EXPECT_STREQ(a, "x");
+}
+
+TEST_F(Comments, ManyAreasKeepTheirTexts) {
+  char* texts[40];
+  for (int i = 0; i < 40; ++i) texts[i] = put(std::string(900, static_cast<char>('A' + i)));
+  for (int i = 0; i < 40; ++i)
+    ASSERT_EQ(std::string(texts[i]), std::string(900, static_cast<char>('A' + i)));
+}
+
+TEST_F(Comments, OtherCodesAreIgnored) {
+  char* a = put("kept");
+  const long codes[] = {-2, -4, -5, -8, -11};
+  for (long code : codes) hscomment_mngr(code, 16);
+  EXPECT_STREQ(a, "kept");
+  EXPECT_EQ(put("next"), a + 5);
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// Tests of the message manager: the layout of a message (source line, caret
+// line, position prefix, text), the severity counts, the character images and
+// the terminal side stream.
+#include "frontend/hserr_mngr.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frontend/hestor.h"
+#include "frontend/hsgrammar_tables.h"
+#include "frontend/hssrc_mngr.h"
+
+namespace {
+
+void write_file(const char* name, const std::string& content) {
+  FILE* f = std::fopen(name, "w");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(content.data(), 1, content.size(), f);
+  std::fclose(f);
+}
+
+std::string read_all(FILE* f) {
+  std::string text;
+  std::rewind(f);
+  for (int c = std::getc(f); c != EOF; c = std::getc(f)) text += static_cast<char>(c);
+  return text;
+}
+
+class Messages : public testing::Test {
+ protected:
+  void SetUp() override {
+    // One file per test: tests may run in parallel in the same directory.
+    base = std::string("msg_") + testing::UnitTest::GetInstance()->current_test_info()->name();
+    layout = base + ".vesk";
+    file = layout.c_str();
+    write_file(file,
+               "abcdefghijklmnopqrstuvwxyz\n"
+               "\ta\ab\n"
+               "\t\tx\n"
+               "q\"r\\s\n");
+    capture = std::tmpfile();
+    hs_err_stream = capture;
+    hssrc_mngr(HS_PHASE_INIT, nullptr, "");
+    hserr_mngr(HS_PHASE_BEGIN);
+    hserr_mngr(HS_MESSAGE_FORMAT, 1);
+  }
+  void TearDown() override {
+    hserr_mngr(HS_PHASE_END);
+    hserr_mngr(HS_MESSAGE_RESET_COUNTS);
+    hs_err_stream = nullptr;
+    std::fclose(capture);
+  }
+  // The error stream's text since the last call.
+  std::string taken() {
+    std::string text = read_all(capture);
+    std::fclose(capture);
+    capture = std::tmpfile();
+    hs_err_stream = capture;
+    return text;
+  }
+  static void error(const char* file, unsigned long line, unsigned long column) {
+    hs_report(2, "%sSomething at %s.", "Error:\t", "here", nullptr, nullptr, file, line, column,
+              nullptr, nullptr);
+  }
+  FILE* capture = nullptr;
+  std::string base;    // the file name without its extension
+  std::string layout;  // the file of four lines
+  const char* file = nullptr;
+};
+
+struct LayoutCase {
+  unsigned long line;
+  unsigned long column;
+  const char* excerpt;  // source line and caret line
+};
+
+TEST_F(Messages, CaretLinesInFormatOne) {
+  const std::string line1 = "abcdefghijklmnopqrstuvwxyz\n";
+  const LayoutCase cases[] = {
+      {1, 1, "^\n"},
+      {1, 8, "       ^\n"},
+      {1, 9, "        ^\n"},
+      {1, 17, "\t        ^\n"},
+      {1, 26, "\t\t\t ^\n"},
+      // Beyond the line: one column after its end.
+      {1, 27, "\t\t\t  ^\n"},
+  };
+  for (const LayoutCase& c : cases) {
+    error(file, c.line, c.column);
+    EXPECT_EQ(taken(), "\n" + line1 + c.excerpt + "[" + base + ":1] Error:\tSomething at here.\n")
+        << c.column;
+  }
+}
+
+TEST_F(Messages, TabsAndCharacterImagesPlaceTheCaret) {
+  const LayoutCase cases[] = {
+      {2, 1, "\ta\\007b\n^\n"},
+      {2, 2, "\ta\\007b\n        ^\n"},
+      {2, 3, "\ta\\007b\n\t ^\n"},
+      {2, 4, "\ta\\007b\n\t     ^\n"},
+      {2, 5, "\ta\\007b\n\t      ^\n"},
+      {3, 1, "\t\tx\n^\n"},
+      {3, 2, "\t\tx\n        ^\n"},
+      {3, 3, "\t\tx\n\t        ^\n"},
+      // A double quote and a backslash are copied as they are, one column each.
+      {4, 5, "q\"r\\s\n    ^\n"},
+      // The line after the last newline is empty.
+      {5, 1, "\n^\n"},
+  };
+  for (const LayoutCase& c : cases) {
+    error(file, c.line, c.column);
+    EXPECT_EQ(taken(), std::string("\n") + c.excerpt + "[" + base + ":" + std::to_string(c.line) +
+                           "] Error:\tSomething at here.\n")
+        << c.line << ":" << c.column;
+  }
+}
+
+TEST_F(Messages, FormatZeroAndFormatTwo) {
+  hserr_mngr(HS_MESSAGE_FORMAT, 0);
+  error(file, 2, 3);
+  EXPECT_EQ(taken(),
+            "\n\ta\\007b\n\t |\b^\n" + layout + ", line 2: column 3: Error:\tSomething at here.\n");
+  hserr_mngr(HS_MESSAGE_FORMAT, 2, "PFX> ");
+  error(file, 1, 2);
+  EXPECT_EQ(taken(), "\nabcdefghijklmnopqrstuvwxyz\n ^\nPFX> Error:\tSomething at here.\n");
+  // Other formats: no prefix and no caret.
+  hserr_mngr(HS_MESSAGE_FORMAT, 3);
+  error(file, 1, 2);
+  EXPECT_EQ(taken(), "\nabcdefghijklmnopqrstuvwxyz\n Error:\tSomething at here.\n");
+  // Init returns to format 0.
+  hserr_mngr(HS_PHASE_INIT);
+  error("", 4, 2);
+  EXPECT_EQ(taken(), ", line 4: column 2: Error:\tSomething at here.\n");
+}
+
+TEST_F(Messages, PrefixCutsTheFileNameAtItsLastDot) {
+  struct Case {
+    const char* file;
+    const char* prefix;
+  };
+  const Case cases[] = {
+      {"no.such.dir/lib.vesk", "[no.such.dir/lib:3] "},
+      {"plain", "[plain:3] "},
+      {"trailing.", "[trailing:3] "},
+      {"", "[3] "},
+      {nullptr, "[3] "},
+  };
+  for (const Case& c : cases) {
+    hs_report(1, "%sNote %s %s %s %s %s", "Warning:\t", "1", "2", "3", c.file, 3, 9, "5", "6");
+    // No file to read again: no excerpt.
+    EXPECT_EQ(taken(), std::string(c.prefix) + "Warning:\tNote 1 2 3 5 6\n")
+        << (c.file ? c.file : "null");
+  }
+}
+
+TEST_F(Messages, NoExcerptBeyondTheFileOrWithoutListing) {
+  error(file, 99, 1);
+  EXPECT_EQ(taken(), "[" + base + ":99] Error:\tSomething at here.\n");
+  error(file, 6, 1);
+  EXPECT_EQ(taken(), "[" + base + ":6] Error:\tSomething at here.\n");
+  hserr_mngr(HS_PHASE_END);
+  hserr_mngr(HS_MESSAGE_FORMAT, 1);
+  error(file, 1, 1);
+  EXPECT_EQ(taken(), "[" + base + ":1] Error:\tSomething at here.\n");
+}
+
+TEST_F(Messages, MainFileIsReadAgainThroughTheCurrentStream) {
+  write_file("msg_main.vesk", "one\ntwo three\n");
+  FILE* input = std::fopen("msg_main.vesk", "r");
+  ASSERT_NE(input, nullptr);
+  // The driver names the main source by its base name, which opens no file.
+  hssrc_mngr(HS_PHASE_INIT, input, "msg_main");
+  for (int i = 0; i < 6; ++i) hs_source_next_char();  // o n e \n t w
+  error("msg_main", 2, 5);
+  EXPECT_EQ(taken(), "\ntwo three\n    ^\n[msg_main:2] Error:\tSomething at here.\n");
+  EXPECT_EQ(hs_source_next_char(), 'o');
+  EXPECT_EQ(hs_source_next_char(), ' ');
+  hssrc_mngr(HS_PHASE_FINAL);
+  std::fclose(input);
+  hssrc_mngr(HS_PHASE_INIT, nullptr, "");
+}
+
+TEST_F(Messages, CountsPerSeverity) {
+  hserr_mngr(HS_MESSAGE_RESET_COUNTS);
+  hs_report(1, "%sw", "Warning:\t", nullptr, nullptr, nullptr, "", 1, 1, nullptr, nullptr);
+  hs_report(2, "%se", "Error:\t", nullptr, nullptr, nullptr, "", 1, 1, nullptr, nullptr);
+  hs_report(2, "%se", "Error:\t", nullptr, nullptr, nullptr, "", 1, 1, nullptr, nullptr);
+  taken();
+  // Severity 0 is counted and written nowhere.
+  hs_report(0, "%sx", "", nullptr, nullptr, nullptr, file, 1, 1, nullptr, nullptr);
+  EXPECT_EQ(taken(), "");
+  EXPECT_EQ(hs_message_count(0), 1);
+  EXPECT_EQ(hs_message_count(1), 1);
+  EXPECT_EQ(hs_message_count(2), 2);
+  EXPECT_EQ(hs_message_count(3), 0);
+  // The counts survive the end of the manager; -17 resets them.
+  hserr_mngr(HS_PHASE_END);
+  EXPECT_EQ(hs_message_count(2), 2);
+  hserr_mngr(HS_PHASE_BEGIN);
+  EXPECT_EQ(hs_message_count(1), 1);
+  hserr_mngr(HS_MESSAGE_RESET_COUNTS);
+  EXPECT_EQ(hs_message_count(0), 0);
+  EXPECT_EQ(hs_message_count(1), 0);
+  EXPECT_EQ(hs_message_count(2), 0);
+}
+
+TEST_F(Messages, OtherCodesAreIgnored) {
+  hserr_mngr(HS_MESSAGE_RESET_COUNTS);
+  error("", 1, 1);
+  const long codes[] = {-3, -5, -8, -10, -18};
+  for (long code : codes) hserr_mngr(code);
+  taken();
+  error(file, 1, 1);
+  EXPECT_EQ(taken(),
+            "\nabcdefghijklmnopqrstuvwxyz\n^\n[" + base + ":1] Error:\tSomething at here.\n");
+  EXPECT_EQ(hs_message_count(2), 2);
+}
+
+TEST(CharacterImages, AsShownInMessages) {
+  struct Case {
+    int c;
+    const char* image;
+  };
+  const Case cases[] = {
+      {0, "\\000"},   {7, "\\007"},  {8, "\\b"},    {9, "\\t"},     {10, "\\n"},     {11, "\\013"},
+      {12, "\\f"},    {13, "\\r"},   {27, "\\033"}, {31, "\\037"},  {32, " "},       {'"', "\\\""},
+      {'\\', "\\\\"}, {'A', "A"},    {'~', "~"},    {127, "\\177"}, {128, "\\200"},  {160, "\\240"},
+      {161, "\xa1"},  {255, "\xff"}, {-1, "\xff"},  {-96, "\\240"}, {-128, "\\200"}, {-95, "\xa1"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(hsc_to_str(c.c), c.image) << c.c;
+}
+
+TEST(SideStream, DiscardsWhenNoDeviceOpens) {
+  FILE* f = hs_open_side_stream("msg_no_dir/tty", "msg_no_dir/null");
+  ASSERT_NE(f, nullptr);
+  EXPECT_GT(std::fprintf(f, "%s\n", "nobody reads this"), 0);
+  EXPECT_EQ(std::fflush(f), 0);
+  EXPECT_EQ(std::fclose(f), 0);
+}
+
+TEST(SideStream, NonTerminalFallsBackToTheSink) {
+  write_file("msg_not_tty", "unchanged");
+  std::remove("msg_sink");
+  FILE* f = hs_open_side_stream("msg_not_tty", "msg_sink");
+  ASSERT_NE(f, nullptr);
+  std::fputs("x", f);
+  std::fclose(f);
+  FILE* sink = std::fopen("msg_sink", "r");
+  ASSERT_NE(sink, nullptr);
+  EXPECT_EQ(read_all(sink), "x");
+  std::fclose(sink);
+  FILE* kept = std::fopen("msg_not_tty", "r");
+  EXPECT_EQ(read_all(kept), "unchanged");
+  std::fclose(kept);
+}
+
+TEST(SideStream, OpenTtyAlwaysGivesAStream) {
+  hsopentty();
+  ASSERT_NE(hs_tty_stream, nullptr);
+  EXPECT_GE(std::fputs("", hs_tty_stream), 0);
+}
+
+}  // namespace
