@@ -65,6 +65,10 @@ struct Fault {
   const char* message;
 };
 
+void PrintTo(const Fault& f, std::ostream* out) {
+  *out << f.name;
+}
+
 class GrammarFaults : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(GrammarFaults, AreRefusedWithTheirPlace) {
