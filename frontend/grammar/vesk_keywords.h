@@ -1,0 +1,13 @@
+// The Vesk keyword check: the terminal code of a keyword, found in a table of
+// the keywords sorted by length and bytes (generated from vesk_terminals.txt).
+#pragma once
+
+#include "frontend/hsscanner_tables.h"
+
+/// The keywords sorted by length, then by their bytes (generated).
+extern const HsKeyword vesk_keyword_table[];
+extern const int vesk_keyword_table_count;
+
+/// The terminal code of the keyword spelled by exactly `length` bytes of `text`,
+/// or 0 when those bytes are no keyword.
+long hs_check_keyword(const char* text, long length);

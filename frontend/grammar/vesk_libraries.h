@@ -1,0 +1,7 @@
+// Library inclusion: the scanner actions of Vesk (library names after a
+// module's name, the word counter that decides where a list may open).
+#pragma once
+
+/// The scanner actions entry: `code` is a phase code; with HS_PHASE_ACTION,
+/// `number` is the user action, with HS_PHASE_PREDICATE the user predicate.
+long hs_scan_action(long code, long number);

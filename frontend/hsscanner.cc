@@ -1,0 +1,521 @@
+// The table-driven scanner: the transition-code interpreter with its action
+// records, the token text buffer, the counters, the saved token states of
+// included sources, and the hand-over of tokens and comments to the stores.
+#include "frontend/hsscanner.h"
+
+#include <cstring>
+
+#include "frontend/hestor.h"
+#include "frontend/hscomment_mngr.h"
+#include "frontend/hserr_mngr.h"
+#include "frontend/hsmem_mngr.h"
+#include "frontend/hsscanner_tables.h"
+#include "frontend/hsstr_mngr.h"
+#include "frontend/hstoken_mngr.h"
+
+namespace {
+
+constexpr uint16_t kRead = 1024;
+constexpr uint16_t kKeep = 2048;
+constexpr long kFirstTextSize = 120;
+constexpr long kSavedStep = 5;
+constexpr long kCommentArea = 1024;
+
+enum Command {
+  kError = 0,
+  kStay = 1,
+  kGo = 2,
+  kKeywordEnd = 3,
+  kEnd = 4,
+  kKeywordEndAction = 5,
+  kEndAction = 6,
+  kLookAhead = 7,
+  kLookAheadNext = 8,
+  kAction = 9,
+};
+
+struct Scanner {
+  const HsGrammarTables* record;
+  const HsScannerTables* t;
+  unsigned char classes[384];  // the tables' class table with End Of File stored at -1
+  char* text;
+  long length;
+  long capacity;
+  long* counters;  // index 1..counter_count
+  HsScanToken token;
+  long depth;
+  HsScanToken* saved;
+  long saved_capacity;
+  long unknown_keywords;
+  long last_action;  // the last action record run, for commands 5 and 6
+};
+
+Scanner S;
+
+// Only the letters a-z and A-Z change case.
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+inline long class_of(int c) {
+  return c >= -128 && c <= 255 ? S.classes[c + 128] : 1;
+}
+
+inline const uint16_t* row(long state) {
+  if (state < 1 || state > S.t->state_count) hstrap("hsscanner", "transition");
+  return S.t->transitions[state];
+}
+
+inline uint16_t code_for(long state, long cls) {
+  if (cls < 1 || cls > S.t->class_count) cls = 1;
+  return row(state)[cls];
+}
+
+inline bool lookahead_state(long state) {
+  return row(state)[1] != 0;
+}
+
+// The buffer always keeps two free bytes: one for a character, one for the NUL.
+void reserve_text(long n) {
+  if (S.capacity - n >= 2) return;
+  long size = S.capacity;
+  while (size - n < 2) size *= 2;
+  S.text = static_cast<char*>(hs_mem_resize(S.text, static_cast<size_t>(size)));
+  S.capacity = size;
+}
+
+inline void append(int c) {
+  S.text[S.length++] = static_cast<char>(c);
+  if (S.capacity - S.length < 2) reserve_text(S.length);
+}
+
+inline void terminate_text() {
+  S.text[S.length] = '\0';
+}
+
+bool counter_valid(long n) {
+  return n >= 1 && n <= S.t->counter_count;
+}
+
+void call_user_action(long number) {
+  terminate_text();
+  if (S.token.user_actions && S.t->actions_entry != nullptr)
+    S.t->actions_entry(HS_PHASE_ACTION, number);
+}
+
+// The character before the current one; in a look-ahead, before the last one examined.
+int char_before(bool in_lookahead) {
+  const HsSourceState& s = hs_source;
+  if (in_lookahead && s.buffered && s.lookahead_index - 1 >= s.current_index)
+    return s.chars[s.lookahead_index - 1];
+  return s.previous;
+}
+
+// The character after the current one; in a look-ahead, after the last one examined.
+int char_after(bool in_lookahead) {
+  if (in_lookahead && hs_source.buffered) {
+    int c = hs_source_lookahead_next();
+    hs_source_lookahead_back(1);
+    return c;
+  }
+  return hs_source_lookahead_start();
+}
+
+bool predicate_holds(const HsScanActionRecord& r, long state) {
+  if (!r.system) {
+    S.token.state = state;
+    terminate_text();
+    bool holds = false;
+    if (S.token.predicates && S.t->actions_entry != nullptr)
+      holds = S.t->actions_entry(HS_PHASE_PREDICATE, r.number) != 0;
+    return r.parameter != 0 ? !holds : holds;
+  }
+  bool in_lookahead = lookahead_state(state);
+  switch (r.number) {
+    case 0:
+      return true;
+    case 1:
+      return char_before(in_lookahead) == '\n';
+    case 2:
+      return hs_scanner_counter(r.parameter) != 0;
+    case 3:
+      return hs_scanner_counter(r.parameter) == 0;
+    case 4:
+      return char_before(in_lookahead) != '\n';
+    case 5: {
+      int c = char_after(in_lookahead);
+      return c == '\n' || c == -1;
+    }
+    case 6: {
+      int c = char_after(in_lookahead);
+      return c != '\n' && c != -1;
+    }
+    default:
+      return false;
+  }
+}
+
+void unset_mark() {
+  S.token.mark.length = -1;
+}
+
+// Enters an included source: the token record is saved until its end of file.
+void save_token(long end_of_include_action) {
+  ++S.depth;
+  S.token.end_of_include_action = end_of_include_action;
+  if (S.depth > S.saved_capacity) {
+    S.saved_capacity += kSavedStep;
+    S.saved = static_cast<HsScanToken*>(
+        hs_mem_resize(S.saved, sizeof(HsScanToken) * static_cast<size_t>(S.saved_capacity)));
+  }
+  S.saved[S.depth - 1] = S.token;
+}
+
+// Performs system action r; returns true when scanning restarts at a token start.
+bool perform(const HsScanActionRecord& r, long* cls) {
+  long p = r.parameter;
+  switch (r.number) {
+    case 1:
+      if (S.length > 0) S.text[S.length - 1] = upper(S.text[S.length - 1]);
+      break;
+    case 2:
+      if (S.length > 0) S.text[S.length - 1] = lower(S.text[S.length - 1]);
+      break;
+    case 3:
+      hs_scanner_set_counter(p, 1);
+      break;
+    case 4:
+      hs_scanner_set_counter(p, 0);
+      break;
+    case 5:
+      if (S.token.mark.length < S.length)
+        S.length = S.token.mark.length < 0 ? 0 : S.token.mark.length;
+      unset_mark();
+      break;
+    case 6:
+      save_token(p);
+      return true;
+    case 7:
+      for (long i = 0; i < S.length; ++i) S.text[i] = upper(S.text[i]);
+      break;
+    case 8:
+      for (long i = 0; i < S.length; ++i) S.text[i] = lower(S.text[i]);
+      break;
+    case 9:
+      append(static_cast<int>(p));
+      break;
+    case 10:
+      S.token.mark = {hs_source.position, S.length, hs_source.previous};
+      break;
+    case 11: {
+      const HsScanMark& m = S.token.mark;
+      if (m.length >= 0 && S.length < m.length) {
+        unset_mark();
+        break;
+      }
+      long from = m.length < 0 ? 0 : m.length;
+      terminate_text();
+      if (m.length < 0)
+        hs_source_push_text(S.token.previous, S.text, S.token.position);
+      else
+        hs_source_push_text(m.previous, S.text + from, m.position);
+      S.length = from;
+      *cls = class_of(hs_source.current);
+      unset_mark();
+      break;
+    }
+    case 12:
+      hs_scanner_set_counter(p, hs_scanner_counter(p) + 1);
+      break;
+    case 13:
+      hs_scanner_set_counter(p, hs_scanner_counter(p) - 1);
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+// Step 2: a token starts at the current character.
+long start_token() {
+  S.length = 0;
+  S.token.mark = {hs_source.position, -1, hs_source.previous};
+  S.token.position = hs_source.position;
+  S.token.previous = hs_source.previous;
+  S.token.state = 1;
+  return class_of(hs_source.current);
+}
+
+enum class Ending { kDone, kRestart };
+
+// Ends the token with terminal t and string id i; with_action for commands 5 and 6.
+Ending finish(long t, long i, bool with_action) {
+  S.token.terminal = t;
+  S.token.string_id = i;
+  if (t == S.t->eof_terminal && S.depth > 0) {
+    // End of an included source: no token; the includer goes on.
+    S.token = S.saved[--S.depth];
+    call_user_action(S.token.end_of_include_action);
+    return Ending::kRestart;
+  }
+  if (with_action && S.last_action > 0) call_user_action(S.t->actions[S.last_action].number);
+  if (S.token.terminal == 0) return S.token.string_id != 0 ? Ending::kRestart : Ending::kDone;
+  HsToken token{S.token.terminal, S.token.string_id, S.token.position, S.token.comment};
+  hs_token_append(token);
+  return Ending::kDone;
+}
+
+void keep_comment() {
+  if (S.length == 0 || S.t->comments_erased) return;
+  char* room = hs_comment_space(S.length);
+  std::memcpy(room, S.text, static_cast<size_t>(S.length));
+  S.token.comment = room;
+}
+
+void report_unknown_keyword() {
+  ++S.unknown_keywords;
+  hs_scanner_report(2, S.t->global_messages[2], nullptr, nullptr, nullptr, S.token.position);
+}
+
+void open(const HsGrammarTables* tables) {
+  hscheckmagic(tables->magic, HS_TABLES_MAGIC, "SCANNER");
+  S.record = tables;
+  S.t = tables->scanner_tables;
+  std::memcpy(S.classes, S.t->class_table, sizeof S.classes);
+  S.classes[-1 + 128] = 2;
+  S.capacity = kFirstTextSize;
+  S.text = static_cast<char*>(hs_mem_get(static_cast<size_t>(S.capacity)));
+  S.length = 0;
+  S.counters = static_cast<long*>(
+      hs_mem_get_zeroed(static_cast<size_t>(S.t->counter_count) + 1, sizeof(long)));
+  S.unknown_keywords = 0;
+  S.token = HsScanToken{};
+  S.token.mark.length = -1;
+  S.token.suppress_messages = false;
+  S.token.system_actions = true;
+  S.token.user_actions = true;
+  S.token.predicates = true;
+  S.depth = 0;
+  if (!S.t->comments_erased) hscomment_mngr(HS_PHASE_OPEN, kCommentArea);
+}
+
+void close() {
+  hs_mem_release(S.text);
+  hs_mem_release(S.counters);
+  if (S.saved != nullptr) hs_mem_release(S.saved);
+  S.text = nullptr;
+  S.counters = nullptr;
+  S.saved = nullptr;
+  S.saved_capacity = 0;
+  S.depth = 0;
+  if (S.t->recovery_entry != nullptr) S.t->recovery_entry(HS_PHASE_CLOSE, 0, 0);
+  if (!S.t->comments_erased) hscomment_mngr(HS_PHASE_CLOSE);
+}
+
+}  // namespace
+
+long hsscanner(long code, const HsGrammarTables* tables) {
+  switch (code) {
+    case HS_PHASE_OPEN:
+      open(tables);
+      return 0;
+    case HS_PHASE_INIT:
+      S.depth = 0;
+      for (long n = 1; n <= S.t->counter_count; ++n) S.counters[n] = 0;
+      S.token.comment = nullptr;
+      hs_source_next_char();
+      return 0;
+    case HS_PHASE_ACTION:
+      hs_scan_token();
+      return 0;
+    case HS_PHASE_FINAL:
+      return 0;
+    case HS_PHASE_CLOSE:
+      close();
+      return 0;
+    default:
+      hs_out_of_date("hsscanner");
+  }
+}
+
+void hs_scan_token() {
+  S.token.comment = nullptr;
+restart:
+  long cls = start_token();
+  long state = 1;
+  S.last_action = 0;
+  uint16_t code = code_for(state, cls);
+  for (;;) {
+    if (code & kKeep) append(hs_source.current);
+    if (code & kRead) {
+      hs_source_next_char();
+      cls = class_of(hs_source.current);
+    }
+    long index = code & 1023;
+    switch (code >> 12) {
+      case kError: {
+        S.token.state = state;
+        long with =
+            S.t->recovery_entry != nullptr ? S.t->recovery_entry(HS_PHASE_ACTION, state, cls) : 0;
+        if (with >= 1 && with <= S.t->class_count) {
+          if (!lookahead_state(state)) cls = with;
+          code = code_for(state, with);
+          continue;
+        }
+        S.length = 0;
+        if (finish(S.t->eof_terminal, 1, false) == Ending::kDone) return;
+        goto restart;
+      }
+      case kStay: {
+        uint16_t now = code_for(state, cls);
+        if (now != code) {
+          code = now;
+          continue;
+        }
+        // Runs of one class (layout, words, digits) go without re-dispatch.
+        const uint16_t* r = row(state);
+        do {
+          if (code & kKeep) append(hs_source.current);
+          cls = class_of(hs_source_next_char());
+        } while (r[cls] == code);
+        code = r[cls];
+        continue;
+      }
+      case kGo:
+        state = index;
+        code = code_for(state, cls);
+        continue;
+      case kKeywordEnd:
+      case kKeywordEndAction: {
+        long t = S.t->keyword_check != nullptr ? S.t->keyword_check(S.text, S.length) : 0;
+        long id = 1;
+        if (t == 0) {
+          t = index;
+          if (t == 0) {
+            report_unknown_keyword();
+            goto restart;
+          }
+          id = hs_string_save(S.text, S.length);
+        }
+        if (finish(t, id, (code >> 12) == kKeywordEndAction) == Ending::kDone) return;
+        goto restart;
+      }
+      case kEnd:
+      case kEndAction: {
+        if (index == 0) {
+          keep_comment();
+          goto restart;
+        }
+        long id = S.length > 0 ? hs_string_save(S.text, S.length) : 1;
+        if (finish(index, id, (code >> 12) == kEndAction) == Ending::kDone) return;
+        goto restart;
+      }
+      case kLookAhead:
+        state = index;
+        code = code_for(state, class_of(hs_source_lookahead_start()));
+        continue;
+      case kLookAheadNext:
+        state = index;
+        code = code_for(state, class_of(hs_source_lookahead_next()));
+        continue;
+      case kAction: {
+        S.last_action = index;
+        const HsScanActionRecord& r = S.t->actions[index];
+        if (r.predicate_list) {
+          code = 0;
+          for (const HsScanActionRecord* q = &r; q->predicate_list; ++q) {
+            if (predicate_holds(*q, state)) {
+              code = q->next_code;
+              break;
+            }
+          }
+          continue;
+        }
+        code = r.next_code;
+        long next = code >> 12;
+        if (next == kKeywordEndAction || next == kEndAction) continue;
+        if (r.system && S.token.system_actions) {
+          if (perform(r, &cls)) goto restart;
+          continue;
+        }
+        S.token.state = state;
+        call_user_action(r.number);
+        cls = class_of(hs_source.current);
+        continue;
+      }
+      default:
+        // Stop: the token ends as it stands.
+        if (finish(S.token.terminal, S.token.string_id, false) == Ending::kDone) return;
+        goto restart;
+    }
+  }
+}
+
+HsScanToken& hs_scanner_token() {
+  return S.token;
+}
+
+char* hs_scanner_text() {
+  return S.text;
+}
+
+long hs_scanner_text_length() {
+  return S.length;
+}
+
+void hs_scanner_set_text(const char* text, long length) {
+  if (length < 0) length = 0;
+  reserve_text(length);
+  std::memmove(S.text, text, static_cast<size_t>(length));
+  S.length = length;
+  terminate_text();
+}
+
+long hs_scanner_counter(long n) {
+  return counter_valid(n) ? S.counters[n] : 0;
+}
+
+void hs_scanner_set_counter(long n, long value) {
+  if (counter_valid(n)) S.counters[n] = value;
+}
+
+long hs_scanner_include_depth() {
+  return S.depth;
+}
+
+long hs_scanner_unknown_keywords() {
+  return S.unknown_keywords;
+}
+
+const HsGrammarTables* hs_scanner_tables() {
+  return S.record;
+}
+
+long hs_scanner_class(int c) {
+  return class_of(c);
+}
+
+uint16_t hs_scanner_code(long state, long cls) {
+  return code_for(state, cls);
+}
+
+bool hs_scanner_lookahead_state(long state) {
+  return lookahead_state(state);
+}
+
+void hs_scanner_report(long title, const char* format, const char* a2, const char* a3,
+                       const char* a4, const HsSourcePosition& at) {
+  if (S.token.suppress_messages) return;
+  // A severity title is its severity in the first byte, then its text.
+  const char* text = "";
+  long severity = title;
+  const char* const* titles = S.record->severity_titles;
+  if (titles != nullptr && titles[title] != nullptr && titles[title][0] != '\0') {
+    severity = static_cast<unsigned char>(titles[title][0]);
+    text = titles[title] + 1;
+  }
+  hs_report(severity, format, text, a2, a3, a4, at.file, at.line, at.column, nullptr, nullptr);
+}

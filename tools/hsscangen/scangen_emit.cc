@@ -1,0 +1,290 @@
+// Writing of the scanner block as C++ source. Transition codes are written
+// through small named helpers (Go, End, Do, ...) with the class and the code
+// as described in a comment, so the generated rows can be read.
+#include "tools/hsscangen/scangen_emit.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <sstream>
+
+namespace scangen {
+namespace {
+
+std::string StateConstant(const Automaton& a, int s) {
+  return "kState" + CamelCase(a.states[static_cast<size_t>(s)].name);
+}
+
+std::string ActionConstant(const Automaton& a, int r) {
+  return "kAction" + CamelCase(a.actions[static_cast<size_t>(r)].name);
+}
+
+std::string Bits(uint16_t value) {
+  bool keep = value & kKeep, read = value & kRead;
+  if (keep && read) return ", kKeep | kRead";
+  if (keep) return ", kKeep";
+  if (read) return ", kRead";
+  return "";
+}
+
+// The C++ expression of a transition code.
+std::string Expression(const Automaton& a, uint16_t value) {
+  int command = value >> 12, index = value & 1023;
+  std::string bits = Bits(value);
+  switch (command) {
+    case kError:
+      return "Error()";
+    case kStay:
+      return "Stay(" + StateConstant(a, index) + bits + ")";
+    case kGo:
+      return "Go(" + StateConstant(a, index) + bits + ")";
+    case kKeywordEnd:
+      return "KeywordEnd(" + std::to_string(index) + bits + ")";
+    case kEnd:
+      return "End(" + std::to_string(index) + bits + ")";
+    case kKeywordEndAction:
+      return "KeywordEndAction(" + std::to_string(index) + bits + ")";
+    case kEndAction:
+      return "EndAction(" + std::to_string(index) + bits + ")";
+    case kLookAhead:
+      return "LookAhead(" + StateConstant(a, index) + ")";
+    case kLookAheadNext:
+      return "LookAheadNext(" + StateConstant(a, index) + ")";
+    case kAction:
+      return "Do(" + ActionConstant(a, index) + bits + ")";
+    default:
+      return "Stop(" + std::to_string(index) + bits + ")";
+  }
+}
+
+std::string ClassComment(const Automaton& a, int k) {
+  return std::to_string(k) + " " + a.classes[static_cast<size_t>(k)].name;
+}
+
+void EmitHelpers(std::ostream& o) {
+  o << "constexpr uint16_t kRead = 1024;  // advance to the next character\n"
+       "constexpr uint16_t kKeep = 2048;  // append the character to the token text\n"
+       "constexpr uint16_t Code(int command, int index, int bits) {\n"
+       "  return static_cast<uint16_t>(command << 12 | bits | index);\n"
+       "}\n"
+       "constexpr uint16_t Error() { return 0; }\n"
+       "constexpr uint16_t Stay(int state, int bits) { return Code(1, state, bits); }\n"
+       "constexpr uint16_t Go(int state, int bits = 0) { return Code(2, state, bits); }\n"
+       "constexpr uint16_t KeywordEnd(int terminal, int bits = 0) { return Code(3, terminal, "
+       "bits); }\n"
+       "constexpr uint16_t End(int terminal, int bits = 0) { return Code(4, terminal, bits); }\n"
+       "constexpr uint16_t KeywordEndAction(int terminal, int bits = 0) {\n"
+       "  return Code(5, terminal, bits);\n"
+       "}\n"
+       "constexpr uint16_t EndAction(int terminal, int bits = 0) { return Code(6, terminal, bits); "
+       "}\n"
+       "constexpr uint16_t LookAhead(int state) { return Code(7, state, 0); }\n"
+       "constexpr uint16_t LookAheadNext(int state) { return Code(8, state, 0); }\n"
+       "constexpr uint16_t Do(int action, int bits = 0) { return Code(9, action, bits); }\n"
+       "constexpr uint16_t Stop(int state, int bits = 0) { return Code(10, state, bits); }\n\n";
+}
+
+void EmitClassTable(std::ostream& o, const Automaton& a) {
+  o << "// Class of each character code -128..255 (-1 is End Of File).\n"
+       "const unsigned char kClasses[384] = {\n";
+  for (int c = -128; c <= 255; c += 16) {
+    o << "    ";
+    for (int i = 0; i < 16; ++i) o << a.class_of[c + i + 128] << (i == 15 ? "," : ", ");
+    o << "  // " << c << ".." << c + 15 << "\n";
+  }
+  o << "};\n\n";
+}
+
+void EmitRows(std::ostream& o, const Automaton& a) {
+  int classes = static_cast<int>(a.classes.size()) - 1;
+  for (size_t s = 1; s < a.states.size(); ++s) {
+    const State& st = a.states[s];
+    o << "// State " << s << ": " << st.name << (st.lookahead ? " (look-ahead)" : "") << ".\n"
+      << "const uint16_t kRow" << CamelCase(st.name) << "[" << classes + 1 << "] = {\n"
+      << "    0,\n"
+      << "    " << st.row[1].value << ",  // 1: " << (st.lookahead ? "look-ahead state" : "-")
+      << "\n";
+    for (int k = 2; k <= classes; ++k) {
+      const Code& code = st.row[static_cast<size_t>(k)];
+      o << "    " << Expression(a, code.value) << ",  // " << ClassComment(a, k) << ": "
+        << code.text << "\n";
+    }
+    o << "};\n";
+  }
+  o << "\nconst uint16_t* const kTransitions[" << a.states.size() << "] = {\n    nullptr,\n";
+  for (size_t s = 1; s < a.states.size(); ++s)
+    o << "    kRow" << CamelCase(a.states[s].name) << ",\n";
+  o << "};\n\n";
+}
+
+void EmitActions(std::ostream& o, const Automaton& a) {
+  o << "// Action records: next code, number, parameter, system, predicate list;\n"
+       "// an empty record closes the array.\n"
+       "const HsScanActionRecord kActions["
+    << a.actions.size() + 1 << "] = {\n    {},\n";
+  for (size_t r = 1; r < a.actions.size(); ++r) {
+    const ActionRecord& rec = a.actions[r];
+    o << "    {" << Expression(a, rec.next.value) << ", " << rec.action << ", " << rec.parameter
+      << ", " << (rec.system ? 1 : 0) << ", " << (rec.predicate_list ? 1 : 0) << "},  // " << r
+      << " " << rec.name << ": " << rec.what << " : " << rec.next.text << "\n";
+  }
+  o << "    {},\n};\n\n";
+}
+
+void EmitTerminals(std::ostream& o, const Automaton& a) {
+  std::vector<int> keywords, generics;
+  for (size_t c = 1; c < a.terminals.size(); ++c) {
+    if (a.terminals[c].kind == "keyword") keywords.push_back(static_cast<int>(c));
+    if (a.terminals[c].kind == "generic") generics.push_back(static_cast<int>(c));
+  }
+  auto list = [&](const char* name, const std::vector<int>& codes) {
+    o << "const short " << name << "[" << codes.size() + 1 << "] = {\n    " << codes.size() << ",";
+    for (size_t i = 0; i < codes.size(); ++i)
+      o << (i % 12 == 0 ? "\n    " : " ") << codes[i] << ",";
+    o << "\n};\n";
+  };
+  o << "// Counts, then terminal codes in increasing order.\n";
+  list("kKeywords", keywords);
+  list("kGenericTerminals", generics);
+  o << "\nconst char* const kTerminalNames[" << a.terminals.size() << "] = {\n    nullptr,\n";
+  for (size_t c = 1; c < a.terminals.size(); ++c)
+    o << "    " << Quote(a.terminals[c].name) << ",  // " << c << "\n";
+  o << "};\n\n";
+}
+
+void EmitRecovery(std::ostream& o, const Automaton& a) {
+  auto set = [&](const char* name, const std::vector<int>& chars) {
+    o << "const short " << name << "[" << chars.size() + 1 << "] = {" << chars.size();
+    for (int c : chars) o << ", " << c;
+    o << "};\n";
+  };
+  o << "// Scanner recovery: characters never deleted and never inserted (counted,\n"
+       "// sorted), correction models and their messages (model 1 first).\n";
+  set("kNeverDelete", a.never_delete);
+  set("kNeverInsert", a.never_insert);
+  static const char* const kinds[] = {"", "HS_SCAN_DELETE", "HS_SCAN_REPLACE", "HS_SCAN_INSERT"};
+  o << "const HsScanCorrectionModel kModels[" << a.models.size() + 1 << "] = {\n    {},\n";
+  for (const CorrectionModel& m : a.models) {
+    o << "    {" << kinds[static_cast<int>(m.kind)] << ", " << m.elements.size() << ", {";
+    for (size_t i = 0; i < m.elements.size(); ++i) o << (i ? ", " : "") << m.elements[i];
+    o << "}},\n";
+  }
+  o << "};\nconst HsScanLocalMessage kLocalMessages[" << a.models.size() + 1 << "] = {\n    {},\n";
+  for (const CorrectionModel& m : a.models) {
+    o << "    {" << Quote(m.message) << ", " << m.parameters.size() << ", {";
+    for (size_t i = 0; i < m.parameters.size(); ++i) o << (i ? ", " : "") << m.parameters[i];
+    o << "}},\n";
+  }
+  o << "};\nconst char* const kGlobalMessages[" << a.global_messages.size()
+    << "] = {\n    nullptr,\n";
+  for (size_t i = 1; i < a.global_messages.size(); ++i)
+    o << "    " << Quote(a.global_messages[i]) << ",  // " << i << "\n";
+  o << "};\n\n";
+}
+
+void EmitKeywordTable(std::ostream& o, const Automaton& a) {
+  std::vector<const Terminal*> keywords;
+  for (size_t c = 1; c < a.terminals.size(); ++c)
+    if (a.terminals[c].kind == "keyword") keywords.push_back(&a.terminals[c]);
+  std::sort(keywords.begin(), keywords.end(), [](const Terminal* x, const Terminal* y) {
+    if (x->name.size() != y->name.size()) return x->name.size() < y->name.size();
+    return x->name < y->name;
+  });
+  o << "// The keywords sorted by length, then by their bytes.\n"
+    << "extern const HsKeyword " << a.keyword_table << "[] = {\n";
+  for (const Terminal* k : keywords)
+    o << "    {" << Quote(k->name) << ", " << k->name.size() << ", " << k->code << "},\n";
+  o << "};\nextern const int " << a.keyword_table << "_count = " << keywords.size() << ";\n\n";
+}
+
+}  // namespace
+
+std::string CamelCase(const std::string& name) {
+  std::string out;
+  bool upper = true;
+  for (char c : name) {
+    if (c == '_') {
+      upper = true;
+      continue;
+    }
+    out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    upper = false;
+  }
+  return out;
+}
+
+std::string Quote(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 32 || c >= 127) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\%03o", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string EmitScannerBlock(const Automaton& a) {
+  std::ostringstream o;
+  o << "// Generated by hsscangen from " << a.source_name << ": the scanner block\n"
+    << "// " << a.block << " (" << a.classes.size() - 1 << " classes, " << a.states.size() - 1
+    << " states, " << a.actions.size() - 1 << " action records). Do not edit.\n";
+  for (const std::string& inc : a.includes) o << "#include \"" << inc << "\"\n";
+  o << "\n#include <cstdint>\n\nnamespace {\n\n";
+  EmitHelpers(o);
+  o << "// States.\n";
+  for (size_t s = 1; s < a.states.size(); ++s)
+    o << "constexpr int " << StateConstant(a, static_cast<int>(s)) << " = " << s << ";\n";
+  o << "\n// First record of each action and predicate list.\n";
+  std::string last;
+  for (size_t r = 1; r < a.actions.size(); ++r) {
+    if (a.actions[r].name == last) continue;
+    last = a.actions[r].name;
+    o << "constexpr int " << ActionConstant(a, static_cast<int>(r)) << " = " << r << ";\n";
+  }
+  o << "\n";
+  EmitClassTable(o, a);
+  EmitRows(o, a);
+  EmitActions(o, a);
+  EmitTerminals(o, a);
+  EmitRecovery(o, a);
+  o << "}  // namespace\n\n";
+  EmitKeywordTable(o, a);
+  o << "const HsScannerTables " << a.block << " = {\n"
+    << "    " << a.last_char << ",  // last character code\n"
+    << "    " << a.eof_terminal() << ",  // End Of File terminal, also the number of terminals\n"
+    << "    1,\n"
+    << "    " << a.models.size() << ",  // correction models\n"
+    << "    " << a.window << ",  // characters the recovery looks at after the current one\n"
+    << "    " << a.classes.size() - 1 << ",  // classes\n"
+    << "    " << a.counters << ",  // counters\n"
+    << "    " << a.states.size() - 1 << ",  // states\n"
+    << "    " << (a.scanner_actions ? 1 : 0) << ",  // scanner actions present\n"
+    << "    " << (a.comments_erased ? 1 : 0) << ",  // comments erased\n"
+    << "    kKeywords,\n    kGenericTerminals,\n    kTransitions,\n    kActions,\n"
+    << "    kTerminalNames,\n    nullptr,\n    kLocalMessages,\n    kClasses,\n"
+    << "    kNeverDelete,\n    kNeverInsert,\n    kGlobalMessages,\n    kModels,\n"
+    << "    " << a.actions_entry << ",\n    " << a.recovery_entry << ",\n    " << a.keyword_check
+    << ",\n};\n";
+  return o.str();
+}
+
+}  // namespace scangen

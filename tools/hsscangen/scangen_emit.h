@@ -1,0 +1,20 @@
+// Writing of the scanner block as C++ source: class table, transition rows,
+// action records, terminal lists, keyword table and recovery tables.
+#pragma once
+
+#include <string>
+
+#include "tools/hsscangen/scangen_model.h"
+
+namespace scangen {
+
+/// The C++ source of the scanner block of `a`.
+std::string EmitScannerBlock(const Automaton& a);
+
+/// Identifier-safe CamelCase form of a description name: "paren_ahead" -> "ParenAhead".
+std::string CamelCase(const std::string& name);
+
+/// A C++ string literal holding `text`.
+std::string Quote(const std::string& text);
+
+}  // namespace scangen
