@@ -156,17 +156,18 @@ std::vector<long> candidates(const Simulation& from) {
       }
     }
     long fallback = row.default_code;
-    if (fallback == 0) break;
+    if (fallback == 0) return result;
     if (fallback < 0 && -fallback > p(0) && -fallback <= p(1)) {
-      if (!sim.reduce(-fallback)) break;
+      // A state's default reduction always applies to the stack that led to it.
+      if (!sim.reduce(-fallback)) hstrap("hsp_rcvr", "set_next_trans");
       continue;
     }
     for (long t = 1; t <= terminals; ++t) {
       if (!seen[t]) result.push_back(t);
     }
-    break;
+    return result;
   }
-  return result;
+  hstrap("hsp_rcvr", "set_next_trans");
 }
 
 // The correction window: token 0 before the error, the error token, and the

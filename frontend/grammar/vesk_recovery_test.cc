@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <sstream>
 
 #include "frontend/grammar/vesk_test_tokens.h"
 
@@ -96,6 +98,70 @@ TEST(VeskRecovery, LocalOnlyGivesUpInsteadOfSkipping) {
   EXPECT_EQ(messages, "");
   EXPECT_EQ(parse("modul M is end module", 2, &messages), 1);
   EXPECT_NE(messages.find("Misspelling"), std::string::npos);
+}
+
+// A word for each terminal but End Of File ("/" would start a new line).
+std::string word_for(long code) {
+  switch (code) {
+    case vesk_test::kIdentifier:
+      return "x";
+    case vesk_test::kInteger:
+      return "7";
+    case vesk_test::kCharacter:
+      return "'c'";
+    case vesk_test::kString:
+      return "\"s\"";
+    default:
+      return vesk_test::terminal_names()[static_cast<size_t>(code)];
+  }
+}
+
+TEST(VeskRecovery, EndsOnRandomTokenSequences) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string sentence;
+    int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) {
+      long code = 1 + static_cast<long>(random() % 93);
+      if (code == 74) continue;  // "/"
+      sentence += word_for(code) + " ";
+    }
+    long result = parse(sentence, 1);
+    EXPECT_TRUE(result == 0 || result == 1) << sentence;
+  }
+}
+
+TEST(VeskRecovery, EndsOnDamagedModules) {
+  const std::string good =
+      "module M is block B ( in x : int ) [ receive c : int ] is var t : int := 0 when c -> t := "
+      "x + 1 ; if t > 3 then null else enable x end if end block system S is block list B ( a ) "
+      "[ b ] end system type R is record f : int , g : bool end type end module";
+  std::vector<std::string> words;
+  std::istringstream in(good);
+  for (std::string w; in >> w;) words.push_back(w);
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> damaged = words;
+    for (int change = 0; change < 1 + static_cast<int>(random() % 4); ++change) {
+      size_t at = random() % damaged.size();
+      switch (random() % 3) {
+        case 0:
+          damaged.erase(damaged.begin() + static_cast<long>(at));
+          break;
+        case 1:
+          damaged.insert(damaged.begin() + static_cast<long>(at),
+                         word_for(1 + static_cast<long>(random() % 73)));
+          break;
+        default:
+          damaged[at] = word_for(1 + static_cast<long>(random() % 73));
+      }
+      if (damaged.empty()) damaged.push_back("module");
+    }
+    std::string sentence;
+    for (const std::string& w : damaged) sentence += w + " ";
+    long result = parse(sentence, 1);
+    EXPECT_TRUE(result == 0 || result == 1) << sentence;
+  }
 }
 
 TEST(VeskRecovery, RefusesUnknownPhaseCodes) {

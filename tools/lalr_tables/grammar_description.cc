@@ -377,13 +377,16 @@ void check_recovery(const Grammar& grammar, const std::string& file) {
 }  // namespace
 
 std::string Grammar::symbol_text(int symbol) const {
-  if (is_terminal(symbol)) return "\"" + terminals[symbol].name + "\"";
+  if (is_terminal(symbol)) return std::string(1, '"').append(terminals[symbol].name).append(1, '"');
   return nonterminals[nonterminal_of(symbol)];
 }
 
 std::string Grammar::rule_text(int rule) const {
   std::string text = symbol_text(rules[rule].lhs) + " ->";
-  for (int s : rules[rule].rhs) text += " " + symbol_text(s);
+  for (int s : rules[rule].rhs) {
+    text += ' ';
+    text += symbol_text(s);
+  }
   return text;
 }
 

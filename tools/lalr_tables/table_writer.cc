@@ -51,12 +51,17 @@ std::string list(const std::vector<int>& values) {
 std::string counted(const std::vector<int>& codes) {
   std::vector<int> words{static_cast<int>(codes.size())};
   words.insert(words.end(), codes.begin(), codes.end());
-  return "{" + list(words) + "}";
+  return std::string("{").append(list(words)).append("}");
 }
 
 std::string row_text(const TableRow& row) {
-  return "{" + std::to_string(row.default_code) + ", " + std::to_string(row.base) + ", " +
-         std::to_string(row.check) + "}";
+  return std::string("{")
+      .append(std::to_string(row.default_code))
+      .append(", ")
+      .append(std::to_string(row.base))
+      .append(", ")
+      .append(std::to_string(row.check))
+      .append("}");
 }
 
 void write_reductions(std::ostream& out, const Grammar& grammar, const ParseTables& tables) {
