@@ -189,7 +189,10 @@ long run() {
   shift_flag = false;
   for (;;) {
     append(lists[current], code);
-    if (code > 0) {
+    // A predicate entry decides what to do with the look-ahead; it does not
+    // consume it.
+    bool predicate = code > p(1) && code <= p(2);
+    if (code > 0 && !predicate) {
       if (!is_empty(lists[1 - current])) execute(1 - current);
       ++hs_current_token;
       terminal = token(hs_current_token).code;
@@ -207,7 +210,7 @@ long run() {
         current = 1 - current;
       }
       code = lookup(block.terminal_rows, s, terminal);
-    } else if (code > p(1)) {
+    } else if (predicate) {
       if (!is_empty(lists[1 - current])) execute(1 - current);
       --lists[current].count;
       code = hs_parse_predicate(code, hs_current_token);

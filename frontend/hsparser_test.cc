@@ -30,19 +30,23 @@ constexpr long kP5 = 10;
 const HsReduction kReductions[] = {
     {0, 0, 0, 0}, {1, 1, 1, -(kP2 + 5)}, {2, 2, 1, -(kP2 + 5)}, {0, 0, 2, 0}};
 
-// The final state takes End Of File through the predicate entry 4.
+// State 2 takes "b" through the predicate entry 4.
+// clang-format off
 HsRow rows[] = {
-    {0, 0, 0},       {0, -(kP5 + 4), 1},  // 1: "a" is non-deterministic, pseudo-state 4
-    {0, 1, 2},                            // 2: "b" shift-reduces by entry 1
-    {0, 2, 1},                            // 3: "a" shift-reduces by entry 2
-    {0, 11, 0},                           // 4: comb row: "a" shifts into 3, "b" into 2
-    {0, 4, 3},                            // 5: End Of File goes to the predicate entry
-    {0, kP2 + 1, 3},                      // 6: End Of File shifts into 1
+    {0, 0, 0},
+    {0, -(kP5 + 4), 1},  // 1: "a" is non-deterministic, pseudo-state 4
+    {0, 4, 2},           // 2: "b" goes to the predicate entry
+    {0, 2, 1},           // 3: "a" shift-reduces by entry 2
+    {0, 11, 0},          // 4: comb row: "a" shifts into 3, "b" into 2
+    {0, 3, 3},           // 5: End Of File accepts by entry 3
+    {0, kP2 + 1, 3},     // 6: End Of File shifts into 1
 };
+// clang-format on
 const HsCombEntry kComb[] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},       {0, 0},
                              {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {1, kP2 + 3}, {2, kP2 + 2}};
-const HsPredicatePair kAcceptIfTrue[] = {{1, 3}, {-1, 0}};
-const HsPredicatePair* const kPredicateLists[] = {nullptr, kAcceptIfTrue};
+// "b" shift-reduces by entry 1 when predicate 1 holds, else it is an error.
+const HsPredicatePair kReduceIfTrue[] = {{1, 1}, {-1, 0}};
+const HsPredicatePair* const kPredicateLists[] = {nullptr, kReduceIfTrue};
 const int16_t kFallback[] = {0, 0, 0, 0, kP2 + 2, 0, 0};
 
 std::vector<long> input;
@@ -154,6 +158,7 @@ TEST_F(SmallTables, NonDeterministicEntriesLookFurtherAhead) {
   EXPECT_EQ(parse({1, 1}), 1);
   EXPECT_EQ(actions, (std::vector<long>{1, 2}));
   EXPECT_TRUE(recovery_calls.empty());
+  EXPECT_EQ(predicates, (std::vector<long>{1}));  // only "a" "b" meets the predicate
 }
 
 TEST_F(SmallTables, AFailedLookAheadGoesToTheRecovery) {
@@ -169,6 +174,8 @@ TEST_F(SmallTables, AFailedLookAheadGoesToTheRecovery) {
 TEST_F(SmallTables, PredicateEntriesAskTheHook) {
   EXPECT_EQ(parse({1, 2}), 1);
   EXPECT_EQ(predicates, (std::vector<long>{1}));
+  // Tokens 1 "a", 2 "b", 3 End Of File were each consumed once.
+  EXPECT_EQ(hs_current_token, 4);
   predicate_answer = 0;
   EXPECT_EQ(parse({1, 2}), 0);
   EXPECT_EQ(predicates, (std::vector<long>{1, 1}));
