@@ -20,9 +20,11 @@ std::string write(const std::string& name, const std::string& text) {
   return path;
 }
 
+// Each test has files of its own: ctest runs the tests side by side.
 int run(const std::string& rules, const std::string& output) {
-  std::string terminals = write("generator_terminals.txt", testing::kTerminals);
-  std::string grammar = write("generator.grammar", testing::description(rules));
+  std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::string terminals = write(test + "_terminals.txt", testing::kTerminals);
+  std::string grammar = write(test + "_generator.grammar", testing::description(rules));
   std::string args[] = {"lalr_tables", terminals, grammar, output};
   char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data()};
   return run_generator(4, argv);
@@ -52,14 +54,14 @@ TEST(Generator, WritesTablesAndASummary) {
 TEST(Generator, RefusesAConflictingGrammar) {
   std::string output = ::testing::TempDir() + "generator_conflict.cc";
   EXPECT_EXIT(std::exit(run(testing::kAmbiguous, output)), ::testing::ExitedWithCode(1),
-              "generator.grammar: the grammar is not LALR\\(1\\):\n  conflict in LR\\(0\\) state "
+              "_generator.grammar: the grammar is not LALR\\(1\\):\n  conflict in LR\\(0\\) state "
               "[0-9]+ \\(reached by e\\) on \"\\+\": shift, or reduce by rule 1");
 }
 
 TEST(Generator, RefusesAFaultyDescription) {
   std::string output = ::testing::TempDir() + "generator_fault.cc";
   EXPECT_EXIT(std::exit(run("0 start -> \"End Of File\" x \"End Of File\"\n", output)),
-              ::testing::ExitedWithCode(1), "generator.grammar:3: nonterminal x has no rule");
+              ::testing::ExitedWithCode(1), "_generator.grammar:3: nonterminal x has no rule");
 }
 
 TEST(Generator, NeedsThreeArguments) {
