@@ -1,0 +1,172 @@
+// Tests of the parser recovery on the Vesk tables: each correction model that
+// Vesk errors call for, forced insertion, global recovery with and without
+// the list of expected terminals, and what the semantic actions see after a
+// correction. Sentences are chosen so that one candidate only fits.
+#include "frontend/hsp_rcvr.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+
+#include "frontend/grammar/vesk_test_tokens.h"
+
+namespace {
+
+using vesk_test::parse;
+
+struct Recovery {
+  const char* name;
+  std::string sentence;
+  long result;
+  std::string messages;
+};
+
+void PrintTo(const Recovery& r, std::ostream* out) {
+  *out << r.name;
+}
+
+class Recoveries : public ::testing::TestWithParam<Recovery> {};
+
+TEST_P(Recoveries, ReportAndGoOn) {
+  const Recovery& r = GetParam();
+  std::string messages;
+  EXPECT_EQ(parse(r.sentence, 1, &messages), r.result);
+  EXPECT_EQ(messages, r.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vesk, Recoveries,
+    ::testing::Values(
+        Recovery{"MisspelledKeyword", "modul M is end module", 1,
+                 "[t:1] Warning:\tMisspelling of \"modul\" which is replaced by the keyword "
+                 "\"module\".\n"},
+        // "whle" is taken as a variable; the error comes at "x".
+        Recovery{"MisspelledKeywordBeforeTheError",
+                 "module M is block B is / whle x loop null end loop end block end module", 1,
+                 "[t:2] Warning:\tMisspelling of \"whle\" before \"x\" which is replaced by the "
+                 "keyword \"while\".\n"},
+        Recovery{"MissingSemicolon", "module M is block B is x := 1 y := 2 end block end module", 1,
+                 "[t:1] Warning:\t\";\" is inserted before \"y\".\n"},
+        Recovery{"MissingIdentifier", "module is end module", 1,
+                 "[t:1] Error:\t\"%IDENTIFIER\" is inserted before \"is\".\n"},
+        Recovery{"SuperfluousEnd", "module M is end / end module", 1,
+                 "[t:2] Warning:\t\"end\" is deleted.\n"},
+        Recovery{"ExpectedList", "module M x y z end module", 0,
+                 "[t:1] Error:\t\"module\", \"is\" is expected\n"
+                 "[t:1] Error:\tGlobal recovery.\n"
+                 "[t:1] Error:\tParsing stops on End Of File.\n"},
+        Recovery{"TooManyExpected", "module M is x y z", 0,
+                 "[t:1] Error:\tGlobal recovery.\n"
+                 "[t:1] Error:\tParsing stops on End Of File.\n"},
+        Recovery{"EmptyInput", "", 0,
+                 "[t:1] Warning:\t\"module\" is forced before \"End Of File\".\n"
+                 "[t:1] Error:\t\"%IDENTIFIER\" is forced before \"End Of File\".\n"
+                 "[t:1] Error:\t\"module\", \"is\" is expected\n"
+                 "[t:1] Error:\tGlobal recovery.\n"
+                 "[t:1] Error:\tParsing stops on End Of File.\n"}),
+    [](const ::testing::TestParamInfo<Recovery>& info) { return std::string(info.param.name); });
+
+TEST(VeskRecovery, SemanticActionsSeeOnlyTheCorrectedTokens) {
+  ASSERT_EQ(parse("modul M is end module", 1), 1);
+  EXPECT_EQ(vesk_test::rules(), (std::vector<long>{235, 2, 4, 1}));
+}
+
+TEST(VeskRecovery, CountsMessagesBySeverity) {
+  parse("module is end / end module", 1);
+  EXPECT_EQ(hs_message_count(1), 1);  // the deleted "end"
+  EXPECT_EQ(hs_message_count(2), 1);  // the inserted identifier
+  EXPECT_EQ(hs_parse_control.error_count, 2);
+}
+
+TEST(VeskRecovery, GlobalRecoveryStopsTheTreeBuilding) {
+  parse("module M x y z end module", 1);
+  EXPECT_NE(std::find(vesk_test::phases.begin(), vesk_test::phases.end(), HS_PHASE_ERROR),
+            vesk_test::phases.end());
+}
+
+TEST(VeskRecovery, LocalCorrectionsDoNotStopTheTreeBuilding) {
+  parse("modul M is end module", 1);
+  EXPECT_EQ(std::find(vesk_test::phases.begin(), vesk_test::phases.end(), HS_PHASE_ERROR),
+            vesk_test::phases.end());
+}
+
+TEST(VeskRecovery, LocalOnlyGivesUpInsteadOfSkipping) {
+  std::string messages;
+  EXPECT_EQ(parse("module M x y z end module", 2, &messages), 0);
+  EXPECT_EQ(messages, "");
+  EXPECT_EQ(parse("modul M is end module", 2, &messages), 1);
+  EXPECT_NE(messages.find("Misspelling"), std::string::npos);
+}
+
+// A word for each terminal but End Of File ("/" would start a new line).
+std::string word_for(long code) {
+  switch (code) {
+    case vesk_test::kIdentifier:
+      return "x";
+    case vesk_test::kInteger:
+      return "7";
+    case vesk_test::kCharacter:
+      return "'c'";
+    case vesk_test::kString:
+      return "\"s\"";
+    default:
+      return vesk_test::terminal_names()[static_cast<size_t>(code)];
+  }
+}
+
+TEST(VeskRecovery, EndsOnRandomTokenSequences) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string sentence;
+    int length = static_cast<int>(random() % 40);
+    for (int i = 0; i < length; ++i) {
+      long code = 1 + static_cast<long>(random() % 93);
+      if (code == 74) continue;  // "/"
+      sentence += word_for(code) + " ";
+    }
+    long result = parse(sentence, 1);
+    EXPECT_TRUE(result == 0 || result == 1) << sentence;
+  }
+}
+
+TEST(VeskRecovery, EndsOnDamagedModules) {
+  const std::string good =
+      "module M is block B ( in x : int ) [ receive c : int ] is var t : int := 0 when c -> t := "
+      "x + 1 ; if t > 3 then null else enable x end if end block system S is block list B ( a ) "
+      "[ b ] end system type R is record f : int , g : bool end type end module";
+  std::vector<std::string> words;
+  std::istringstream in(good);
+  for (std::string w; in >> w;) words.push_back(w);
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> damaged = words;
+    for (int change = 0; change < 1 + static_cast<int>(random() % 4); ++change) {
+      size_t at = random() % damaged.size();
+      switch (random() % 3) {
+        case 0:
+          damaged.erase(damaged.begin() + static_cast<long>(at));
+          break;
+        case 1:
+          damaged.insert(damaged.begin() + static_cast<long>(at),
+                         word_for(1 + static_cast<long>(random() % 73)));
+          break;
+        default:
+          damaged[at] = word_for(1 + static_cast<long>(random() % 73));
+      }
+      if (damaged.empty()) damaged.push_back("module");
+    }
+    std::string sentence;
+    for (const std::string& w : damaged) sentence += w + " ";
+    long result = parse(sentence, 1);
+    EXPECT_TRUE(result == 0 || result == 1) << sentence;
+  }
+}
+
+TEST(VeskRecovery, RefusesUnknownPhaseCodes) {
+  EXPECT_EXIT(hsprecovery(HS_PHASE_INIT), ::testing::ExitedWithCode(1),
+              "The function \"hsprecovery\" is out of date with respect to its specification.\n");
+}
+
+}  // namespace

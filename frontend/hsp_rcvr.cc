@@ -1,0 +1,538 @@
+// Parser recovery: a simulated parser over the parse stack, the enumeration of
+// the terminals a state takes, the exploration of the correction models in two
+// phases, the rewriting of the token store, and the global recovery.
+//
+// Where several terminals fit one slot of a model, the first in the order of
+// the state's row is chosen: its explicit entries by increasing terminal code,
+// then its common row's, then those its default reduction leads to, found the
+// same way from the state that reduction reaches. With the default policy of
+// the Vesk tables (the most frequent plain reduction) the terminals a state
+// shifts come before those it first reduces for. End Of File is never chosen:
+// inserting it would end the parse in the middle of the input.
+#include "frontend/hsp_rcvr.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frontend/hestor.h"
+#include "frontend/hscomment_mngr.h"
+#include "frontend/hserr_mngr.h"
+#include "frontend/hsparser.h"
+#include "frontend/hsscanner_tables.h"
+#include "frontend/hsstr_mngr.h"
+#include "frontend/hsutil.h"
+
+namespace {
+
+const char kEmptyExpectedSet[] =
+    "%sproblem in recovery (the set of valid followers --- possible continuations for the "
+    "current (valid) prefix --- is empty)";
+constexpr long kSeverityWarning = 1;
+constexpr long kSeverityError = 2;
+// The recovery value of the control switches that forbids global recovery.
+constexpr long kLocalOnly = 2;
+// Far more steps than any table takes between two shifts.
+constexpr long kStepLimit = 100000;
+
+const HsParserTables* tables = nullptr;
+
+long p(int i) {
+  return tables->p[i];
+}
+
+bool in_counted_set(const int16_t* set, long value) {
+  return set != nullptr && hsgetbit(set, value) != 0;
+}
+
+// The parser simulated on a copy of the parse stack's states: the states of
+// the parse stack up to `floor`, then those pushed by the simulation.
+class Simulation {
+ public:
+  enum Result { kError, kTaken, kAccepted };
+
+  Simulation(long depth, long state) : top_depth_(depth), top_state_(state), floor_(depth) {}
+
+  long state() const { return pushed_.empty() ? base_state(floor_) : pushed_.back(); }
+
+  // Takes terminal t: the reductions it causes, then its shift.
+  Result take(long t) {
+    bool consumed = false;
+    long code = hs_parse_terminal_code(state(), t);
+    for (long steps = 0; steps < kStepLimit; ++steps) {
+      if (code > p(1) && code <= p(2)) {
+        code = hs_parse_predicate(code, hs_current_token);
+        continue;
+      }
+      if (code == 0 || code < -p(5)) return kError;
+      if (code > 0) consumed = true;
+      long c = std::labs(code);
+      if (c > p(2)) {
+        pushed_.push_back(c - p(2));
+        if (consumed) return kTaken;
+        code = hs_parse_terminal_code(state(), t);
+        continue;
+      }
+      const HsReduction& entry = tables->reductions[c];
+      if (entry.rule == 0) return kAccepted;
+      if (!pop(entry.popped)) return kError;
+      code = entry.goto_code;
+      if (code > p(5)) code = hs_parse_nonterminal_code(state(), code - p(5));
+    }
+    hstrap("hsp_rcvr", "simulate");
+  }
+
+  // Performs the plain reduction `entry` and the gotos after it.
+  bool reduce(long entry) {
+    for (long steps = 0; steps < kStepLimit; ++steps) {
+      const HsReduction& reduction = tables->reductions[entry];
+      if (reduction.rule == 0 || !pop(reduction.popped)) return false;
+      long code = reduction.goto_code;
+      if (code > p(5)) code = hs_parse_nonterminal_code(state(), code - p(5));
+      code = std::labs(code);
+      if (code == 0) return false;
+      if (code > p(2)) {
+        pushed_.push_back(code - p(2));
+        return true;
+      }
+      entry = code;
+    }
+    hstrap("hsp_rcvr", "simulate");
+  }
+
+ private:
+  long base_state(long d) const {
+    if (d == top_depth_) return top_state_;
+    long s = hs_parse_stack[d].state;
+    return s == 0 ? p(12) : s;  // the bottom element stands for the initial state
+  }
+
+  bool pop(long n) {
+    for (; n > 0; --n) {
+      if (!pushed_.empty()) {
+        pushed_.pop_back();
+      } else if (floor_ > hs_parse_bottom) {
+        --floor_;
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  long top_depth_;
+  long top_state_;
+  long floor_;
+  std::vector<long> pushed_;
+};
+
+// The terminals a state takes without error, in the order of its row.
+std::vector<long> candidates(const Simulation& from) {
+  long terminals = p(8);
+  std::vector<long> result;
+  std::vector<char> seen(static_cast<size_t>(terminals) + 1, 0);
+  Simulation sim = from;
+  for (long steps = 0; steps < kStepLimit; ++steps) {
+    long state = sim.state();
+    auto visit = [&](long t) {
+      if (t < 1 || t > terminals || seen[t]) return;
+      seen[t] = 1;
+      if (hs_parse_terminal_code(state, t) != 0) result.push_back(t);
+    };
+    const HsRow& row = tables->terminal_rows[state];
+    if (row.base <= p(5)) {
+      visit(row.check_or_common);
+    } else {
+      for (long t = 1; t <= terminals; ++t) {
+        long i = row.base + t;
+        if (i <= p(7) && tables->comb[i].check == t) visit(t);
+      }
+      if (row.check_or_common != 0) {
+        for (long t = 1; t <= terminals; ++t) {
+          long i = row.check_or_common + t;
+          if (i >= 0 && i <= p(7) && tables->comb[i].check == t) visit(t);
+        }
+      }
+    }
+    long fallback = row.default_code;
+    if (fallback == 0) return result;
+    if (fallback < 0 && -fallback > p(0) && -fallback <= p(1)) {
+      // A state's default reduction always applies to the stack that led to it.
+      if (!sim.reduce(-fallback)) hstrap("hsp_rcvr", "set_next_trans");
+      continue;
+    }
+    for (long t = 1; t <= terminals; ++t) {
+      if (!seen[t]) result.push_back(t);
+    }
+    return result;
+  }
+  hstrap("hsp_rcvr", "set_next_trans");
+}
+
+// The correction window: token 0 before the error, the error token, and the
+// tokens after it.
+struct Window {
+  long base = 0;
+  bool stacked = false;
+  std::vector<HsToken> tokens;
+};
+
+const char* terminal_name(long code) {
+  const HsScannerTables* scanner = hs_parser_grammar()->scanner_tables;
+  if (code == p(8)) return tables->global_messages[7];
+  if (scanner == nullptr || scanner->terminal_names == nullptr || code < 1 || code > p(8))
+    return "";
+  return scanner->terminal_names[code];
+}
+
+// How an input token shows in messages.
+const char* shown(const HsToken& token) {
+  if (token.string_id > 1) return hs_string_text(token.string_id);
+  return terminal_name(token.code);
+}
+
+bool is_generic(long code) {
+  const HsScannerTables* scanner = hs_parser_grammar()->scanner_tables;
+  if (scanner == nullptr || scanner->generic_terminals == nullptr) return false;
+  const int16_t* generic = scanner->generic_terminals;
+  for (long i = 1; i <= generic[0]; ++i) {
+    if (generic[i] == code) return true;
+  }
+  return false;
+}
+
+bool is_keyword(long code) {
+  const HsScannerTables* scanner = hs_parser_grammar()->scanner_tables;
+  return scanner != nullptr && in_counted_set(scanner->keywords, code);
+}
+
+// One inserted, deleted or replaced character, or two adjacent ones swapped.
+bool one_edit_apart(const char* a, const char* b) {
+  size_t n = std::strlen(a), m = std::strlen(b);
+  if (n > m) {
+    std::swap(a, b);
+    std::swap(n, m);
+  }
+  if (m - n > 1) return false;
+  size_t i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  if (n == m) {
+    if (i == n) return false;
+    if (std::strcmp(a + i + 1, b + i + 1) == 0) return true;
+    return i + 1 < n && a[i] == b[i + 1] && a[i + 1] == b[i] &&
+           std::strcmp(a + i + 2, b + i + 2) == 0;
+  }
+  return std::strcmp(a + i, b + i + 1) == 0;
+}
+
+bool close_keyword(long t, const HsToken& input) {
+  const HsScannerTables* scanner = hs_parser_grammar()->scanner_tables;
+  if (scanner == nullptr || scanner->keyword_check == nullptr || !is_keyword(t)) return false;
+  const char* text = shown(input);
+  return std::strlen(text) > 2 && one_edit_apart(text, terminal_name(t));
+}
+
+void report(long severity, const char* format, const std::vector<const char*>& arguments,
+            const HsSourcePosition& position) {
+  if (hs_parse_control.recovery_messages_off) return;
+  const char* const* titles = hs_parser_grammar()->severity_titles;
+  const char* title = titles != nullptr && titles[severity] != nullptr ? titles[severity] + 1 : "";
+  const char* a[5] = {"", "", "", "", ""};
+  for (size_t i = 0; i < arguments.size() && i < 5; ++i) a[i] = arguments[i];
+  hs_report(severity, format, title, a[0], a[1], a[2], position.file, position.line,
+            position.column, a[3], a[4]);
+}
+
+// The search for a model that lets the parser go on.
+class ModelSearch {
+ public:
+  explicit ModelSearch(const Window& window) : window_(window) {}
+
+  // Explores model m from `sim` at model position `from` (the positions
+  // before it are already taken); true when a choice is accepted.
+  bool explore(long m, long from, const Simulation& sim) {
+    model_ = &tables->correction_models[m];
+    head_ = head_position(m);
+    chosen_.assign(static_cast<size_t>(model_->length), 0);
+    return step(from, sim, m);
+  }
+
+  const std::vector<long>& chosen() const { return chosen_; }
+  long fallback_model() const { return fallback_model_; }
+  const std::vector<long>& fallback_chosen() const { return fallback_chosen_; }
+
+  static long head_position(long m) {
+    const HsParseCorrectionModel& model = tables->correction_models[m];
+    for (long i = 0; i < model.length; ++i) {
+      if (model.elements[i] == tables->right_context_heads[m]) return i;
+    }
+    return model.length;
+  }
+
+ private:
+  bool step(long position, const Simulation& sim, long m) {
+    if (position == model_->length) return complete(m);
+    long element = model_->elements[position];
+    if (element >= 0) {
+      const HsToken& input = window_.tokens[element];
+      Simulation next = sim;
+      Simulation::Result result = next.take(input.code);
+      if (result == Simulation::kError) return false;
+      if (result == Simulation::kAccepted) {
+        for (long i = position + 1; i < model_->length; ++i) {
+          if (model_->elements[i] < 0) return false;
+        }
+        return complete(m);
+      }
+      if (position >= head_ && in_counted_set(tables->key_terminals, input.code))
+        return complete(m);
+      return step(position + 1, next, m);
+    }
+    for (long t : candidates(sim)) {
+      if (t == p(8)) continue;
+      if (element == -2 && !close_keyword(t, window_.tokens[position])) continue;
+      Simulation next = sim;
+      if (next.take(t) != Simulation::kTaken) continue;
+      chosen_[position] = t;
+      if (step(position + 1, next, m)) return true;
+    }
+    return false;
+  }
+
+  // A choice taken through the model's last element: accepted unless it
+  // inserts a terminal never to insert or drops one never to delete, which
+  // keeps it only as a fallback.
+  bool complete(long m) {
+    bool allowed = true;
+    for (long i = 0; i < head_; ++i) {
+      if (model_->elements[i] < 0 && in_counted_set(tables->never_insert, chosen_[i]))
+        allowed = false;
+    }
+    for (long k = 0; k < tables->right_context_heads[m]; ++k) {
+      bool kept = false;
+      for (long i = 0; i < head_; ++i) kept = kept || model_->elements[i] == k;
+      if (!kept && in_counted_set(tables->never_delete, window_.tokens[k].code)) allowed = false;
+    }
+    if (allowed) return true;
+    if (fallback_model_ == 0) {
+      fallback_model_ = m;
+      fallback_chosen_ = chosen_;
+    }
+    return false;
+  }
+
+  const Window& window_;
+  const HsParseCorrectionModel* model_ = nullptr;
+  long head_ = 0;
+  std::vector<long> chosen_;
+  long fallback_model_ = 0;
+  std::vector<long> fallback_chosen_;
+};
+
+void join_comment(HsToken& token, const char* comment) {
+  if (comment == nullptr) return;
+  if (token.comment == nullptr) {
+    token.comment = comment;
+    return;
+  }
+  size_t first = std::strlen(comment), second = std::strlen(token.comment);
+  char* joined = hs_comment_space(static_cast<long>(first + second));
+  std::memcpy(joined, comment, first);
+  std::memcpy(joined + first, token.comment, second);
+  token.comment = joined;
+}
+
+// Rewrites the window's tokens before the model's head and reports the model.
+void apply(long m, const std::vector<long>& chosen, const Window& window) {
+  const HsParseCorrectionModel& model = tables->correction_models[m];
+  long head = tables->right_context_heads[m];
+  long head_position = ModelSearch::head_position(m);
+  std::vector<HsToken> tokens;
+  std::vector<bool> kept(static_cast<size_t>(head), false);
+  long next_input = 0;  // the window token the next new token stands before
+  bool generic = false;
+  for (long i = 0; i < head_position; ++i) {
+    long element = model.elements[i];
+    if (element >= 0) {
+      tokens.push_back(window.tokens[element]);
+      if (element < head) kept[element] = true;
+      next_input = element + 1;
+    } else {
+      const HsToken& next = window.tokens[next_input];
+      tokens.push_back(HsToken{chosen[i], 0, next.position, nullptr});
+      generic = generic || is_generic(chosen[i]);
+    }
+  }
+  // Comments of dropped tokens go to the first chosen token, else to the last
+  // new token, else to the token at the head.
+  for (long k = 0; k < head; ++k) {
+    if (kept[k] || window.tokens[k].comment == nullptr) continue;
+    HsToken* target = nullptr;
+    for (long i = 0; i < head_position && target == nullptr; ++i) {
+      if (model.elements[i] < 0) target = &tokens[i];
+    }
+    if (target == nullptr && !tokens.empty()) target = &tokens.back();
+    if (target != nullptr) {
+      join_comment(*target, window.tokens[k].comment);
+    } else if (HsToken* at_head = hs_token_get(window.base + head)) {
+      join_comment(*at_head, window.tokens[k].comment);
+    }
+  }
+  hs_token_replace(tokens.data(), static_cast<long>(tokens.size()), window.base, head);
+  hs_current_token = hs_next_token_to_stack = window.base + (window.stacked ? 1 : 0);
+
+  const HsParseLocalMessage& message = tables->local_messages[m];
+  std::vector<const char*> arguments;
+  for (long i = 0; i < message.parameter_count; ++i) {
+    long parameter = message.parameters[i];
+    arguments.push_back(parameter >= 0 ? shown(window.tokens[parameter])
+                                       : terminal_name(chosen[-parameter - 1]));
+  }
+  report(generic ? kSeverityError : kSeverityWarning, message.format, arguments,
+         window.tokens[1].position);
+}
+
+void semantic_error() {
+  if (tables->semantic_actions != nullptr) tables->semantic_actions(HS_PHASE_ERROR, 0);
+}
+
+// Global recovery: the expected terminals, then skipping to a key terminal
+// from which the parse can resume, or to End Of File.
+bool recover_globally(Window& window, const std::vector<long>& expected) {
+  if (hs_parse_control.recovery == kLocalOnly) return false;
+  const HsSourcePosition& at = window.tokens[1].position;
+  size_t n = expected.size();
+  if (n == 0) {
+    report(kSeverityError, kEmptyExpectedSet, {}, at);
+    return false;
+  }
+  if (n == 1 && expected[0] != p(8)) {
+    HsToken inserted[2] = {window.tokens[0], HsToken{expected[0], 0, at, nullptr}};
+    hs_token_replace(inserted, 2, window.base, 1);
+    hs_current_token = hs_next_token_to_stack = window.base + (window.stacked ? 1 : 0);
+    long forced = p(15) + 1;
+    report(is_generic(expected[0]) ? kSeverityError : kSeverityWarning,
+           tables->local_messages[forced].format,
+           {terminal_name(expected[0]), shown(window.tokens[1])}, at);
+    return true;
+  }
+  if (static_cast<long>(n) <= p(19)) {
+    std::vector<const char*> names;
+    for (long t : expected) names.push_back(terminal_name(t));
+    report(kSeverityError, tables->global_messages[n - 1], names, at);
+  }
+  report(kSeverityError, tables->global_messages[5], {}, at);
+
+  long base = window.base;
+  for (;;) {
+    hs_token_get(base + 1 + p(18));  // read ahead
+    ++base;
+    hs_next_token_to_stack = base;
+    hs_oldest_needed_token = base - 1;  // the skipped tokens are not needed again
+    HsToken k = *hs_token_get(base);
+    if (k.code == p(8)) {
+      report(kSeverityError, tables->global_messages[8], {}, k.position);
+      semantic_error();
+      return false;
+    }
+    if (!in_counted_set(tables->key_terminals, k.code)) continue;
+    for (long d = hs_parse_top; d > hs_parse_bottom; --d) {
+      long state = d == hs_parse_top ? hs_recovery_state : hs_parse_stack[d].state;
+      if (hs_parse_terminal_code(state, k.code) == 0) continue;
+      Simulation sim(d, state);
+      bool fits = true;
+      for (long i = 0; i < p(18) && fits; ++i) {
+        const HsToken* next = hs_token_get(base + i);
+        if (i > 0 && in_counted_set(tables->key_terminals, next->code)) break;
+        Simulation::Result result = sim.take(next->code);
+        if (result == Simulation::kAccepted) break;
+        fits = result == Simulation::kTaken;
+      }
+      if (!fits) continue;
+      semantic_error();
+      hs_parse_top = d;
+      hs_recovery_state = state;
+      report(kSeverityWarning, tables->global_messages[6], {shown(k)}, k.position);
+      hs_current_token = hs_next_token_to_stack;
+      return true;
+    }
+  }
+}
+
+long recover() {
+  tables = &hs_parser_tables();
+  Window window;
+  window.stacked = hs_current_token == hs_next_token_to_stack;
+  window.base = window.stacked ? hs_current_token - 1 : hs_next_token_to_stack;
+  for (long i = 0; i <= p(16); ++i) window.tokens.push_back(*hs_token_get(window.base + i));
+
+  Simulation before(hs_parse_top, hs_recovery_state);
+  Simulation after = before;
+  std::vector<long> expected;
+  bool local = window.stacked || after.take(window.tokens[0].code) == Simulation::kTaken;
+  if (local) {
+    for (long t = 1; t <= p(8); ++t) {
+      Simulation sim = after;
+      if (sim.take(t) != Simulation::kError) expected.push_back(t);
+    }
+    ModelSearch search(window);
+    long best = 0;
+    std::vector<long> chosen;
+    for (long m = 1; m <= p(22) && best == 0; ++m) {
+      const HsParseCorrectionModel& model = tables->correction_models[m];
+      if (model.length > 0 && model.elements[0] == 0 && search.explore(m, 1, after)) {
+        best = m;
+        chosen = search.chosen();
+      }
+    }
+    if (best > p(22)) best = 0;
+    if (!window.stacked && (best == 0 || best > p(21))) {
+      long last = best == 0 ? p(15) : best - 1;
+      for (long m = p(21); m <= last; ++m) {
+        const HsParseCorrectionModel& model = tables->correction_models[m];
+        if (m <= p(22) && model.length > 0 && model.elements[0] == 0) continue;  // phase 1 had it
+        if (search.explore(m, 0, before)) {
+          best = m;
+          chosen = search.chosen();
+          break;
+        }
+      }
+    }
+    if (best == 0 && search.fallback_model() != 0) {
+      best = search.fallback_model();
+      chosen = search.fallback_chosen();
+    }
+    if (best != 0) {
+      apply(best, chosen, window);
+      return 1;
+    }
+  }
+  return recover_globally(window, expected) ? 1 : 0;
+}
+
+}  // namespace
+
+long hsprecovery(long code, long a, long b) {
+  (void)b;
+  switch (code) {
+    case HS_PHASE_OPEN:
+    case HS_PHASE_CLOSE:
+      return 0;
+    case HS_PHASE_ACTION:
+      return recover();
+    case HS_PHASE_ERROR: {
+      // The Vesk tables have no non-deterministic entries: a failed resolution
+      // takes the pseudo-state's default code.
+      tables = &hs_parser_tables();
+      long* slot = reinterpret_cast<long*>(a);
+      long pseudo_state = *slot;
+      *slot = tables->nondeterministic_fallback != nullptr
+                  ? tables->nondeterministic_fallback[pseudo_state]
+                  : 0;
+      return hs_parse_control.recovery != kLocalOnly ? 1 : 0;
+    }
+    default:
+      hs_out_of_date("hsprecovery");
+  }
+}

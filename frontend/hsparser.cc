@@ -1,0 +1,434 @@
+// The parser: table lookup, the parse loop with its two alternating lists of
+// deferred actions, the parse and state stacks that grow by doubling, the
+// error path into the recovery, and the phases of the parser entry.
+#include "frontend/hsparser.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "frontend/hestor.h"
+#include "frontend/hsmem_mngr.h"
+#include "frontend/hssrc_mngr.h"
+
+HsParseElement* hs_parse_stack = nullptr;
+long hs_parse_top = 0;
+long hs_parse_popped = 0;
+long hs_parse_rule = 0;
+long hs_parse_bottom = 0;
+long hs_recovery_state = 0;
+HsParseControl hs_parse_control = {};
+
+namespace {
+
+constexpr long kInitialStackCapacity = 200;
+constexpr long kInitialListCapacity = 50;
+// A parse started from a semantic action works this far above the caller's top.
+constexpr long kNestedParseGap = 5;
+// A grammar rule's action numbers stay below this; larger ones are parser actions.
+constexpr long kLastGrammarAction = 9999;
+
+const HsGrammarTables* grammar = nullptr;
+HsParserTables block = {};  // the parser block copied at open
+
+int16_t* state_stack = nullptr;
+long stack_capacity = 0;  // both stacks hold elements 0..stack_capacity
+long depth = 0;           // the state stack's top
+
+// A list of deferred actions: codes at base + 1 .. count of its array.
+struct ActionList {
+  long start;  // the state the list's actions start from
+  long base;
+  long count;
+  int16_t* codes;
+};
+ActionList lists[2] = {};
+long list_capacity = 0;  // slots of each list's array
+int current = 0;         // the list of the current look-ahead; the other is the previous
+bool shift_flag = false;
+
+long p(int i) {
+  return block.p[i];
+}
+
+void ensure_capacity(long index) {
+  if (index <= stack_capacity) return;
+  long capacity = stack_capacity;
+  while (index > capacity) capacity *= 2;
+  size_t elements = static_cast<size_t>(capacity) + 1;
+  hs_parse_stack = static_cast<HsParseElement*>(
+      hs_mem_resize(hs_parse_stack, elements * sizeof(HsParseElement)));
+  state_stack = static_cast<int16_t*>(hs_mem_resize(state_stack, elements * sizeof(int16_t)));
+  stack_capacity = capacity;
+}
+
+void append(ActionList& list, long code) {
+  if (list.count + 1 >= list_capacity) {
+    // Both lists grow together.
+    list_capacity *= 2;
+    for (ActionList& l : lists) {
+      l.codes = static_cast<int16_t*>(
+          hs_mem_resize(l.codes, static_cast<size_t>(list_capacity) * sizeof(int16_t)));
+    }
+  }
+  list.codes[++list.count] = static_cast<int16_t>(code);
+}
+
+bool is_empty(const ActionList& list) {
+  return list.count == list.base;
+}
+
+HsToken& token(long n) {
+  HsToken* t = hs_token_get(n);
+  if (t == nullptr) hstrap("hsparser", "get token");
+  return *t;
+}
+
+long lookup(const HsRow* rows, long state, long symbol) {
+  const HsRow& row = rows[state];
+  if (row.base <= p(5)) return symbol == row.check_or_common ? row.base : row.default_code;
+  long i = row.base + symbol;
+  if (i <= p(7) && block.comb[i].check == symbol) return block.comb[i].code;
+  if (row.check_or_common != 0) {
+    i = row.check_or_common + symbol;
+    if (i >= 0 && i <= p(7) && block.comb[i].check == symbol) return block.comb[i].code;
+  }
+  return row.default_code;
+}
+
+void push_element_state(long state) {
+  ++hs_parse_top;
+  ensure_capacity(hs_parse_top);
+  hs_parse_stack[hs_parse_top].state = state;
+}
+
+// Reduces by entry e during the execution of a list; a plain reduction finds
+// the top on the element after its right-hand side.
+void reduce(long e, bool plain) {
+  const HsReduction& entry = block.reductions[e];
+  if (entry.rule == 0) return;
+  hs_parse_rule = entry.rule;
+  if (plain) {
+    if (entry.popped == 0) {
+      // An empty rule: the left-hand side takes the look-ahead's position.
+      hs_parse_stack[hs_parse_top].token.position = token(hs_next_token_to_stack).position;
+    }
+    hs_parse_popped = entry.popped - 1;
+    --hs_parse_top;
+  } else {
+    hs_parse_popped = entry.popped;
+  }
+  if (entry.rule <= p(10) && entry.action <= kLastGrammarAction) {
+    if (hs_parse_control.semantic_actions && block.semantic_actions != nullptr) {
+      block.semantic_actions(HS_PHASE_ACTION, entry.action);
+    }
+    hs_parse_top -= hs_parse_popped;
+    hs_parse_stack[hs_parse_top].token.code = 0;
+  } else {
+    if (hs_parse_control.parser_actions && block.hook != nullptr) {
+      block.hook(HS_PHASE_ACTION, entry.action);
+    }
+    hs_parse_top -= hs_parse_popped;
+    hs_parse_stack[hs_parse_top].token.code = -1;
+  }
+}
+
+// Executes the deferred actions of a list in the order they were taken. The
+// array may move and the counts may change and come back while a semantic
+// action parses again, so both are read afresh at each step.
+void execute(int which) {
+  for (long i = lists[which].base + 1; i <= lists[which].count; ++i) {
+    long c = lists[which].codes[i];
+    if (c > 0) {
+      HsParseElement& element = hs_parse_stack[hs_parse_top];
+      element.token = token(hs_next_token_to_stack);
+      ++hs_next_token_to_stack;
+      if (c > p(2)) {
+        push_element_state(c - p(2));
+      } else {
+        reduce(c, false);
+      }
+    } else {
+      c = -c;
+      if (c > p(2)) {
+        push_element_state(c - p(2));
+      } else {
+        reduce(c, c > p(0));
+      }
+    }
+  }
+  lists[which].count = lists[which].base;
+  hs_oldest_needed_token = hs_next_token_to_stack - hs_parse_control.tokens_kept_behind;
+}
+
+// A non-deterministic code is resolved by looking further ahead through the
+// pseudo-states it names; a failed resolution goes to the recovery.
+long resolve(long code) {
+  if (code >= -p(5)) return code;
+  long k = hs_current_token;
+  long pseudo_state = 0;
+  while (code < -p(5)) {
+    ++k;
+    long terminal = token(k).code;
+    pseudo_state = -(code + p(5));
+    code = lookup(block.terminal_rows, pseudo_state, terminal);
+    if (code >= -p(2) && code < -p(1)) code = hs_parse_predicate(-code, k);
+  }
+  if (code == 0 && block.recovery_entry != nullptr) {
+    long slot = pseudo_state;
+    if (block.recovery_entry(HS_PHASE_ERROR, reinterpret_cast<long>(&slot), k)) code = slot;
+  }
+  return code;
+}
+
+// The parse loop from the initial state; 1 on acceptance, 0 otherwise.
+long run() {
+  long terminal = token(hs_current_token).code;
+  lists[current].start = p(12);
+  long code = resolve(lookup(block.terminal_rows, p(12), terminal));
+  shift_flag = false;
+  for (;;) {
+    append(lists[current], code);
+    // A predicate entry decides what to do with the look-ahead; it does not
+    // consume it.
+    bool predicate = code > p(1) && code <= p(2);
+    if (code > 0 && !predicate) {
+      if (!is_empty(lists[1 - current])) execute(1 - current);
+      ++hs_current_token;
+      terminal = token(hs_current_token).code;
+      shift_flag = true;
+    }
+    code = std::labs(code);
+    if (code > p(2)) {
+      long s = code - p(2);
+      ++depth;
+      ensure_capacity(depth);
+      if (s <= p(4)) state_stack[depth] = static_cast<int16_t>(s);
+      if (shift_flag) {
+        shift_flag = false;
+        lists[1 - current].start = s;
+        current = 1 - current;
+      }
+      code = lookup(block.terminal_rows, s, terminal);
+    } else if (predicate) {
+      if (!is_empty(lists[1 - current])) execute(1 - current);
+      --lists[current].count;
+      code = hs_parse_predicate(code, hs_current_token);
+      if (lists[current].start > 0) lists[current].start = -lists[current].start;
+    } else if (code == 0) {
+      ++hs_parse_control.error_count;
+      if (hs_parse_control.recovery == 0) return 0;
+      ActionList& previous = lists[1 - current];
+      if (!is_empty(previous) && previous.start < 0) execute(1 - current);
+      hs_recovery_state = hs_current_token == hs_next_token_to_stack
+                              ? std::labs(lists[current].start)
+                              : std::labs(previous.start);
+      if (block.recovery_entry == nullptr || !block.recovery_entry(HS_PHASE_ACTION, 0, 0)) {
+        return 0;
+      }
+      for (long i = hs_parse_bottom + 1; i <= hs_parse_top; ++i) {
+        state_stack[i] = static_cast<int16_t>(hs_parse_stack[i].state);
+      }
+      depth = hs_parse_top;
+      terminal = token(hs_current_token).code;
+      lists[0].count = lists[0].base;
+      lists[1].count = lists[1].base;
+      lists[current].start = hs_recovery_state;
+      code = lookup(block.terminal_rows, hs_recovery_state, terminal);
+      shift_flag = false;
+    } else {
+      const HsReduction& entry = block.reductions[code];
+      if (entry.rule == 0) {
+        if (!is_empty(lists[1 - current])) execute(1 - current);
+        if (!is_empty(lists[current])) execute(current);
+        hstoken_mngr(HS_PHASE_FINAL);
+        return 1;
+      }
+      depth -= entry.popped;
+      code = entry.goto_code;
+      if (code > p(5)) code = lookup(block.nonterminal_rows, state_stack[depth], code - p(5));
+    }
+    code = resolve(code);
+  }
+}
+
+// One parse, re-entrant: the working values of a parse in progress are kept
+// and come back at the end, and the new parse works above the caller's top.
+long parse() {
+  struct Saved {
+    ActionList lists[2];
+    int current;
+    long top, popped, rule, bottom, depth;
+    bool shift_flag;
+  } saved = {{lists[0], lists[1]}, current,         hs_parse_top, hs_parse_popped,
+             hs_parse_rule,        hs_parse_bottom, depth,        shift_flag};
+
+  hs_parse_bottom = hs_parse_top + kNestedParseGap;
+  ensure_capacity(hs_parse_bottom);
+  // A caller's control may run ahead of its top: its states above the new
+  // bottom are kept aside while this parse uses their slots.
+  long kept = depth >= hs_parse_bottom ? depth - hs_parse_bottom + 1 : 0;
+  int16_t* kept_states = nullptr;
+  if (kept > 0) {
+    kept_states = static_cast<int16_t*>(hs_mem_get(static_cast<size_t>(kept) * sizeof(int16_t)));
+    std::memcpy(kept_states, state_stack + hs_parse_bottom,
+                static_cast<size_t>(kept) * sizeof(int16_t));
+  }
+  for (ActionList& list : lists) list.base = list.count;
+  hs_parse_top = hs_parse_bottom;
+  depth = hs_parse_bottom;
+  state_stack[depth] = 0;
+  hs_parse_stack[hs_parse_top].state = 0;
+
+  long result = run();
+
+  for (int i = 0; i < 2; ++i) {
+    lists[i].start = saved.lists[i].start;
+    lists[i].base = saved.lists[i].base;
+    lists[i].count = saved.lists[i].count;
+  }
+  current = saved.current;
+  hs_parse_top = hs_parse_bottom - kNestedParseGap;
+  hs_parse_popped = saved.popped;
+  hs_parse_rule = saved.rule;
+  hs_parse_bottom = saved.bottom;
+  depth = saved.depth;
+  shift_flag = saved.shift_flag;
+  if (kept > 0) {
+    std::memcpy(state_stack + saved.depth - kept + 1, kept_states,
+                static_cast<size_t>(kept) * sizeof(int16_t));
+    hs_mem_release(kept_states);
+  }
+  return result;
+}
+
+void begin() {
+  if (hs_parse_stack == nullptr) {
+    stack_capacity = kInitialStackCapacity;
+    size_t elements = static_cast<size_t>(stack_capacity) + 1;
+    hs_parse_stack =
+        static_cast<HsParseElement*>(hs_mem_get_zeroed(elements, sizeof(HsParseElement)));
+    state_stack = static_cast<int16_t*>(hs_mem_get_zeroed(elements, sizeof(int16_t)));
+    list_capacity = kInitialListCapacity;
+    for (ActionList& list : lists) {
+      list.codes = static_cast<int16_t*>(
+          hs_mem_get_zeroed(static_cast<size_t>(list_capacity), sizeof(int16_t)));
+    }
+  }
+  hs_parse_top = 0;
+  hs_parse_bottom = 0;
+  depth = 0;
+  for (ActionList& list : lists) list.start = list.base = list.count = 0;
+  current = 0;
+}
+
+void end() {
+  if (hs_parse_stack == nullptr) return;
+  hs_mem_release(hs_parse_stack);
+  hs_mem_release(state_stack);
+  for (ActionList& list : lists) {
+    hs_mem_release(list.codes);
+    list = ActionList{};
+  }
+  hs_parse_stack = nullptr;
+  state_stack = nullptr;
+  stack_capacity = list_capacity = 0;
+}
+
+}  // namespace
+
+long hsparser(long code, const HsGrammarTables* tables) {
+  switch (code) {
+    case HS_PHASE_BEGIN:
+      begin();
+      return 0;
+    case HS_PHASE_OPEN:
+      hscheckmagic(tables->magic, HS_TABLES_MAGIC, "PARSER");
+      grammar = tables;
+      block = *tables->parser_tables;
+      hstoken_mngr(HS_PHASE_OPEN, 2);
+      hs_token_set_scanner(block.scan, p(8));
+      if (block.recovery_entry != nullptr) block.recovery_entry(HS_PHASE_OPEN, 0, 0);
+      return 0;
+    case HS_PHASE_INIT: {
+      hstoken_mngr(HS_PHASE_INIT);
+      HsToken& first = token(0);
+      first = HsToken{p(8), 1, hs_source.position, nullptr};
+      hs_parse_control = HsParseControl{0, 1, true, true, true, 1, false, false, false};
+      return 0;
+    }
+    case HS_PHASE_ACTION:
+      return parse();
+    case HS_PHASE_FINAL:
+      hstoken_mngr(HS_PHASE_FINAL);
+      return 0;
+    case HS_PHASE_CLOSE:
+      hstoken_mngr(HS_PHASE_CLOSE);
+      if (block.recovery_entry != nullptr) block.recovery_entry(HS_PHASE_CLOSE, 0, 0);
+      return 0;
+    case HS_PHASE_END:
+      end();
+      return 0;
+    default:
+      std::fprintf(hs_error_stream(),
+                   "The function \"hsparser\" is out of date with respect to its specification "
+                   "because \"what_to_do\" has value %ld = 0x%lx\n",
+                   code, static_cast<unsigned long>(code));
+      hsexit(1);
+  }
+}
+
+long hs_parse_stack_size() {
+  return stack_capacity;
+}
+
+long hs_parse_from(long first, const HsParseControl& control) {
+  long saved_current = hs_current_token;
+  long saved_next = hs_next_token_to_stack;
+  long saved_oldest = hs_oldest_needed_token;
+  HsParseControl saved_control = hs_parse_control;
+  hs_current_token = hs_next_token_to_stack = first;
+  hs_parse_control = control;
+  long result = parse();
+  hs_current_token = saved_current;
+  hs_next_token_to_stack = saved_next;
+  hs_oldest_needed_token = saved_oldest;
+  hs_parse_control = saved_control;
+  return result;
+}
+
+const HsGrammarTables* hs_parser_grammar() {
+  return grammar;
+}
+
+const HsParserTables& hs_parser_tables() {
+  return block;
+}
+
+long hs_parse_terminal_code(long state, long terminal) {
+  return lookup(block.terminal_rows, state, terminal);
+}
+
+long hs_parse_nonterminal_code(long state, long nonterminal) {
+  return lookup(block.nonterminal_rows, state, nonterminal);
+}
+
+long hs_parse_predicate(long entry, long token_index) {
+  const HsPredicatePair* pairs = block.predicate_lists[entry - p(1)];
+  long saved = hs_current_token;
+  hs_current_token = token_index;
+  long code = 0;
+  for (long i = 0;; ++i) {
+    if (pairs[i].predicate < 0) {
+      code = pairs[i].code;
+      break;
+    }
+    if (hs_parse_control.predicates && block.hook != nullptr &&
+        block.hook(HS_PHASE_PREDICATE, pairs[i].predicate) != 0) {
+      code = pairs[i].code;
+      break;
+    }
+  }
+  hs_current_token = saved;
+  return code;
+}
