@@ -27,7 +27,7 @@ test:
 	exit $$status
 
 bench:
-	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVESK_BENCHMARKS=ON
+	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVESK_BENCHMARKS=ON -DVESK_TESTS=OFF
 	$(CMAKE) --build build/bench -j $(JOBS)
 
 clean:
