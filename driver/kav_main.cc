@@ -15,6 +15,7 @@
 #include "driver/kav_output_file.h"
 #include "driver/kav_phases.h"
 #include "driver/kav_version.h"
+#include "frontend/hestor.h"
 #include "runtime/drusel_standard.h"
 #include "runtime/kav_output.h"
 
@@ -36,7 +37,10 @@ class Driver {
     progress("%s: syntax analysis of ``%s''\n");
     kav_read_model(input, input_path_.c_str(), base_name_.c_str());
     fclose(input);
-    if ((kav_parse_failed() || kav_parse_warned()) && !options_.ignore) {
+    kav_close_model();
+    // After a global recovery the tree is cut short: even -ignore cannot go on.
+    if (kav_parse_incomplete() ||
+        ((kav_parse_failed() || kav_parse_warned()) && !options_.ignore)) {
       DRUSEL_FATAL_ERROR("syntax error(s) or warning(s) in ``%s''", input_path_.c_str());
     }
     analyse();
@@ -125,6 +129,7 @@ class Driver {
 
 int kav_main(int argc, char** argv) {
   setbuf(stdout, nullptr);
+  hs_bell = false;  // internal messages of the front end end with a blank
   KavOptions options;
   const char* input = kav_parse_arguments(argc, argv, options);
   std::optional<Driver> driver;

@@ -2,34 +2,47 @@
 #include "driver/kav_phases.h"
 
 #include "analysis/kav_bind.h"
+#include "frontend/grammar/kav_actions.h"
+#include "frontend/grammar/vesk_libraries.h"
+#include "frontend/grammar/vesk_tables.h"
+#include "frontend/hestor.h"
+#include "frontend/hserr_mngr.h"
+#include "frontend/hssrc_mngr.h"
+#include "frontend/hsstr_mngr.h"
 #include "analysis/kav_build_type.h"
 #include "analysis/kav_expand.h"
 #include "analysis/kav_print.h"
 #include "generation/kav_gen_code.h"
 #include "runtime/ostrel_except.h"
 
-namespace {
-// Filled by the tree building once the front end reads models.
-KAV_PROGRAM kav_root = nullptr;
-unsigned char kav_stop_building = 0;
-unsigned char kav_parse_warnings = 0;
-}  // namespace
+void kav_read_model(FILE* input, const char* input_path, const char* base_name) {
+  const HsGrammarTables* tables = &vesk_grammar_tables;
+  hs_out_stream = stdout;
+  hs_err_stream = stderr;
+  hsopentty();
+  hsstr_mngr(HS_PHASE_BEGIN);
+  tables->parser(HS_PHASE_BEGIN, tables);
+  hestor(HS_PHASE_OPEN, tables);
+  hssrc_mngr(HS_PHASE_INIT, input, input_path);
+  // Messages and the identifiers of the main file carry the base name.
+  hs_source.position.file = base_name;
+  hserr_mngr(HS_PHASE_BEGIN);
+  hserr_mngr(HS_MESSAGE_FORMAT, 1);
+  hestor(HS_PHASE_ACTION, tables);
+  hssrc_mngr(HS_PHASE_FINAL, input, input_path);
+  hserr_mngr(HS_PHASE_END);
+  hestor(HS_PHASE_CLOSE, tables);
+  tables->parser(HS_PHASE_END, tables);
+}
 
-void kav_read_model(FILE*, const char*, const char*) {}
+void kav_close_model() { hsstr_mngr(HS_PHASE_END); }
 
-const char* kav_imported_modules() {
-  return "";
-}
-const char* kav_c_includes() {
-  return "";
-}
+const char* kav_imported_modules() { return kav_imported_modules_text(); }
+const char* kav_c_includes() { return kav_c_include_text(); }
 
-bool kav_parse_failed() {
-  return kav_stop_building == 1;
-}
-bool kav_parse_warned() {
-  return kav_parse_warnings == 1;
-}
+bool kav_parse_failed() { return kav_stop_building == 1; }
+bool kav_parse_warned() { return kav_parse_warnings == 1; }
+bool kav_parse_incomplete() { return kav_tree_incomplete == 1; }
 
 void kav_expand_root() {
   KAV_COMPILE_KAV_EXPAND_PROGRAM(kav_root);

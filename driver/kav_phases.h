@@ -8,6 +8,8 @@
 /// Runs the front end on the open input: parses it with its libraries and
 /// builds the tree. `base_name` is the file name that positions carry.
 void kav_read_model(FILE* input, const char* input_path, const char* base_name);
+/// Ends the front end's string table once the driver has closed the input.
+void kav_close_model();
 
 /// The imported-modules text and the C-include text filled while libraries are read.
 const char* kav_imported_modules();
@@ -15,6 +17,9 @@ const char* kav_c_includes();
 
 bool kav_parse_failed();
 bool kav_parse_warned();
+/// True when the parser gave up on local corrections: the tree stops where the
+/// error was met, so no later phase can run on it.
+bool kav_parse_incomplete();
 
 void kav_expand_root();
 void kav_bind_variables();
