@@ -11,9 +11,12 @@ TEST(KavOptions, RootSplitsAtParenthesisOrBlankAndStopsAtLowerCaseC) {
     const char* name;
     const char* arguments;
   } cases[] = {
-      {"S(a, b)", "S", "(a, b)"}, {"S (x)", "S", " (x)"},   {"S(clock)", "S", "("},
-      {"Sys", "Sys", ""},         {"Abc(x)", "Abc", "(x)"},  // only a lower-case c ends the
-                                                             // argument text
+      {"S(a, b)", "S", "(a, b)"},
+      {"S (x)", "S", " (x)"},
+      {"S(clock)", "S", "("},
+      {"Sys", "Sys", ""},
+      {"Abc(x)", "Abc", "(x)"},  // only a lower-case c ends the
+                                 // argument text
       {"S(C)", "S", "(C)"},
   };
   for (const Case& c : cases) {

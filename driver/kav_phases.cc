@@ -2,6 +2,9 @@
 #include "driver/kav_phases.h"
 
 #include "analysis/kav_bind.h"
+#include "analysis/kav_build_type.h"
+#include "analysis/kav_expand.h"
+#include "analysis/kav_print.h"
 #include "frontend/grammar/kav_actions.h"
 #include "frontend/grammar/vesk_libraries.h"
 #include "frontend/grammar/vesk_tables.h"
@@ -9,14 +12,12 @@
 #include "frontend/hserr_mngr.h"
 #include "frontend/hssrc_mngr.h"
 #include "frontend/hsstr_mngr.h"
-#include "analysis/kav_build_type.h"
-#include "analysis/kav_expand.h"
-#include "analysis/kav_print.h"
 #include "generation/kav_gen_code.h"
 #include "runtime/ostrel_except.h"
 
-void kav_read_model(FILE* input, const char* input_path, const char* base_name) {
-  const HsGrammarTables* tables = &vesk_grammar_tables;
+void kav_read_model(FILE* input, const char* input_path, const char* base_name,
+                    const HsGrammarTables* tables) {
+  if (tables == nullptr) tables = &vesk_grammar_tables;
   hs_out_stream = stdout;
   hs_err_stream = stderr;
   hsopentty();
@@ -35,14 +36,26 @@ void kav_read_model(FILE* input, const char* input_path, const char* base_name) 
   tables->parser(HS_PHASE_END, tables);
 }
 
-void kav_close_model() { hsstr_mngr(HS_PHASE_END); }
+void kav_close_model() {
+  hsstr_mngr(HS_PHASE_END);
+}
 
-const char* kav_imported_modules() { return kav_imported_modules_text(); }
-const char* kav_c_includes() { return kav_c_include_text(); }
+const char* kav_imported_modules() {
+  return kav_imported_modules_text();
+}
+const char* kav_c_includes() {
+  return kav_c_include_text();
+}
 
-bool kav_parse_failed() { return kav_stop_building == 1; }
-bool kav_parse_warned() { return kav_parse_warnings == 1; }
-bool kav_parse_incomplete() { return kav_tree_incomplete == 1; }
+bool kav_parse_failed() {
+  return kav_stop_building == 1;
+}
+bool kav_parse_warned() {
+  return kav_parse_warnings == 1;
+}
+bool kav_parse_incomplete() {
+  return kav_tree_incomplete == 1;
+}
 
 void kav_expand_root() {
   KAV_COMPILE_KAV_EXPAND_PROGRAM(kav_root);
@@ -78,7 +91,9 @@ void kav_generate_renaming(unsigned char merge, unsigned char sync, unsigned cha
   KAV_COMPILE_KAV_GENERATE_REN_PROGRAM(kav_root, merge, sync, show_all);
 }
 
-void kav_init_runtime() { OSTREL_INIT(); }
+void kav_init_runtime() {
+  OSTREL_INIT();
+}
 
 void kav_dump_root() {
   KAV_PROGRAM_PRINT(stdout, kav_root);

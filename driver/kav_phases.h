@@ -5,9 +5,13 @@
 
 #include <cstdio>
 
+struct HsGrammarTables;
+
 /// Runs the front end on the open input: parses it with its libraries and
-/// builds the tree. `base_name` is the file name that positions carry.
-void kav_read_model(FILE* input, const char* input_path, const char* base_name);
+/// builds the tree. `base_name` is the file name that positions carry. The
+/// tables are the Vesk tables unless a test passes its own.
+void kav_read_model(FILE* input, const char* input_path, const char* base_name,
+                    const HsGrammarTables* tables = nullptr);
 /// Ends the front end's string table once the driver has closed the input.
 void kav_close_model();
 

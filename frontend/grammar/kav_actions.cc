@@ -39,7 +39,8 @@ void size_values() {
   long wanted = hs_parse_stack_size();
   if (values != nullptr && wanted <= capacity) return;
   size_t old_size = values == nullptr ? 0 : sizeof(Value) * (capacity + 2);
-  values = static_cast<Value*>(hs_mem_resize_zeroed(values, old_size, sizeof(Value) * (wanted + 2)));
+  values =
+      static_cast<Value*>(hs_mem_resize_zeroed(values, old_size, sizeof(Value) * (wanted + 2)));
   capacity = wanted;
 }
 
@@ -55,9 +56,15 @@ struct Slot {
 // The reduction under way: `first` is the slot of the rule's first symbol.
 long first = 0;
 
-Slot S(int k) { return Slot{values[first + k - 1].node}; }
-const char* T(int k) { return values[first + k - 1].text; }
-unsigned char O(int k) { return values[first + k - 1].code; }
+Slot S(int k) {
+  return Slot{values[first + k - 1].node};
+}
+const char* T(int k) {
+  return values[first + k - 1].text;
+}
+unsigned char O(int k) {
+  return values[first + k - 1].code;
+}
 
 // Texts stored in the tree are fresh copies.
 ADT_STRING copy(const char* text) {
@@ -73,7 +80,9 @@ const char* token_text(const HsToken& token) {
 const char* token_file(const HsToken& token) {
   return token.position.file != nullptr ? token.position.file : "";
 }
-ADT_NAT token_line(const HsToken& token) { return static_cast<ADT_NAT>(token.position.line); }
+ADT_NAT token_line(const HsToken& token) {
+  return static_cast<ADT_NAT>(token.position.line);
+}
 
 // A fresh placeholder for an argument's formal variable, filled by instance binding.
 KAV_TYPE_VAR blank() {
@@ -84,71 +93,112 @@ void* build(long rule, const HsToken& last) {
   switch (rule) {
     // Modules and definitions.
     case 1: {
-      KAV_PROGRAM program = KAV_ADT_PROGRAM(
-          S(2), S(3), S(5), KAV_ADT_NIL_CHANNEL_LIST(), KAV_ADT_NIL_PARAM_LIST(),
-          KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(), KAV_ADT_NIL_CALL_LIST(),
-          KAV_ADT_NIL_TYPE_LIST(), KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_MEM_LIST(),
-          KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_MEM_LIST(),
-          KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_STRING_LIST(), copy(""));
+      KAV_PROGRAM program =
+          KAV_ADT_PROGRAM(S(2), S(3), S(5), KAV_ADT_NIL_CHANNEL_LIST(), KAV_ADT_NIL_PARAM_LIST(),
+                          KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(), KAV_ADT_NIL_CALL_LIST(),
+                          KAV_ADT_NIL_TYPE_LIST(), KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_MEM_LIST(),
+                          KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_MEM_LIST(),
+                          KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_STRING_LIST(), copy(""));
       kav_root = program;
       return program;
     }
-    case 2: return KAV_ADT_NIL_PROGRAM_LIST();
-    case 3: return KAV_ADT_PROGRAM_LIST(S(1), S(2));
-    case 4: return KAV_ADT_DEFINITION_NIL_LIST();
-    case 5: return KAV_ADT_DEFINITION_LIST(S(1), S(2));
-    case 6: return KAV_ADT_SYSTEM_DEFINITION(S(1));
-    case 7: return KAV_ADT_BLOCK_DEFINITION(S(1));
-    case 8: return KAV_ADT_ENVIRONMENT_DEFINITION(S(1));
-    case 9: return KAV_ADT_MEDIUM_DEFINITION(S(1));
-    case 10: return KAV_ADT_CONSTANT_DEFINITION(S(1));
-    case 11: return KAV_ADT_DEF_TYPE_DEFINITION(S(1));
+    case 2:
+      return KAV_ADT_NIL_PROGRAM_LIST();
+    case 3:
+      return KAV_ADT_PROGRAM_LIST(S(1), S(2));
+    case 4:
+      return KAV_ADT_DEFINITION_NIL_LIST();
+    case 5:
+      return KAV_ADT_DEFINITION_LIST(S(1), S(2));
+    case 6:
+      return KAV_ADT_SYSTEM_DEFINITION(S(1));
+    case 7:
+      return KAV_ADT_BLOCK_DEFINITION(S(1));
+    case 8:
+      return KAV_ADT_ENVIRONMENT_DEFINITION(S(1));
+    case 9:
+      return KAV_ADT_MEDIUM_DEFINITION(S(1));
+    case 10:
+      return KAV_ADT_CONSTANT_DEFINITION(S(1));
+    case 11:
+      return KAV_ADT_DEF_TYPE_DEFINITION(S(1));
 
     // Systems.
     case 12:
       return KAV_ADT_SYSTEM(S(2), S(3), S(4), S(6), 0, KAV_ADT_NIL_INST_LIST(),
                             KAV_ADT_NIL_STRING_LIST(), 0);
-    case 13: return KAV_ADT_SYSTEM_NIL_INOUT_PARAMETERS();
-    case 14: return KAV_ADT_SYSTEM_INOUT_PARAMETERS(S(2));
-    case 15: return KAV_ADT_SYSTEM_INOUT_PARAMETERS_LIST(S(1), KAV_ADT_NIL_VAR_LIST());
-    case 16: return KAV_ADT_SYSTEM_CONTENTS(S(1), S(2), S(3), S(4), S(5));
-    case 17: return KAV_ADT_SYSTEM_TEMP_NIL_VARIABLES();
-    case 18: return KAV_ADT_SYSTEM_TEMP_VARIABLES(S(2));
-    case 19: return S(3);
+    case 13:
+      return KAV_ADT_SYSTEM_NIL_INOUT_PARAMETERS();
+    case 14:
+      return KAV_ADT_SYSTEM_INOUT_PARAMETERS(S(2));
+    case 15:
+      return KAV_ADT_SYSTEM_INOUT_PARAMETERS_LIST(S(1), KAV_ADT_NIL_VAR_LIST());
+    case 16:
+      return KAV_ADT_SYSTEM_CONTENTS(S(1), S(2), S(3), S(4), S(5));
+    case 17:
+      return KAV_ADT_SYSTEM_TEMP_NIL_VARIABLES();
+    case 18:
+      return KAV_ADT_SYSTEM_TEMP_VARIABLES(S(2));
+    case 19:
+      return S(3);
     case 20:
       return KAV_ADT_COM_BLOCK_INSTANCE_LIST(S(1), KAV_ADT_NIL_COM_BLOCK_INSTANCE_LIST());
-    case 21: return KAV_ADT_COM_BLOCK_INSTANCE_LIST(S(1), S(3));
-    case 22: return KAV_ADT_INOUT_BLOCK_INSTANCE(S(1), S(2), S(4), 0, 0, S(1));
-    case 23: return KAV_ADT_COM_BLOCK_INSTANCE(S(1), S(2), S(4), 0, 0, S(1));
-    case 24: return KAV_ADT_COM_INOUT_BLOCK_INSTANCE(S(1), S(2), S(4), S(7), 0, 0, S(1));
-    case 25: return KAV_ADT_NIL_ENV_SPEC();
-    case 26: return KAV_ADT_ENV_SPEC(S(3));
-    case 27: return KAV_ADT_ENV_INSTANCE_LIST(S(1), KAV_ADT_NIL_ENV_INSTANCE_LIST());
-    case 28: return KAV_ADT_ENV_INSTANCE_LIST(S(1), S(3));
-    case 29: return KAV_ADT_ENV_INSTANCE(S(1), S(2), S(4), 0, 0, S(1));
-    case 30: return KAV_ADT_NIL_MEDIUM_SPEC();
-    case 31: return KAV_ADT_MEDIUM_SPEC(S(3));
-    case 32: return KAV_ADT_MEDIUM_INSTANCE_LIST(S(1), KAV_ADT_NIL_MEDIUM_INSTANCE_LIST());
-    case 33: return KAV_ADT_MEDIUM_INSTANCE_LIST(S(1), S(3));
-    case 34: return KAV_ADT_MEDIUM_INSTANCE(S(1), S(2), S(4), 0, 0, S(1));
+    case 21:
+      return KAV_ADT_COM_BLOCK_INSTANCE_LIST(S(1), S(3));
+    case 22:
+      return KAV_ADT_INOUT_BLOCK_INSTANCE(S(1), S(2), S(4), 0, 0, S(1));
+    case 23:
+      return KAV_ADT_COM_BLOCK_INSTANCE(S(1), S(2), S(4), 0, 0, S(1));
+    case 24:
+      return KAV_ADT_COM_INOUT_BLOCK_INSTANCE(S(1), S(2), S(4), S(7), 0, 0, S(1));
+    case 25:
+      return KAV_ADT_NIL_ENV_SPEC();
+    case 26:
+      return KAV_ADT_ENV_SPEC(S(3));
+    case 27:
+      return KAV_ADT_ENV_INSTANCE_LIST(S(1), KAV_ADT_NIL_ENV_INSTANCE_LIST());
+    case 28:
+      return KAV_ADT_ENV_INSTANCE_LIST(S(1), S(3));
+    case 29:
+      return KAV_ADT_ENV_INSTANCE(S(1), S(2), S(4), 0, 0, S(1));
+    case 30:
+      return KAV_ADT_NIL_MEDIUM_SPEC();
+    case 31:
+      return KAV_ADT_MEDIUM_SPEC(S(3));
+    case 32:
+      return KAV_ADT_MEDIUM_INSTANCE_LIST(S(1), KAV_ADT_NIL_MEDIUM_INSTANCE_LIST());
+    case 33:
+      return KAV_ADT_MEDIUM_INSTANCE_LIST(S(1), S(3));
+    case 34:
+      return KAV_ADT_MEDIUM_INSTANCE(S(1), S(2), S(4), 0, 0, S(1));
 
     // Blocks.
     case 35:
       return KAV_ADT_BLOCK(S(2), S(3), S(4), S(5), S(7), 0, KAV_ADT_NIL_INST_LIST(),
                            KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(),
                            KAV_ADT_NIL_STRING_LIST(), KAV_ADT_NIL_STRING_LIST());
-    case 36: return KAV_ADT_BLOCK_BODY(S(1));
-    case 37: return KAV_ADT_BLOCK_BODY_EXTERNAL(S(1));
-    case 38: return KAV_ADT_C_EXTERNAL_PRAGMA(T(2), 0);
+    case 36:
+      return KAV_ADT_BLOCK_BODY(S(1));
+    case 37:
+      return KAV_ADT_BLOCK_BODY_EXTERNAL(S(1));
+    case 38:
+      return KAV_ADT_C_EXTERNAL_PRAGMA(T(2), 0);
     case 39:
       return KAV_ADT_PLOM_EXTERNAL_PRAGMA(T(2), KAV_ADT_NIL_PARAM_LIST(), KAV_ADT_NIL_PARAM_LIST());
-    case 40: return KAV_ADT_BLOCK_NIL_INOUT_PARAMETERS();
-    case 41: return KAV_ADT_BLOCK_INOUT_PARAMETERS(S(2));
-    case 42: return KAV_ADT_BLOCK_NIL_COM_PARAMETERS();
-    case 43: return KAV_ADT_BLOCK_COM_PARAMETERS(S(2));
-    case 44: return KAV_ADT_FLAT_BLOCK_INOUT_PARAMETERS_LIST(S(2), S(4), KAV_PARAMETER_MODE_IN);
-    case 45: return KAV_ADT_FLAT_BLOCK_INOUT_PARAMETERS_LIST(S(2), S(4), KAV_PARAMETER_MODE_OUT);
-    case 46: return KAV_ADT_FLAT_BLOCK_INOUT_PARAMETERS_LIST(S(1), S(3), KAV_PARAMETER_MODE_NONE);
+    case 40:
+      return KAV_ADT_BLOCK_NIL_INOUT_PARAMETERS();
+    case 41:
+      return KAV_ADT_BLOCK_INOUT_PARAMETERS(S(2));
+    case 42:
+      return KAV_ADT_BLOCK_NIL_COM_PARAMETERS();
+    case 43:
+      return KAV_ADT_BLOCK_COM_PARAMETERS(S(2));
+    case 44:
+      return KAV_ADT_FLAT_BLOCK_INOUT_PARAMETERS_LIST(S(2), S(4), KAV_PARAMETER_MODE_IN);
+    case 45:
+      return KAV_ADT_FLAT_BLOCK_INOUT_PARAMETERS_LIST(S(2), S(4), KAV_PARAMETER_MODE_OUT);
+    case 46:
+      return KAV_ADT_FLAT_BLOCK_INOUT_PARAMETERS_LIST(S(1), S(3), KAV_PARAMETER_MODE_NONE);
     case 47:
       return KAV_ADT_FLAT_BLOCK_INOUT_PARAMETERS_LIST(
           S(2), KAV_ADT_NIL_BLOCK_INOUT_PARAMETERS_LIST(), KAV_PARAMETER_MODE_IN);
@@ -160,8 +210,10 @@ void* build(long rule, const HsToken& last) {
           S(1), KAV_ADT_NIL_BLOCK_INOUT_PARAMETERS_LIST(), KAV_PARAMETER_MODE_NONE);
     case 50:
       return KAV_ADT_FLAT_BLOCK_COM_PARAMETERS_LIST(S(2), S(4), KAV_PARAMETER_MODE_RECEIVE);
-    case 51: return KAV_ADT_FLAT_BLOCK_COM_PARAMETERS_LIST(S(2), S(4), KAV_PARAMETER_MODE_SEND);
-    case 52: return KAV_ADT_FLAT_BLOCK_COM_PARAMETERS_LIST(S(1), S(3), KAV_PARAMETER_MODE_NONE);
+    case 51:
+      return KAV_ADT_FLAT_BLOCK_COM_PARAMETERS_LIST(S(2), S(4), KAV_PARAMETER_MODE_SEND);
+    case 52:
+      return KAV_ADT_FLAT_BLOCK_COM_PARAMETERS_LIST(S(1), S(3), KAV_PARAMETER_MODE_NONE);
     case 53:
       return KAV_ADT_FLAT_BLOCK_COM_PARAMETERS_LIST(S(2), KAV_ADT_NIL_BLOCK_COM_PARAMETERS_LIST(),
                                                     KAV_PARAMETER_MODE_RECEIVE);
@@ -173,47 +225,65 @@ void* build(long rule, const HsToken& last) {
                                                     KAV_PARAMETER_MODE_NONE);
 
     // Instance declarations and shared contents.
-    case 56: return KAV_ADT_NIL_INSTANCE_LIST();
-    case 57: return KAV_ADT_INSTANCE_LIST(S(2));
+    case 56:
+      return KAV_ADT_NIL_INSTANCE_LIST();
+    case 57:
+      return KAV_ADT_INSTANCE_LIST(S(2));
     case 58:
       return KAV_ADT_INSTANCE_DECLARATION_LIST(S(1), KAV_ADT_NIL_INSTANCE_DECLARATION_LIST());
-    case 59: return KAV_ADT_INSTANCE_DECLARATION_LIST(S(1), S(3));
-    case 60: return KAV_ADT_INSTANCE_DECLARATION(S(1), S(2), S(4), 0, 0);
-    case 61: return KAV_ADT_BLOCK_MEDIUM_ENV_CONTENTS(S(1), S(2), S(3), KAV_ADT_NIL_VAR_LIST());
-    case 62: return S(1);
+    case 59:
+      return KAV_ADT_INSTANCE_DECLARATION_LIST(S(1), S(3));
+    case 60:
+      return KAV_ADT_INSTANCE_DECLARATION(S(1), S(2), S(4), 0, 0);
+    case 61:
+      return KAV_ADT_BLOCK_MEDIUM_ENV_CONTENTS(S(1), S(2), S(3), KAV_ADT_NIL_VAR_LIST());
+    case 62:
+      return S(1);
 
     // Environments.
     case 63:
       return KAV_ADT_ENVIRONMENT(S(2), S(3), S(4), S(6), 0, KAV_ADT_NIL_INST_LIST(),
                                  KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(),
                                  KAV_ADT_NIL_STRING_LIST());
-    case 64: return KAV_ADT_NIL_ENV_PARAMETERS();
-    case 65: return KAV_ADT_ENV_PARAMETERS(S(2));
-    case 66: return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(2), S(3), KAV_PARAMETER_MODE_IN);
-    case 67: return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(2), S(3), KAV_PARAMETER_MODE_OUT);
-    case 68: return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(2), S(3), KAV_PARAMETER_MODE_ACTIVE);
+    case 64:
+      return KAV_ADT_NIL_ENV_PARAMETERS();
+    case 65:
+      return KAV_ADT_ENV_PARAMETERS(S(2));
+    case 66:
+      return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(2), S(3), KAV_PARAMETER_MODE_IN);
+    case 67:
+      return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(2), S(3), KAV_PARAMETER_MODE_OUT);
+    case 68:
+      return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(2), S(3), KAV_PARAMETER_MODE_ACTIVE);
     case 69:
       return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(2), KAV_ADT_NIL_ENV_PARAMETERS_LIST(),
                                               KAV_PARAMETER_MODE_ACTIVE);
-    case 70: return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(3), S(4), KAV_PARAMETER_MODE_IN);
-    case 71: return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(3), S(4), KAV_PARAMETER_MODE_OUT);
-    case 72: return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(3), S(4), KAV_PARAMETER_MODE_ACTIVE);
+    case 70:
+      return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(3), S(4), KAV_PARAMETER_MODE_IN);
+    case 71:
+      return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(3), S(4), KAV_PARAMETER_MODE_OUT);
+    case 72:
+      return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(3), S(4), KAV_PARAMETER_MODE_ACTIVE);
     case 73:
       return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(3), KAV_ADT_NIL_ENV_PARAMETERS_LIST(),
                                               KAV_PARAMETER_MODE_ACTIVE);
-    case 74: return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(2), S(3), KAV_PARAMETER_MODE_NONE);
+    case 74:
+      return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(2), S(3), KAV_PARAMETER_MODE_NONE);
     case 75:
       return KAV_ADT_FLAT_ENV_PARAMETERS_LIST(S(2), KAV_ADT_NIL_ENV_PARAMETERS_LIST(),
                                               KAV_PARAMETER_MODE_NONE);
-    case 76: return KAV_ADT_FLAT_ENV_TYPE_PARAMETERS_LIST(S(2), S(3));
-    case 77: return KAV_ADT_FLAT_ENV_TYPE_PARAMETERS_LIST(S(2), KAV_ADT_NIL_ENV_PARAMETERS_LIST());
+    case 76:
+      return KAV_ADT_FLAT_ENV_TYPE_PARAMETERS_LIST(S(2), S(3));
+    case 77:
+      return KAV_ADT_FLAT_ENV_TYPE_PARAMETERS_LIST(S(2), KAV_ADT_NIL_ENV_PARAMETERS_LIST());
 
     // Media.
     case 78:
       return KAV_ADT_MEDIUM(S(2), S(3), S(4), S(6), 0, KAV_ADT_NIL_INST_LIST(),
                             KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(),
                             KAV_ADT_NIL_STRING_LIST());
-    case 79: return KAV_ADT_MEDIUM_CONTENTS(S(1), KAV_ADT_NIL_SHORT_MEDIUM_LIST());
+    case 79:
+      return KAV_ADT_MEDIUM_CONTENTS(S(1), KAV_ADT_NIL_SHORT_MEDIUM_LIST());
     case 80:
       // A medium given as transfers gets empty contents whose statement is "null".
       return KAV_ADT_MEDIUM_CONTENTS(
@@ -221,161 +291,278 @@ void* build(long rule, const HsToken& last) {
               KAV_ADT_NIL_INSTANCE_LIST(), KAV_ADT_NIL_LOCAL_VARIABLES_LIST(),
               KAV_ADT_BASIC_STATEMENT(KAV_ADT_BASIC_NIL_STATEMENT(), 0), KAV_ADT_NIL_VAR_LIST()),
           S(1));
-    case 81: return KAV_ADT_SHORT_MEDIUM_LIST(S(1), KAV_ADT_NIL_SHORT_MEDIUM_LIST());
-    case 82: return KAV_ADT_SHORT_MEDIUM_LIST(S(1), S(2));
-    case 83: return KAV_ADT_MEDIUM_NIL_COM_PARAMETERS();
-    case 84: return KAV_ADT_MEDIUM_COM_PARAMETERS(S(2));
+    case 81:
+      return KAV_ADT_SHORT_MEDIUM_LIST(S(1), KAV_ADT_NIL_SHORT_MEDIUM_LIST());
+    case 82:
+      return KAV_ADT_SHORT_MEDIUM_LIST(S(1), S(2));
+    case 83:
+      return KAV_ADT_MEDIUM_NIL_COM_PARAMETERS();
+    case 84:
+      return KAV_ADT_MEDIUM_COM_PARAMETERS(S(2));
     case 85:
       return KAV_ADT_FLAT_MEDIUM_COM_PARAMETERS_LIST(S(2), S(4), KAV_PARAMETER_MODE_RECEIVE);
-    case 86: return KAV_ADT_FLAT_MEDIUM_COM_PARAMETERS_LIST(S(2), S(4), KAV_PARAMETER_MODE_SEND);
-    case 87: return KAV_ADT_FLAT_MEDIUM_COM_PARAMETERS_LIST(S(1), S(3), KAV_PARAMETER_MODE_NONE);
+    case 86:
+      return KAV_ADT_FLAT_MEDIUM_COM_PARAMETERS_LIST(S(2), S(4), KAV_PARAMETER_MODE_SEND);
+    case 87:
+      return KAV_ADT_FLAT_MEDIUM_COM_PARAMETERS_LIST(S(1), S(3), KAV_PARAMETER_MODE_NONE);
     case 88:
-      return KAV_ADT_FLAT_MEDIUM_COM_PARAMETERS_LIST(
-          S(2), KAV_ADT_NIL_MEDIUM_COM_PARAMETERS_LIST(), KAV_PARAMETER_MODE_RECEIVE);
+      return KAV_ADT_FLAT_MEDIUM_COM_PARAMETERS_LIST(S(2), KAV_ADT_NIL_MEDIUM_COM_PARAMETERS_LIST(),
+                                                     KAV_PARAMETER_MODE_RECEIVE);
     case 89:
-      return KAV_ADT_FLAT_MEDIUM_COM_PARAMETERS_LIST(
-          S(2), KAV_ADT_NIL_MEDIUM_COM_PARAMETERS_LIST(), KAV_PARAMETER_MODE_SEND);
+      return KAV_ADT_FLAT_MEDIUM_COM_PARAMETERS_LIST(S(2), KAV_ADT_NIL_MEDIUM_COM_PARAMETERS_LIST(),
+                                                     KAV_PARAMETER_MODE_SEND);
     case 90:
-      return KAV_ADT_FLAT_MEDIUM_COM_PARAMETERS_LIST(
-          S(1), KAV_ADT_NIL_MEDIUM_COM_PARAMETERS_LIST(), KAV_PARAMETER_MODE_NONE);
-    case 91: return KAV_ADT_SHORT_MEDIUM(S(2), S(4));
+      return KAV_ADT_FLAT_MEDIUM_COM_PARAMETERS_LIST(S(1), KAV_ADT_NIL_MEDIUM_COM_PARAMETERS_LIST(),
+                                                     KAV_PARAMETER_MODE_NONE);
+    case 91:
+      return KAV_ADT_SHORT_MEDIUM(S(2), S(4));
 
     // Parameters, local variables and declarations.
-    case 92: return KAV_ADT_NIL_CONST_PARAMETERS();
-    case 93: return KAV_ADT_CONST_PARAMETERS(S(2));
-    case 94: return KAV_ADT_NIL_LOCAL_VARIABLES_LIST();
-    case 95: return S(1);
-    case 96: return KAV_ADT_CONS_LOCAL_VARIABLES_LIST(S(1), KAV_ADT_NIL_LOCAL_VARIABLES_LIST());
-    case 97: return KAV_ADT_CONS_LOCAL_VARIABLES_LIST(S(1), S(2));
-    case 98: return KAV_ADT_LOCAL_PERM_VARIABLES(S(3));
-    case 99: return KAV_ADT_LOCAL_TEMP_VARIABLES(S(2));
+    case 92:
+      return KAV_ADT_NIL_CONST_PARAMETERS();
+    case 93:
+      return KAV_ADT_CONST_PARAMETERS(S(2));
+    case 94:
+      return KAV_ADT_NIL_LOCAL_VARIABLES_LIST();
+    case 95:
+      return S(1);
+    case 96:
+      return KAV_ADT_CONS_LOCAL_VARIABLES_LIST(S(1), KAV_ADT_NIL_LOCAL_VARIABLES_LIST());
+    case 97:
+      return KAV_ADT_CONS_LOCAL_VARIABLES_LIST(S(1), S(2));
+    case 98:
+      return KAV_ADT_LOCAL_PERM_VARIABLES(S(3));
+    case 99:
+      return KAV_ADT_LOCAL_TEMP_VARIABLES(S(2));
     case 100:
-      return KAV_ADT_CONS_VARIABLE_DECLARATION_LIST(S(1),
-                                                    KAV_ADT_NIL_VARIABLE_DECLARATION_LIST());
-    case 101: return KAV_ADT_CONS_VARIABLE_DECLARATION_LIST(S(1), S(3));
-    case 102: return KAV_ADT_VARIABLE_DECLARATION(S(1), S(3), S(4));
-    case 103: return KAV_ADT_NIL_OPT_INITIALIZATION();
-    case 104: return KAV_ADT_OPT_INITIALIZATION(S(2));
+      return KAV_ADT_CONS_VARIABLE_DECLARATION_LIST(S(1), KAV_ADT_NIL_VARIABLE_DECLARATION_LIST());
+    case 101:
+      return KAV_ADT_CONS_VARIABLE_DECLARATION_LIST(S(1), S(3));
+    case 102:
+      return KAV_ADT_VARIABLE_DECLARATION(S(1), S(3), S(4));
+    case 103:
+      return KAV_ADT_NIL_OPT_INITIALIZATION();
+    case 104:
+      return KAV_ADT_OPT_INITIALIZATION(S(2));
     case 105:
       return KAV_ADT_VARIABLE_DECLARATION_LIST_NON_INIT(
           S(1), KAV_ADT_NIL_VARIABLE_DECLARATION_LIST_NON_INIT());
-    case 106: return KAV_ADT_VARIABLE_DECLARATION_LIST_NON_INIT(S(1), S(3));
-    case 107: return KAV_ADT_VARIABLE_DECLARATION_NON_INIT(S(1), S(3));
-    case 108: return KAV_ADT_VARIABLE_LIST(S(1), KAV_ADT_NIL_VARIABLE_LIST());
-    case 109: return KAV_ADT_VARIABLE_LIST(S(1), S(3));
-    case 110: return KAV_ADT_VARIABLE(S(1), 0);
+    case 106:
+      return KAV_ADT_VARIABLE_DECLARATION_LIST_NON_INIT(S(1), S(3));
+    case 107:
+      return KAV_ADT_VARIABLE_DECLARATION_NON_INIT(S(1), S(3));
+    case 108:
+      return KAV_ADT_VARIABLE_LIST(S(1), KAV_ADT_NIL_VARIABLE_LIST());
+    case 109:
+      return KAV_ADT_VARIABLE_LIST(S(1), S(3));
+    case 110:
+      return KAV_ADT_VARIABLE(S(1), 0);
 
     // Arguments.
-    case 111: return KAV_ADT_NIL_CONST_ARGUMENTS();
-    case 112: return KAV_ADT_CONST_ARGUMENTS(S(2));
-    case 113: return KAV_ADT_ARGUMENT_LIST(S(1), KAV_ADT_NIL_ARGUMENT_LIST());
-    case 114: return KAV_ADT_ARGUMENT_LIST(S(1), S(3));
-    case 115: return KAV_ADT_IN_ARGUMENT(S(1), blank());
-    case 116: return KAV_ADT_OUT_ARGUMENT(S(2), blank());
-    case 117: return KAV_ADT_NIL_IN_ARGUMENT(blank());
-    case 118: return KAV_ADT_NIL_OUT_ARGUMENT(blank());
-    case 119: return KAV_ADT_ANY_ARGUMENT(S(2), blank());
-    case 120: return KAV_ADT_NIL_IN_SYS_ARGUMENT_LIST(S(2));
-    case 121: return KAV_ADT_NIL_OUT_SYS_ARGUMENT_LIST(S(3));
-    case 122: return KAV_ADT_NIL_SINGLE_IN_SYS_ARGUMENT_LIST(S(1));
-    case 123: return KAV_ADT_NIL_SINGLE_OUT_SYS_ARGUMENT_LIST(S(2));
-    case 124: return KAV_ADT_IN_SYS_ARGUMENT_LIST(S(2), S(5));
-    case 125: return KAV_ADT_OUT_SYS_ARGUMENT_LIST(S(3), S(6));
-    case 126: return KAV_ADT_SINGLE_IN_SYS_ARGUMENT_LIST(S(1), S(3));
-    case 127: return KAV_ADT_SINGLE_OUT_SYS_ARGUMENT_LIST(S(2), S(4));
-    case 128: return KAV_ADT_BASIC_ARGUMENT_LIST(S(1), KAV_ADT_NIL_BASIC_ARGUMENT_LIST());
-    case 129: return KAV_ADT_BASIC_ARGUMENT_LIST(S(1), S(3));
-    case 130: return KAV_ADT_VAR_ARGUMENT(S(1), blank());
-    case 131: return KAV_ADT_NIL_ARGUMENT(blank());
-    case 132: return KAV_ADT_ANY_TYPE_ARGUMENT(S(2), blank());
+    case 111:
+      return KAV_ADT_NIL_CONST_ARGUMENTS();
+    case 112:
+      return KAV_ADT_CONST_ARGUMENTS(S(2));
+    case 113:
+      return KAV_ADT_ARGUMENT_LIST(S(1), KAV_ADT_NIL_ARGUMENT_LIST());
+    case 114:
+      return KAV_ADT_ARGUMENT_LIST(S(1), S(3));
+    case 115:
+      return KAV_ADT_IN_ARGUMENT(S(1), blank());
+    case 116:
+      return KAV_ADT_OUT_ARGUMENT(S(2), blank());
+    case 117:
+      return KAV_ADT_NIL_IN_ARGUMENT(blank());
+    case 118:
+      return KAV_ADT_NIL_OUT_ARGUMENT(blank());
+    case 119:
+      return KAV_ADT_ANY_ARGUMENT(S(2), blank());
+    case 120:
+      return KAV_ADT_NIL_IN_SYS_ARGUMENT_LIST(S(2));
+    case 121:
+      return KAV_ADT_NIL_OUT_SYS_ARGUMENT_LIST(S(3));
+    case 122:
+      return KAV_ADT_NIL_SINGLE_IN_SYS_ARGUMENT_LIST(S(1));
+    case 123:
+      return KAV_ADT_NIL_SINGLE_OUT_SYS_ARGUMENT_LIST(S(2));
+    case 124:
+      return KAV_ADT_IN_SYS_ARGUMENT_LIST(S(2), S(5));
+    case 125:
+      return KAV_ADT_OUT_SYS_ARGUMENT_LIST(S(3), S(6));
+    case 126:
+      return KAV_ADT_SINGLE_IN_SYS_ARGUMENT_LIST(S(1), S(3));
+    case 127:
+      return KAV_ADT_SINGLE_OUT_SYS_ARGUMENT_LIST(S(2), S(4));
+    case 128:
+      return KAV_ADT_BASIC_ARGUMENT_LIST(S(1), KAV_ADT_NIL_BASIC_ARGUMENT_LIST());
+    case 129:
+      return KAV_ADT_BASIC_ARGUMENT_LIST(S(1), S(3));
+    case 130:
+      return KAV_ADT_VAR_ARGUMENT(S(1), blank());
+    case 131:
+      return KAV_ADT_NIL_ARGUMENT(blank());
+    case 132:
+      return KAV_ADT_ANY_TYPE_ARGUMENT(S(2), blank());
 
     // Constants.
-    case 133: return S(2);
+    case 133:
+      return S(2);
 
     // Statements.
-    case 134: return KAV_ADT_BASIC_STATEMENT(S(1), 0);
-    case 135: return KAV_ADT_SEQUENCE_STATEMENT(S(1), S(3), 0);
-    case 136: return KAV_ADT_SIGNAL_STATEMENT(S(2), S(4), 0, copy(""), 0);
-    case 137: return KAV_ADT_ACT_SIGNAL_STATEMENT(S(2));
-    case 138: return KAV_ADT_BASIC_NIL_STATEMENT();
-    case 139: return KAV_ADT_BASIC_ASSIGN_STATEMENT(S(1), S(3));
-    case 140: return KAV_ADT_BASIC_IF_STATEMENT(S(2), S(4), S(5), S(6), 0);
-    case 141: return KAV_ADT_ELSIF_STATEMENT_NIL_LIST();
-    case 142: return KAV_ADT_ELSIF_STATEMENT_LIST(S(2), S(4), S(5));
-    case 143: return KAV_ADT_ELSE_NIL_STATEMENT();
-    case 144: return KAV_ADT_ELSE_STATEMENT(S(2));
-    case 145: return KAV_ADT_BASIC_WHILE_STATEMENT(S(2), S(4));
-    case 146: return KAV_ADT_BASIC_FOR_STATEMENT(S(2), S(4), S(6), S(8));
-    case 147: return KAV_ADT_BASIC_FIELD_STATEMENT(S(1), S(3), S(5));
-    case 148: return KAV_ADT_BASIC_ARRAY_STATEMENT(S(1), S(3), S(6), 0);
-    case 149: return KAV_ADT_BASIC_CASE_STATEMENT(S(2), S(4), KAV_ADT_NIL_TYPE_LIST(), 0);
-    case 150: return KAV_ADT_CASE_ITEM_LIST(S(1), KAV_ADT_NIL_CASE_ITEM_LIST());
-    case 151: return KAV_ADT_CASE_ITEM_LIST(S(1), S(3));
-    case 152: return KAV_ADT_CASE_ITEM(S(1), S(3));
-    case 153: return KAV_ADT_BASIC_SELECT_STATEMENT(S(2), 0);
-    case 154: return KAV_ADT_SELECT_ITEM_LIST(S(1), KAV_ADT_NIL_SELECT_ITEM_LIST());
-    case 155: return KAV_ADT_SELECT_ITEM_LIST(S(1), S(3));
-    case 156: return KAV_ADT_BASIC_ANY_STATEMENT(S(1), S(2));
-    case 157: return KAV_ADT_NONDETERMINISTIC_ASSIGN(S(1), S(4));
-    case 158: return KAV_ADT_NIL_OPT_CLAUSE();
-    case 159: return KAV_ADT_OPT_CLAUSE(S(2));
+    case 134:
+      return KAV_ADT_BASIC_STATEMENT(S(1), 0);
+    case 135:
+      return KAV_ADT_SEQUENCE_STATEMENT(S(1), S(3), 0);
+    case 136:
+      return KAV_ADT_SIGNAL_STATEMENT(S(2), S(4), 0, copy(""), 0);
+    case 137:
+      return KAV_ADT_ACT_SIGNAL_STATEMENT(S(2));
+    case 138:
+      return KAV_ADT_BASIC_NIL_STATEMENT();
+    case 139:
+      return KAV_ADT_BASIC_ASSIGN_STATEMENT(S(1), S(3));
+    case 140:
+      return KAV_ADT_BASIC_IF_STATEMENT(S(2), S(4), S(5), S(6), 0);
+    case 141:
+      return KAV_ADT_ELSIF_STATEMENT_NIL_LIST();
+    case 142:
+      return KAV_ADT_ELSIF_STATEMENT_LIST(S(2), S(4), S(5));
+    case 143:
+      return KAV_ADT_ELSE_NIL_STATEMENT();
+    case 144:
+      return KAV_ADT_ELSE_STATEMENT(S(2));
+    case 145:
+      return KAV_ADT_BASIC_WHILE_STATEMENT(S(2), S(4));
+    case 146:
+      return KAV_ADT_BASIC_FOR_STATEMENT(S(2), S(4), S(6), S(8));
+    case 147:
+      return KAV_ADT_BASIC_FIELD_STATEMENT(S(1), S(3), S(5));
+    case 148:
+      return KAV_ADT_BASIC_ARRAY_STATEMENT(S(1), S(3), S(6), 0);
+    case 149:
+      return KAV_ADT_BASIC_CASE_STATEMENT(S(2), S(4), KAV_ADT_NIL_TYPE_LIST(), 0);
+    case 150:
+      return KAV_ADT_CASE_ITEM_LIST(S(1), KAV_ADT_NIL_CASE_ITEM_LIST());
+    case 151:
+      return KAV_ADT_CASE_ITEM_LIST(S(1), S(3));
+    case 152:
+      return KAV_ADT_CASE_ITEM(S(1), S(3));
+    case 153:
+      return KAV_ADT_BASIC_SELECT_STATEMENT(S(2), 0);
+    case 154:
+      return KAV_ADT_SELECT_ITEM_LIST(S(1), KAV_ADT_NIL_SELECT_ITEM_LIST());
+    case 155:
+      return KAV_ADT_SELECT_ITEM_LIST(S(1), S(3));
+    case 156:
+      return KAV_ADT_BASIC_ANY_STATEMENT(S(1), S(2));
+    case 157:
+      return KAV_ADT_NONDETERMINISTIC_ASSIGN(S(1), S(4));
+    case 158:
+      return KAV_ADT_NIL_OPT_CLAUSE();
+    case 159:
+      return KAV_ADT_OPT_CLAUSE(S(2));
     case 160:
       return KAV_ADT_BASIC_CALL_STATEMENT(S(1), S(2), S(4), KAV_ADT_NIL_MEM_LIST(),
                                           KAV_ADT_NIL_CST_LIST(), KAV_ADT_NIL_ACTUAL_PARAM_LIST(),
                                           S(1));
     case 161:
       return KAV_ADT_INSTANCE_IDENTIFIER_LIST(S(1), KAV_ADT_NIL_INSTANCE_IDENTIFIER_LIST());
-    case 162: return KAV_ADT_INSTANCE_IDENTIFIER_LIST(S(1), S(3));
-    case 163: return KAV_ADT_INSTANCE_IDENTIFIER(S(1), 0, 0, 0, 0);
-    case 164: return KAV_ADT_SINGLE_SEND_COM_VARIABLE_LIST(S(1));
-    case 165: return KAV_ADT_SINGLE_RECEIVE_COM_VARIABLE_LIST(S(2));
-    case 166: return KAV_ADT_SEND_COM_VARIABLE_LIST(S(2));
-    case 167: return KAV_ADT_RECEIVE_COM_VARIABLE_LIST(S(3));
+    case 162:
+      return KAV_ADT_INSTANCE_IDENTIFIER_LIST(S(1), S(3));
+    case 163:
+      return KAV_ADT_INSTANCE_IDENTIFIER(S(1), 0, 0, 0, 0);
+    case 164:
+      return KAV_ADT_SINGLE_SEND_COM_VARIABLE_LIST(S(1));
+    case 165:
+      return KAV_ADT_SINGLE_RECEIVE_COM_VARIABLE_LIST(S(2));
+    case 166:
+      return KAV_ADT_SEND_COM_VARIABLE_LIST(S(2));
+    case 167:
+      return KAV_ADT_RECEIVE_COM_VARIABLE_LIST(S(3));
 
     // Expressions.
-    case 168: return S(1);
-    case 169: return KAV_ADT_NIL_BINARY_EXPRESSION(S(1));
+    case 168:
+      return S(1);
+    case 169:
+      return KAV_ADT_NIL_BINARY_EXPRESSION(S(1));
     case 170:
       return KAV_ADT_BINARY_EXPRESSION(S(1), static_cast<KAV_BINARY_OPERATOR>(O(2)), S(3));
-    case 171: return KAV_ADT_UNARY_BASIC_EXPRESSION(S(1));
-    case 172: return KAV_ADT_UNARY_EXPRESSION(static_cast<KAV_UNARY_OPERATOR>(O(1)), S(2));
-    case 173: return KAV_ADT_BASIC_EXPRESSION_ARRAY(S(1), S(3), 0, 0);
-    case 174: return KAV_ADT_BASIC_EXPRESSION_FIELD(S(1), S(3), 0);
-    case 175: return KAV_ADT_BASIC_EXPRESSION(S(1), KAV_ADT_BASIC_TYPE_BOOL(), 0);
-    case 176: return KAV_ADT_BASIC_EXPRESSION_CALL(S(1), S(3), 0, 0, 0);
-    case 177: return KAV_ADT_BASIC_EXPRESSION_CONST(S(1), KAV_ADT_BASIC_TYPE_BOOL());
-    case 178: return KAV_ADT_BASIC_EXPRESSION_TYPED_CONST(S(1), S(3));
-    case 179: return KAV_ADT_BASIC_EXPRESSION_TYPED_CONST_ID(S(1), S(3));
-    case 180: return KAV_ADT_BASIC_EXPRESSION_EXPRESSION(S(2));
-    case 181: return KAV_ADT_EXPRESSION_LIST(S(1), KAV_ADT_NIL_EXPRESSION_LIST());
-    case 182: return KAV_ADT_EXPRESSION_LIST(S(1), S(3));
-    case 183: return KAV_ADT_PATTERN_LIST(S(1), KAV_ADT_NIL_PATTERN_LIST());
-    case 184: return KAV_ADT_PATTERN_LIST(S(1), S(3));
-    case 185: return KAV_ADT_PATTERN(S(1));
-    case 186: return KAV_ADT_ANY_PATTERN();
+    case 171:
+      return KAV_ADT_UNARY_BASIC_EXPRESSION(S(1));
+    case 172:
+      return KAV_ADT_UNARY_EXPRESSION(static_cast<KAV_UNARY_OPERATOR>(O(1)), S(2));
+    case 173:
+      return KAV_ADT_BASIC_EXPRESSION_ARRAY(S(1), S(3), 0, 0);
+    case 174:
+      return KAV_ADT_BASIC_EXPRESSION_FIELD(S(1), S(3), 0);
+    case 175:
+      return KAV_ADT_BASIC_EXPRESSION(S(1), KAV_ADT_BASIC_TYPE_BOOL(), 0);
+    case 176:
+      return KAV_ADT_BASIC_EXPRESSION_CALL(S(1), S(3), 0, 0, 0);
+    case 177:
+      return KAV_ADT_BASIC_EXPRESSION_CONST(S(1), KAV_ADT_BASIC_TYPE_BOOL());
+    case 178:
+      return KAV_ADT_BASIC_EXPRESSION_TYPED_CONST(S(1), S(3));
+    case 179:
+      return KAV_ADT_BASIC_EXPRESSION_TYPED_CONST_ID(S(1), S(3));
+    case 180:
+      return KAV_ADT_BASIC_EXPRESSION_EXPRESSION(S(2));
+    case 181:
+      return KAV_ADT_EXPRESSION_LIST(S(1), KAV_ADT_NIL_EXPRESSION_LIST());
+    case 182:
+      return KAV_ADT_EXPRESSION_LIST(S(1), S(3));
+    case 183:
+      return KAV_ADT_PATTERN_LIST(S(1), KAV_ADT_NIL_PATTERN_LIST());
+    case 184:
+      return KAV_ADT_PATTERN_LIST(S(1), S(3));
+    case 185:
+      return KAV_ADT_PATTERN(S(1));
+    case 186:
+      return KAV_ADT_ANY_PATTERN();
 
     // Types.
-    case 187: return KAV_ADT_BASIC_TYPE_BOOL();
-    case 188: return KAV_ADT_BASIC_TYPE_NAT();
-    case 189: return KAV_ADT_BASIC_TYPE_NAT16();
-    case 190: return KAV_ADT_BASIC_TYPE_NAT32();
-    case 191: return KAV_ADT_BASIC_TYPE_INT();
-    case 192: return KAV_ADT_BASIC_TYPE_INT16();
-    case 193: return KAV_ADT_BASIC_TYPE_INT32();
-    case 194: return KAV_ADT_BASIC_TYPE_CHARACTER();
-    case 195: return KAV_ADT_BASIC_TYPE_STRING();
-    case 196: return KAV_ADT_TYPE(S(1), 0);
-    case 197: return KAV_ADT_TYPE_DEF(S(2), S(4), 0);
-    case 198: return KAV_ADT_TYPE_EXPRESSION_ARRAY(S(3), S(5), S(8));
-    case 199: return KAV_ADT_TYPE_EXPRESSION_RANGE(S(2), S(4), KAV_ADT_BASIC_TYPE_BOOL());
-    case 200: return KAV_ADT_TYPE_EXPRESSION_ENUM(S(2));
-    case 201: return KAV_ADT_ENUM_LIST(S(1), KAV_ADT_NIL_ENUM_LIST());
-    case 202: return KAV_ADT_ENUM_LIST(S(1), S(3));
-    case 203: return KAV_ADT_ENUM_IDENTIFIER(S(1), 0);
-    case 204: return KAV_ADT_TYPE_EXPRESSION_RECORD(S(2));
-    case 205: return KAV_ADT_RECORD_LIST(S(1), KAV_ADT_NIL_RECORD_LIST());
-    case 206: return KAV_ADT_RECORD_LIST(S(1), S(3));
-    case 207: return KAV_ADT_RECORD_VARIABLE(S(1), S(3));
+    case 187:
+      return KAV_ADT_BASIC_TYPE_BOOL();
+    case 188:
+      return KAV_ADT_BASIC_TYPE_NAT();
+    case 189:
+      return KAV_ADT_BASIC_TYPE_NAT16();
+    case 190:
+      return KAV_ADT_BASIC_TYPE_NAT32();
+    case 191:
+      return KAV_ADT_BASIC_TYPE_INT();
+    case 192:
+      return KAV_ADT_BASIC_TYPE_INT16();
+    case 193:
+      return KAV_ADT_BASIC_TYPE_INT32();
+    case 194:
+      return KAV_ADT_BASIC_TYPE_CHARACTER();
+    case 195:
+      return KAV_ADT_BASIC_TYPE_STRING();
+    case 196:
+      return KAV_ADT_TYPE(S(1), 0);
+    case 197:
+      return KAV_ADT_TYPE_DEF(S(2), S(4), 0);
+    case 198:
+      return KAV_ADT_TYPE_EXPRESSION_ARRAY(S(3), S(5), S(8));
+    case 199:
+      return KAV_ADT_TYPE_EXPRESSION_RANGE(S(2), S(4), KAV_ADT_BASIC_TYPE_BOOL());
+    case 200:
+      return KAV_ADT_TYPE_EXPRESSION_ENUM(S(2));
+    case 201:
+      return KAV_ADT_ENUM_LIST(S(1), KAV_ADT_NIL_ENUM_LIST());
+    case 202:
+      return KAV_ADT_ENUM_LIST(S(1), S(3));
+    case 203:
+      return KAV_ADT_ENUM_IDENTIFIER(S(1), 0);
+    case 204:
+      return KAV_ADT_TYPE_EXPRESSION_RECORD(S(2));
+    case 205:
+      return KAV_ADT_RECORD_LIST(S(1), KAV_ADT_NIL_RECORD_LIST());
+    case 206:
+      return KAV_ADT_RECORD_LIST(S(1), S(3));
+    case 207:
+      return KAV_ADT_RECORD_VARIABLE(S(1), S(3));
 
     // Token carriers.
     case 235:
@@ -395,7 +582,8 @@ void* build(long rule, const HsToken& last) {
     case 240:
       return KAV_ADT_BOOL_FALSE_LITERAL_CONSTANT(copy("false"), copy(token_file(last)),
                                                  token_line(last));
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 

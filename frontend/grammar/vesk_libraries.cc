@@ -33,12 +33,18 @@ std::vector<Level> levels;  // levels[0] is the input file
 std::string imports;
 std::string c_includes;
 
-long counter(int number) { return hs_scanner_counter(number); }
-void set_counter(int number, long value) { hs_scanner_set_counter(number, value); }
+long counter(int number) {
+  return hs_scanner_counter(number);
+}
+void set_counter(int number, long value) {
+  hs_scanner_set_counter(number, value);
+}
 
 // Counter 2 is set exactly while the last word read is the second one since the
 // start of the file or the last library name: only there may a list open.
-void after_word() { set_counter(2, counter(1) == 2 ? 1 : 0); }
+void after_word() {
+  set_counter(2, counter(1) == 2 ? 1 : 0);
+}
 
 bool file_exists(const std::string& path) {
   FILE* file = fopen(path.c_str(), "r");
@@ -54,7 +60,9 @@ void append(std::string& text, const std::string& piece, const char* what) {
   text += piece;
 }
 
-const char* current_file() { return names[levels.back().name_index].c_str(); }
+const char* current_file() {
+  return names[levels.back().name_index].c_str();
+}
 
 void library_name_complete() {
   if (++references > kReferenceLimit) DRUSEL_FATAL_ERROR("too many files to include");
@@ -103,7 +111,8 @@ void library_name_complete() {
   set_counter(3, 0);
   if (read) {
     if (hs_include_push(path.c_str(), 1) == 1) return;
-    DRUSEL_FATAL_ERROR("cyclic inclusion of file %s", names[levels[levels.size() - 2].name_index].c_str());
+    DRUSEL_FATAL_ERROR("cyclic inclusion of file %s",
+                       names[levels[levels.size() - 2].name_index].c_str());
   }
   set_counter(3, levels.back().saved_counter);
   levels.pop_back();
@@ -124,13 +133,18 @@ void library_level_end() {
   }
   if (hs_include_pop() == 1) return;
   DRUSEL_FATAL_ERROR("fatal inclusion error #3 in file %s (line %d)",
-                     names[level.name_index].c_str(), static_cast<int>(hs_scanner_token().position.line));
+                     names[level.name_index].c_str(),
+                     static_cast<int>(hs_scanner_token().position.line));
 }
 
 }  // namespace
 
-const char* kav_imported_modules_text() { return imports.c_str(); }
-const char* kav_c_include_text() { return c_includes.c_str(); }
+const char* kav_imported_modules_text() {
+  return imports.c_str();
+}
+const char* kav_c_include_text() {
+  return c_includes.c_str();
+}
 
 long hs_scan_action(long code, long number) {
   switch (code) {
@@ -147,11 +161,20 @@ long hs_scan_action(long code, long number) {
       break;
     case -5:
       switch (number) {
-        case 1: library_name_complete(); break;
-        case 2: library_level_end(); break;
-        case 3: after_word(); break;
-        case 4: set_counter(1, 0); break;
-        default: break;
+        case 1:
+          library_name_complete();
+          break;
+        case 2:
+          library_level_end();
+          break;
+        case 3:
+          after_word();
+          break;
+        case 4:
+          set_counter(1, 0);
+          break;
+        default:
+          break;
       }
       break;
     default:

@@ -212,8 +212,11 @@ TEST(VeskRecoveryComments, DeletedCharacterSplitsTheLayoutRun) {
 }
 
 // Any bytes end in End Of File: a fixed pseudo-random series of inputs over
-// all byte values, weighted towards the characters that start tokens.
+// all byte values, weighted towards the characters that start tokens. The
+// library actions are left out: they would look for the files a list names.
 TEST(VeskRobustness, AnyBytesEndInEndOfFile) {
+  HsScannerTables lexical = vesk_scanner_tables;
+  lexical.actions_entry = [](long, long) -> long { return 0; };
   const std::string alphabet = "!\"%'()*+,-./0189:;<=>?AObx[\\]^_afcl{|}pmo \n\t@#";
   unsigned state = 12345;
   auto next = [&] {
@@ -227,7 +230,7 @@ TEST(VeskRobustness, AnyBytesEndInEndOfFile) {
       unsigned r = next();
       input += r % 4 == 0 ? static_cast<char>(r >> 2) : alphabet[(r >> 2) % alphabet.size()];
     }
-    Scan scan(input);
+    Scan scan(input, &lexical);
     std::vector<Token> t = scan.All();
     ASSERT_EQ(t.back().code, kEof) << round;
     ASSERT_LE(t.size(), 4 * length + 2) << round;
