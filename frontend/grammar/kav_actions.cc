@@ -626,6 +626,7 @@ long kav_actions(long code, long rule) {
       break;
     case -4:  // init
       kav_stop_building = 0;
+      kav_tree_incomplete = 0;
       break;
     case -5:  // one reduction
       reduce(rule);
