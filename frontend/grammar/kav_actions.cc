@@ -619,23 +619,23 @@ void reduce(long rule) {
 
 long kav_actions(long code, long rule) {
   switch (code) {
-    case -3:  // open
+    case HS_PHASE_OPEN:
       size_values();
       kav_stop_building_flag = &kav_stop_building;
       OSTREL_INIT();
       break;
-    case -4:  // init
+    case HS_PHASE_INIT:
       kav_stop_building = 0;
       kav_tree_incomplete = 0;
       break;
-    case -5:  // one reduction
+    case HS_PHASE_ACTION:
       reduce(rule);
       break;
-    case -7:  // global recovery: the tree stays as it is
+    case HS_PHASE_ERROR:  // global recovery: the tree stays as it is
       kav_stop_building = 1;
       kav_tree_incomplete = 1;
       break;
-    case -10:  // close
+    case HS_PHASE_CLOSE:
       hs_mem_release(values);
       values = nullptr;
       capacity = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/hsgrammar_tables.h"
 #include "frontend/hsincl_mngr.h"
 #include "frontend/hsscanner.h"
 #include "runtime/drusel_standard.h"
@@ -148,29 +149,29 @@ const char* kav_c_include_text() {
 
 long hs_scan_action(long code, long number) {
   switch (code) {
-    case -3:
-    case -8:
-    case -10:
+    case HS_PHASE_OPEN:
+    case HS_PHASE_FINAL:
+    case HS_PHASE_CLOSE:
       hsincl_mngr(code);
       break;
-    case -4:
+    case HS_PHASE_INIT:
       hsincl_mngr(code);
       references = 0;
       names.assign(1, std::string());
       levels.assign(1, Level{0, 0, false});
       break;
-    case -5:
+    case HS_PHASE_ACTION:
       switch (number) {
-        case 1:
+        case 1:  // a library name between its two bars is complete
           library_name_complete();
           break;
-        case 2:
+        case 2:  // the end of a library level
           library_level_end();
           break;
-        case 3:
+        case 3:  // the end of a word
           after_word();
           break;
-        case 4:
+        case 4:  // the end of a library name
           set_counter(1, 0);
           break;
         default:
