@@ -398,6 +398,16 @@ TEST(Assignments, OfASharedFieldStoreItWhereverItLies) {
             "(KAV_VARIABLE (KAV_IDENTIFIER (v, , 0), 4), KAV_NIL_VARIABLE_LIST))");
 }
 
+// Fresh nodes with absent node fields, 0, false and absent strings.
+KAV_PROGRAM bare_program() {
+  return KAV_ADT_PROGRAM(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr);
+}
+KAV_BASIC_EXPRESSION bare_call_operand() {
+  return KAV_ADT_BASIC_EXPRESSION_CALL(nullptr, nullptr, 0, 0, 0);
+}
+
 TEST(AssignmentsDeathTest, StopOnTheAbsentNodeOrAConstructorWithoutTheField) {
   EXPECT_EXIT(KAV_PROGRAM_ASSIGN_17(nullptr, "Main"), testing::ExitedWithCode(1),
               "unexpected code reached");
@@ -532,6 +542,18 @@ TEST(MemoryShortageDeathTest, OfARecordSetterNamesTheRecordConstructor) {
   EXPECT_EXIT(without_memory([definition] { KAV_TYPE_DEFINITION_SET_3(definition, 2, nullptr); }),
               testing::KilledBySignal(SIGTERM),
               shortage_message("KAV_COMPILE_KAV_TYPE_DEFINITION", "KAV_ADT_TYPE_DEF"));
+}
+
+TEST(MemoryShortageDeathTest, OfAnAssignmentNamesTheConstructorOfItsSetter) {
+  KAV_PROGRAM program = bare_program();
+  EXPECT_EXIT(without_memory([program] { KAV_PROGRAM_ASSIGN_17(program, "Main"); }),
+              testing::KilledBySignal(SIGTERM),
+              shortage_message("KAV_COMPILE_KAV_PROGRAM", "KAV_ADT_PROGRAM"));
+  KAV_BASIC_EXPRESSION operand = bare_call_operand();
+  EXPECT_EXIT(
+      without_memory([operand] { KAV_BASIC_EXPRESSION_ASSIGN_3(operand, 2); }),
+      testing::KilledBySignal(SIGTERM),
+      shortage_message("KAV_COMPILE_KAV_BASIC_EXPRESSION_CALL", "KAV_ADT_BASIC_EXPRESSION_CALL"));
 }
 
 TEST(MemoryShortageDeathTest, OfAToStringNamesTheConverter) {
