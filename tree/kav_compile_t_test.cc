@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tree/node_arena.h"
@@ -398,6 +399,476 @@ TEST(Assignments, OfASharedFieldStoreItWhereverItLies) {
             "(KAV_VARIABLE (KAV_IDENTIFIER (v, , 0), 4), KAV_NIL_VARIABLE_LIST))");
 }
 
+// The text "name (f1, f2, ...)" with field `number` (counted from 1) replaced.
+std::string with_field(const char* name, std::vector<std::string> fields, size_t number,
+                       const std::string& text) {
+  fields.at(number - 1) = text;
+  std::string out = std::string(name) + " (";
+  for (size_t i = 0; i < fields.size(); ++i) out += (i == 0 ? "" : ", ") + fields[i];
+  return out + ")";
+}
+
+// The text of `node` after the in-place assignment of `value`.
+template <typename T, typename V>
+std::string after(T node, void (*assign)(T, V), std::type_identity_t<V> value,
+                  ADT_STRING (*to_string)(T)) {
+  assign(node, value);
+  return str(to_string(node));
+}
+
+struct AssignmentCase {
+  const char* assignment;
+  std::string text;
+  std::string expected;
+};
+
+// Fresh nodes with absent node fields, 0, false and absent strings.
+KAV_PROGRAM bare_program() {
+  return KAV_ADT_PROGRAM(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr);
+}
+KAV_SYSTEM bare_system() {
+  return KAV_ADT_SYSTEM(nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, 0);
+}
+KAV_BLOCK bare_block() {
+  return KAV_ADT_BLOCK(nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
+                       nullptr, nullptr);
+}
+KAV_ENVIRONMENT bare_environment() {
+  return KAV_ADT_ENVIRONMENT(nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr,
+                             nullptr);
+}
+KAV_MEDIUM bare_medium() {
+  return KAV_ADT_MEDIUM(nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+}
+KAV_INSTANCE_IDENTIFIER bare_instance_identifier() {
+  return KAV_ADT_INSTANCE_IDENTIFIER(nullptr, 0, 0, 0, 0);
+}
+KAV_ENV_INSTANCE bare_env_instance() {
+  return KAV_ADT_ENV_INSTANCE(nullptr, nullptr, nullptr, 0, 0, nullptr);
+}
+KAV_MEDIUM_INSTANCE bare_medium_instance() {
+  return KAV_ADT_MEDIUM_INSTANCE(nullptr, nullptr, nullptr, 0, 0, nullptr);
+}
+KAV_COM_BLOCK_INSTANCE bare_com_inout_instance() {
+  return KAV_ADT_COM_INOUT_BLOCK_INSTANCE(nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr);
+}
+KAV_STATEMENT bare_signal() {
+  return KAV_ADT_SIGNAL_STATEMENT(nullptr, nullptr, 0, nullptr, 0);
+}
+KAV_BASIC_STATEMENT bare_call() {
+  return KAV_ADT_BASIC_CALL_STATEMENT(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      nullptr);
+}
+KAV_BASIC_STATEMENT bare_case() {
+  return KAV_ADT_BASIC_CASE_STATEMENT(nullptr, nullptr, nullptr, 0);
+}
+KAV_BASIC_EXPRESSION bare_call_operand() {
+  return KAV_ADT_BASIC_EXPRESSION_CALL(nullptr, nullptr, 0, 0, 0);
+}
+KAV_EXTERNAL_PRAGMA bare_plom_pragma() {
+  return KAV_ADT_PLOM_EXTERNAL_PRAGMA(nullptr, nullptr, nullptr);
+}
+
+TEST(Assignments, EachReplacesTheFieldOfItsNumber) {
+  const std::vector<std::string> program(16, "?");
+  std::vector<std::string> program_fields = program;
+  program_fields.push_back("null");
+  const std::vector<std::string> system = {"?", "?", "?", "?", "0", "?", "?", "FALSE"};
+  const std::vector<std::string> block = {"?", "?", "?", "?", "?", "0", "?", "?", "?", "?", "?"};
+  const std::vector<std::string> component = {"?", "?", "?", "?", "0", "?", "?", "?", "?"};
+  const std::vector<std::string> instance = {"?", "?", "?", "0", "0", "?"};
+  const std::vector<std::string> com_inout = {"?", "?", "?", "?", "0", "0", "?"};
+  const std::vector<std::string> call = {"?", "?", "?", "?", "?", "?", "?"};
+  const std::vector<std::string> call_operand = {"?", "?", "0", "FALSE", "FALSE"};
+  const std::string nat_type = "KAV_BASIC_TYPE_NAT";
+  const std::string named = "KAV_IDENTIFIER (b_1, , 0)";
+  KAV_TYPE_VAR formal =
+      KAV_ADT_VAR("x", KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_NIL_OPT_INITIALIZATION());
+  const std::string formal_text =
+      "KAV_TYPE_VAR (x, KAV_BASIC_TYPE_NAT, KAV_NIL_OPT_INITIALIZATION)";
+
+  const AssignmentCase cases[] = {
+      // The program's tables and root name.
+      {"KAV_PROGRAM_ASSIGN_4",
+       after(bare_program(), KAV_PROGRAM_ASSIGN_4, KAV_ADT_NIL_CHANNEL_LIST(),
+             KAV_PROGRAM_TO_STRING),
+       with_field("KAV_PROGRAM", program_fields, 4, "KAV_NIL_CHANNEL_LIST")},
+      {"KAV_PROGRAM_ASSIGN_5",
+       after(bare_program(), KAV_PROGRAM_ASSIGN_5, KAV_ADT_NIL_PARAM_LIST(), KAV_PROGRAM_TO_STRING),
+       with_field("KAV_PROGRAM", program_fields, 5, "KAV_NIL_PARAM_LIST")},
+      {"KAV_PROGRAM_ASSIGN_6",
+       after(bare_program(), KAV_PROGRAM_ASSIGN_6, KAV_ADT_NIL_MEM_LIST(), KAV_PROGRAM_TO_STRING),
+       with_field("KAV_PROGRAM", program_fields, 6, "KAV_NIL_MEM_LIST")},
+      {"KAV_PROGRAM_ASSIGN_7",
+       after(bare_program(), KAV_PROGRAM_ASSIGN_7, KAV_ADT_NIL_CST_LIST(), KAV_PROGRAM_TO_STRING),
+       with_field("KAV_PROGRAM", program_fields, 7, "KAV_NIL_CST_LIST")},
+      {"KAV_PROGRAM_ASSIGN_8",
+       after(bare_program(), KAV_PROGRAM_ASSIGN_8, KAV_ADT_NIL_CALL_LIST(), KAV_PROGRAM_TO_STRING),
+       with_field("KAV_PROGRAM", program_fields, 8, "KAV_NIL_CALL_LIST")},
+      {"KAV_PROGRAM_ASSIGN_9",
+       after(bare_program(), KAV_PROGRAM_ASSIGN_9, KAV_ADT_NIL_TYPE_LIST(), KAV_PROGRAM_TO_STRING),
+       with_field("KAV_PROGRAM", program_fields, 9, "KAV_NIL_TYPE_LIST")},
+      {"KAV_PROGRAM_ASSIGN_10",
+       after(bare_program(), KAV_PROGRAM_ASSIGN_10, KAV_ADT_NIL_MEM_LIST(), KAV_PROGRAM_TO_STRING),
+       with_field("KAV_PROGRAM", program_fields, 10, "KAV_NIL_MEM_LIST")},
+      {"KAV_PROGRAM_ASSIGN_11",
+       after(bare_program(), KAV_PROGRAM_ASSIGN_11, KAV_ADT_NIL_MEM_LIST(), KAV_PROGRAM_TO_STRING),
+       with_field("KAV_PROGRAM", program_fields, 11, "KAV_NIL_MEM_LIST")},
+      {"KAV_PROGRAM_ASSIGN_12",
+       after(bare_program(), KAV_PROGRAM_ASSIGN_12, KAV_ADT_NIL_MEM_LIST(), KAV_PROGRAM_TO_STRING),
+       with_field("KAV_PROGRAM", program_fields, 12, "KAV_NIL_MEM_LIST")},
+      {"KAV_PROGRAM_ASSIGN_13",
+       after(bare_program(), KAV_PROGRAM_ASSIGN_13, KAV_ADT_NIL_MEM_LIST(), KAV_PROGRAM_TO_STRING),
+       with_field("KAV_PROGRAM", program_fields, 13, "KAV_NIL_MEM_LIST")},
+      {"KAV_PROGRAM_ASSIGN_14",
+       after(bare_program(), KAV_PROGRAM_ASSIGN_14, KAV_ADT_NIL_MEM_LIST(), KAV_PROGRAM_TO_STRING),
+       with_field("KAV_PROGRAM", program_fields, 14, "KAV_NIL_MEM_LIST")},
+      {"KAV_PROGRAM_ASSIGN_15",
+       after(bare_program(), KAV_PROGRAM_ASSIGN_15, KAV_ADT_NIL_MEM_LIST(), KAV_PROGRAM_TO_STRING),
+       with_field("KAV_PROGRAM", program_fields, 15, "KAV_NIL_MEM_LIST")},
+      {"KAV_PROGRAM_ASSIGN_16",
+       after(bare_program(), KAV_PROGRAM_ASSIGN_16, KAV_ADT_NIL_STRING_LIST(),
+             KAV_PROGRAM_TO_STRING),
+       with_field("KAV_PROGRAM", program_fields, 16, "KAV_NIL_STRING_LIST")},
+      {"KAV_PROGRAM_ASSIGN_17",
+       after(bare_program(), KAV_PROGRAM_ASSIGN_17, "Main", KAV_PROGRAM_TO_STRING),
+       with_field("KAV_PROGRAM", program_fields, 17, "Main")},
+
+      // Systems, blocks, environments and media.
+      {"KAV_SYSTEM_ASSIGN_5", after(bare_system(), KAV_SYSTEM_ASSIGN_5, 7, KAV_SYSTEM_TO_STRING),
+       with_field("KAV_SYSTEM", system, 5, "7")},
+      {"KAV_SYSTEM_ASSIGN_6",
+       after(bare_system(), KAV_SYSTEM_ASSIGN_6, KAV_ADT_NIL_INST_LIST(), KAV_SYSTEM_TO_STRING),
+       with_field("KAV_SYSTEM", system, 6, "KAV_NIL_INST_LIST")},
+      {"KAV_SYSTEM_ASSIGN_7",
+       after(bare_system(), KAV_SYSTEM_ASSIGN_7, KAV_ADT_NIL_STRING_LIST(), KAV_SYSTEM_TO_STRING),
+       with_field("KAV_SYSTEM", system, 7, "KAV_NIL_STRING_LIST")},
+      {"KAV_SYSTEM_ASSIGN_8", after(bare_system(), KAV_SYSTEM_ASSIGN_8, 1, KAV_SYSTEM_TO_STRING),
+       with_field("KAV_SYSTEM", system, 8, "TRUE")},
+      {"KAV_BLOCK_ASSIGN_3",
+       after(bare_block(), KAV_BLOCK_ASSIGN_3, KAV_ADT_BLOCK_NIL_INOUT_PARAMETERS(),
+             KAV_BLOCK_TO_STRING),
+       with_field("KAV_BLOCK", block, 3, "KAV_BLOCK_NIL_INOUT_PARAMETERS")},
+      {"KAV_BLOCK_ASSIGN_4",
+       after(bare_block(), KAV_BLOCK_ASSIGN_4, KAV_ADT_BLOCK_NIL_COM_PARAMETERS(),
+             KAV_BLOCK_TO_STRING),
+       with_field("KAV_BLOCK", block, 4, "KAV_BLOCK_NIL_COM_PARAMETERS")},
+      {"KAV_BLOCK_ASSIGN_6", after(bare_block(), KAV_BLOCK_ASSIGN_6, 7, KAV_BLOCK_TO_STRING),
+       with_field("KAV_BLOCK", block, 6, "7")},
+      {"KAV_BLOCK_ASSIGN_7",
+       after(bare_block(), KAV_BLOCK_ASSIGN_7, KAV_ADT_NIL_INST_LIST(), KAV_BLOCK_TO_STRING),
+       with_field("KAV_BLOCK", block, 7, "KAV_NIL_INST_LIST")},
+      {"KAV_BLOCK_ASSIGN_8",
+       after(bare_block(), KAV_BLOCK_ASSIGN_8, KAV_ADT_NIL_MEM_LIST(), KAV_BLOCK_TO_STRING),
+       with_field("KAV_BLOCK", block, 8, "KAV_NIL_MEM_LIST")},
+      {"KAV_BLOCK_ASSIGN_9",
+       after(bare_block(), KAV_BLOCK_ASSIGN_9, KAV_ADT_NIL_CST_LIST(), KAV_BLOCK_TO_STRING),
+       with_field("KAV_BLOCK", block, 9, "KAV_NIL_CST_LIST")},
+      {"KAV_BLOCK_ASSIGN_10",
+       after(bare_block(), KAV_BLOCK_ASSIGN_10, KAV_ADT_NIL_STRING_LIST(), KAV_BLOCK_TO_STRING),
+       with_field("KAV_BLOCK", block, 10, "KAV_NIL_STRING_LIST")},
+      {"KAV_BLOCK_ASSIGN_11",
+       after(bare_block(), KAV_BLOCK_ASSIGN_11, KAV_ADT_NIL_STRING_LIST(), KAV_BLOCK_TO_STRING),
+       with_field("KAV_BLOCK", block, 11, "KAV_NIL_STRING_LIST")},
+      {"KAV_ENVIRONMENT_ASSIGN_3",
+       after(bare_environment(), KAV_ENVIRONMENT_ASSIGN_3, KAV_ADT_NIL_ENV_PARAMETERS(),
+             KAV_ENVIRONMENT_TO_STRING),
+       with_field("KAV_ENVIRONMENT", component, 3, "KAV_NIL_ENV_PARAMETERS")},
+      {"KAV_ENVIRONMENT_ASSIGN_5",
+       after(bare_environment(), KAV_ENVIRONMENT_ASSIGN_5, 7, KAV_ENVIRONMENT_TO_STRING),
+       with_field("KAV_ENVIRONMENT", component, 5, "7")},
+      {"KAV_ENVIRONMENT_ASSIGN_6",
+       after(bare_environment(), KAV_ENVIRONMENT_ASSIGN_6, KAV_ADT_NIL_INST_LIST(),
+             KAV_ENVIRONMENT_TO_STRING),
+       with_field("KAV_ENVIRONMENT", component, 6, "KAV_NIL_INST_LIST")},
+      {"KAV_ENVIRONMENT_ASSIGN_7",
+       after(bare_environment(), KAV_ENVIRONMENT_ASSIGN_7, KAV_ADT_NIL_MEM_LIST(),
+             KAV_ENVIRONMENT_TO_STRING),
+       with_field("KAV_ENVIRONMENT", component, 7, "KAV_NIL_MEM_LIST")},
+      {"KAV_ENVIRONMENT_ASSIGN_8",
+       after(bare_environment(), KAV_ENVIRONMENT_ASSIGN_8, KAV_ADT_NIL_CST_LIST(),
+             KAV_ENVIRONMENT_TO_STRING),
+       with_field("KAV_ENVIRONMENT", component, 8, "KAV_NIL_CST_LIST")},
+      {"KAV_ENVIRONMENT_ASSIGN_9",
+       after(bare_environment(), KAV_ENVIRONMENT_ASSIGN_9, KAV_ADT_NIL_STRING_LIST(),
+             KAV_ENVIRONMENT_TO_STRING),
+       with_field("KAV_ENVIRONMENT", component, 9, "KAV_NIL_STRING_LIST")},
+      {"KAV_MEDIUM_ASSIGN_3",
+       after(bare_medium(), KAV_MEDIUM_ASSIGN_3, KAV_ADT_MEDIUM_NIL_COM_PARAMETERS(),
+             KAV_MEDIUM_TO_STRING),
+       with_field("KAV_MEDIUM", component, 3, "KAV_MEDIUM_NIL_COM_PARAMETERS")},
+      {"KAV_MEDIUM_ASSIGN_4",
+       after(bare_medium(), KAV_MEDIUM_ASSIGN_4,
+             KAV_ADT_MEDIUM_CONTENTS(nullptr, KAV_ADT_NIL_SHORT_MEDIUM_LIST()),
+             KAV_MEDIUM_TO_STRING),
+       with_field("KAV_MEDIUM", component, 4,
+                  "KAV_MEDIUM_CONTENTS (?, KAV_NIL_SHORT_MEDIUM_LIST)")},
+      {"KAV_MEDIUM_ASSIGN_5", after(bare_medium(), KAV_MEDIUM_ASSIGN_5, 7, KAV_MEDIUM_TO_STRING),
+       with_field("KAV_MEDIUM", component, 5, "7")},
+      {"KAV_MEDIUM_ASSIGN_6",
+       after(bare_medium(), KAV_MEDIUM_ASSIGN_6, KAV_ADT_NIL_INST_LIST(), KAV_MEDIUM_TO_STRING),
+       with_field("KAV_MEDIUM", component, 6, "KAV_NIL_INST_LIST")},
+      {"KAV_MEDIUM_ASSIGN_7",
+       after(bare_medium(), KAV_MEDIUM_ASSIGN_7, KAV_ADT_NIL_MEM_LIST(), KAV_MEDIUM_TO_STRING),
+       with_field("KAV_MEDIUM", component, 7, "KAV_NIL_MEM_LIST")},
+      {"KAV_MEDIUM_ASSIGN_8",
+       after(bare_medium(), KAV_MEDIUM_ASSIGN_8, KAV_ADT_NIL_CST_LIST(), KAV_MEDIUM_TO_STRING),
+       with_field("KAV_MEDIUM", component, 8, "KAV_NIL_CST_LIST")},
+      {"KAV_MEDIUM_ASSIGN_9",
+       after(bare_medium(), KAV_MEDIUM_ASSIGN_9, KAV_ADT_NIL_STRING_LIST(), KAV_MEDIUM_TO_STRING),
+       with_field("KAV_MEDIUM", component, 9, "KAV_NIL_STRING_LIST")},
+
+      // Type definitions and type expressions.
+      {"KAV_TYPE_DEFINITION_ASSIGN_3",
+       after(KAV_ADT_TYPE_DEF(nullptr, nullptr, 0), KAV_TYPE_DEFINITION_ASSIGN_3, 7,
+             KAV_TYPE_DEFINITION_TO_STRING),
+       "KAV_TYPE_DEFINITION (?, ?, 7)"},
+      {"KAV_TYPE_EXPRESSION_ASSIGN_3 of a range",
+       after(KAV_ADT_TYPE_EXPRESSION_RANGE(nullptr, nullptr, KAV_ADT_BASIC_TYPE_BOOL()),
+             KAV_TYPE_EXPRESSION_ASSIGN_3, KAV_ADT_BASIC_TYPE_NAT(), KAV_TYPE_EXPRESSION_TO_STRING),
+       "KAV_TYPE_EXPRESSION_RANGE (?, ?, " + nat_type + ")"},
+      {"KAV_TYPE_EXPRESSION_ASSIGN_3 of an array",
+       after(KAV_ADT_TYPE_EXPRESSION_ARRAY(nullptr, nullptr, KAV_ADT_BASIC_TYPE_BOOL()),
+             KAV_TYPE_EXPRESSION_ASSIGN_3, KAV_ADT_BASIC_TYPE_NAT(), KAV_TYPE_EXPRESSION_TO_STRING),
+       "KAV_TYPE_EXPRESSION_ARRAY (?, ?, " + nat_type + ")"},
+
+      // Contents.
+      {"KAV_BLOCK_MEDIUM_ENV_CONTENTS_ASSIGN_1",
+       after(KAV_ADT_BLOCK_MEDIUM_ENV_CONTENTS(nullptr, nullptr, nullptr, nullptr),
+             KAV_BLOCK_MEDIUM_ENV_CONTENTS_ASSIGN_1, KAV_ADT_NIL_INSTANCE_LIST(),
+             KAV_BLOCK_MEDIUM_ENV_CONTENTS_TO_STRING),
+       "KAV_BLOCK_MEDIUM_ENV_CONTENTS (KAV_NIL_INSTANCE_LIST, ?, KAV_BODY (?), ?)"},
+      {"KAV_BLOCK_MEDIUM_ENV_CONTENTS_ASSIGN_4",
+       after(KAV_ADT_BLOCK_MEDIUM_ENV_CONTENTS(nullptr, nullptr, nullptr, nullptr),
+             KAV_BLOCK_MEDIUM_ENV_CONTENTS_ASSIGN_4, KAV_ADT_NIL_VAR_LIST(),
+             KAV_BLOCK_MEDIUM_ENV_CONTENTS_TO_STRING),
+       "KAV_BLOCK_MEDIUM_ENV_CONTENTS (?, ?, KAV_BODY (?), KAV_NIL_VAR_LIST)"},
+      {"KAV_SYSTEM_CONTENTS_ASSIGN_1",
+       after(KAV_ADT_SYSTEM_CONTENTS(nullptr, nullptr, nullptr, nullptr, nullptr),
+             KAV_SYSTEM_CONTENTS_ASSIGN_1, KAV_ADT_NIL_INSTANCE_LIST(),
+             KAV_SYSTEM_CONTENTS_TO_STRING),
+       "KAV_SYSTEM_CONTENTS (KAV_NIL_INSTANCE_LIST, ?, KAV_NETWORK_SPEC (?), ?, ?)"},
+
+      // Instance declarations, instance identifiers and instances of a network.
+      {"KAV_INSTANCE_DECLARATION_ASSIGN_4",
+       after(KAV_ADT_INSTANCE_DECLARATION(nullptr, nullptr, nullptr, 0, 0),
+             KAV_INSTANCE_DECLARATION_ASSIGN_4, 7, KAV_INSTANCE_DECLARATION_TO_STRING),
+       "KAV_INSTANCE_DECLARATION (?, ?, ?, 7, FALSE)"},
+      {"KAV_INSTANCE_IDENTIFIER_ASSIGN_2",
+       after(bare_instance_identifier(), KAV_INSTANCE_IDENTIFIER_ASSIGN_2, 7,
+             KAV_INSTANCE_IDENTIFIER_TO_STRING),
+       "KAV_INSTANCE_IDENTIFIER (?, 7, 0, 0, FALSE)"},
+      {"KAV_INSTANCE_IDENTIFIER_ASSIGN_3",
+       after(bare_instance_identifier(), KAV_INSTANCE_IDENTIFIER_ASSIGN_3, 7,
+             KAV_INSTANCE_IDENTIFIER_TO_STRING),
+       "KAV_INSTANCE_IDENTIFIER (?, 0, 7, 0, FALSE)"},
+      {"KAV_INSTANCE_IDENTIFIER_ASSIGN_4",
+       after(bare_instance_identifier(), KAV_INSTANCE_IDENTIFIER_ASSIGN_4, 7,
+             KAV_INSTANCE_IDENTIFIER_TO_STRING),
+       "KAV_INSTANCE_IDENTIFIER (?, 0, 0, 7, FALSE)"},
+      {"KAV_INSTANCE_IDENTIFIER_ASSIGN_5",
+       after(bare_instance_identifier(), KAV_INSTANCE_IDENTIFIER_ASSIGN_5, 1,
+             KAV_INSTANCE_IDENTIFIER_TO_STRING),
+       "KAV_INSTANCE_IDENTIFIER (?, 0, 0, 0, TRUE)"},
+      {"KAV_COM_BLOCK_INSTANCE_ASSIGN_1",
+       after(bare_com_inout_instance(), KAV_COM_BLOCK_INSTANCE_ASSIGN_1, identifier("b_1"),
+             KAV_COM_BLOCK_INSTANCE_TO_STRING),
+       with_field("KAV_COM_INOUT_BLOCK_INSTANCE", com_inout, 1, named)},
+      {"KAV_COM_BLOCK_INSTANCE_ASSIGN_NAT_1",
+       after(bare_com_inout_instance(), KAV_COM_BLOCK_INSTANCE_ASSIGN_NAT_1, 7,
+             KAV_COM_BLOCK_INSTANCE_TO_STRING),
+       with_field("KAV_COM_INOUT_BLOCK_INSTANCE", com_inout, 5, "7")},
+      {"KAV_COM_BLOCK_INSTANCE_ASSIGN_NAT_2",
+       after(bare_com_inout_instance(), KAV_COM_BLOCK_INSTANCE_ASSIGN_NAT_2, 7,
+             KAV_COM_BLOCK_INSTANCE_TO_STRING),
+       with_field("KAV_COM_INOUT_BLOCK_INSTANCE", com_inout, 6, "7")},
+      {"KAV_COM_BLOCK_INSTANCE_ASSIGN_NAT_2 of a communication instance",
+       after(KAV_ADT_COM_BLOCK_INSTANCE(nullptr, nullptr, nullptr, 0, 0, nullptr),
+             KAV_COM_BLOCK_INSTANCE_ASSIGN_NAT_2, 7, KAV_COM_BLOCK_INSTANCE_TO_STRING),
+       with_field("KAV_COM_BLOCK_INSTANCE", instance, 5, "7")},
+      {"KAV_ENV_INSTANCE_ASSIGN_1",
+       after(bare_env_instance(), KAV_ENV_INSTANCE_ASSIGN_1, identifier("b_1"),
+             KAV_ENV_INSTANCE_TO_STRING),
+       with_field("KAV_ENV_INSTANCE", instance, 1, named)},
+      {"KAV_ENV_INSTANCE_ASSIGN_4",
+       after(bare_env_instance(), KAV_ENV_INSTANCE_ASSIGN_4, 7, KAV_ENV_INSTANCE_TO_STRING),
+       with_field("KAV_ENV_INSTANCE", instance, 4, "7")},
+      {"KAV_ENV_INSTANCE_ASSIGN_5",
+       after(bare_env_instance(), KAV_ENV_INSTANCE_ASSIGN_5, 7, KAV_ENV_INSTANCE_TO_STRING),
+       with_field("KAV_ENV_INSTANCE", instance, 5, "7")},
+      {"KAV_MEDIUM_INSTANCE_ASSIGN_1",
+       after(bare_medium_instance(), KAV_MEDIUM_INSTANCE_ASSIGN_1, identifier("b_1"),
+             KAV_MEDIUM_INSTANCE_TO_STRING),
+       with_field("KAV_MEDIUM_INSTANCE", instance, 1, named)},
+      {"KAV_MEDIUM_INSTANCE_ASSIGN_4",
+       after(bare_medium_instance(), KAV_MEDIUM_INSTANCE_ASSIGN_4, 7,
+             KAV_MEDIUM_INSTANCE_TO_STRING),
+       with_field("KAV_MEDIUM_INSTANCE", instance, 4, "7")},
+      {"KAV_MEDIUM_INSTANCE_ASSIGN_5",
+       after(bare_medium_instance(), KAV_MEDIUM_INSTANCE_ASSIGN_5, 7,
+             KAV_MEDIUM_INSTANCE_TO_STRING),
+       with_field("KAV_MEDIUM_INSTANCE", instance, 5, "7")},
+
+      // External pragmas and parameter groups.
+      {"KAV_C_EXTERNAL_PRAGMA_ASSIGN_2",
+       after(KAV_ADT_C_EXTERNAL_PRAGMA(nullptr, 0), KAV_C_EXTERNAL_PRAGMA_ASSIGN_2, 1,
+             KAV_EXTERNAL_PRAGMA_TO_STRING),
+       "KAV_C_EXTERNAL_PRAGMA (null, TRUE)"},
+      {"KAV_PLOM_EXTERNAL_PRAGMA_ASSIGN_2",
+       after(bare_plom_pragma(), KAV_PLOM_EXTERNAL_PRAGMA_ASSIGN_2, KAV_ADT_NIL_PARAM_LIST(),
+             KAV_EXTERNAL_PRAGMA_TO_STRING),
+       "KAV_PLOM_EXTERNAL_PRAGMA (null, KAV_NIL_PARAM_LIST, ?)"},
+      {"KAV_PLOM_EXTERNAL_PRAGMA_ASSIGN_3",
+       after(bare_plom_pragma(), KAV_PLOM_EXTERNAL_PRAGMA_ASSIGN_3, KAV_ADT_NIL_PARAM_LIST(),
+             KAV_EXTERNAL_PRAGMA_TO_STRING),
+       "KAV_PLOM_EXTERNAL_PRAGMA (null, ?, KAV_NIL_PARAM_LIST)"},
+      {"KAV_RECEIVE_PARAMETERS_ASSIGN_2",
+       after(KAV_ADT_RECEIVE_PARAMETERS(nullptr, 0), KAV_RECEIVE_PARAMETERS_ASSIGN_2, 7,
+             KAV_RECEIVE_PARAMETERS_TO_STRING),
+       "KAV_RECEIVE_PARAMETERS (?, 7)"},
+      {"KAV_SEND_PARAMETERS_ASSIGN_2",
+       after(KAV_ADT_SEND_PARAMETERS(nullptr, 0), KAV_SEND_PARAMETERS_ASSIGN_2, 7,
+             KAV_SEND_PARAMETERS_TO_STRING),
+       "KAV_SEND_PARAMETERS (?, 7)"},
+      {"KAV_INOUT_PARAMETERS_NON_INIT_ASSIGN_2 of an output group",
+       after(KAV_ADT_INOUT_OUTPUT_PARAMETERS_NON_INIT(nullptr, 0),
+             KAV_INOUT_PARAMETERS_NON_INIT_ASSIGN_2, 7, KAV_INOUT_PARAMETERS_NON_INIT_TO_STRING),
+       "KAV_INOUT_OUTPUT_PARAMETERS_NON_INIT (?, 7)"},
+      {"KAV_MEDIUM_COM_PARAMETERS_LIST_ASSIGN_3",
+       after(KAV_ADT_MEDIUM_COM_PARAMETERS_LIST(nullptr, nullptr, nullptr),
+             KAV_MEDIUM_COM_PARAMETERS_LIST_ASSIGN_3, "g",
+             KAV_MEDIUM_COM_PARAMETERS_LIST_TO_STRING),
+       "KAV_MEDIUM_COM_PARAMETERS_LIST (?, ?, g)"},
+      {"KAV_ENV_PARAMETERS_LIST_ASSIGN_3 of an activation group",
+       after(KAV_ADT_ENV_ACTIVE_PARAMETERS_LIST(nullptr, nullptr, nullptr),
+             KAV_ENV_PARAMETERS_LIST_ASSIGN_3, "g", KAV_ENV_PARAMETERS_LIST_TO_STRING),
+       "KAV_ENV_ACTIVE_PARAMETERS_LIST (?, ?, g)"},
+      {"KAV_SYSTEM_INOUT_PARAMETERS_LIST_ASSIGN_2",
+       after(KAV_ADT_SYSTEM_INOUT_PARAMETERS_LIST(nullptr, nullptr),
+             KAV_SYSTEM_INOUT_PARAMETERS_LIST_ASSIGN_2, KAV_ADT_NIL_VAR_LIST(),
+             KAV_SYSTEM_INOUT_PARAMETERS_LIST_TO_STRING),
+       "KAV_SYSTEM_INOUT_PARAMETERS_LIST (?, KAV_NIL_VAR_LIST)"},
+
+      // Statements.
+      {"KAV_STATEMENT_ASSIGN_FLAG of a sequence",
+       after(KAV_ADT_SEQUENCE_STATEMENT(nullptr, nullptr, 0), KAV_STATEMENT_ASSIGN_FLAG, 1,
+             KAV_STATEMENT_TO_STRING),
+       "KAV_SEQUENCE_STATEMENT (?, ?, TRUE)"},
+      {"KAV_STATEMENT_ASSIGN_FLAG of a basic statement",
+       after(KAV_ADT_BASIC_STATEMENT(nullptr, 0), KAV_STATEMENT_ASSIGN_FLAG, 1,
+             KAV_STATEMENT_TO_STRING),
+       "KAV_BASIC_STATEMENT (?, TRUE)"},
+      {"KAV_SIGNAL_STATEMENT_ASSIGN_3",
+       after(bare_signal(), KAV_SIGNAL_STATEMENT_ASSIGN_3, 7, KAV_STATEMENT_TO_STRING),
+       "KAV_SIGNAL_STATEMENT (?, ?, 7, null, FALSE)"},
+      {"KAV_SIGNAL_STATEMENT_ASSIGN_4",
+       after(bare_signal(), KAV_SIGNAL_STATEMENT_ASSIGN_4, "_x", KAV_STATEMENT_TO_STRING),
+       "KAV_SIGNAL_STATEMENT (?, ?, 0, _x, FALSE)"},
+      {"KAV_SIGNAL_STATEMENT_ASSIGN_5",
+       after(bare_signal(), KAV_SIGNAL_STATEMENT_ASSIGN_5, 1, KAV_STATEMENT_TO_STRING),
+       "KAV_SIGNAL_STATEMENT (?, ?, 0, null, TRUE)"},
+      {"KAV_BASIC_STATEMENT_ASSIGN_FLAG of an if statement",
+       after(KAV_ADT_BASIC_IF_STATEMENT(nullptr, nullptr, nullptr, nullptr, 0),
+             KAV_BASIC_STATEMENT_ASSIGN_FLAG, 1, KAV_BASIC_STATEMENT_TO_STRING),
+       "KAV_BASIC_IF_STATEMENT (KAV_EXPRESSION (?), ?, ?, ?, TRUE)"},
+      {"KAV_BASIC_STATEMENT_ASSIGN_FLAG of a case statement",
+       after(bare_case(), KAV_BASIC_STATEMENT_ASSIGN_FLAG, 1, KAV_BASIC_STATEMENT_TO_STRING),
+       "KAV_BASIC_CASE_STATEMENT (?, ?, ?, TRUE)"},
+      {"KAV_BASIC_ARRAY_STATEMENT_ASSIGN_4",
+       after(KAV_ADT_BASIC_ARRAY_STATEMENT(nullptr, nullptr, nullptr, 0),
+             KAV_BASIC_ARRAY_STATEMENT_ASSIGN_4, 1, KAV_BASIC_STATEMENT_TO_STRING),
+       "KAV_BASIC_ARRAY_STATEMENT (?, KAV_EXPRESSION (?), KAV_EXPRESSION (?), TRUE)"},
+      {"KAV_BASIC_CASE_STATEMENT_ASSIGN_3",
+       after(bare_case(), KAV_BASIC_CASE_STATEMENT_ASSIGN_3, KAV_ADT_NIL_TYPE_LIST(),
+             KAV_BASIC_STATEMENT_TO_STRING),
+       "KAV_BASIC_CASE_STATEMENT (?, ?, KAV_NIL_TYPE_LIST, FALSE)"},
+      {"KAV_BASIC_CALL_STATEMENT_ASSIGN_1",
+       after(bare_call(), KAV_BASIC_CALL_STATEMENT_ASSIGN_1, bare_instance_identifier(),
+             KAV_BASIC_STATEMENT_TO_STRING),
+       with_field("KAV_BASIC_CALL_STATEMENT", call, 1,
+                  "KAV_INSTANCE_IDENTIFIER (?, 0, 0, 0, FALSE)")},
+      {"KAV_BASIC_CALL_STATEMENT_ASSIGN_4",
+       after(bare_call(), KAV_BASIC_CALL_STATEMENT_ASSIGN_4, KAV_ADT_NIL_MEM_LIST(),
+             KAV_BASIC_STATEMENT_TO_STRING),
+       with_field("KAV_BASIC_CALL_STATEMENT", call, 4, "KAV_NIL_MEM_LIST")},
+      {"KAV_BASIC_CALL_STATEMENT_ASSIGN_5",
+       after(bare_call(), KAV_BASIC_CALL_STATEMENT_ASSIGN_5, KAV_ADT_NIL_CST_LIST(),
+             KAV_BASIC_STATEMENT_TO_STRING),
+       with_field("KAV_BASIC_CALL_STATEMENT", call, 5, "KAV_NIL_CST_LIST")},
+      {"KAV_BASIC_CALL_STATEMENT_ASSIGN_6",
+       after(bare_call(), KAV_BASIC_CALL_STATEMENT_ASSIGN_6, KAV_ADT_NIL_ACTUAL_PARAM_LIST(),
+             KAV_BASIC_STATEMENT_TO_STRING),
+       with_field("KAV_BASIC_CALL_STATEMENT", call, 6, "KAV_NIL_ACTUAL_PARAM_LIST")},
+
+      // Operands.
+      {"KAV_BASIC_EXPRESSION_ASSIGN_2 of a name",
+       after(KAV_ADT_BASIC_EXPRESSION(nullptr, KAV_ADT_BASIC_TYPE_BOOL(), 0),
+             KAV_BASIC_EXPRESSION_ASSIGN_2, KAV_ADT_BASIC_TYPE_NAT(),
+             KAV_BASIC_EXPRESSION_TO_STRING),
+       "KAV_BASIC_EXPRESSION (?, " + nat_type + ", 0)"},
+      {"KAV_BASIC_EXPRESSION_ASSIGN_2 of an enumeration literal with its type",
+       after(KAV_ADT_BASIC_EXPRESSION_TYPED_CONST_ID(nullptr, KAV_ADT_BASIC_TYPE_BOOL()),
+             KAV_BASIC_EXPRESSION_ASSIGN_2, KAV_ADT_BASIC_TYPE_NAT(),
+             KAV_BASIC_EXPRESSION_TO_STRING),
+       "KAV_BASIC_EXPRESSION_TYPED_CONST_ID (?, " + nat_type + ")"},
+      {"KAV_BASIC_EXPRESSION_ASSIGN_3 of a field",
+       after(KAV_ADT_BASIC_EXPRESSION_FIELD(nullptr, nullptr, 0), KAV_BASIC_EXPRESSION_ASSIGN_3, 7,
+             KAV_BASIC_EXPRESSION_TO_STRING),
+       "KAV_BASIC_EXPRESSION_FIELD (?, ?, 7)"},
+      {"KAV_BASIC_EXPRESSION_ASSIGN_3 of a call",
+       after(bare_call_operand(), KAV_BASIC_EXPRESSION_ASSIGN_3, 7, KAV_BASIC_EXPRESSION_TO_STRING),
+       with_field("KAV_BASIC_EXPRESSION_CALL", call_operand, 3, "7")},
+      {"KAV_BASIC_EXPRESSION_ARRAY_ASSIGN_4",
+       after(KAV_ADT_BASIC_EXPRESSION_ARRAY(nullptr, nullptr, 0, 0),
+             KAV_BASIC_EXPRESSION_ARRAY_ASSIGN_4, 1, KAV_BASIC_EXPRESSION_TO_STRING),
+       "KAV_BASIC_EXPRESSION_ARRAY (?, KAV_EXPRESSION (?), 0, TRUE)"},
+      {"KAV_BASIC_EXPRESSION_CALL_ASSIGN_4",
+       after(bare_call_operand(), KAV_BASIC_EXPRESSION_CALL_ASSIGN_4, 1,
+             KAV_BASIC_EXPRESSION_TO_STRING),
+       with_field("KAV_BASIC_EXPRESSION_CALL", call_operand, 4, "TRUE")},
+      {"KAV_BASIC_EXPRESSION_CALL_ASSIGN_5",
+       after(bare_call_operand(), KAV_BASIC_EXPRESSION_CALL_ASSIGN_5, 1,
+             KAV_BASIC_EXPRESSION_TO_STRING),
+       with_field("KAV_BASIC_EXPRESSION_CALL", call_operand, 5, "TRUE")},
+
+      // Formal variables of arguments.
+      {"KAV_ARGUMENT_ASSIGN_TYPE_VAR of an out argument",
+       after(KAV_ADT_OUT_ARGUMENT(nullptr, nullptr), KAV_ARGUMENT_ASSIGN_TYPE_VAR, formal,
+             KAV_ARGUMENT_TO_STRING),
+       "KAV_OUT_ARGUMENT (?, " + formal_text + ")"},
+      {"KAV_ARGUMENT_ASSIGN_TYPE_VAR of a nil out argument",
+       after(KAV_ADT_NIL_OUT_ARGUMENT(nullptr), KAV_ARGUMENT_ASSIGN_TYPE_VAR, formal,
+             KAV_ARGUMENT_TO_STRING),
+       "KAV_NIL_OUT_ARGUMENT (" + formal_text + ")"},
+      {"KAV_BASIC_ARGUMENT_ASSIGN_TYPE_VAR of an any-type argument",
+       after(KAV_ADT_ANY_TYPE_ARGUMENT(nullptr, nullptr), KAV_BASIC_ARGUMENT_ASSIGN_TYPE_VAR,
+             formal, KAV_BASIC_ARGUMENT_TO_STRING),
+       "KAV_ANY_TYPE_ARGUMENT (?, " + formal_text + ")"},
+      {"KAV_BASIC_ARGUMENT_ASSIGN_TYPE_VAR of a nil argument",
+       after(KAV_ADT_NIL_ARGUMENT(nullptr), KAV_BASIC_ARGUMENT_ASSIGN_TYPE_VAR, formal,
+             KAV_BASIC_ARGUMENT_TO_STRING),
+       "KAV_NIL_ARGUMENT (" + formal_text + ")"},
+
+      // Binding numbers of names.
+      {"KAV_VARIABLE_ASSIGN_2",
+       after(KAV_ADT_VARIABLE(nullptr, 0), KAV_VARIABLE_ASSIGN_2, 7, KAV_VARIABLE_TO_STRING),
+       "KAV_VARIABLE (?, 7)"},
+      {"KAV_ENUM_IDENTIFIER_ASSIGN_2",
+       after(KAV_ADT_ENUM_IDENTIFIER(nullptr, 0), KAV_ENUM_IDENTIFIER_ASSIGN_2, 7,
+             KAV_ENUM_IDENTIFIER_TO_STRING),
+       "KAV_ENUM_IDENTIFIER (?, 7)"},
+      {"KAV_TYPE_ASSIGN_2",
+       after(KAV_ADT_TYPE(nullptr, 0), KAV_TYPE_ASSIGN_2, 7, KAV_TYPE_TO_STRING),
+       "KAV_TYPE (?, 7)"},
+  };
+  for (const AssignmentCase& c : cases) {
+    SCOPED_TRACE(c.assignment);
+    EXPECT_EQ(c.text, c.expected);
+  }
+}
+
 TEST(AssignmentsDeathTest, StopOnTheAbsentNodeOrAConstructorWithoutTheField) {
   EXPECT_EXIT(KAV_PROGRAM_ASSIGN_17(nullptr, "Main"), testing::ExitedWithCode(1),
               "unexpected code reached");
@@ -532,6 +1003,18 @@ TEST(MemoryShortageDeathTest, OfARecordSetterNamesTheRecordConstructor) {
   EXPECT_EXIT(without_memory([definition] { KAV_TYPE_DEFINITION_SET_3(definition, 2, nullptr); }),
               testing::KilledBySignal(SIGTERM),
               shortage_message("KAV_COMPILE_KAV_TYPE_DEFINITION", "KAV_ADT_TYPE_DEF"));
+}
+
+TEST(MemoryShortageDeathTest, OfAnAssignmentNamesTheConstructorOfItsSetter) {
+  KAV_PROGRAM program = bare_program();
+  EXPECT_EXIT(without_memory([program] { KAV_PROGRAM_ASSIGN_17(program, "Main"); }),
+              testing::KilledBySignal(SIGTERM),
+              shortage_message("KAV_COMPILE_KAV_PROGRAM", "KAV_ADT_PROGRAM"));
+  KAV_BASIC_EXPRESSION operand = bare_call_operand();
+  EXPECT_EXIT(
+      without_memory([operand] { KAV_BASIC_EXPRESSION_ASSIGN_3(operand, 2); }),
+      testing::KilledBySignal(SIGTERM),
+      shortage_message("KAV_COMPILE_KAV_BASIC_EXPRESSION_CALL", "KAV_ADT_BASIC_EXPRESSION_CALL"));
 }
 
 TEST(MemoryShortageDeathTest, OfAToStringNamesTheConverter) {

@@ -511,30 +511,27 @@ class Emitter {
     s.add("}");
   }
 
-  // An in-place assignment stores the field into the node itself, which keeps its
-  // constructor; every holder of the node sees the new value.
+  // An in-place assignment builds the updated copy with the field's setter (so a
+  // memory shortage names the setter's constructor) and copies it over the node
+  // itself, tag included: the node keeps its constructor and every holder of the
+  // node sees the new value. The copy is not kept. The absent node and a
+  // constructor without the field stop the program.
   void write_assignment(const NodeType& t, const Accessor& a) {
     Lines& s = source_;
     s.add();
     s.add(assignment_declaration(t, a) + " {");
-    if (!t.tagged()) {
-      const Field& f = t.constructors[0].fields[a.places[0].field];
-      s.add("  if (node == nullptr) unexpected_code_reached();");
-      s.add("  node->" + cpp(f.name) + " = value;");
-    } else {
-      s.add("  if (node != nullptr) {");
-      s.add("    switch (node->tag) {");
+    s.add("  if (node == nullptr) unexpected_code_reached();");
+    if (t.tagged()) {
+      s.add("  switch (node->tag) {");
       for (const Accessor::Place& p : a.places) {
-        const Constructor& c = t.constructors[p.constructor];
-        const Field& f = c.fields[p.field];
-        s.add("      case " + tag_of(c) + ":");
-        s.add("        node->" + c.member + "." + cpp(f.name) + " = value;");
-        s.add("        return;");
+        s.add("    case " + tag_of(t.constructors[p.constructor]) + ":");
       }
-      s.add("    }");
+      s.add("      break;");
+      s.add("    default:");
+      s.add("      unexpected_code_reached();");
       s.add("  }");
-      s.add("  unexpected_code_reached();");
     }
+    s.add("  *node = *" + a.setter() + "(node, value, nullptr);");
     s.add("}");
   }
 
