@@ -29,7 +29,7 @@ std::string Bits(uint16_t value) {
 
 // The C++ expression of a transition code.
 std::string Expression(const Automaton& a, uint16_t value) {
-  int command = value >> 12, index = value & 1023;
+  int command = value >> kCommandShift, index = value & kIndexMask;
   std::string bits = Bits(value);
   switch (command) {
     case kError:
@@ -62,26 +62,34 @@ std::string ClassComment(const Automaton& a, int k) {
 }
 
 void EmitHelpers(std::ostream& o) {
-  o << "constexpr uint16_t kRead = 1024;  // advance to the next character\n"
-       "constexpr uint16_t kKeep = 2048;  // append the character to the token text\n"
-       "constexpr uint16_t Code(int command, int index, int bits) {\n"
-       "  return static_cast<uint16_t>(command << 12 | bits | index);\n"
-       "}\n"
-       "constexpr uint16_t Error() { return 0; }\n"
-       "constexpr uint16_t Stay(int state, int bits) { return Code(1, state, bits); }\n"
-       "constexpr uint16_t Go(int state, int bits = 0) { return Code(2, state, bits); }\n"
-       "constexpr uint16_t KeywordEnd(int terminal, int bits = 0) { return Code(3, terminal, "
-       "bits); }\n"
-       "constexpr uint16_t End(int terminal, int bits = 0) { return Code(4, terminal, bits); }\n"
-       "constexpr uint16_t KeywordEndAction(int terminal, int bits = 0) {\n"
-       "  return Code(5, terminal, bits);\n"
-       "}\n"
-       "constexpr uint16_t EndAction(int terminal, int bits = 0) { return Code(6, terminal, bits); "
-       "}\n"
-       "constexpr uint16_t LookAhead(int state) { return Code(7, state, 0); }\n"
-       "constexpr uint16_t LookAheadNext(int state) { return Code(8, state, 0); }\n"
-       "constexpr uint16_t Do(int action, int bits = 0) { return Code(9, action, bits); }\n"
-       "constexpr uint16_t Stop(int state, int bits = 0) { return Code(10, state, bits); }\n\n";
+  // The numbers are those of the format the scanner reads.
+  auto n = [](int value) { return std::to_string(value); };
+  o << "constexpr uint16_t kRead = " + n(kRead) + ";  // advance to the next character\n"
+    << "constexpr uint16_t kKeep = " + n(kKeep) + ";  // append the character to the token text\n"
+    << "constexpr uint16_t Code(int command, int index, int bits) {\n"
+    << "  return static_cast<uint16_t>(command << " + n(kCommandShift) + " | bits | index);\n"
+    << "}\n"
+    << "constexpr uint16_t Error() { return 0; }\n"
+    << "constexpr uint16_t Stay(int state, int bits) { return Code(" + n(kStay) +
+           ", state, bits); }\n"
+    << "constexpr uint16_t Go(int state, int bits = 0) { return Code(" + n(kGo) +
+           ", state, bits); }\n"
+    << "constexpr uint16_t KeywordEnd(int terminal, int bits = 0) { return Code(" + n(kKeywordEnd) +
+           ", terminal, bits); }\n"
+    << "constexpr uint16_t End(int terminal, int bits = 0) { return Code(" + n(kEnd) +
+           ", terminal, bits); }\n"
+    << "constexpr uint16_t KeywordEndAction(int terminal, int bits = 0) {\n"
+    << "  return Code(" + n(kKeywordEndAction) + ", terminal, bits);\n"
+    << "}\n"
+    << "constexpr uint16_t EndAction(int terminal, int bits = 0) { return Code(" + n(kEndAction) +
+           ", terminal, bits); }\n"
+    << "constexpr uint16_t LookAhead(int state) { return Code(" + n(kLookAhead) + ", state, 0); }\n"
+    << "constexpr uint16_t LookAheadNext(int state) { return Code(" + n(kLookAheadNext) +
+           ", state, 0); }\n"
+    << "constexpr uint16_t Do(int action, int bits = 0) { return Code(" + n(kAction) +
+           ", action, bits); }\n"
+    << "constexpr uint16_t Stop(int state, int bits = 0) { return Code(" + n(kStop) +
+           ", state, bits); }\n\n";
 }
 
 void EmitClassTable(std::ostream& o, const Automaton& a) {

@@ -535,8 +535,8 @@ class Reader {
     // The scanner reads on stay whatever the bit says; the recovery's test
     // follows the bit, so the two agree only when it is set.
     if (command == kStay) bits |= kRead;
-    if (index > 1023) Fail(file_, p.line, "index above 1023");
-    code.value = static_cast<uint16_t>(command << 12 | bits | index);
+    if (index > kIndexMask) Fail(file_, p.line, "index above " + std::to_string(kIndexMask));
+    code.value = static_cast<uint16_t>(command << kCommandShift | bits | index);
     return code;
   }
 
