@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <sstream>
+
+#include "tools/support/c_text.h"
 
 namespace scangen {
 namespace {
+
+using gen_support::c_string;
 
 std::string StateConstant(const Automaton& a, int s) {
   return "kState" + CamelCase(a.states[static_cast<size_t>(s)].name);
@@ -156,15 +159,14 @@ void EmitTerminals(std::ostream& o, const Automaton& a) {
   list("kGenericTerminals", generics);
   o << "\nconst char* const kTerminalNames[" << a.terminals.size() << "] = {\n    nullptr,\n";
   for (size_t c = 1; c < a.terminals.size(); ++c)
-    o << "    " << Quote(a.terminals[c].name) << ",  // " << c << "\n";
+    o << "    " << c_string(a.terminals[c].name) << ",  // " << c << "\n";
   o << "};\n\n";
 }
 
 void EmitRecovery(std::ostream& o, const Automaton& a) {
   auto set = [&](const char* name, const std::vector<int>& chars) {
-    o << "const short " << name << "[" << chars.size() + 1 << "] = {" << chars.size();
-    for (int c : chars) o << ", " << c;
-    o << "};\n";
+    o << "const short " << name << "[" << chars.size() + 1
+      << "] = " << gen_support::c_counted(chars) << ";\n";
   };
   o << "// Scanner recovery: characters never deleted and never inserted (counted,\n"
        "// sorted), correction models and their messages (model 1 first).\n";
@@ -173,20 +175,18 @@ void EmitRecovery(std::ostream& o, const Automaton& a) {
   static const char* const kinds[] = {"", "HS_SCAN_DELETE", "HS_SCAN_REPLACE", "HS_SCAN_INSERT"};
   o << "const HsScanCorrectionModel kModels[" << a.models.size() + 1 << "] = {\n    {},\n";
   for (const CorrectionModel& m : a.models) {
-    o << "    {" << kinds[static_cast<int>(m.kind)] << ", " << m.elements.size() << ", {";
-    for (size_t i = 0; i < m.elements.size(); ++i) o << (i ? ", " : "") << m.elements[i];
-    o << "}},\n";
+    o << "    {" << kinds[static_cast<int>(m.kind)] << ", " << m.elements.size() << ", {"
+      << gen_support::c_list(m.elements) << "}},\n";
   }
   o << "};\nconst HsScanLocalMessage kLocalMessages[" << a.models.size() + 1 << "] = {\n    {},\n";
   for (const CorrectionModel& m : a.models) {
-    o << "    {" << Quote(m.message) << ", " << m.parameters.size() << ", {";
-    for (size_t i = 0; i < m.parameters.size(); ++i) o << (i ? ", " : "") << m.parameters[i];
-    o << "}},\n";
+    o << "    {" << c_string(m.message) << ", " << m.parameters.size() << ", {"
+      << gen_support::c_list(m.parameters) << "}},\n";
   }
   o << "};\nconst char* const kGlobalMessages[" << a.global_messages.size()
     << "] = {\n    nullptr,\n";
   for (size_t i = 1; i < a.global_messages.size(); ++i)
-    o << "    " << Quote(a.global_messages[i]) << ",  // " << i << "\n";
+    o << "    " << c_string(a.global_messages[i]) << ",  // " << i << "\n";
   o << "};\n\n";
 }
 
@@ -201,7 +201,7 @@ void EmitKeywordTable(std::ostream& o, const Automaton& a) {
   o << "// The keywords sorted by length, then by their bytes.\n"
     << "extern const HsKeyword " << a.keyword_table << "[] = {\n";
   for (const Terminal* k : keywords)
-    o << "    {" << Quote(k->name) << ", " << k->name.size() << ", " << k->code << "},\n";
+    o << "    {" << c_string(k->name) << ", " << k->name.size() << ", " << k->code << "},\n";
   o << "};\nextern const int " << a.keyword_table << "_count = " << keywords.size() << ";\n\n";
 }
 
@@ -219,35 +219,6 @@ std::string CamelCase(const std::string& name) {
     upper = false;
   }
   return out;
-}
-
-std::string Quote(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 32 || c >= 127) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\%03o", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
 }
 
 std::string EmitScannerBlock(const Automaton& a) {

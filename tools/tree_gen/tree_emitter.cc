@@ -8,9 +8,13 @@
 #include <set>
 #include <sstream>
 
+#include "tools/support/c_text.h"
+
 namespace tree_gen {
 
 namespace {
+
+using gen_support::c_string;
 
 // Text made of lines, with the number of the next line.
 class Lines {
@@ -313,7 +317,7 @@ class Emitter {
 
   // The position given to a walk, for its memory-shortage message.
   std::string origin(const std::string& function) const {
-    return "{\"" + function + "\", kHeader, " + line_of(function) + "}";
+    return "{" + c_string(function) + ", kHeader, " + line_of(function) + "}";
   }
 
   void write_source() {
@@ -329,7 +333,7 @@ class Emitter {
     s.add("namespace {");
     s.add();
     s.add("// The position that memory-shortage messages name, with a line of the header.");
-    s.add("constexpr char kHeader[] = \"" + path_ + "\";");
+    s.add("constexpr char kHeader[] = " + c_string(path_) + ";");
     s.add();
     s.add("// A selector or setter met the absent node or a constructor without its field.");
     s.add("[[noreturn]] void raise_missing_field(handler_record* handler) {");
@@ -346,7 +350,7 @@ class Emitter {
       s.add("// The name of a member of " + e.name + "; null outside the enumeration.");
       s.add("const char* " + name_function(e) + "(unsigned value) {");
       s.add("  static const char* const names[] = {");
-      for (const Member& m : e.members) s.add("      \"" + m.printed + "\",");
+      for (const Member& m : e.members) s.add("      " + c_string(m.printed) + ",");
       s.add("  };");
       s.add("  return value < sizeof names / sizeof names[0] ? names[value] : nullptr;");
       s.add("}");
@@ -427,8 +431,8 @@ class Emitter {
   }
 
   std::string new_node(const NodeType& t, const Constructor& c, const std::string& function) {
-    return "new_node<" + t.name + "_node>(\"KAV_COMPILE_" + c.name + "\", \"" + c.function +
-           "\", kHeader, " + line_of(function) + ")";
+    return "new_node<" + t.name + "_node>(" + c_string("KAV_COMPILE_" + c.name) + ", " +
+           c_string(c.function) + ", kHeader, " + line_of(function) + ")";
   }
 
   void write_constructor(const NodeType& t, const Constructor& c) {
@@ -625,11 +629,11 @@ class Emitter {
   void write_field_texts(const Constructor& c, const std::string& indent) {
     Lines& s = source_;
     if (c.fields.empty()) {
-      s.add(indent + "out.write(\"" + c.name + "\");");
+      s.add(indent + "out.write(" + c_string(c.name) + ");");
       s.add(indent + "return;");
       return;
     }
-    s.add(indent + "out.write(\"" + c.name + " (\");");
+    s.add(indent + "out.write(" + c_string(c.name + " (") + ");");
     s.add(indent + "PrintQueue::Fields fields(later);");
     for (const Field& f : c.fields) {
       std::string value = "p." + cpp(f.name);
@@ -673,7 +677,7 @@ class Emitter {
     s.add("    // A wrapper has no node: even for an absent value its name shows.");
     for (const Wrapper& w : d_.wrappers) {
       s.add("    case " + kind_of(w.name) + ": {");
-      s.add("      out.write(\"" + w.name + " (\");");
+      s.add("      out.write(" + c_string(w.name + " (") + ");");
       s.add("      PrintQueue::Fields fields(later);");
       s.add("      fields.node(" + kind_of(w.wrapped) + ", value);");
       s.add("      fields.end();");
