@@ -1,5 +1,5 @@
-// Pieces of C++ source text that the build-time generators write: string
-// literals and lists of numbers for table initialisers.
+// C++ source text that the build-time generators write: string literals and
+// lists of numbers for table initialisers.
 #include "tools/support/c_text.h"
 
 #include <cstdio>

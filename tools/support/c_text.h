@@ -1,5 +1,5 @@
-// Pieces of C++ source text that the build-time generators write: string
-// literals and lists of numbers for table initialisers.
+// C++ source text that the build-time generators write: string literals and
+// lists of numbers for table initialisers.
 #pragma once
 
 #include <string>

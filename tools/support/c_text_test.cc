@@ -1,4 +1,4 @@
-// Tests of the C++ text pieces: string literals with their escapes, plain and
+// Tests of the C++ source text: string literals with their escapes, plain and
 // counted lists of numbers.
 #include "tools/support/c_text.h"
 

@@ -1,4 +1,4 @@
-// Tests of the description reading pieces: faults with file and line, quoted
+// Tests of the reading of descriptions: faults with file and line, quoted
 // texts with their escapes, terminal list lines.
 #include "tools/support/description_text.h"
 
