@@ -9,30 +9,18 @@
 #include "frontend/hscomment_mngr.h"
 #include "frontend/hserr_mngr.h"
 #include "frontend/hsmem_mngr.h"
+#include "frontend/hsscan_codes.h"
 #include "frontend/hsscanner_tables.h"
 #include "frontend/hsstr_mngr.h"
 #include "frontend/hstoken_mngr.h"
 
 namespace {
 
-constexpr uint16_t kRead = 1024;
-constexpr uint16_t kKeep = 2048;
+using namespace hs_scan_code;
+
 constexpr long kFirstTextSize = 120;
 constexpr long kSavedStep = 5;
 constexpr long kCommentArea = 1024;
-
-enum Command {
-  kError = 0,
-  kStay = 1,
-  kGo = 2,
-  kKeywordEnd = 3,
-  kEnd = 4,
-  kKeywordEndAction = 5,
-  kEndAction = 6,
-  kLookAhead = 7,
-  kLookAheadNext = 8,
-  kAction = 9,
-};
 
 struct Scanner {
   const HsGrammarTables* record;

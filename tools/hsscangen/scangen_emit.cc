@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <sstream>
+
+#include "tools/support/c_text.h"
 
 namespace scangen {
 namespace {
+
+using gen_support::c_string;
 
 std::string StateConstant(const Automaton& a, int s) {
   return "kState" + CamelCase(a.states[static_cast<size_t>(s)].name);
@@ -29,7 +32,7 @@ std::string Bits(uint16_t value) {
 
 // The C++ expression of a transition code.
 std::string Expression(const Automaton& a, uint16_t value) {
-  int command = value >> 12, index = value & 1023;
+  int command = value >> kCommandShift, index = value & kIndexMask;
   std::string bits = Bits(value);
   switch (command) {
     case kError:
@@ -62,26 +65,34 @@ std::string ClassComment(const Automaton& a, int k) {
 }
 
 void EmitHelpers(std::ostream& o) {
-  o << "constexpr uint16_t kRead = 1024;  // advance to the next character\n"
-       "constexpr uint16_t kKeep = 2048;  // append the character to the token text\n"
-       "constexpr uint16_t Code(int command, int index, int bits) {\n"
-       "  return static_cast<uint16_t>(command << 12 | bits | index);\n"
-       "}\n"
-       "constexpr uint16_t Error() { return 0; }\n"
-       "constexpr uint16_t Stay(int state, int bits) { return Code(1, state, bits); }\n"
-       "constexpr uint16_t Go(int state, int bits = 0) { return Code(2, state, bits); }\n"
-       "constexpr uint16_t KeywordEnd(int terminal, int bits = 0) { return Code(3, terminal, "
-       "bits); }\n"
-       "constexpr uint16_t End(int terminal, int bits = 0) { return Code(4, terminal, bits); }\n"
-       "constexpr uint16_t KeywordEndAction(int terminal, int bits = 0) {\n"
-       "  return Code(5, terminal, bits);\n"
-       "}\n"
-       "constexpr uint16_t EndAction(int terminal, int bits = 0) { return Code(6, terminal, bits); "
-       "}\n"
-       "constexpr uint16_t LookAhead(int state) { return Code(7, state, 0); }\n"
-       "constexpr uint16_t LookAheadNext(int state) { return Code(8, state, 0); }\n"
-       "constexpr uint16_t Do(int action, int bits = 0) { return Code(9, action, bits); }\n"
-       "constexpr uint16_t Stop(int state, int bits = 0) { return Code(10, state, bits); }\n\n";
+  // The numbers are those of the format the scanner reads.
+  auto n = [](int value) { return std::to_string(value); };
+  o << "constexpr uint16_t kRead = " + n(kRead) + ";  // advance to the next character\n"
+    << "constexpr uint16_t kKeep = " + n(kKeep) + ";  // append the character to the token text\n"
+    << "constexpr uint16_t Code(int command, int index, int bits) {\n"
+    << "  return static_cast<uint16_t>(command << " + n(kCommandShift) + " | bits | index);\n"
+    << "}\n"
+    << "constexpr uint16_t Error() { return 0; }\n"
+    << "constexpr uint16_t Stay(int state, int bits) { return Code(" + n(kStay) +
+           ", state, bits); }\n"
+    << "constexpr uint16_t Go(int state, int bits = 0) { return Code(" + n(kGo) +
+           ", state, bits); }\n"
+    << "constexpr uint16_t KeywordEnd(int terminal, int bits = 0) { return Code(" + n(kKeywordEnd) +
+           ", terminal, bits); }\n"
+    << "constexpr uint16_t End(int terminal, int bits = 0) { return Code(" + n(kEnd) +
+           ", terminal, bits); }\n"
+    << "constexpr uint16_t KeywordEndAction(int terminal, int bits = 0) {\n"
+    << "  return Code(" + n(kKeywordEndAction) + ", terminal, bits);\n"
+    << "}\n"
+    << "constexpr uint16_t EndAction(int terminal, int bits = 0) { return Code(" + n(kEndAction) +
+           ", terminal, bits); }\n"
+    << "constexpr uint16_t LookAhead(int state) { return Code(" + n(kLookAhead) + ", state, 0); }\n"
+    << "constexpr uint16_t LookAheadNext(int state) { return Code(" + n(kLookAheadNext) +
+           ", state, 0); }\n"
+    << "constexpr uint16_t Do(int action, int bits = 0) { return Code(" + n(kAction) +
+           ", action, bits); }\n"
+    << "constexpr uint16_t Stop(int state, int bits = 0) { return Code(" + n(kStop) +
+           ", state, bits); }\n\n";
 }
 
 void EmitClassTable(std::ostream& o, const Automaton& a) {
@@ -148,15 +159,14 @@ void EmitTerminals(std::ostream& o, const Automaton& a) {
   list("kGenericTerminals", generics);
   o << "\nconst char* const kTerminalNames[" << a.terminals.size() << "] = {\n    nullptr,\n";
   for (size_t c = 1; c < a.terminals.size(); ++c)
-    o << "    " << Quote(a.terminals[c].name) << ",  // " << c << "\n";
+    o << "    " << c_string(a.terminals[c].name) << ",  // " << c << "\n";
   o << "};\n\n";
 }
 
 void EmitRecovery(std::ostream& o, const Automaton& a) {
   auto set = [&](const char* name, const std::vector<int>& chars) {
-    o << "const short " << name << "[" << chars.size() + 1 << "] = {" << chars.size();
-    for (int c : chars) o << ", " << c;
-    o << "};\n";
+    o << "const short " << name << "[" << chars.size() + 1
+      << "] = " << gen_support::c_counted(chars) << ";\n";
   };
   o << "// Scanner recovery: characters never deleted and never inserted (counted,\n"
        "// sorted), correction models and their messages (model 1 first).\n";
@@ -165,20 +175,18 @@ void EmitRecovery(std::ostream& o, const Automaton& a) {
   static const char* const kinds[] = {"", "HS_SCAN_DELETE", "HS_SCAN_REPLACE", "HS_SCAN_INSERT"};
   o << "const HsScanCorrectionModel kModels[" << a.models.size() + 1 << "] = {\n    {},\n";
   for (const CorrectionModel& m : a.models) {
-    o << "    {" << kinds[static_cast<int>(m.kind)] << ", " << m.elements.size() << ", {";
-    for (size_t i = 0; i < m.elements.size(); ++i) o << (i ? ", " : "") << m.elements[i];
-    o << "}},\n";
+    o << "    {" << kinds[static_cast<int>(m.kind)] << ", " << m.elements.size() << ", {"
+      << gen_support::c_list(m.elements) << "}},\n";
   }
   o << "};\nconst HsScanLocalMessage kLocalMessages[" << a.models.size() + 1 << "] = {\n    {},\n";
   for (const CorrectionModel& m : a.models) {
-    o << "    {" << Quote(m.message) << ", " << m.parameters.size() << ", {";
-    for (size_t i = 0; i < m.parameters.size(); ++i) o << (i ? ", " : "") << m.parameters[i];
-    o << "}},\n";
+    o << "    {" << c_string(m.message) << ", " << m.parameters.size() << ", {"
+      << gen_support::c_list(m.parameters) << "}},\n";
   }
   o << "};\nconst char* const kGlobalMessages[" << a.global_messages.size()
     << "] = {\n    nullptr,\n";
   for (size_t i = 1; i < a.global_messages.size(); ++i)
-    o << "    " << Quote(a.global_messages[i]) << ",  // " << i << "\n";
+    o << "    " << c_string(a.global_messages[i]) << ",  // " << i << "\n";
   o << "};\n\n";
 }
 
@@ -193,7 +201,7 @@ void EmitKeywordTable(std::ostream& o, const Automaton& a) {
   o << "// The keywords sorted by length, then by their bytes.\n"
     << "extern const HsKeyword " << a.keyword_table << "[] = {\n";
   for (const Terminal* k : keywords)
-    o << "    {" << Quote(k->name) << ", " << k->name.size() << ", " << k->code << "},\n";
+    o << "    {" << c_string(k->name) << ", " << k->name.size() << ", " << k->code << "},\n";
   o << "};\nextern const int " << a.keyword_table << "_count = " << keywords.size() << ";\n\n";
 }
 
@@ -211,35 +219,6 @@ std::string CamelCase(const std::string& name) {
     upper = false;
   }
   return out;
-}
-
-std::string Quote(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 32 || c >= 127) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\%03o", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
 }
 
 std::string EmitScannerBlock(const Automaton& a) {

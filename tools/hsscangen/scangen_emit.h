@@ -14,7 +14,4 @@ std::string EmitScannerBlock(const Automaton& a);
 /// Identifier-safe CamelCase form of a description name: "paren_ahead" -> "ParenAhead".
 std::string CamelCase(const std::string& name);
 
-/// A C++ string literal holding `text`.
-std::string Quote(const std::string& text);
-
 }  // namespace scangen

@@ -1,4 +1,4 @@
-// Tests of the emitted scanner block: names, quoting and the sorted keyword table.
+// Tests of the emitted scanner block: names, quoted texts and the sorted keyword table.
 #include "tools/hsscangen/scangen_emit.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +9,6 @@ namespace {
 TEST(ScangenEmit, CamelCaseJoinsWords) {
   EXPECT_EQ(CamelCase("paren_ahead"), "ParenAhead");
   EXPECT_EQ(CamelCase("char_octal_1"), "CharOctal1");
-}
-
-TEST(ScangenEmit, QuoteEscapesWhatCppNeeds) {
-  EXPECT_EQ(Quote("a\"b\\c\n\t"), "\"a\\\"b\\\\c\\n\\t\"");
-  EXPECT_EQ(Quote(std::string("\x01", 1)), "\"\\001\"");
 }
 
 TEST(ScangenEmit, KeywordTableIsSortedByLengthThenBytes) {

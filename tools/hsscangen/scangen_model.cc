@@ -25,7 +25,7 @@ struct Line {
 };
 
 [[noreturn]] void Fail(const std::string& file, int line, const std::string& message) {
-  throw DescriptionError(file + ":" + std::to_string(line) + ": " + message);
+  gen_support::fail(file, line, message);
 }
 
 bool IsWordChar(char c) {
@@ -57,39 +57,7 @@ std::vector<Line> Tokenize(const std::string& text, const std::string& file) {
         line.tokens.push_back({TokenKind::kDotDot, ".."});
         i += 2;
       } else if (c == '"') {
-        std::string s;
-        ++i;
-        bool closed = false;
-        while (i < raw.size()) {
-          char d = raw[i++];
-          if (d == '"') {
-            closed = true;
-            break;
-          }
-          if (d == '\\') {
-            if (i >= raw.size()) break;
-            char e = raw[i++];
-            switch (e) {
-              case 'n':
-                s += '\n';
-                break;
-              case 't':
-                s += '\t';
-                break;
-              case '\\':
-                s += '\\';
-                break;
-              case '"':
-                s += '"';
-                break;
-              default:
-                Fail(file, number, std::string("unknown escape \\") + e);
-            }
-          } else {
-            s += d;
-          }
-        }
-        if (!closed) Fail(file, number, "unterminated string");
+        std::string s = gen_support::read_quoted(raw, i, file, number, "unterminated string");
         line.tokens.push_back({TokenKind::kString, s});
       } else if (IsWordChar(c)) {
         size_t j = i;
@@ -535,8 +503,8 @@ class Reader {
     // The scanner reads on stay whatever the bit says; the recovery's test
     // follows the bit, so the two agree only when it is set.
     if (command == kStay) bits |= kRead;
-    if (index > 1023) Fail(file_, p.line, "index above 1023");
-    code.value = static_cast<uint16_t>(command << 12 | bits | index);
+    if (index > kIndexMask) Fail(file_, p.line, "index above " + std::to_string(kIndexMask));
+    code.value = static_cast<uint16_t>(command << kCommandShift | bits | index);
     return code;
   }
 
@@ -669,15 +637,9 @@ std::vector<Terminal> ReadTerminals(const std::string& text, const std::string& 
   int number = 0;
   while (std::getline(in, raw)) {
     ++number;
-    size_t start = raw.find_first_not_of(" \t");
-    if (start == std::string::npos || raw[start] == '#') continue;
-    size_t first = raw.find('"'), last = raw.rfind('"');
-    if (first == std::string::npos || last == first)
-      Fail(file, number, "printed name in quotes expected");
-    std::istringstream head(raw.substr(0, first));
-    Terminal t;
-    if (!(head >> t.code >> t.kind)) Fail(file, number, "code and kind expected");
-    t.name = raw.substr(first + 1, last - first - 1);
+    if (gen_support::is_blank_or_comment(raw)) continue;
+    Terminal t =
+        gen_support::read_terminal_line(raw, file, number, "printed name in quotes expected");
     if (t.code != static_cast<int>(terminals.size()))
       Fail(file, number, "terminal codes must run 1, 2, ... in order");
     if (t.kind != "keyword" && t.kind != "symbol" && t.kind != "generic" && t.kind != "eof")

@@ -4,40 +4,21 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "frontend/hsscan_codes.h"
+#include "tools/support/description_text.h"
 
 namespace scangen {
 
 /// A fault in a description or terminal list: "file:line: message".
-class DescriptionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using DescriptionError = gen_support::DescriptionError;
 
-/// Bits and commands of a 16-bit transition code.
-constexpr uint16_t kRead = 1024;
-constexpr uint16_t kKeep = 2048;
-enum Command : uint16_t {
-  kError = 0,
-  kStay = 1,
-  kGo = 2,
-  kKeywordEnd = 3,
-  kEnd = 4,
-  kKeywordEndAction = 5,
-  kEndAction = 6,
-  kLookAhead = 7,
-  kLookAheadNext = 8,
-  kAction = 9,
-  kStop = 10,
-};
+/// Bits and commands of a 16-bit transition code, as the scanner reads them.
+using namespace hs_scan_code;
 
-struct Terminal {
-  int code = 0;
-  std::string kind;  ///< keyword, symbol, generic or eof
-  std::string name;  ///< printed name
-};
+using Terminal = gen_support::Terminal;
 
 struct CharClass {
   int number = 0;

@@ -2,7 +2,6 @@
 // every failure reported on standard error.
 #include "tools/lalr_tables/generator.h"
 
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -10,6 +9,7 @@
 #include "tools/lalr_tables/lalr_automaton.h"
 #include "tools/lalr_tables/parse_tables.h"
 #include "tools/lalr_tables/table_writer.h"
+#include "tools/support/text_file.h"
 
 namespace lalr {
 
@@ -29,9 +29,7 @@ int run_generator(int argc, char** argv) {
     ParseTables tables = build_tables(grammar, automaton);
     std::ostringstream text;
     write_tables(text, grammar, tables, automaton);
-    std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
-    out << text.str();
-    if (!out.flush()) {
+    if (!gen_support::write_file(argv[3], text.str())) {
       std::cerr << argv[3] << ": cannot be written\n";
       return 1;
     }

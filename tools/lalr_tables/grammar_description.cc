@@ -3,29 +3,27 @@
 #include "tools/lalr_tables/grammar_description.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <sstream>
+
+#include "tools/support/text_file.h"
 
 namespace lalr {
 
 namespace {
+
+using gen_support::fail;
+using gen_support::is_blank_or_comment;
 
 struct Word {
   std::string text;
   bool quoted = false;
 };
 
-[[noreturn]] void fail(const std::string& file, int line, const std::string& what) {
-  throw DescriptionError(file + ":" + std::to_string(line) + ": " + what);
-}
-
 std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DescriptionError(path + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text;
+  if (!gen_support::read_file(path, text)) throw DescriptionError(path + ": cannot be read");
+  return text;
 }
 
 std::vector<std::string> split_lines(const std::string& text) {
@@ -53,36 +51,8 @@ std::vector<Word> split_words(const std::string& line, const std::string& file, 
     Word word;
     if (c == '"') {
       word.quoted = true;
-      ++i;
-      bool closed = false;
-      while (i < line.size()) {
-        char d = line[i++];
-        if (d == '"') {
-          closed = true;
-          break;
-        }
-        if (d == '\\') {
-          if (i == line.size()) break;
-          char e = line[i++];
-          switch (e) {
-            case '"':
-            case '\\':
-              word.text += e;
-              break;
-            case 'n':
-              word.text += '\n';
-              break;
-            case 't':
-              word.text += '\t';
-              break;
-            default:
-              fail(file, number, std::string("unknown escape \\") + e);
-          }
-          continue;
-        }
-        word.text += d;
-      }
-      if (!closed) fail(file, number, "text without its closing double quote");
+      word.text =
+          gen_support::read_quoted(line, i, file, number, "text without its closing double quote");
     } else {
       while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '"') {
         word.text += line[i++];
@@ -91,11 +61,6 @@ std::vector<Word> split_words(const std::string& line, const std::string& file, 
     words.push_back(word);
   }
   return words;
-}
-
-bool is_blank_or_comment(const std::string& line) {
-  size_t first = line.find_first_not_of(" \t");
-  return first == std::string::npos || line[first] == '#';
 }
 
 int to_int(const Word& word, const std::string& file, int line) {
@@ -133,13 +98,8 @@ void read_terminals(Grammar& grammar, const std::string& text, const std::string
     const std::string& line = lines[i];
     int number = static_cast<int>(i) + 1;
     if (is_blank_or_comment(line)) continue;
-    size_t open = line.find('"');
-    size_t close = line.rfind('"');
-    if (open == std::string::npos || close == open) fail(file, number, "terminal name expected");
-    std::istringstream head(line.substr(0, open));
-    Terminal terminal;
-    if (!(head >> terminal.code >> terminal.kind)) fail(file, number, "code and kind expected");
-    terminal.name = line.substr(open + 1, close - open - 1);
+    Terminal terminal =
+        gen_support::read_terminal_line(line, file, number, "terminal name expected");
     if (terminal.code != grammar.terminal_count() + 1) {
       fail(file, number, "terminal codes must run from 1 without gaps");
     }

@@ -3,23 +3,17 @@
 // the tables of the parser's error recovery.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "tools/support/description_text.h"
 
 namespace lalr {
 
 /// A fault in the terminal list or the description, with its file and line.
-class DescriptionError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using DescriptionError = gen_support::DescriptionError;
 
-struct Terminal {
-  int code = 0;
-  std::string kind;  ///< keyword, symbol, generic or eof
-  std::string name;  ///< printed name
-};
+using Terminal = gen_support::Terminal;
 
 /// Grammar symbols are numbered in one range: terminals 1..T by their codes,
 /// then nonterminals T+1..T+N in the order of their first rule, except that

@@ -1,58 +1,19 @@
 // The C++ form of the parser block; the output depends only on the grammar.
 #include "tools/lalr_tables/table_writer.h"
 
-#include <cstdio>
 #include <set>
 #include <string>
+
+#include "tools/support/c_text.h"
+#include "tools/support/text_file.h"
 
 namespace lalr {
 
 namespace {
 
-std::string c_string(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 32 || c >= 127) {
-          char octal[8];
-          std::snprintf(octal, sizeof octal, "\\%03o", c);
-          out += octal;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
-std::string list(const std::vector<int>& values) {
-  std::string out;
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (i > 0) out += ", ";
-    out += std::to_string(values[i]);
-  }
-  return out;
-}
-
-/// A counted terminal set: count, then the codes.
-std::string counted(const std::vector<int>& codes) {
-  std::vector<int> words{static_cast<int>(codes.size())};
-  words.insert(words.end(), codes.begin(), codes.end());
-  return std::string("{").append(list(words)).append("}");
-}
+using gen_support::c_counted;
+using gen_support::c_list;
+using gen_support::c_string;
 
 std::string row_text(const TableRow& row) {
   return std::string("{")
@@ -121,15 +82,16 @@ void write_recovery(std::ostream& out, const Grammar& grammar) {
          "// messages (index = model number; message "
       << recovery.models.size() + 1 << " is the forced insertion).\n";
   for (const CorrectionModel& model : recovery.models) {
-    out << "constexpr int16_t kModel" << model.number << "[] = {" << list(model.elements) << "};\n";
+    out << "constexpr int16_t kModel" << model.number << "[] = {" << c_list(model.elements)
+        << "};\n";
   }
   for (const CorrectionModel& model : recovery.models) {
     out << "constexpr int16_t kMessage" << model.number << "Parameters[] = {"
-        << list(model.parameters) << "};\n";
+        << c_list(model.parameters) << "};\n";
   }
   int forced = static_cast<int>(recovery.models.size()) + 1;
   out << "constexpr int16_t kMessage" << forced << "Parameters[] = {"
-      << list(recovery.forced_parameters) << "};\n\n";
+      << c_list(recovery.forced_parameters) << "};\n\n";
 
   out << "constexpr HsParseCorrectionModel kCorrectionModels[] = {\n    {nullptr, 0},\n";
   for (const CorrectionModel& model : recovery.models) {
@@ -139,7 +101,7 @@ void write_recovery(std::ostream& out, const Grammar& grammar) {
 
   std::vector<int> heads{0};
   for (const CorrectionModel& model : recovery.models) heads.push_back(model.head);
-  out << "constexpr int16_t kRightContextHeads[] = {" << list(heads) << "};\n\n";
+  out << "constexpr int16_t kRightContextHeads[] = {" << c_list(heads) << "};\n\n";
 
   out << "constexpr HsParseLocalMessage kLocalMessages[] = {\n    {nullptr, nullptr, 0},\n";
   for (const CorrectionModel& model : recovery.models) {
@@ -155,17 +117,17 @@ void write_recovery(std::ostream& out, const Grammar& grammar) {
   out << "};\n\n";
 
   out << "// Counted terminal sets: never deleted, never inserted, key terminals.\n";
-  out << "constexpr int16_t kNeverDelete[] = " << counted(recovery.never_delete) << ";\n";
-  out << "constexpr int16_t kNeverInsert[] = " << counted(recovery.never_insert) << ";\n";
-  out << "constexpr int16_t kKeyTerminals[] = " << counted(recovery.key_terminals) << ";\n\n";
+  out << "constexpr int16_t kNeverDelete[] = " << c_counted(recovery.never_delete) << ";\n";
+  out << "constexpr int16_t kNeverInsert[] = " << c_counted(recovery.never_insert) << ";\n";
+  out << "constexpr int16_t kKeyTerminals[] = " << c_counted(recovery.key_terminals) << ";\n\n";
 }
 
 }  // namespace
 
 void write_tables(std::ostream& out, const Grammar& grammar, const ParseTables& tables,
                   const Automaton& automaton) {
-  std::string source = grammar.source_name.substr(grammar.source_name.find_last_of('/') + 1);
-  out << "// Parser block of the tables record for " << source << ",\n"
+  out << "// Parser block of the tables record for " << gen_support::base_name(grammar.source_name)
+      << ",\n"
       << "// made at build time by lalr_tables: " << grammar.produced_nonterminals()
       << " nonterminals, " << tables.states << " states, " << tables.reduction_count()
       << " reduction entries.\n";

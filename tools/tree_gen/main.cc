@@ -1,10 +1,10 @@
 // tree_gen: reads the node-type description and writes the module kav_compile_t.
 //   tree_gen DESCRIPTION HEADER SOURCE   writes both files and prints the counts
 //   tree_gen --summary DESCRIPTION       prints the counts only
-#include <fstream>
 #include <iostream>
 #include <string>
 
+#include "tools/support/text_file.h"
 #include "tools/tree_gen/tree_description.h"
 #include "tools/tree_gen/tree_emitter.h"
 
@@ -13,15 +13,10 @@ namespace {
 // The position that the memory-shortage messages of the node types name.
 const char kHeaderPath[] = "Executable.x64/kav_compile_t";
 
-bool write_file(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out) {
-    std::cerr << path << ": cannot be written\n";
-    return false;
-  }
-  return true;
+bool write_output(const std::string& path, const std::string& text) {
+  if (gen_support::write_file(path, text)) return true;
+  std::cerr << path << ": cannot be written\n";
+  return false;
 }
 
 }  // namespace
@@ -37,5 +32,5 @@ int main(int argc, char** argv) {
   std::cout << tree_gen::summary(tree_gen::count(description)) << "\n";
   if (summary_only) return 0;
   tree_gen::Module module = tree_gen::emit_module(description, kHeaderPath);
-  return write_file(argv[2], module.header) && write_file(argv[3], module.source) ? 0 : 1;
+  return write_output(argv[2], module.header) && write_output(argv[3], module.source) ? 0 : 1;
 }

@@ -2,10 +2,11 @@
 // every name and shape, and the derivation of accessors and assignments.
 #include "tools/tree_gen/tree_description.h"
 
-#include <fstream>
 #include <iostream>
 #include <set>
 #include <sstream>
+
+#include "tools/support/text_file.h"
 
 namespace tree_gen {
 
@@ -34,11 +35,12 @@ class Reader {
       : path_(path), description_(description) {}
 
   bool read() {
-    std::ifstream in(path_);
-    if (!in) {
+    std::string content;
+    if (!gen_support::read_file(path_, content)) {
       std::cerr << path_ << ": cannot be read\n";
       return false;
     }
+    std::istringstream in(content);
     std::string text;
     while (std::getline(in, text)) {
       ++line_;

@@ -8,9 +8,13 @@
 #include <set>
 #include <sstream>
 
+#include "tools/support/c_text.h"
+
 namespace tree_gen {
 
 namespace {
+
+using gen_support::c_string;
 
 // Text made of lines, with the number of the next line.
 class Lines {
@@ -19,6 +23,12 @@ class Lines {
     text_ += text;
     text_ += '\n';
     ++count_;
+  }
+  // A blank line, a rule and the title of what follows.
+  void section(const std::string& title) {
+    add();
+    add("// ---------------------------------------------------------------------------");
+    add("// " + title);
   }
   int next_line() const { return count_ + 1; }
   const std::string& text() const { return text_; }
@@ -92,6 +102,13 @@ std::string slot_of(const Constructor& c) {
 std::string name_function(const Enumeration& e) {
   return lower(without_prefix(e.name)) + "_name";
 }
+
+// The callbacks of the comparison and printing walks, declared before the
+// operations that pass them and defined after them.
+const char kCompareFields[] =
+    "bool compare_fields(unsigned kind, const void* a, const void* b, ComparisonQueue& pending)";
+const char kPrintNode[] =
+    "void print_node(unsigned kind, const void* value, TextSink& out, PrintQueue& later)";
 
 const char* kind_word(TypeKind kind) {
   switch (kind) {
@@ -193,6 +210,19 @@ class Emitter {
            " value)";
   }
 
+  // `suffix` is "_EQUAL" or "_DIFFERENT".
+  static std::string comparison_declaration(const std::string& type, const std::string& suffix) {
+    return "ADT_BOOL " + type + suffix + "(" + type + " a, " + type + " b)";
+  }
+
+  static std::string print_declaration(const std::string& type) {
+    return "void " + type + "_PRINT(FILE* stream, " + type + " value)";
+  }
+
+  static std::string to_string_declaration(const std::string& type) {
+    return "ADT_STRING " + type + "_TO_STRING(" + type + " value)";
+  }
+
   void check_local_names() const {
     for (const NodeType& t : d_.types) {
       for (const Constructor& c : t.constructors) {
@@ -211,6 +241,11 @@ class Emitter {
   void declare(const std::string& declaration, const std::string& function) {
     lines_[function] = header_.next_line();
     header_.add(declaration + ";");
+  }
+
+  void declare_printers(const std::string& type) {
+    declare(print_declaration(type), type + "_PRINT");
+    declare(to_string_declaration(type), type + "_TO_STRING");
   }
 
   void write_header() {
@@ -236,8 +271,7 @@ class Emitter {
         h.add("  " + e.members[i].name + " = " + std::to_string(i) + ",");
       }
       h.add("};");
-      declare("void " + e.name + "_PRINT(FILE* stream, " + e.name + " value)", e.name + "_PRINT");
-      declare("ADT_STRING " + e.name + "_TO_STRING(" + e.name + " value)", e.name + "_TO_STRING");
+      declare_printers(e.name);
     }
     h.add();
     h.add("// Node types: a value is a pointer to its node, and null is the absent node.");
@@ -252,17 +286,14 @@ class Emitter {
     h.add();
     for (const Wrapper& w : d_.wrappers) {
       h.add("using " + w.name + " = " + w.wrapped + ";");
-      declare("void " + w.name + "_PRINT(FILE* stream, " + w.name + " value)", w.name + "_PRINT");
-      declare("ADT_STRING " + w.name + "_TO_STRING(" + w.name + " value)", w.name + "_TO_STRING");
+      declare_printers(w.name);
     }
     for (const NodeType& t : d_.types) write_type_header(t);
   }
 
   void write_type_header(const NodeType& t) {
     Lines& h = header_;
-    h.add();
-    h.add("// ---------------------------------------------------------------------------");
-    h.add("// " + t.name + " (" + kind_word(t.kind) + ")");
+    h.section(t.name + " (" + kind_word(t.kind) + ")");
     h.add();
     if (t.tagged()) {
       h.add("enum " + t.name + "_tag : unsigned char {");
@@ -298,11 +329,9 @@ class Emitter {
     for (int index : t.assigned) {
       declare(assignment_declaration(t, t.accessors[index]), t.accessors[index].assignment());
     }
-    declare("ADT_BOOL " + t.name + "_EQUAL(" + t.name + " a, " + t.name + " b)", t.name + "_EQUAL");
-    declare("ADT_BOOL " + t.name + "_DIFFERENT(" + t.name + " a, " + t.name + " b)",
-            t.name + "_DIFFERENT");
-    declare("void " + t.name + "_PRINT(FILE* stream, " + t.name + " value)", t.name + "_PRINT");
-    declare("ADT_STRING " + t.name + "_TO_STRING(" + t.name + " value)", t.name + "_TO_STRING");
+    for (const char* suffix : {"_EQUAL", "_DIFFERENT"})
+      declare(comparison_declaration(t.name, suffix), t.name + suffix);
+    declare_printers(t.name);
   }
 
   // ------------------------------------------------------------------- source
@@ -313,7 +342,13 @@ class Emitter {
 
   // The position given to a walk, for its memory-shortage message.
   std::string origin(const std::string& function) const {
-    return "{\"" + function + "\", kHeader, " + line_of(function) + "}";
+    return "{" + c_string(function) + ", kHeader, " + line_of(function) + "}";
+  }
+
+  // A blank line and the first line of a function's definition.
+  void open_function(const std::string& declaration) {
+    source_.add();
+    source_.add(declaration + " {");
   }
 
   void write_source() {
@@ -329,7 +364,7 @@ class Emitter {
     s.add("namespace {");
     s.add();
     s.add("// The position that memory-shortage messages name, with a line of the header.");
-    s.add("constexpr char kHeader[] = \"" + path_ + "\";");
+    s.add("constexpr char kHeader[] = " + c_string(path_) + ";");
     s.add();
     s.add("// A selector or setter met the absent node or a constructor without its field.");
     s.add("[[noreturn]] void raise_missing_field(handler_record* handler) {");
@@ -346,7 +381,7 @@ class Emitter {
       s.add("// The name of a member of " + e.name + "; null outside the enumeration.");
       s.add("const char* " + name_function(e) + "(unsigned value) {");
       s.add("  static const char* const names[] = {");
-      for (const Member& m : e.members) s.add("      \"" + m.printed + "\",");
+      for (const Member& m : e.members) s.add("      " + c_string(m.printed) + ",");
       s.add("  };");
       s.add("  return value < sizeof names / sizeof names[0] ? names[value] : nullptr;");
       s.add("}");
@@ -359,10 +394,8 @@ class Emitter {
       }
     }
     s.add();
-    s.add(
-        "bool compare_fields(unsigned kind, const void* a, const void* b, ComparisonQueue& "
-        "pending);");
-    s.add("void print_node(unsigned kind, const void* value, TextSink& out, PrintQueue& later);");
+    s.add(std::string(kCompareFields) + ";");
+    s.add(std::string(kPrintNode) + ";");
     s.add();
     s.add("}  // namespace");
     for (const Enumeration& e : d_.enumerations) write_enumeration(e);
@@ -374,13 +407,11 @@ class Emitter {
 
   void write_enumeration(const Enumeration& e) {
     Lines& s = source_;
-    s.add();
-    s.add("void " + e.name + "_PRINT(FILE* stream, " + e.name + " value) {");
+    open_function(print_declaration(e.name));
     s.add("  const char* name = " + name_function(e) + "(value);");
     s.add("  if (name != nullptr) std::fputs(name, stream);");
     s.add("}");
-    s.add();
-    s.add("ADT_STRING " + e.name + "_TO_STRING(" + e.name + " value) {");
+    open_function(to_string_declaration(e.name));
     s.add("  const char* name = " + name_function(e) + "(value);");
     s.add("  return ADT_STRING_NEW(name != nullptr ? name : \"?\");");
     s.add("}");
@@ -388,23 +419,18 @@ class Emitter {
 
   void write_printers(const std::string& type) {
     Lines& s = source_;
-    s.add();
-    s.add("void " + type + "_PRINT(FILE* stream, " + type + " value) {");
+    open_function(print_declaration(type));
     s.add("  print_to_stream(stream, " + kind_of(type) + ", value, print_node, " +
           origin(type + "_PRINT") + ");");
     s.add("}");
-    s.add();
-    s.add("ADT_STRING " + type + "_TO_STRING(" + type + " value) {");
+    open_function(to_string_declaration(type));
     s.add("  return print_to_string(" + kind_of(type) + ", value, print_node, " +
           origin(type + "_TO_STRING") + ");");
     s.add("}");
   }
 
   void write_type_source(const NodeType& t) {
-    Lines& s = source_;
-    s.add();
-    s.add("// ---------------------------------------------------------------------------");
-    s.add("// " + t.name);
+    source_.section(t.name);
     for (const Constructor& c : t.constructors) write_constructor(t, c);
     if (t.tagged()) {
       for (const Accessor& a : t.accessors) write_selector(t, a);
@@ -413,28 +439,27 @@ class Emitter {
       for (const Accessor& a : t.accessors) write_record_setter(t, a);
     }
     for (int index : t.assigned) write_assignment(t, t.accessors[index]);
-    s.add();
-    s.add("ADT_BOOL " + t.name + "_EQUAL(" + t.name + " a, " + t.name + " b) {");
-    s.add("  return compare_nodes(" + kind_of(t.name) + ", a, b, compare_fields, " +
-          origin(t.name + "_EQUAL") + ") ? 1 : 0;");
-    s.add("}");
-    s.add();
-    s.add("ADT_BOOL " + t.name + "_DIFFERENT(" + t.name + " a, " + t.name + " b) {");
-    s.add("  return compare_nodes(" + kind_of(t.name) + ", a, b, compare_fields, " +
-          origin(t.name + "_DIFFERENT") + ") ? 0 : 1;");
-    s.add("}");
+    write_comparison(t.name, "_EQUAL", "1 : 0");
+    write_comparison(t.name, "_DIFFERENT", "0 : 1");
     write_printers(t.name);
   }
 
+  // `results` are the values for equal nodes and for different ones.
+  void write_comparison(const std::string& type, const std::string& suffix, const char* results) {
+    open_function(comparison_declaration(type, suffix));
+    source_.add("  return compare_nodes(" + kind_of(type) + ", a, b, compare_fields, " +
+                origin(type + suffix) + ") ? " + results + ";");
+    source_.add("}");
+  }
+
   std::string new_node(const NodeType& t, const Constructor& c, const std::string& function) {
-    return "new_node<" + t.name + "_node>(\"KAV_COMPILE_" + c.name + "\", \"" + c.function +
-           "\", kHeader, " + line_of(function) + ")";
+    return "new_node<" + t.name + "_node>(" + c_string("KAV_COMPILE_" + c.name) + ", " +
+           c_string(c.function) + ", kHeader, " + line_of(function) + ")";
   }
 
   void write_constructor(const NodeType& t, const Constructor& c) {
     Lines& s = source_;
-    s.add();
-    s.add(constructor_declaration(t, c) + " {");
+    open_function(constructor_declaration(t, c));
     if (c.fields.empty()) {
       s.add("  if (" + slot_of(c) + " == nullptr) {");
       s.add("    " + t.name + " result = " + new_node(t, c, c.function) + ";");
@@ -453,20 +478,28 @@ class Emitter {
     s.add("}");
   }
 
-  void write_selector(const NodeType& t, const Accessor& a) {
+  // In a tagged node's operation: a case for each constructor that holds the
+  // accessor's field, where `reach` writes what is done with the field there.
+  template <typename Reach>
+  void write_field_cases(const NodeType& t, const Accessor& a, Reach reach) {
     Lines& s = source_;
-    s.add();
-    s.add(selector_declaration(t, a) + " {");
     s.add("  if (node != nullptr) {");
     s.add("    switch (node->tag) {");
     for (const Accessor::Place& p : a.places) {
       const Constructor& c = t.constructors[p.constructor];
-      const Field& f = c.fields[p.field];
       s.add("      case " + tag_of(c) + ":");
-      s.add("        return " + read(f, place(t, c, "node") + cpp(f.name)) + ";");
+      reach(place(t, c, "node"), c.fields[p.field]);
     }
     s.add("    }");
     s.add("  }");
+  }
+
+  void write_selector(const NodeType& t, const Accessor& a) {
+    Lines& s = source_;
+    open_function(selector_declaration(t, a));
+    write_field_cases(t, a, [&](const std::string& at, const Field& f) {
+      s.add("        return " + read(f, at + cpp(f.name)) + ";");
+    });
     s.add("  raise_missing_field(handler);");
     s.add("}");
   }
@@ -474,8 +507,7 @@ class Emitter {
   // A tagged node's setter rebuilds the node with its own constructor.
   void write_tagged_setter(const NodeType& t, const Accessor& a) {
     Lines& s = source_;
-    s.add();
-    s.add(setter_declaration(t, a, true) + " {");
+    open_function(setter_declaration(t, a, true));
     s.add("  if (node == nullptr) return nullptr;");
     s.add("  switch (node->tag) {");
     for (const Accessor::Place& p : a.places) {
@@ -501,8 +533,7 @@ class Emitter {
     Lines& s = source_;
     const Constructor& c = t.constructors[0];
     const Field& f = c.fields[a.places[0].field];
-    s.add();
-    s.add(setter_declaration(t, a, false) + " {");
+    open_function(setter_declaration(t, a, false));
     s.add("  if (node == nullptr) return nullptr;");
     s.add("  " + t.name + " result = " + new_node(t, c, a.setter()) + ";");
     s.add("  *result = *node;");
@@ -518,8 +549,7 @@ class Emitter {
   // constructor without the field stop the program.
   void write_assignment(const NodeType& t, const Accessor& a) {
     Lines& s = source_;
-    s.add();
-    s.add(assignment_declaration(t, a) + " {");
+    open_function(assignment_declaration(t, a));
     s.add("  if (node == nullptr) unexpected_code_reached();");
     if (t.tagged()) {
       s.add("  switch (node->tag) {");
@@ -571,17 +601,30 @@ class Emitter {
     s.add(indent + "return true;");
   }
 
-  void write_compare_fields() {
+  // A walk's callback, in a section and a namespace of its own, up to the
+  // opening line of its body.
+  void open_walk(const std::string& title, const char* signature) {
     Lines& s = source_;
-    s.add();
-    s.add("// ---------------------------------------------------------------------------");
-    s.add("// What the comparison walk looks at in each node type.");
+    s.section(title);
     s.add();
     s.add("namespace {");
+    open_function(signature);
+  }
+
+  // The end of a walk's callback: the switch over the kinds closes, and
+  // nothing else is reached.
+  void close_walk() {
+    Lines& s = source_;
+    s.add("  }");
+    s.add("  unexpected_code_reached();");
+    s.add("}");
     s.add();
-    s.add(
-        "bool compare_fields(unsigned kind, const void* a, const void* b, ComparisonQueue& "
-        "pending) {");
+    s.add("}  // namespace");
+  }
+
+  void write_compare_fields() {
+    Lines& s = source_;
+    open_walk("What the comparison walk looks at in each node type.", kCompareFields);
     s.add("  switch (kind) {");
     for (const NodeType& t : d_.types) {
       s.add("    case " + kind_of(t.name) + ": {");
@@ -611,23 +654,30 @@ class Emitter {
       }
       s.add("    }");
     }
-    s.add("  }");
-    s.add("  unexpected_code_reached();");
-    s.add("}");
-    s.add();
-    s.add("}  // namespace");
+    close_walk();
+  }
+
+  // The text of a node with fields: its name, then the fields in parentheses
+  // as the printing walk takes them from the queue.
+  void open_fields(const std::string& name, const std::string& indent) {
+    source_.add(indent + "out.write(" + c_string(name + " (") + ");");
+    source_.add(indent + "PrintQueue::Fields fields(later);");
+  }
+
+  void close_fields(const std::string& indent) {
+    source_.add(indent + "fields.end();");
+    source_.add(indent + "return;");
   }
 
   // Writes a constructor's name and queues the texts of its fields held in `p`.
   void write_field_texts(const Constructor& c, const std::string& indent) {
     Lines& s = source_;
     if (c.fields.empty()) {
-      s.add(indent + "out.write(\"" + c.name + "\");");
+      s.add(indent + "out.write(" + c_string(c.name) + ");");
       s.add(indent + "return;");
       return;
     }
-    s.add(indent + "out.write(\"" + c.name + " (\");");
-    s.add(indent + "PrintQueue::Fields fields(later);");
+    open_fields(c.name, indent);
     for (const Field& f : c.fields) {
       std::string value = "p." + cpp(f.name);
       switch (f.kind) {
@@ -653,28 +703,19 @@ class Emitter {
           break;
       }
     }
-    s.add(indent + "fields.end();");
-    s.add(indent + "return;");
+    close_fields(indent);
   }
 
   void write_print_node() {
     Lines& s = source_;
-    s.add();
-    s.add("// ---------------------------------------------------------------------------");
-    s.add("// What the printing walk writes for each node type.");
-    s.add();
-    s.add("namespace {");
-    s.add();
-    s.add("void print_node(unsigned kind, const void* value, TextSink& out, PrintQueue& later) {");
+    open_walk("What the printing walk writes for each node type.", kPrintNode);
     s.add("  switch (kind) {");
     s.add("    // A wrapper has no node: even for an absent value its name shows.");
     for (const Wrapper& w : d_.wrappers) {
       s.add("    case " + kind_of(w.name) + ": {");
-      s.add("      out.write(\"" + w.name + " (\");");
-      s.add("      PrintQueue::Fields fields(later);");
+      open_fields(w.name, "      ");
       s.add("      fields.node(" + kind_of(w.wrapped) + ", value);");
-      s.add("      fields.end();");
-      s.add("      return;");
+      close_fields("      ");
       s.add("    }");
     }
     s.add("  }");
@@ -702,11 +743,7 @@ class Emitter {
       }
       s.add("    }");
     }
-    s.add("  }");
-    s.add("  unexpected_code_reached();");
-    s.add("}");
-    s.add();
-    s.add("}  // namespace");
+    close_walk();
   }
 
   const Description& d_;
