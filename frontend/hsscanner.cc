@@ -239,6 +239,12 @@ long start_token() {
 
 enum class Ending { kDone, kRestart };
 
+// Appends the token under construction to the token store.
+void produce() {
+  HsToken token{S.token.terminal, S.token.string_id, S.token.position, S.token.comment};
+  hs_token_append(token);
+}
+
 // Ends the token with terminal t and string id i; with_action for commands 5 and 6.
 Ending finish(long t, long i, bool with_action) {
   S.token.terminal = t;
@@ -251,8 +257,7 @@ Ending finish(long t, long i, bool with_action) {
   }
   if (with_action && S.last_action > 0) call_user_action(S.t->actions[S.last_action].number);
   if (S.token.terminal == 0) return S.token.string_id != 0 ? Ending::kRestart : Ending::kDone;
-  HsToken token{S.token.terminal, S.token.string_id, S.token.position, S.token.comment};
-  hs_token_append(token);
+  produce();
   return Ending::kDone;
 }
 
@@ -435,9 +440,10 @@ restart:
         continue;
       }
       default:
-        // Stop: the token ends as it stands.
-        if (finish(S.token.terminal, S.token.string_id, false) == Ending::kDone) return;
-        goto restart;
+        // Stop: the token is produced as it stands, without the end of an
+        // included source, an action or the test of its terminal.
+        produce();
+        return;
     }
   }
 }

@@ -28,6 +28,7 @@ struct Double {
   long predicate = 0;                        // result of user predicate 1
   long terminal_seen = 0;                    // the terminal when action 7 ran
   long terminal_override = 0;                // set by action 7 when non-zero
+  long stop_terminal = 6;                    // set by action 8
 };
 
 Double* double_ = nullptr;
@@ -56,7 +57,7 @@ long hs_test_scan_action(long code, long number) {
     double_->terminal_seen = hs_scanner_token().terminal;
     if (double_->terminal_override != 0) hs_scanner_token().terminal = double_->terminal_override;
   } else if (number == 8) {
-    hs_scanner_token().terminal = 6;
+    hs_scanner_token().terminal = double_->stop_terminal;
     hs_scanner_token().string_id = 1;
   }
   return 0;
@@ -154,6 +155,16 @@ TEST_F(HsScannerRun, EndOfLineAheadPredicate) {
 TEST_F(HsScannerRun, StopEndsTheTokenAsTheActionLeftIt) {
   Harness scan("$", &hs_test_scanner_tables);
   EXPECT_EQ(Codes(scan.All()), (Expected{{6, ""}, {kEof, ""}}));
+}
+
+// A stop goes straight to the token store: unlike the end commands, it
+// neither drops a token without a terminal nor restarts the scan.
+TEST_F(HsScannerRun, StopProducesTheTokenEvenWithoutATerminal) {
+  Harness scan("$ab", &hs_test_scanner_tables);
+  d.stop_terminal = 0;
+  EXPECT_EQ(scan.Next().code, 0);
+  EXPECT_EQ(Codes(scan.All()), (Expected{{2, "ab"}, {kEof, ""}}));
+  EXPECT_EQ(d.calls, (std::vector<std::pair<long, long>>{{HS_PHASE_ACTION, 8}}));
 }
 
 TEST_F(HsScannerRun, SwitchesTurnUserActionsAndPredicatesOff) {

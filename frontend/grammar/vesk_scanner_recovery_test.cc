@@ -3,6 +3,7 @@
 // that result, and the layout of the messages on the error stream.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,10 @@ struct RecoveryCase {
   Lines messages;   // the message texts after the position prefix
   Expected tokens;  // End Of File follows
 };
+
+void PrintTo(const RecoveryCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class VeskRecovery : public testing::TestWithParam<RecoveryCase> {};
 
@@ -110,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  "!plox",
                                  {"Warning:\tThe invalid character \"x\" is replaced by \"m\"."},
                                  {{16, ""}}},
+                    // "=", "c" and "p" may follow "!"; the smallest class that fits wins.
+                    RecoveryCase{"first fitting class in class order",
+                                 "!xlom",
+                                 {"Warning:\tThe invalid character \"x\" is replaced by \"=\"."},
+                                 {{80, ""}, {88, "lom"}}},
                     RecoveryCase{"two dots",
                                  "..x",
                                  {"Warning:\tThe invalid character \"x\" is replaced by \".\"."},
@@ -156,6 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                      {"Error:\t\"@\" is deleted.",
                       "Warning:\tThe invalid character \"@\" is replaced by \"=\"."},
                      {{80, ""}}},
+        RecoveryCase{"pragma cut short",
+                     "!px",
+                     {"Error:\t\"x\" is deleted.", "Error:\tScanning stops on End Of File."},
+                     {}},
         RecoveryCase{
             "unterminated comment", "(* abc", {"Error:\tScanning stops on End Of File."}, {}},
         RecoveryCase{

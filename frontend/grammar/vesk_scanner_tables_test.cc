@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,10 @@ struct TokenCase {
   std::string input;
   Expected tokens;  // End Of File follows
 };
+
+void PrintTo(const TokenCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class VeskTokens : public testing::TestWithParam<TokenCase> {};
 
@@ -155,6 +161,10 @@ struct CommentCase {
   std::string input;
   std::vector<std::string> comments;  // per token, End Of File included; "-" for none
 };
+
+void PrintTo(const CommentCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 class VeskComments : public testing::TestWithParam<CommentCase> {};
 
@@ -379,6 +389,138 @@ TEST_F(VeskLibraryList, LayoutBeforeACommaIsAnError) {
             (std::vector<std::string>{"Warning:\tThe invalid character \" \" is deleted."}));
   EXPECT_EQ(log.names, (std::vector<std::string>{"(|a|,", "|b|)"}));
 }
+
+// ---- Follow-character checks ------------------------------------------------
+
+// Display column of the caret under the first message when that message is
+// about line 1, else 0.
+unsigned long FirstCaretColumn(Scan& scan) {
+  std::string m = scan.Messages();
+  if (m.empty() || m[0] != '\n') return 0;
+  size_t source_end = m.find('\n', 1);
+  size_t caret_end = m.find('\n', source_end + 1);
+  if (source_end == std::string::npos || caret_end == std::string::npos) return 0;
+  if (m.compare(caret_end + 1, scan.Prefix(1).size(), scan.Prefix(1)) != 0) return 0;
+  unsigned long column = 1;
+  for (size_t i = source_end + 1; i < caret_end; ++i) {
+    if (m[i] == '\t')
+      column += 8;
+    else if (m[i] == ' ')
+      ++column;
+    else
+      break;
+  }
+  return column;
+}
+
+bool Layout(int c) {
+  return c == -1 || c == ' ' || c == '\n' || c == '\t' || c == '\v' || c == '\f' || c == '\r' ||
+         c == '\b';
+}
+bool Letter(int c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool Digit(int c) {
+  return c >= '0' && c <= '9';
+}
+bool Quote(int c) {
+  return c == '"' || c == '\'';
+}
+bool In(int c, const char* set) {
+  return c > 0 && c < 128 && std::strchr(set, c) != nullptr;
+}
+// Characters that may appear nowhere but in strings, characters and comments.
+bool Illegal(int c) {
+  return c != -1 && !Layout(c) && (c < 32 || c >= 127 || In(c, "#$&@`~\\"));
+}
+bool AfterInteger(int c) {
+  return !Illegal(c) && !Quote(c) && !In(c, ":?_{");
+}
+
+struct FollowCase {
+  const char* token;
+  bool (*may_follow)(int c);  // also true where the character continues the token
+};
+
+void PrintTo(const FollowCase& c, std::ostream* out) {
+  *out << c.token;
+}
+
+class VeskFollowCharacters : public testing::TestWithParam<FollowCase> {};
+
+// The token followed by each byte, and by End Of File: the error is at the
+// character that follows exactly when that character may not follow.
+TEST_P(VeskFollowCharacters, ErrorIsAtTheCharacterThatMayNotFollow) {
+  const FollowCase& c = GetParam();
+  unsigned long column = std::strlen(c.token) + 1;
+  for (int f = -1; f <= 255; ++f) {
+    std::string input = c.token;
+    if (f >= 0) input += static_cast<char>(f);
+    Scan scan(input);
+    scan.All();
+    EXPECT_EQ(FirstCaretColumn(scan) == column, !c.may_follow(f))
+        << "\"" << c.token << "\" followed by " << f;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checked, VeskFollowCharacters,
+    testing::Values(
+        FollowCase{"(",
+                   [](int f) {
+                     return Layout(f) || Quote(f) || Digit(f) || Letter(f) || In(f, "(+,-:<?_*");
+                   }},
+        FollowCase{
+            "-",
+            [](int f) { return Layout(f) || Quote(f) || Digit(f) || Letter(f) || In(f, "(+->"); }},
+        FollowCase{".", [](int f) { return Layout(f) || Letter(f) || In(f, "(-."); }},
+        FollowCase{":", [](int f) { return Layout(f) || Letter(f) || In(f, "(-="); }},
+        FollowCase{
+            "<",
+            [](int f) { return Layout(f) || Quote(f) || Digit(f) || Letter(f) || In(f, "(+-_="); }},
+        FollowCase{">",
+                   [](int f) {
+                     return Layout(f) || Quote(f) || Digit(f) || Letter(f) || In(f, "()+,-]=");
+                   }},
+        FollowCase{"[",
+                   [](int f) {
+                     return Layout(f) || Quote(f) || Digit(f) || Letter(f) || In(f, "(+-<?_]");
+                   }},
+        FollowCase{"word", [](int f) { return !Illegal(f); }}, FollowCase{"0", AfterInteger},
+        FollowCase{"42", AfterInteger},
+        FollowCase{"0b1", [](int f) { return AfterInteger(f) && !In(f, "23456789"); }},
+        FollowCase{"0o7", [](int f) { return AfterInteger(f) && !In(f, "89"); }},
+        FollowCase{"0xF", AfterInteger}));
+
+// The other symbols and the literals check nothing: only what may not start
+// a token is an error right after them.
+INSTANTIATE_TEST_SUITE_P(Unchecked, VeskFollowCharacters,
+                         testing::Values(FollowCase{")", [](int f) { return !Illegal(f); }},
+                                         FollowCase{",", [](int f) { return !Illegal(f); }},
+                                         FollowCase{";", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"]", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"{", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"}", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"*", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"+", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"/", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"%", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"^", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"|", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"?", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"_", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"[]", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"...", [](int f) { return !Illegal(f); }},
+                                         FollowCase{":=", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"->", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"<=", [](int f) { return !Illegal(f); }},
+                                         FollowCase{">=", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"==", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"!=", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"!c", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"!plom", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"'c'", [](int f) { return !Illegal(f); }},
+                                         FollowCase{"\"s\"", [](int f) { return !Illegal(f); }}));
 
 TEST(VeskScannerBlock, CarriesTheVeskCountsAndLists) {
   const HsScannerTables& t = vesk_scanner_tables;
