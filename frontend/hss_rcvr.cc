@@ -8,13 +8,13 @@
 #include "frontend/hestor.h"
 #include "frontend/hserr_mngr.h"
 #include "frontend/hsmem_mngr.h"
+#include "frontend/hsscan_codes.h"
 #include "frontend/hsscanner.h"
 #include "frontend/hsscanner_tables.h"
 #include "frontend/hssrc_mngr.h"
 
 namespace {
 
-constexpr uint16_t kRead = 1024;
 // Bound on the steps of one acceptance test; tables without a read-less
 // cycle need far fewer.
 constexpr int kMaxSteps = 4096;
@@ -166,9 +166,9 @@ bool accepted(long state, const Element* e, int n, After& after) {
   int la = -1;  // element examined by a look-ahead in progress
   uint16_t code = code_at(state, e[0].cls);
   for (int step = 0; step < kMaxSteps; ++step) {
-    long index = code & 1023;
-    bool read = (code & kRead) != 0;
-    switch (code >> 12) {
+    long index = code & hs_scan_code::kIndexMask;
+    bool read = (code & hs_scan_code::kRead) != 0;
+    switch (code >> hs_scan_code::kCommandShift) {
       case 0:
         return false;
       case 9: {
@@ -331,7 +331,7 @@ long recover(long state) {
     for (int pass = 0; pass < 2 && !first.found; ++pass) {
       for (long k = 3; k <= t->class_count && !first.found; ++k) {
         uint16_t code = code_at(state, k);
-        if ((code >> 12) == 0 || W.representative[k] < 0) continue;
+        if ((code >> hs_scan_code::kCommandShift) == 0 || W.representative[k] < 0) continue;
         if (W.second_choice[k] != (pass == 1)) continue;
         if (std::find(W.tried, W.tried + tried, code) != W.tried + tried) continue;
         W.tried[tried++] = code;

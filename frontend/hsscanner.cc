@@ -347,8 +347,8 @@ restart:
       hs_source_next_char();
       cls = class_of(hs_source.current);
     }
-    long index = code & 1023;
-    switch (code >> 12) {
+    long index = code & hs_scan_code::kIndexMask;
+    switch (code >> hs_scan_code::kCommandShift) {
       case kError: {
         S.token.state = state;
         long with =
@@ -393,7 +393,9 @@ restart:
           }
           id = hs_string_save(S.text, S.length);
         }
-        if (finish(t, id, (code >> 12) == kKeywordEndAction) == Ending::kDone) return;
+        if (finish(t, id, (code >> hs_scan_code::kCommandShift) == kKeywordEndAction) ==
+            Ending::kDone)
+          return;
         goto restart;
       }
       case kEnd:
@@ -403,7 +405,8 @@ restart:
           goto restart;
         }
         long id = S.length > 0 ? hs_string_save(S.text, S.length) : 1;
-        if (finish(index, id, (code >> 12) == kEndAction) == Ending::kDone) return;
+        if (finish(index, id, (code >> hs_scan_code::kCommandShift) == kEndAction) == Ending::kDone)
+          return;
         goto restart;
       }
       case kLookAhead:
@@ -428,7 +431,7 @@ restart:
           continue;
         }
         code = r.next_code;
-        long next = code >> 12;
+        long next = code >> hs_scan_code::kCommandShift;
         if (next == kKeywordEndAction || next == kEndAction) continue;
         if (r.system && S.token.system_actions) {
           if (perform(r, &cls)) goto restart;
