@@ -478,10 +478,6 @@ long recover() {
   std::vector<long> expected;
   bool local = window.stacked || after.take(window.tokens[0].code) == Simulation::kTaken;
   if (local) {
-    for (long t = 1; t <= p(8); ++t) {
-      Simulation sim = after;
-      if (sim.take(t) != Simulation::kError) expected.push_back(t);
-    }
     ModelSearch search(window);
     long best = 0;
     std::vector<long> chosen;
@@ -512,6 +508,12 @@ long recover() {
     if (best != 0) {
       apply(best, chosen, window);
       return 1;
+    }
+    // The terminals valid after token 0 matter only to the global recovery;
+    // each may reduce through the whole stack, so they are found only then.
+    for (long t = 1; t <= p(8); ++t) {
+      Simulation sim = after;
+      if (sim.take(t) != Simulation::kError) expected.push_back(t);
     }
   }
   return recover_globally(window, expected) ? 1 : 0;
