@@ -33,8 +33,6 @@ constexpr long kSeverityWarning = 1;
 constexpr long kSeverityError = 2;
 // The recovery value of the control switches that forbids global recovery.
 constexpr long kLocalOnly = 2;
-// Far more steps than any table takes between two shifts.
-constexpr long kStepLimit = 100000;
 
 const HsParserTables* tables = nullptr;
 
@@ -56,11 +54,19 @@ class Simulation {
 
   long state() const { return pushed_.empty() ? base_state(floor_) : pushed_.back(); }
 
+  // Far more steps than sound tables take between two shifts: a run of
+  // reductions can pop the whole stack (a long right-recursive list), and
+  // between two pops each state is met at most once.
+  long step_limit() const {
+    long depth = floor_ - hs_parse_bottom + static_cast<long>(pushed_.size());
+    return (depth + 2) * (p(5) + 2);
+  }
+
   // Takes terminal t: the reductions it causes, then its shift.
   Result take(long t) {
     bool consumed = false;
     long code = hs_parse_terminal_code(state(), t);
-    for (long steps = 0; steps < kStepLimit; ++steps) {
+    for (long steps = 0, limit = step_limit(); steps < limit; ++steps) {
       if (code > p(1) && code <= p(2)) {
         code = hs_parse_predicate(code, hs_current_token);
         continue;
@@ -85,7 +91,7 @@ class Simulation {
 
   // Performs the plain reduction `entry` and the gotos after it.
   bool reduce(long entry) {
-    for (long steps = 0; steps < kStepLimit; ++steps) {
+    for (long steps = 0, limit = step_limit(); steps < limit; ++steps) {
       const HsReduction& reduction = tables->reductions[entry];
       if (reduction.rule == 0 || !pop(reduction.popped)) return false;
       long code = reduction.goto_code;
@@ -133,7 +139,7 @@ std::vector<long> candidates(const Simulation& from) {
   std::vector<long> result;
   std::vector<char> seen(static_cast<size_t>(terminals) + 1, 0);
   Simulation sim = from;
-  for (long steps = 0; steps < kStepLimit; ++steps) {
+  for (long steps = 0, limit = sim.step_limit(); steps < limit; ++steps) {
     long state = sim.state();
     auto visit = [&](long t) {
       if (t < 1 || t > terminals || seen[t]) return;
@@ -472,10 +478,6 @@ long recover() {
   std::vector<long> expected;
   bool local = window.stacked || after.take(window.tokens[0].code) == Simulation::kTaken;
   if (local) {
-    for (long t = 1; t <= p(8); ++t) {
-      Simulation sim = after;
-      if (sim.take(t) != Simulation::kError) expected.push_back(t);
-    }
     ModelSearch search(window);
     long best = 0;
     std::vector<long> chosen;
@@ -506,6 +508,12 @@ long recover() {
     if (best != 0) {
       apply(best, chosen, window);
       return 1;
+    }
+    // The terminals valid after token 0 matter only to the global recovery;
+    // each may reduce through the whole stack, so they are found only then.
+    for (long t = 1; t <= p(8); ++t) {
+      Simulation sim = after;
+      if (sim.take(t) != Simulation::kError) expected.push_back(t);
     }
   }
   return recover_globally(window, expected) ? 1 : 0;

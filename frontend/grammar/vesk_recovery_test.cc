@@ -68,6 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "[t:1] Error:\tParsing stops on End Of File.\n"}),
     [](const ::testing::TestParamInfo<Recovery>& info) { return std::string(info.param.name); });
 
+// The terminals valid after "1" are found by reducing through the whole
+// statement list, one reduction per statement: a list far longer than any
+// fixed bound on the steps of a simulation is still corrected.
+TEST(VeskRecovery, CorrectsAfterAVeryLongStatementList) {
+  std::string body;
+  for (int i = 0; i < 150000; ++i) body += "null ; ";
+  std::string messages;
+  EXPECT_EQ(
+      parse("module M is block B is " + body + "x := 1 y := 2 end block end module", 1, &messages),
+      1);
+  EXPECT_EQ(messages, "[t:1] Warning:\t\";\" is inserted before \"y\".\n");
+}
+
 TEST(VeskRecovery, SemanticActionsSeeOnlyTheCorrectedTokens) {
   ASSERT_EQ(parse("modul M is end module", 1), 1);
   EXPECT_EQ(vesk_test::rules(), (std::vector<long>{235, 2, 4, 1}));
