@@ -15,7 +15,7 @@ run: build
 	cd examples && ../build/release/driver/vesk2plom -force counter
 
 test:
-	$(CMAKE) -S . -B build/normal -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	$(CMAKE) -S . -B build/normal -DCMAKE_BUILD_TYPE=Release
 	$(CMAKE) --build build/normal -j $(JOBS)
 	$(CMAKE) -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DVESK_SANITIZE=ON
 	$(CMAKE) --build build/asan -j $(JOBS)

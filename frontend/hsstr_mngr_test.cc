@@ -130,7 +130,7 @@ TEST_F(StringTable, LongTextGetsALargerBlockThatLaterTextsShare) {
 
 TEST_F(StringTable, EntriesGrowPastTheFirstCapacity) {
   std::vector<std::string> texts;
-  for (int i = 0; i < 8200; ++i) texts.push_back("t" + std::to_string(i));
+  for (int i = 0; i < 8200; ++i) texts.push_back(std::string("t").append(std::to_string(i)));
   for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(save(texts[i]), static_cast<long>(i) + 2);
   // Id 8192 (the 8191st text) was the first beyond the initial 8192 entries.
   EXPECT_EQ(text_of(8192), texts[8190]);

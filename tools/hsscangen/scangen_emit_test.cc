@@ -12,9 +12,9 @@ TEST(ScangenEmit, CamelCaseJoinsWords) {
 }
 
 TEST(ScangenEmit, KeywordTableIsSortedByLengthThenBytes) {
-  Automaton a;
+  Automaton a{};
   a.block = "b";
-  a.keyword_table = "kw";
+  a.keyword_table = std::string("kw");
   a.terminals = {{},
                  {1, "keyword", "then"},
                  {2, "keyword", "if"},

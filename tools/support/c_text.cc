@@ -45,9 +45,15 @@ std::string c_list(const std::vector<int>& values) {
 }
 
 std::string c_counted(const std::vector<int>& values) {
-  std::string out = "{" + std::to_string(values.size());
-  for (int value : values) out += ", " + std::to_string(value);
-  return out + "}";
+  // Built by appending only: g++ 12 at -O3 warns falsely on "literal" + string.
+  std::string out = "{";
+  out += std::to_string(values.size());
+  for (int value : values) {
+    out += ", ";
+    out += std::to_string(value);
+  }
+  out += '}';
+  return out;
 }
 
 }  // namespace gen_support
