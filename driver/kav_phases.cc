@@ -48,7 +48,8 @@ const char* kav_c_includes() {
 }
 
 bool kav_parse_failed() {
-  return kav_stop_building == 1;
+  // The semantic actions point the flag at their stop byte when they open.
+  return kav_stop_building_flag != nullptr && *kav_stop_building_flag == 1;
 }
 bool kav_parse_warned() {
   return kav_parse_warnings == 1;
