@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "storage/drusel_error.h"
 #include "storage/drusel_graph.h"
@@ -18,7 +19,7 @@ constexpr const char* kModule = "drusel_edge";
 
 // Error numbers of this module.
 enum edge_error_number {
-  kErrorMarkAlignmentZero = 949,
+  kErrorMarkHalfDescribed = 949,
   kErrorMarkSize = 948,
   kErrorSecondInit = 890,
   kErrorMarkWithoutComponent = 990,
@@ -41,6 +42,8 @@ enum edge_error_number {
 
 constexpr unsigned kMaxFormat = 0;
 constexpr unsigned kMaxOrder = 6;
+/// The sizes that a mark may have besides 0.
+constexpr uint64_t kMarkSizes[] = {1, 2, 4, 8};
 
 // Orders of successor lists, grouped by where a new edge goes.
 constexpr unsigned kOrderHead = 0;
@@ -261,8 +264,9 @@ void DRUSEL_INIT_EDGE(bool previous_state, bool label, bool next_state, uint64_t
   if (!previous_state && !label && !next_state && mark_size != 0)
     drusel_argument_error(kErrorMarkWithoutComponent, __func__, kModule, nullptr);
   if ((mark_size == 0) != (mark_alignment == 0))
-    drusel_argument_error(kErrorMarkAlignmentZero, __func__, kModule, "DRUSEL_ALIGNMENT_MARK");
-  if (mark_size != 0 && mark_size != 1 && mark_size != 2 && mark_size != 4 && mark_size != 8)
+    drusel_argument_error(kErrorMarkHalfDescribed, __func__, kModule, "DRUSEL_ALIGNMENT_MARK");
+  if (mark_size != 0 &&
+      std::find(std::begin(kMarkSizes), std::end(kMarkSizes), mark_size) == std::end(kMarkSizes))
     drusel_argument_error(kErrorMarkSize, __func__, kModule, "DRUSEL_ALIGNMENT_MARK");
   if (layout.initialised) drusel_argument_error(kErrorSecondInit, __func__, kModule, nullptr);
 

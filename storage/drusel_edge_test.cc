@@ -12,6 +12,7 @@
 #include <string>
 
 #include "storage/drusel_edge_testing.h"
+#include "storage/drusel_graph_testing.h"
 
 // Allocation failures for edges: calloc is replaced in this test program, except
 // under the address sanitizer, whose allocator must see every allocation.
@@ -64,8 +65,19 @@ void init_layout(const layout_choice& choice, const fake_model_sizes& sizes = {}
                    choice.mark_alignment);
 }
 
-std::string offset_of(DRUSEL_EDGE edge, const void* field) {
-  return std::to_string(static_cast<const char*>(field) - reinterpret_cast<const char*>(edge));
+/// "name=offset " of a field of `edge`.
+std::string offset_of(const char* name, DRUSEL_EDGE edge, const void* field) {
+  std::string text = name;
+  text.append("=").append(
+      std::to_string(static_cast<const char*>(field) - reinterpret_cast<const char*>(edge)));
+  return text.append(" ");
+}
+
+/// " created=N exceeding=M" of the last list made.
+std::string counts_text() {
+  std::string text = " created=";
+  text.append(std::to_string(DRUSEL_CREATED_EDGE_LIST()));
+  return text.append(" exceeding=").append(std::to_string(DRUSEL_EXCEEDING_EDGE_LIST()));
 }
 
 TEST(DruselEdgeLayout, FieldsFollowEachOtherAtTheirAlignments) {
@@ -86,22 +98,20 @@ TEST(DruselEdgeLayout, FieldsFollowEachOtherAtTheirAlignments) {
       {{true, false, true, 0, 0}, {6, 2, 4, 4}, "prev=0 next=6 link=16 size=24 align=8"},
   };
   for (const Case& c : cases) {
-    child_outcome outcome = run_in_child([&] {
+    drusel_child_result outcome = drusel_run_in_child([&] {
       init_layout(c.choice, c.sizes);
       DRUSEL_EDGE edge;
       DRUSEL_ALLOCATE_EDGE(&edge);
       std::string text;
-      if (c.choice.previous)
-        text += std::string("prev=") + offset_of(edge, DRUSEL_PREVIOUS_STATE_EDGE(edge)) + " ";
-      if (c.choice.label)
-        text += std::string("label=") + offset_of(edge, DRUSEL_LABEL_EDGE(edge)) + " ";
-      if (c.choice.next)
-        text += std::string("next=") + offset_of(edge, DRUSEL_NEXT_STATE_EDGE(edge)) + " ";
-      text += std::string("link=") + offset_of(edge, DRUSEL_NEXT_EDGE(edge)) + " ";
-      if (c.choice.mark_size != 0)
-        text += std::string("mark=") + offset_of(edge, DRUSEL_MARK_EDGE(edge)) + " ";
-      text += std::string("size=") + std::to_string(DRUSEL_SIZE_EDGE()) + std::string(" align=") +
-              std::to_string(DRUSEL_ALIGNMENT_EDGE());
+      if (c.choice.previous) text += offset_of("prev", edge, DRUSEL_PREVIOUS_STATE_EDGE(edge));
+      if (c.choice.label) text += offset_of("label", edge, DRUSEL_LABEL_EDGE(edge));
+      if (c.choice.next) text += offset_of("next", edge, DRUSEL_NEXT_STATE_EDGE(edge));
+      text += offset_of("link", edge, DRUSEL_NEXT_EDGE(edge));
+      if (c.choice.mark_size != 0) text += offset_of("mark", edge, DRUSEL_MARK_EDGE(edge));
+      text += "size=";
+      text += std::to_string(DRUSEL_SIZE_EDGE());
+      text += " align=";
+      text += std::to_string(DRUSEL_ALIGNMENT_EDGE());
       // A new edge lies at its alignment, with link none and mark cleared.
       if (reinterpret_cast<uintptr_t>(edge) % DRUSEL_ALIGNMENT_EDGE() != 0) text += " misaligned";
       if (*DRUSEL_NEXT_EDGE(edge) != nullptr) text += " linked";
@@ -125,9 +135,9 @@ struct ErrorCase {
 
 void expect_errors(const ErrorCase* first, const ErrorCase* last) {
   for (const ErrorCase* c = first; c != last; ++c) {
-    child_outcome outcome = run_in_child(c->body);
+    drusel_child_result outcome = drusel_run_in_child(c->body);
     EXPECT_EQ(outcome.status, kErrorStatus) << c->name;
-    EXPECT_EQ(masked(outcome.output), c->expected) << c->name;
+    EXPECT_EQ(drusel_masked(outcome.output), c->expected) << c->name;
   }
 }
 
@@ -263,15 +273,13 @@ TEST(DruselEdgeList, SuccessorsInEveryOrder) {
       {3, 2, ""},
   };
   for (const Case& c : cases) {
-    child_outcome outcome = run_in_child([&] {
+    drusel_child_result outcome = drusel_run_in_child([&] {
       init_layout(kAllWithByteMark);
       fake_state state = fake_state_of(c.state);
       DRUSEL_EDGE_LIST list;
       DRUSEL_CREATE_EDGE_LIST(&state, &list, c.order);
       std::string text = fake_list_text(list, true);
-      std::string counts = std::string(" created=") + std::to_string(DRUSEL_CREATED_EDGE_LIST()) +
-                           std::string(" exceeding=") +
-                           std::to_string(DRUSEL_EXCEEDING_EDGE_LIST());
+      std::string counts = counts_text();
       for (DRUSEL_EDGE e = list; e != nullptr; e = *DRUSEL_NEXT_EDGE(e))
         if (*static_cast<unsigned char*>(DRUSEL_MARK_EDGE(e)) != 0) counts += " marked";
       DRUSEL_DELETE_EDGE_LIST(&list);
@@ -281,20 +289,20 @@ TEST(DruselEdgeList, SuccessorsInEveryOrder) {
     const size_t edges =
         expected.empty() ? 0 : std::count(expected.begin(), expected.end(), ' ') + 1;
     EXPECT_EQ(outcome.status, 0) << c.order << " s" << c.state;
-    EXPECT_EQ(outcome.output,
-              expected + std::string(" created=") + std::to_string(edges) + " exceeding=0")
+    EXPECT_EQ(outcome.output, expected + " created=" + std::to_string(edges) + " exceeding=0")
         << "order " << c.order << " s" << c.state;
   }
   EXPECT_EQ(DRUSEL_MAX_ORDER_EDGE_LIST(), 6u);
 }
 
 TEST(DruselEdgeList, LengthItemsReverseCopyAndDelete) {
-  child_outcome outcome = run_in_child([] {
+  drusel_child_result outcome = drusel_run_in_child([] {
     init_layout(kAllWithByteMark);
     fake_state s0 = fake_state_of(0);
     DRUSEL_EDGE_LIST list;
     DRUSEL_CREATE_EDGE_LIST(&s0, &list, 1);
-    std::string text = std::string("length=") + std::to_string(DRUSEL_LENGTH_EDGE_LIST(list));
+    std::string text = "length=";
+    text += std::to_string(DRUSEL_LENGTH_EDGE_LIST(list));
     DRUSEL_EDGE last = DRUSEL_ITEM_EDGE_LIST(list, 5);
     text += DRUSEL_ITEM_EDGE_LIST(list, 1) == list ? " first-is-head" : " first-wrong";
     text += *DRUSEL_NEXT_EDGE(last) == nullptr ? " last-ends" : " last-wrong";
@@ -302,39 +310,40 @@ TEST(DruselEdgeList, LengthItemsReverseCopyAndDelete) {
     DRUSEL_EDGE third = DRUSEL_ITEM_EDGE_LIST(list, 3);
     DRUSEL_EDGE after_third = *DRUSEL_NEXT_EDGE(third);
     *DRUSEL_NEXT_EDGE(third) = nullptr;
-    text += std::string(" third=") + fake_list_text(third, false);
+    text += " third=";
+    text += fake_list_text(third, false);
     *DRUSEL_NEXT_EDGE(third) = after_third;
 
     DRUSEL_REVERSE_EDGE_LIST(&list);
-    text += std::string("\nreversed: ") + fake_list_text(list, false);
+    text += "\nreversed: ";
+    text += fake_list_text(list, false);
     DRUSEL_REVERSE_EDGE_LIST(&list);
 
     DRUSEL_EDGE_LIST copy;
     DRUSEL_COPY_EDGE_LIST(&copy, list);
-    text += std::string("\ncopy: ") + fake_list_text(copy, true) +
-            " created=" + std::to_string(DRUSEL_CREATED_EDGE_LIST()) + std::string(" exceeding=") +
-            std::to_string(DRUSEL_EXCEEDING_EDGE_LIST());
+    text += "\ncopy: ";
+    text += fake_list_text(copy, true) + counts_text();
     bool shared = false;
     for (DRUSEL_EDGE a = list; a != nullptr; a = *DRUSEL_NEXT_EDGE(a))
       for (DRUSEL_EDGE b = copy; b != nullptr; b = *DRUSEL_NEXT_EDGE(b)) shared |= a == b;
     text += shared ? " shared" : " own";
     DRUSEL_DELETE_EDGE_LIST(&list);
-    text += std::string(list == nullptr ? " deleted" : " kept");
-    text += std::string(" length=") + std::to_string(DRUSEL_LENGTH_EDGE_LIST(list));
-    text += std::string("\ncopy after: ") + fake_list_text(copy, false);
+    text += list == nullptr ? " deleted length=" : " kept length=";
+    text += std::to_string(DRUSEL_LENGTH_EDGE_LIST(list));
+    text += "\ncopy after: ";
+    text += fake_list_text(copy, false);
 
     DRUSEL_EDGE_LIST empty_copy = copy;
     DRUSEL_COPY_EDGE_LIST(&empty_copy, nullptr);
-    text += std::string("\nempty copy: ") + std::string(empty_copy == nullptr ? "none" : "some") +
-            std::string(" created=") + std::to_string(DRUSEL_CREATED_EDGE_LIST());
+    text += empty_copy == nullptr ? "\nempty copy: none" : "\nempty copy: some";
+    text += counts_text();
 
     // A single edge copies all its bytes, link and mark included.
     DRUSEL_EDGE twin;
     DRUSEL_ALLOCATE_EDGE(&twin);
     *static_cast<unsigned char*>(DRUSEL_MARK_EDGE(copy)) = 0x5a;
     DRUSEL_COPY_EDGE(twin, copy);
-    text += std::string("\ntwin: ") +
-            std::string(std::memcmp(twin, copy, DRUSEL_SIZE_EDGE()) == 0 ? "same" : "differs");
+    text += std::memcmp(twin, copy, DRUSEL_SIZE_EDGE()) == 0 ? "\ntwin: same" : "\ntwin: differs";
     DRUSEL_DELETE_EDGE(&twin);
     DRUSEL_DELETE_EDGE_LIST(&copy);
     std::fputs(text.c_str(), stdout);
@@ -346,12 +355,12 @@ TEST(DruselEdgeList, LengthItemsReverseCopyAndDelete) {
             "copy: s0:b>s1 s0:a>s2 s0:b>s3 s0:c>s4 s0:a>s5 created=5 exceeding=0 own deleted "
             "length=0\n"
             "copy after: b>s1 a>s2 b>s3 c>s4 a>s5\n"
-            "empty copy: none created=0\n"
+            "empty copy: none created=0 exceeding=0\n"
             "twin: same");
 }
 
 TEST(DruselEdgePrint, EdgesAndListsWithTheirFields) {
-  child_outcome outcome = run_in_child([] {
+  drusel_child_result outcome = drusel_run_in_child([] {
     init_layout(kAllWithTwoByteMark);
     fake_state s8 = fake_state_of(8);
     DRUSEL_EDGE_LIST list;
@@ -372,7 +381,7 @@ TEST(DruselEdgePrint, EdgesAndListsWithTheirFields) {
     std::fputs(text.c_str(), stdout);
   });
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(masked(outcome.output),
+  EXPECT_EQ(drusel_masked(outcome.output),
             "edge contents: NULL\n"
             "edge contents at address 0x@:\n"
             "\t previous state: s8\n\t label: b\n\t next state: s9\n\t mark: 0x0aff\n"
@@ -392,7 +401,7 @@ TEST(DruselEdgePrint, EdgesAndListsWithTheirFields) {
 }
 
 TEST(DruselEdgePrint, OnlyTheFieldsOfTheLayout) {
-  child_outcome outcome = run_in_child([] {
+  drusel_child_result outcome = drusel_run_in_child([] {
     init_layout({false, true, false, 0, 0});
     DRUSEL_EDGE edge;
     DRUSEL_ALLOCATE_EDGE(&edge);
@@ -401,13 +410,14 @@ TEST(DruselEdgePrint, OnlyTheFieldsOfTheLayout) {
     DRUSEL_FORMAT_EDGE(0);
     DRUSEL_FORMAT_EDGE_LIST(0);
     std::string text = printed_text([&](FILE* f) { DRUSEL_PRINT_EDGE_LIST(f, edge); });
-    text += std::string("max=") + std::to_string(DRUSEL_MAX_FORMAT_EDGE()) +
-            std::to_string(DRUSEL_MAX_FORMAT_EDGE_LIST());
+    text += "max=";
+    text +=
+        std::to_string(DRUSEL_MAX_FORMAT_EDGE()) + std::to_string(DRUSEL_MAX_FORMAT_EDGE_LIST());
     DRUSEL_DELETE_EDGE(&edge);
     std::fputs(text.c_str(), stdout);
   });
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(masked(outcome.output),
+  EXPECT_EQ(drusel_masked(outcome.output),
             "edge list with 1 items:\n\n"
             " edge list item #1 at address 0x@:\n\t label: c\n\n"
             "max=00");
@@ -432,7 +442,7 @@ TEST(DruselEdgeList, WantOfMemoryShowsInTheExceedingCount) {
       {"copy", 1, true, 1, "b>s1 created=1 exceeding=4"},
   };
   for (const Case& c : cases) {
-    child_outcome outcome = run_in_child([&] {
+    drusel_child_result outcome = drusel_run_in_child([&] {
       init_layout(kAllWithByteMark);
       fake_state s0 = fake_state_of(0);
       DRUSEL_EDGE_LIST list;
@@ -446,9 +456,7 @@ TEST(DruselEdgeList, WantOfMemoryShowsInTheExceedingCount) {
         DRUSEL_CREATE_EDGE_LIST(&s0, &list, c.order);
       }
       fail_edge_allocations(0, 0);
-      std::string text = fake_list_text(list, false) + std::string(" created=") +
-                         std::to_string(DRUSEL_CREATED_EDGE_LIST()) + std::string(" exceeding=") +
-                         std::to_string(DRUSEL_EXCEEDING_EDGE_LIST());
+      std::string text = fake_list_text(list, false) + counts_text();
       std::fputs(text.c_str(), stdout);
     });
     EXPECT_EQ(outcome.status, 0) << c.name;
@@ -457,18 +465,20 @@ TEST(DruselEdgeList, WantOfMemoryShowsInTheExceedingCount) {
 }
 
 TEST(DruselEdgeList, ExceedingCountIsSetAndResetByTheNextList) {
-  child_outcome outcome = run_in_child([] {
+  drusel_child_result outcome = drusel_run_in_child([] {
     init_layout(kAllWithByteMark);
     DRUSEL_SET_EXCEEDING_EDGE_LIST(7);
     std::string text = std::to_string(DRUSEL_EXCEEDING_EDGE_LIST());
     fake_state s1 = fake_state_of(1);
     DRUSEL_EDGE_LIST list;
     DRUSEL_CREATE_EDGE_LIST(&s1, &list, 0);
-    text += std::string(" ") + std::to_string(DRUSEL_EXCEEDING_EDGE_LIST());
+    text += " ";
+    text += std::to_string(DRUSEL_EXCEEDING_EDGE_LIST());
     DRUSEL_SET_EXCEEDING_EDGE_LIST(2);
     DRUSEL_EDGE_LIST copy;
     DRUSEL_COPY_EDGE_LIST(&copy, list);
-    text += std::string(" ") + std::to_string(DRUSEL_EXCEEDING_EDGE_LIST());
+    text += " ";
+    text += std::to_string(DRUSEL_EXCEEDING_EDGE_LIST());
     std::fputs(text.c_str(), stdout);
   });
   EXPECT_EQ(outcome.output, "7 0 0");

@@ -1,14 +1,9 @@
 // Test support for edges and exploration stacks: the small model behind the graph
-// interface, child processes with captured standard output, captured printouts
-// and the masking of addresses and line numbers.
+// interface and captured printouts.
 #include "storage/drusel_edge_testing.h"
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 #include <utility>
 #include <vector>
 
@@ -21,7 +16,6 @@ constexpr uint32_t kSecondWordOffset = 100;
 constexpr uint32_t kThirdWordOffset = 200;
 constexpr const char* kLabelTexts[] = {"a", "b", "c"};
 constexpr const char* kHiddenInformation = "hidden";
-constexpr int kSignalStatusBase = 128;
 
 struct fake_transition {
   uint32_t label;
@@ -59,7 +53,9 @@ std::string state_name(const void* state) {
   std::memcpy(&s, state, sizeof s);
   if (s.words[1] != s.words[0] + kSecondWordOffset || s.words[2] != s.words[0] + kThirdWordOffset)
     return "bad";
-  return std::string("s") + std::to_string(s.words[0]);
+  // Built by appending only: g++ 12 at -O3 warns falsely on "literal" + string.
+  std::string name = "s";
+  return name.append(std::to_string(s.words[0]));
 }
 
 void fake_print_state(FILE* stream, const void* state) {
@@ -121,10 +117,9 @@ void install_fake_model(const fake_model_sizes& sizes) {
   DRUSEL_SET_GRAPH(&fake_graph);
 }
 
-std::string fake_list_text(void* list, bool with_previous) {
+std::string fake_list_text(DRUSEL_EDGE_LIST list, bool with_previous) {
   std::string text;
-  for (DRUSEL_EDGE edge = static_cast<DRUSEL_EDGE>(list); edge != nullptr;
-       edge = *DRUSEL_NEXT_EDGE(edge)) {
+  for (DRUSEL_EDGE edge = list; edge != nullptr; edge = *DRUSEL_NEXT_EDGE(edge)) {
     if (!text.empty()) text += ' ';
     if (with_previous) text += state_name(DRUSEL_PREVIOUS_STATE_EDGE(edge)) + ':';
     text += text_of_label(DRUSEL_LABEL_EDGE(edge));
@@ -143,34 +138,4 @@ std::string printed_text(const std::function<void(FILE*)>& print) {
   std::string text(buffer, size);
   std::free(buffer);
   return text;
-}
-
-std::string masked(const std::string& text) {
-  static const std::regex address("address 0x[0-9a-f]+");
-  static const std::regex line("\\[(drusel_[a-z0-9_]+):[0-9]+\\]");
-  return std::regex_replace(std::regex_replace(text, address, "address 0x@"), line, "[$1:#]");
-}
-
-child_outcome run_in_child(const std::function<void()>& body) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) return {-1, "pipe failed"};
-  std::fflush(nullptr);
-  pid_t child = fork();
-  if (child == 0) {
-    close(pipe_ends[0]);
-    dup2(pipe_ends[1], STDOUT_FILENO);
-    close(pipe_ends[1]);
-    body();
-    std::fflush(nullptr);
-    _exit(0);
-  }
-  close(pipe_ends[1]);
-  std::string output;
-  char chunk[4096];
-  for (ssize_t n; (n = read(pipe_ends[0], chunk, sizeof chunk)) > 0;) output.append(chunk, n);
-  close(pipe_ends[0]);
-  int status = 0;
-  waitpid(child, &status, 0);
-  if (WIFSIGNALED(status)) return {kSignalStatusBase + WTERMSIG(status), output};
-  return {WEXITSTATUS(status), output};
 }

@@ -1,12 +1,14 @@
 // Test support for edges and exploration stacks: a small model behind the graph
-// interface, runs in a child process (the edge layout is fixed once per process),
-// printouts captured as text with addresses and line numbers masked.
+// interface whose labels have texts to sort by and sizes that a test chooses,
+// printouts captured as text, and want of memory for edges.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <string>
+
+#include "storage/drusel_edge.h"
 
 /// Sizes and alignments that the model's graph interface reports.
 struct fake_model_sizes {
@@ -39,26 +41,14 @@ void install_fake_model(const fake_model_sizes& sizes = fake_model_sizes{});
 
 /// Edges of a list as "label>next" (or "prev:label>next" when edges have a previous
 /// state), separated by blanks.
-std::string fake_list_text(void* list, bool with_previous);
+std::string fake_list_text(DRUSEL_EDGE_LIST list, bool with_previous);
 
 /// What `print` writes to a stream.
 std::string printed_text(const std::function<void(FILE*)>& print);
 
-/// Every "0x..." after "address " becomes "0x@", every "[module:line]" "[module:#]".
-std::string masked(const std::string& text);
-
-/// How a child ended and what it wrote to standard output.
-struct child_outcome {
-  int status;  ///< the exit status, or 128 plus the signal number
-  std::string output;
-};
-
-/// Runs `body` in a child process whose standard output is captured; a body that
-/// returns ends the child with status 0.
-child_outcome run_in_child(const std::function<void()>& body);
-
-// Want of memory for edges, for the tests that need it. Builds with the address
-// sanitizer keep the C library's allocator, and these tests are skipped there.
+// Want of memory for edges, for the tests that need it. The edge tests replace
+// calloc to make it (drusel_edge_test.cc); builds with the address sanitizer keep
+// its allocator, and these tests are skipped there.
 
 /// Whether allocations can be made to fail in this build.
 bool edge_allocation_failures_possible();

@@ -12,6 +12,7 @@
 #include "storage/drusel_edge.h"
 #include "storage/drusel_edge_testing.h"
 #include "storage/drusel_graph.h"
+#include "storage/drusel_graph_testing.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ DRUSEL_STACK_1 three_items(DRUSEL_OVERFLOW_STACK_1 overflow) {
 }
 
 TEST(DruselStack, PushSwapRejectPop) {
-  child_outcome outcome = run_in_child([] {
+  drusel_child_result outcome = drusel_run_in_child([] {
     init_stack_layout();
     DRUSEL_STACK_1 stack = new_stack(kOrderTail);
     std::string text = std::string("new: ").append(summary(stack));
@@ -114,7 +115,7 @@ TEST(DruselStack, PushSwapRejectPop) {
 }
 
 TEST(DruselStack, SwapThenPopLeavesWhatRejectLeaves) {
-  child_outcome outcome = run_in_child([] {
+  drusel_child_result outcome = drusel_run_in_child([] {
     init_stack_layout();
     DRUSEL_STACK_1 swapped = new_stack(kOrderTail);
     DRUSEL_STACK_1 rejected = new_stack(kOrderTail);
@@ -135,7 +136,7 @@ TEST(DruselStack, SwapThenPopLeavesWhatRejectLeaves) {
 }
 
 TEST(DruselStackPrint, EveryFormat) {
-  child_outcome outcome = run_in_child([] {
+  drusel_child_result outcome = drusel_run_in_child([] {
     init_stack_layout();
     // Base s0, then b>s1 (its successor a>s6 rejected), then c>s7 on top.
     DRUSEL_STACK_1 stack = new_stack(kOrderTail);
@@ -172,7 +173,7 @@ TEST(DruselStackPrint, EveryFormat) {
       "\t\t\t label: a\n\t\t\t next state: s5\n\t\t\t mark: 0x0000000000000000\n\n";
   const std::string no_edges = "\t\t edges: edge list with 0 items:\n\n";
   EXPECT_EQ(
-      masked(outcome.output),
+      drusel_masked(outcome.output),
       "== 0\n"
       "stack information at address 0x@:\n"
       "\t number of in-depth items: 3\n"
@@ -211,7 +212,7 @@ TEST(DruselStackPrint, EveryFormat) {
 }
 
 TEST(DruselStackPrint, OneItem) {
-  child_outcome outcome = run_in_child([] {
+  drusel_child_result outcome = drusel_run_in_child([] {
     init_stack_layout();
     DRUSEL_STACK_1 stack = new_stack(kOrderTail);
     DRUSEL_PUSH_STACK_1(stack, nullptr, &s0);
@@ -223,7 +224,7 @@ TEST(DruselStackPrint, OneItem) {
     }
     std::fputs(text.c_str(), stdout);
   });
-  EXPECT_EQ(masked(outcome.output),
+  EXPECT_EQ(drusel_masked(outcome.output),
             "== 1\n"
             "== 2\n"
             "stack contents at address 0x@:\n\t order of items: from base to top\n\n"
@@ -231,7 +232,7 @@ TEST(DruselStackPrint, OneItem) {
 }
 
 TEST(DruselStack, PurgeEmptiesAndResetsTheFormat) {
-  child_outcome outcome = run_in_child([] {
+  drusel_child_result outcome = drusel_run_in_child([] {
     init_stack_layout();
     DRUSEL_STACK_1 stack = three_items(DRUSEL_OVERFLOW_IGNORE_STACK_1);
     DRUSEL_FORMAT_STACK_1(stack, 4);
@@ -240,7 +241,7 @@ TEST(DruselStack, PurgeEmptiesAndResetsTheFormat) {
     text.append("\n").append(printed_text([&](FILE* f) { DRUSEL_PRINT_STACK_1(f, stack); }));
     std::fputs(text.c_str(), stdout);
   });
-  EXPECT_EQ(masked(outcome.output),
+  EXPECT_EQ(drusel_masked(outcome.output),
             "depth=0 breadth=0 empty\n"
             "stack information at address 0x@:\n"
             "\t number of in-depth items: 0\n"
@@ -252,7 +253,7 @@ TEST(DruselStack, PurgeEmptiesAndResetsTheFormat) {
 }
 
 TEST(DruselStack, CopiesWithAndWithoutSuccessors) {
-  child_outcome outcome = run_in_child([] {
+  drusel_child_result outcome = drusel_run_in_child([] {
     init_stack_layout();
     DRUSEL_STACK_1 source = three_items(DRUSEL_OVERFLOW_IGNORE_STACK_1);
     DRUSEL_FORMAT_STACK_1(source, 1);
@@ -292,7 +293,7 @@ TEST(DruselStack, CopiesWithAndWithoutSuccessors) {
     std::fputs(text.c_str(), stdout);
   });
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(masked(outcome.output),
+  EXPECT_EQ(drusel_masked(outcome.output),
             "source: depth=3 breadth=6 top=b>s1 list=a>s6 c>s7\n"
             "full: depth=3 breadth=6 top=b>s1 list=a>s6 c>s7\n"
             "path: \"a\"\n\"b\"\n"
@@ -332,7 +333,7 @@ TEST(DruselStackOverflow, SignalAbortAndIgnore) {
       {DRUSEL_OVERFLOW_IGNORE_STACK_1, 0, ""},
   };
   for (const Case& c : cases) {
-    child_outcome outcome = run_in_child([&] {
+    drusel_child_result outcome = drusel_run_in_child([&] {
       init_stack_layout();
       DRUSEL_STACK_1 stack = three_items(nullptr);  // the default procedure
       DRUSEL_FORMAT_STACK_1(stack, 1);
@@ -341,7 +342,7 @@ TEST(DruselStackOverflow, SignalAbortAndIgnore) {
       std::fputs(printed_text([&](FILE* f) { DRUSEL_PRINT_STACK_1(f, stack); }).c_str(), stdout);
     });
     EXPECT_EQ(outcome.status, c.status) << c.expected;
-    EXPECT_EQ(masked(outcome.output),
+    EXPECT_EQ(drusel_masked(outcome.output),
               std::string(c.expected) + (c.status == 0 ? "\"a\"\n\"b\"\n" : ""));
   }
 }
@@ -418,14 +419,14 @@ TEST(DruselStackOverflow, WantOfMemory) {
       {"copy without lists", copy_of(false), 3, "depth=3 breadth=0 top=b>s1 explored"},
   };
   for (const Case& c : cases) {
-    child_outcome outcome = run_in_child([&] {
+    drusel_child_result outcome = drusel_run_in_child([&] {
       init_stack_layout();
       DRUSEL_STACK_1 stack = three_items(DRUSEL_OVERFLOW_SIGNAL_STACK_1);
       fail_edge_allocations(DRUSEL_SIZE_EDGE(), c.successes);
       c.action(stack);
     });
     EXPECT_EQ(outcome.status, 0) << c.name;
-    EXPECT_EQ(masked(outcome.output), c.expected) << c.name;
+    EXPECT_EQ(drusel_masked(outcome.output), c.expected) << c.name;
   }
 }
 
@@ -477,12 +478,12 @@ TEST(DruselStackErrors, EveryMessage) {
   };
   const std::string argument_k = "     incorrect value for argument DRUSEL_K\n     quit\n";
   for (const Case& c : cases) {
-    child_outcome outcome = run_in_child([&] {
+    drusel_child_result outcome = drusel_run_in_child([&] {
       init_stack_layout();
       c.action(new_stack(kOrderTail));
     });
     EXPECT_EQ(outcome.status, kErrorStatus) << c.name;
-    EXPECT_EQ(masked(outcome.output), std::string(c.expected) + argument_k) << c.name;
+    EXPECT_EQ(drusel_masked(outcome.output), std::string(c.expected) + argument_k) << c.name;
   }
 }
 
@@ -520,9 +521,9 @@ TEST(DruselStackErrors, FormatsAndOrders) {
        "     incorrect value for argument DRUSEL_ORDER\n     quit\n"},
   };
   for (const Case& c : cases) {
-    child_outcome outcome = run_in_child(c.body);
+    drusel_child_result outcome = drusel_run_in_child(c.body);
     EXPECT_EQ(outcome.status, kErrorStatus) << c.name;
-    EXPECT_EQ(masked(outcome.output), c.expected) << c.name;
+    EXPECT_EQ(drusel_masked(outcome.output), c.expected) << c.name;
   }
   EXPECT_EQ(DRUSEL_MAX_FORMAT_STACK_1(), 5u);
 }
