@@ -174,11 +174,12 @@ int DRUSEL_HASH_ARITY_AREA_1(drusel_area area) {
 void DRUSEL_USE_COMPARE_FUNCTION_AREA_1(drusel_area area, drusel_compare_procedure* procedure) {
   // Another procedure than the interface's may compare states or labels only
   // when it sees every byte that the hash sees and more.
+  const char* function = __func__;
   auto settle = [&](drusel_compare_procedure standard, bool others_allowed, int refusal) {
     if (*procedure == nullptr)
       *procedure = standard;
     else if (*procedure != standard && !others_allowed)
-      drusel_argument_error(refusal, __func__, module_name, compare_argument);
+      drusel_argument_error(refusal, function, module_name, compare_argument);
   };
   switch (class_of(area)) {
     case area_class::binary_natural:
@@ -201,11 +202,12 @@ void DRUSEL_USE_COMPARE_FUNCTION_AREA_1(drusel_area area, drusel_compare_procedu
 }
 
 void DRUSEL_USE_HASH_FUNCTION_AREA_1(drusel_area area, drusel_procedure* procedure) {
+  const char* function = __func__;
   auto settle = [&](drusel_procedure standard, bool others_allowed, int refusal) {
     if (*procedure == nullptr)
       *procedure = standard;
     else if (*procedure != standard && !others_allowed)
-      drusel_argument_error(refusal, __func__, module_name, hash_argument);
+      drusel_argument_error(refusal, function, module_name, hash_argument);
   };
   switch (class_of(area)) {
     case area_class::binary_natural:
