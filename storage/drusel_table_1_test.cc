@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -578,6 +579,59 @@ TEST_F(DruselTable, OverflowProceduresReportTheTable) {
   EXPECT_NE(abort.output.find("\t overflow procedure: DRUSEL_OVERFLOW_ABORT_TABLE_1()\n"),
             std::string::npos);
   EXPECT_EQ(abort.output.find("not reached"), std::string::npos);
+}
+
+uint64_t address_space_in_use() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  unsigned long pages = 0;
+  if (f == nullptr || std::fscanf(f, "%lu", &pages) != 1) pages = 0;
+  if (f != nullptr) std::fclose(f);
+  return static_cast<uint64_t>(pages) * static_cast<uint64_t>(sysconf(_SC_PAGE_SIZE));
+}
+
+TEST_F(DruselTable, AfterASegmentCannotBeAllocatedNoStoredElementIsOverwritten) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address-space limit that makes the allocation fail needs no sanitizer";
+#else
+  drusel_child_result result = drusel_run_in_child([] {
+    overflow_calls = 0;
+    // Segments of 131072 elements of 72 bytes: about 9 MB each.
+    DRUSEL_TABLE_1 t = binary_table(64, 0, 3 * 131072, 0, false, nullptr, count_overflow);
+    if (t == nullptr) _exit(2);
+    const rlimit limit = {address_space_in_use() + (2 << 20), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+    unsigned char base[64] = {};
+    for (uint32_t w = 0; w < 131072; ++w) {
+      std::memcpy(base, &w, sizeof w);
+      std::memcpy(DRUSEL_PUT_BASE_TABLE_1(t), base, sizeof base);
+      DRUSEL_PUT_TABLE_1(t);
+    }
+    std::printf("stored %lu, overflows %d\n", DRUSEL_COUNT_PUT_TABLE_1(t), overflow_calls);
+    // The candidate lies outside every segment; putting it is refused.
+    void* candidate = DRUSEL_PUT_BASE_TABLE_1(t);
+    std::printf("candidate index %s\n",
+                DRUSEL_ADDRESS_TO_INDEX_TABLE_1(t, candidate) == none_index ? "none" : "some");
+    std::memset(candidate, 0xee, sizeof base);
+    uint64_t index = 0;
+    void* address = nullptr;
+    const bool found = DRUSEL_SEARCH_AND_PUT_TABLE_1(t, &index, &address);
+    std::printf("found %d, stored %lu, overflows %d\n", found, DRUSEL_COUNT_PUT_TABLE_1(t),
+                overflow_calls);
+    const uint32_t last = 131071;
+    std::memcpy(base, &last, sizeof last);
+    const bool last_found = DRUSEL_SEARCH_TABLE_1(t, base, &index, &address);
+    std::printf("last %s at %lu\n", last_found ? "found" : "lost", index);
+    std::printf("last intact %d\n",
+                std::memcmp(DRUSEL_RETRIEVE_I_B_TABLE_1(t, last), base, 64) == 0);
+  });
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.output,
+            "stored 131072, overflows 1\n"
+            "candidate index none\n"
+            "found 0, stored 131072, overflows 2\n"
+            "last found at 131071\n"
+            "last intact 1\n");
+#endif
 }
 
 TEST(DruselTableErrors, ArgumentErrors) {
