@@ -581,6 +581,7 @@ TEST_F(DruselTable, OverflowProceduresReportTheTable) {
   EXPECT_EQ(abort.output.find("not reached"), std::string::npos);
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 uint64_t address_space_in_use() {
   FILE* f = std::fopen("/proc/self/statm", "r");
   unsigned long pages = 0;
@@ -588,6 +589,7 @@ uint64_t address_space_in_use() {
   if (f != nullptr) std::fclose(f);
   return static_cast<uint64_t>(pages) * static_cast<uint64_t>(sysconf(_SC_PAGE_SIZE));
 }
+#endif
 
 TEST_F(DruselTable, AfterASegmentCannotBeAllocatedNoStoredElementIsOverwritten) {
 #if defined(__SANITIZE_ADDRESS__)
