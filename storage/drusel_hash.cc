@@ -72,8 +72,10 @@ uint64_t shift_register_step(uint64_t value) {
 }
 
 uint64_t shift_register_fold(uint64_t value, uint64_t modulus) {
+  // The bits above the modulus's length fold onto the low end (none for modulus 1).
+  constexpr int register_bits = 64;
   const int length = std::bit_width(modulus);
-  value ^= value >> ((65 - length) % 64);
+  value ^= value >> ((register_bits + 1 - length) % register_bits);
   return value % modulus;
 }
 

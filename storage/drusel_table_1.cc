@@ -195,7 +195,8 @@ uint64_t largest_prime_not_above(uint64_t n) {
 }
 
 void fill_nil(const DRUSEL_TABLE_1_RECORD* t, unsigned char* array, uint64_t entries) {
-  std::memset(array, 0xff, entries * t->index_width);
+  constexpr int nil_byte = 0xff;  // the nil index is all ones in every width
+  std::memset(array, nil_byte, entries * t->index_width);
 }
 
 int64_t countdown_of(const DRUSEL_TABLE_1_RECORD* t) {

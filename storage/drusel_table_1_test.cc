@@ -238,6 +238,39 @@ TEST_F(DruselTable, PutSearchAndNumberingWithDuplicates) {
   DRUSEL_DELETE_TABLE_1(&t);
 }
 
+TEST_F(DruselTable, StringAndStateBasesUseTheirAreasProcedures) {
+  // A string base holds the address of its text: equal texts are one element.
+  DRUSEL_TABLE_1 strings = binary_table(DRUSEL_STRING_AREA, 0, 10, 3);
+  ASSERT_NE(strings, nullptr);
+  std::string copy = "x";
+  const char* texts[] = {"x", "y", copy.c_str(), "y"};
+  const bool found[] = {false, false, true, true};
+  const uint64_t indices[] = {0, 1, 0, 1};
+  for (int i = 0; i < 4; ++i) {
+    std::memcpy(DRUSEL_PUT_BASE_TABLE_1(strings), &texts[i], sizeof texts[i]);
+    uint64_t index = 0;
+    void* address = nullptr;
+    EXPECT_EQ(DRUSEL_SEARCH_AND_PUT_TABLE_1(strings, &index, &address), found[i]) << i;
+    EXPECT_EQ(index, indices[i]) << i;
+  }
+  DRUSEL_DELETE_TABLE_1(&strings);
+  // States of the test model hash by number only and compare by both words.
+  drusel_install_test_graph();
+  DRUSEL_TABLE_1 states = binary_table(0, 0, 10, 0);
+  ASSERT_NE(states, nullptr);
+  const drusel_test_state put[] = {{1, 0}, {1, 5}, {1, 0}};
+  const bool state_found[] = {false, false, true};
+  for (int i = 0; i < 3; ++i) {
+    std::memcpy(DRUSEL_PUT_BASE_TABLE_1(states), &put[i], sizeof put[i]);
+    uint64_t index = 0;
+    void* address = nullptr;
+    EXPECT_EQ(DRUSEL_SEARCH_AND_PUT_TABLE_1(states, &index, &address), state_found[i]) << i;
+  }
+  EXPECT_EQ(DRUSEL_COUNT_PUT_TABLE_1(states), 2u);
+  DRUSEL_DELETE_TABLE_1(&states);
+  drusel_remove_test_graph();
+}
+
 TEST_F(DruselTable, GettingInPutOrderAndConversions) {
   DRUSEL_TABLE_1 t = binary_table(4, 4, 100, 0);
   ASSERT_NE(t, nullptr);
