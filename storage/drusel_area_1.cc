@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "storage/drusel_error.h"
-#include "storage/drusel_graph.h"
 #include "storage/drusel_hash.h"
+#include "storage/drusel_plug.h"
 #include "storage/drusel_utilities.h"
 
 namespace {

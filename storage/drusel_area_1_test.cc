@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "storage/drusel_graph.h"
-#include "storage/drusel_graph_testing.h"
 #include "storage/drusel_hash.h"
+#include "storage/drusel_plug.h"
+#include "storage/drusel_plug_testing.h"
 
 namespace {
 

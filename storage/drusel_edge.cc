@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "storage/drusel_error.h"
-#include "storage/drusel_graph.h"
+#include "storage/drusel_plug.h"
 #include "storage/drusel_utilities.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "storage/drusel_edge_testing.h"
-#include "storage/drusel_graph_testing.h"
+#include "storage/drusel_plug_testing.h"
 
 // Allocation failures for edges: calloc is replaced in this test program, except
 // under the address sanitizer, whose allocator must see every allocation.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "storage/drusel_edge.h"
-#include "storage/drusel_graph.h"
+#include "storage/drusel_plug.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "storage/drusel_area_1.h"
 #include "storage/drusel_error.h"
-#include "storage/drusel_graph.h"
+#include "storage/drusel_plug.h"
 
 namespace {
 

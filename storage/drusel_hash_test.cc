@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "storage/drusel_area_1.h"
-#include "storage/drusel_graph.h"
-#include "storage/drusel_graph_testing.h"
+#include "storage/drusel_plug.h"
+#include "storage/drusel_plug_testing.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "storage/drusel_error.h"
-#include "storage/drusel_graph.h"
+#include "storage/drusel_plug.h"
 #include "storage/drusel_procedure.h"
 #include "storage/drusel_utilities.h"
 

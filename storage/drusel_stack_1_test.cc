@@ -11,8 +11,8 @@
 
 #include "storage/drusel_edge.h"
 #include "storage/drusel_edge_testing.h"
-#include "storage/drusel_graph.h"
-#include "storage/drusel_graph_testing.h"
+#include "storage/drusel_plug.h"
+#include "storage/drusel_plug_testing.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "storage/drusel_area_1.h"
-#include "storage/drusel_graph.h"
 #include "storage/drusel_hash.h"
+#include "storage/drusel_plug.h"
 #include "storage/drusel_stack_1.h"
 #include "storage/drusel_table_1.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 
 #include "storage/drusel_area_1.h"
-#include "storage/drusel_graph.h"
-#include "storage/drusel_graph_testing.h"
 #include "storage/drusel_hash.h"
+#include "storage/drusel_plug.h"
+#include "storage/drusel_plug_testing.h"
 #include "storage/drusel_stack_1.h"
 #include "storage/drusel_table_1.h"
 

@@ -1,13 +1,13 @@
 // Tests of the graph interface: every stub stops the process with its own name,
 // and an installed model takes the stubs' place until they are put back.
-#include "storage/drusel_graph.h"
+#include "storage/drusel_plug.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "storage/drusel_graph_testing.h"
+#include "storage/drusel_plug_testing.h"
 
 namespace {
 

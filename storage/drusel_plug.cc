@@ -1,6 +1,6 @@
 // The graph interface stubs and the one place that says which interface is in
 // use. Each stub stops the process with a message naming itself.
-#include "storage/drusel_graph.h"
+#include "storage/drusel_plug.h"
 
 #include "runtime/drusel_standard.h"
 

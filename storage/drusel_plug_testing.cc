@@ -1,6 +1,6 @@
 // The test model behind the graph interface and the child-process runner of the
 // storage library's tests.
-#include "storage/drusel_graph_testing.h"
+#include "storage/drusel_plug_testing.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <regex>
 
-#include "storage/drusel_graph.h"
+#include "storage/drusel_plug.h"
 
 namespace {
 
