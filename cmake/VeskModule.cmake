@@ -1,14 +1,15 @@
 # vesk_module(NAME [DEPS lib...] [SOURCES extra...] [TEST_DEPS lib...])
 #
-# Makes the static library NAME from every *.cc of the current folder (tests
-# and benchmarks excepted) plus SOURCES, the test executable NAME_tests from
-# every *_test.cc, and, with VESK_BENCHMARKS, NAME_bench from every *_bench.cc.
+# Makes the static library NAME from every *.cc of the current folder (tests,
+# test support and benchmarks excepted) plus SOURCES, the test executable
+# NAME_tests from every *_test.cc with the folder's test support (*_testing.cc),
+# and, with VESK_BENCHMARKS, NAME_bench from every *_bench.cc.
 # Include paths are relative to the repository root ("runtime/kav_output.h").
 function(vesk_module name)
   cmake_parse_arguments(M "" "" "DEPS;SOURCES;TEST_DEPS" ${ARGN})
   file(GLOB all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   set(srcs ${all})
-  list(FILTER srcs EXCLUDE REGEX "(_test|_bench|/main)\\.cc$")
+  list(FILTER srcs EXCLUDE REGEX "(_test|_testing|_bench|/main)\\.cc$")
   list(APPEND srcs ${M_SOURCES})
   if(srcs)
     add_library(${name} STATIC ${srcs})
@@ -22,8 +23,10 @@ function(vesk_module name)
 
   set(tests ${all})
   list(FILTER tests INCLUDE REGEX "_test\\.cc$")
+  set(support ${all})
+  list(FILTER support INCLUDE REGEX "_testing\\.cc$")
   if(VESK_TESTS AND tests)
-    add_executable(${name}_tests ${tests})
+    add_executable(${name}_tests ${tests} ${support})
     target_link_libraries(${name}_tests PRIVATE ${name} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
