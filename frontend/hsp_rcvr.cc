@@ -7,8 +7,9 @@
 // then its common row's, then those its default reduction leads to, found the
 // same way from the state that reduction reaches. With the default policy of
 // the Vesk tables (the most frequent plain reduction) the terminals a state
-// shifts come before those it first reduces for. End Of File is never chosen:
-// inserting it would end the parse in the middle of the input.
+// shifts come before those it first reduces for. End Of File is a terminal
+// like the others: a model that places it where the parser accepts ends the
+// parse there, and the tokens after it are never read.
 #include "frontend/hsp_rcvr.h"
 
 #include <cstdlib>
@@ -33,6 +34,8 @@ constexpr long kSeverityWarning = 1;
 constexpr long kSeverityError = 2;
 // The recovery value of the control switches that forbids global recovery.
 constexpr long kLocalOnly = 2;
+// Texts of at most this many characters are never taken for misspelt keywords.
+constexpr long kShortestMisspelling = 2;
 
 const HsParserTables* tables = nullptr;
 
@@ -232,11 +235,13 @@ bool one_edit_apart(const char* a, const char* b) {
   return std::strcmp(a + i, b + i + 1) == 0;
 }
 
+// Only a token's own text counts: a keyword token carries the empty text, so
+// a wrong keyword is never taken for a misspelling of another.
 bool close_keyword(long t, const HsToken& input) {
   const HsScannerTables* scanner = hs_parser_grammar()->scanner_tables;
   if (scanner == nullptr || scanner->keyword_check == nullptr || !is_keyword(t)) return false;
-  const char* text = shown(input);
-  return std::strlen(text) > 2 && one_edit_apart(text, terminal_name(t));
+  if (hs_string_length(input.string_id) <= kShortestMisspelling) return false;
+  return one_edit_apart(hs_string_text(input.string_id), terminal_name(t));
 }
 
 void report(long severity, const char* format, const std::vector<const char*>& arguments,
@@ -285,25 +290,30 @@ class ModelSearch {
       Simulation next = sim;
       Simulation::Result result = next.take(input.code);
       if (result == Simulation::kError) return false;
-      if (result == Simulation::kAccepted) {
-        for (long i = position + 1; i < model_->length; ++i) {
-          if (model_->elements[i] < 0) return false;
-        }
-        return complete(m);
-      }
+      if (result == Simulation::kAccepted) return accepted(position, m);
       if (position >= head_ && in_counted_set(tables->key_terminals, input.code))
         return complete(m);
       return step(position + 1, next, m);
     }
     for (long t : candidates(sim)) {
-      if (t == p(8)) continue;
       if (element == -2 && !close_keyword(t, window_.tokens[position])) continue;
       Simulation next = sim;
-      if (next.take(t) != Simulation::kTaken) continue;
+      Simulation::Result result = next.take(t);
+      if (result == Simulation::kError) continue;
       chosen_[position] = t;
-      if (step(position + 1, next, m)) return true;
+      if (result == Simulation::kAccepted ? accepted(position, m) : step(position + 1, next, m))
+        return true;
     }
     return false;
+  }
+
+  // The parse accepted at the element of `position`: nothing after it is
+  // read, so the model fits unless a terminal remains to be chosen.
+  bool accepted(long position, long m) {
+    for (long i = position + 1; i < model_->length; ++i) {
+      if (model_->elements[i] < 0) return false;
+    }
+    return complete(m);
   }
 
   // A choice taken through the model's last element: accepted unless it

@@ -53,6 +53,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "[t:1] Error:\t\"%IDENTIFIER\" is inserted before \"is\".\n"},
         Recovery{"SuperfluousEnd", "module M is end / end module", 1,
                  "[t:2] Warning:\t\"end\" is deleted.\n"},
+        // After "end module" only End Of File is valid: model 3 inserts it
+        // before the first extra token and the parse accepts there, whatever
+        // follows.
+        Recovery{"EndOfFileBeforeOneExtraToken", "module M is end module foo", 1,
+                 "[t:1] Warning:\t\"End Of File\" is inserted before \"foo\".\n"},
+        Recovery{"EndOfFileBeforeThreeExtraTokens", "module M is end module foo bar baz", 1,
+                 "[t:1] Warning:\t\"End Of File\" is inserted before \"foo\".\n"},
+        // A keyword token has no text of its own, so a wrong keyword is never
+        // a misspelling: model 4 replaces it.
+        Recovery{"WrongKeywordForThen",
+                 "module M is block B is if x when null end if end block end module", 1,
+                 "[t:1] Warning:\t\"when\" is replaced by \"then\".\n"},
+        Recovery{"WrongKeywordForEnd", "module M is block B is null and block end module", 1,
+                 "[t:1] Warning:\t\"and\" is replaced by \"end\".\n"},
+        Recovery{"IdentifierCloseToAKeyword",
+                 "module M is block B is if x thn null end if end block end module", 1,
+                 "[t:1] Warning:\tMisspelling of \"thn\" which is replaced by the keyword "
+                 "\"then\".\n"},
         Recovery{"ExpectedList", "module M x y z end module", 0,
                  "[t:1] Error:\t\"module\", \"is\" is expected\n"
                  "[t:1] Error:\tGlobal recovery.\n"
