@@ -113,6 +113,32 @@ void open_room(long n) {
   s.positions[s.current_index] = s.position;
 }
 
+void release_buffer();
+
+// Moves the slots from the current one to the top to the start of the arrays.
+void drop_read_slots() {
+  HsSourceState& s = hs_source;
+  long shift = s.current_index;
+  long live = s.top - s.current_index;  // the slots current .. top - 1
+  std::memmove(s.chars, s.chars + shift, static_cast<size_t>(live) * sizeof(int16_t));
+  std::memmove(s.positions, s.positions + shift,
+               static_cast<size_t>(live) * sizeof(HsSourcePosition));
+  s.current_index = 0;
+  s.lookahead_index -= shift;
+  s.top -= shift;
+}
+
+// A look-ahead that starts outside the buffer gets a buffer of the first size
+// (the static one when free): the buffer's size follows the look-ahead of one
+// token, never what earlier tokens needed. An allocated buffer of that size
+// is kept as it is.
+void fresh_buffer() {
+  HsSourceState& s = hs_source;
+  if (s.chars != nullptr && s.capacity == kStaticSlots) return;
+  release_buffer();
+  ensure_buffer(1);
+}
+
 void release_buffer() {
   HsSourceState& s = hs_source;
   if (s.chars == static_chars) {
@@ -175,7 +201,7 @@ int hs_source_lookahead_start() {
   if (s.buffered) {
     s.lookahead_index = s.current_index;
   } else {
-    ensure_buffer(1);
+    fresh_buffer();
     s.chars[0] = s.current;
     s.positions[0] = s.position;
     s.top = 0;
@@ -191,7 +217,13 @@ int hs_source_lookahead_next() {
   if (!s.buffered) return hs_source_lookahead_start();
   if (s.lookahead_index < s.top) return s.chars[++s.lookahead_index];
   ++s.top;
-  if (s.top >= s.capacity) resize_buffer(s.capacity * 2);
+  if (s.top >= s.capacity) {
+    // The slots before the current one are read: when they are half the
+    // buffer it is compacted instead of grown, so its size follows what is
+    // still to read.
+    if (s.current_index >= s.capacity / 2) drop_read_slots();
+    if (s.top >= s.capacity) resize_buffer(s.capacity * 2);
+  }
   HsSourcePosition p = s.positions[s.lookahead_index];
   advance(p, s.chars[s.lookahead_index]);
   s.chars[s.top] = static_cast<int16_t>(read_raw());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,49 @@ TEST_F(Source, EighthLookAheadGrowsTheBufferKeepingItsContents) {
   for (int i = 1; i <= 9; ++i) expected.push_back({'0' + i, 1, static_cast<unsigned long>(i + 1)});
   expected.push_back({-1, 1, 11});
   EXPECT_EQ(read_n(10), expected);
+}
+
+// A look-ahead that starts after the buffer was used up prepares a buffer of
+// the first size again, whatever an earlier look-ahead grew it to.
+TEST_F(Source, LookAheadStartOutsideTheBufferTakesTheFirstSize) {
+  open_text("abcdefghijklmnop");
+  hs_source_next_char();  // a
+  hs_source_lookahead_start();
+  for (int i = 0; i < 9; ++i) hs_source_lookahead_next();  // b..k buffered
+  ASSERT_EQ(hs_source.capacity, 16);
+  EXPECT_EQ(read_n(11).back(), (Read{'l', 1, 12}));  // the last one read from the text
+  ASSERT_EQ(hs_source.buffered, 0);
+  EXPECT_EQ(hs_source_lookahead_start(), 'm');
+  EXPECT_EQ(hs_source.capacity, 8);
+  EXPECT_EQ(read_n(5), (std::vector<Read>{
+                           {'m', 1, 13}, {'n', 1, 14}, {'o', 1, 15}, {'p', 1, 16}, {-1, 1, 17}}));
+}
+
+// A character inserted at slot 0 moves the buffered ones to the end of the
+// arrays, so the next look-ahead grows the buffer; line after line, the
+// buffer still stays at the size one line needs.
+TEST_F(Source, RepeatedInsertionsAtTheStartKeepTheBufferSmall) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "xyz\n";
+  open_text(text.c_str());
+  hs_source_next_char();
+  long largest = 0;
+  for (int line = 0; line < 100; ++line) {
+    ASSERT_EQ(hs_source.current, 'x') << line;
+    hs_source_lookahead_start();
+    for (int i = 0; i < 3; ++i) hs_source_lookahead_next();  // y z newline
+    hs_source_back('"');
+    hs_source_lookahead_start();
+    for (int i = 0; i < 5; ++i) hs_source_lookahead_next();  // x y z newline x
+    largest = std::max(largest, hs_source.capacity);
+    ASSERT_EQ(read_n(5),
+              (std::vector<Read>{{'x', static_cast<unsigned long>(line) + 1, 1},
+                                 {'y', static_cast<unsigned long>(line) + 1, 2},
+                                 {'z', static_cast<unsigned long>(line) + 1, 3},
+                                 {'\n', static_cast<unsigned long>(line) + 1, 4},
+                                 {line < 99 ? 'x' : -1, static_cast<unsigned long>(line) + 2, 1}}));
+  }
+  EXPECT_LE(largest, 16);
 }
 
 TEST_F(Source, PushBackAtTheStartOfTheBuffer) {
