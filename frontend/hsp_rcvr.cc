@@ -47,15 +47,168 @@ bool in_counted_set(const int16_t* set, long value) {
   return set != nullptr && hsgetbit(set, value) != 0;
 }
 
+enum class Outcome { kError, kTaken, kAccepted };
+
+// What the simulated parser does from a configuration whose only state above
+// the parse stack's element `floor` is the goto state `state`: a run of
+// reductions into a long list goes through one such configuration per
+// element of the list, and a later run that meets one goes straight to where
+// the first run ended. What is learnt holds as long as the parse stack's
+// elements up to `floor` keep their states, across recoveries; so one
+// recovery costs the same however deep the stack is below its window.
+class DeepRuns {
+ public:
+  // Where a run that takes terminal t (or, for t = 0, the walk of the
+  // terminals a state takes) ended.
+  struct TakeEnd {
+    Outcome outcome;
+    long floor;
+    std::vector<long> pushed;
+  };
+  // The terminals met from a configuration on, each once, in the order of the
+  // walk: t when the state met it with an action, -t when with an error.
+  struct Walk {
+    std::vector<long> terminals;
+    bool rest = false;  // then every terminal not met, by increasing code
+  };
+  // A configuration: the element below, the state above it (or minus a
+  // goto-reduce entry), and for a run the terminal it takes (negative once
+  // the run has consumed it); 0 for a walk.
+  struct Key {
+    long floor;
+    long state;
+    long terminal;
+  };
+
+  // Forgets what depended on elements written since the last recovery.
+  void refresh() {
+    if (bottom_ != hs_parse_bottom) clear();
+    bottom_ = hs_parse_bottom;
+    long keep = hs_parse_lowest_written < 0 ? 0 : hs_parse_lowest_written;
+    if (keep < static_cast<long>(levels_.size())) levels_.resize(static_cast<size_t>(keep));
+    if (levels_.empty()) {
+      take_ends_.clear();
+      walks_.clear();
+    }
+    hs_parse_lowest_written = kUnwritten;
+  }
+
+  void clear() {
+    levels_.clear();
+    take_ends_.clear();
+    walks_.clear();
+  }
+
+  const TakeEnd* find_take(const Key& key) const {
+    long index = find(key);
+    return index < 0 ? nullptr : &take_ends_[static_cast<size_t>(index)];
+  }
+  const Walk* find_walk(const Key& key) const {
+    long index = find(key);
+    return index < 0 ? nullptr : &walks_[static_cast<size_t>(index)];
+  }
+
+  // Every configuration on a run's path ends where the run ended.
+  void store_take(const std::vector<Key>& path, const TakeEnd& end) {
+    if (path.empty()) return;
+    take_ends_.push_back(end);
+    for (const Key& key : path) add(key, static_cast<long>(take_ends_.size()) - 1);
+  }
+
+  // The walk from the configuration at path[i] is what it met from
+  // starts[i] on, each terminal once; a walk equal to the next one's shares
+  // its record (the levels of a list meet the same terminals).
+  void store_walk(const std::vector<Key>& path, const std::vector<size_t>& starts,
+                  const std::vector<long>& met, bool rest, long tail) {
+    long next = tail;
+    for (size_t i = path.size(); i-- > 0;) {
+      size_t end = i + 1 < path.size() ? starts[i + 1] : met.size();
+      Walk walk;
+      walk.rest = rest;
+      std::vector<char> seen(static_cast<size_t>(p_eof()) + 1, 0);
+      for (size_t k = starts[i]; k < end; ++k) note(walk, seen, met[k]);
+      if (next >= 0) {
+        for (long t : walks_[static_cast<size_t>(next)].terminals) note(walk, seen, t);
+      }
+      if (next < 0 || walk.terminals != walks_[static_cast<size_t>(next)].terminals) {
+        walks_.push_back(std::move(walk));
+        next = static_cast<long>(walks_.size()) - 1;
+      }
+      add(path[i], next);
+    }
+  }
+
+  long walk_index(const Key& key) const { return find(key); }
+
+ private:
+  struct Entry {
+    long state;
+    long terminal;  // 0: a walk
+    long index;     // into take_ends_ or walks_
+  };
+  static constexpr long kUnwritten = 0x7fffffffffffffffL;
+
+  static long p_eof();
+
+  static void note(Walk& walk, std::vector<char>& seen, long event) {
+    long t = event < 0 ? -event : event;
+    if (seen[static_cast<size_t>(t)]) return;
+    seen[static_cast<size_t>(t)] = 1;
+    walk.terminals.push_back(event);
+  }
+
+  long find(const Key& key) const {
+    if (key.floor < 0 || key.floor >= static_cast<long>(levels_.size())) return -1;
+    for (const Entry& e : levels_[static_cast<size_t>(key.floor)]) {
+      if (e.state == key.state && e.terminal == key.terminal) return e.index;
+    }
+    return -1;
+  }
+
+  void add(const Key& key, long index) {
+    if (key.floor >= static_cast<long>(levels_.size()))
+      levels_.resize(static_cast<size_t>(key.floor) + 1);
+    levels_[static_cast<size_t>(key.floor)].push_back(Entry{key.state, key.terminal, index});
+  }
+
+  long bottom_ = -1;
+  std::vector<std::vector<Entry>> levels_;  // by floor
+  std::vector<TakeEnd> take_ends_;
+  std::vector<Walk> walks_;
+};
+
+DeepRuns deep_runs;
+
+long DeepRuns::p_eof() {
+  return p(8);
+}
+
 // The parser simulated on a copy of the parse stack's states: the states of
 // the parse stack up to `floor`, then those pushed by the simulation.
 class Simulation {
  public:
-  enum Result { kError, kTaken, kAccepted };
+  using Result = Outcome;
+  static constexpr Outcome kError = Outcome::kError;
+  static constexpr Outcome kTaken = Outcome::kTaken;
+  static constexpr Outcome kAccepted = Outcome::kAccepted;
 
   Simulation(long depth, long state) : top_depth_(depth), top_state_(state), floor_(depth) {}
 
   long state() const { return pushed_.empty() ? base_state(floor_) : pushed_.back(); }
+
+  // The configurations a run through the parse stack can share with others,
+  // above an element below the simulation's own top: one goto state pushed,
+  // or nothing pushed and a goto-reduce entry to perform (its key holds minus
+  // the entry). Predicates ask the hook, whose answers may change: nothing is
+  // shared then.
+  bool at_deep_goto() const { return pushed_.size() == 1 && shareable(); }
+  DeepRuns::Key deep_key(long terminal = 0) const {
+    return DeepRuns::Key{floor_, pushed_.back(), terminal};
+  }
+  bool at_deep_reduction() const { return pushed_.empty() && shareable(); }
+  DeepRuns::Key reduction_key(long entry, long terminal = 0) const {
+    return DeepRuns::Key{floor_, -entry, terminal};
+  }
 
   // Far more steps than sound tables take between two shifts: a run of
   // reductions can pop the whole stack (a long right-recursive list), and
@@ -67,6 +220,43 @@ class Simulation {
 
   // Takes terminal t: the reductions it causes, then its shift.
   Result take(long t) {
+    std::vector<DeepRuns::Key> path;
+    Result result = run(t, path);
+    deep_runs.store_take(path, DeepRuns::TakeEnd{result, floor_, pushed_});
+    return result;
+  }
+
+  // Performs the reduction `entry` and its goto: 0 when the goto pushed a
+  // state, the goto-reduce entry to perform next, or -1 when it cannot.
+  long reduce_step(long entry) {
+    const HsReduction& reduction = tables->reductions[entry];
+    if (reduction.rule == 0 || !pop(reduction.popped)) return -1;
+    long code = reduction.goto_code;
+    if (code > p(5)) code = hs_parse_nonterminal_code(state(), code - p(5));
+    code = std::labs(code);
+    if (code == 0) return -1;
+    if (code > p(2)) {
+      pushed_.push_back(code - p(2));
+      return 0;
+    }
+    return code;
+  }
+
+ private:
+  bool shareable() const { return floor_ < top_depth_ && tables->hook == nullptr; }
+
+  bool shared_end(const DeepRuns::Key& key, std::vector<DeepRuns::Key>& path, Result& result) {
+    if (const DeepRuns::TakeEnd* end = deep_runs.find_take(key)) {
+      floor_ = end->floor;
+      pushed_ = end->pushed;
+      result = end->outcome;
+      return true;
+    }
+    path.push_back(key);
+    return false;
+  }
+
+  Result run(long t, std::vector<DeepRuns::Key>& path) {
     bool consumed = false;
     long code = hs_parse_terminal_code(state(), t);
     for (long steps = 0, limit = step_limit(); steps < limit; ++steps) {
@@ -80,9 +270,16 @@ class Simulation {
       if (c > p(2)) {
         pushed_.push_back(c - p(2));
         if (consumed) return kTaken;
+        Result result;
+        if (at_deep_goto() && shared_end(deep_key(t), path, result)) return result;
         code = hs_parse_terminal_code(state(), t);
         continue;
       }
+      Result result;
+      // A run that consumed its terminal ends at its next push: it is told
+      // apart from one that did not.
+      if (at_deep_reduction() && shared_end(reduction_key(c, consumed ? -t : t), path, result))
+        return result;
       const HsReduction& entry = tables->reductions[c];
       if (entry.rule == 0) return kAccepted;
       if (!pop(entry.popped)) return kError;
@@ -92,25 +289,6 @@ class Simulation {
     hstrap("hsp_rcvr", "simulate");
   }
 
-  // Performs the plain reduction `entry` and the gotos after it.
-  bool reduce(long entry) {
-    for (long steps = 0, limit = step_limit(); steps < limit; ++steps) {
-      const HsReduction& reduction = tables->reductions[entry];
-      if (reduction.rule == 0 || !pop(reduction.popped)) return false;
-      long code = reduction.goto_code;
-      if (code > p(5)) code = hs_parse_nonterminal_code(state(), code - p(5));
-      code = std::labs(code);
-      if (code == 0) return false;
-      if (code > p(2)) {
-        pushed_.push_back(code - p(2));
-        return true;
-      }
-      entry = code;
-    }
-    hstrap("hsp_rcvr", "simulate");
-  }
-
- private:
   long base_state(long d) const {
     if (d == top_depth_) return top_state_;
     long s = hs_parse_stack[d].state;
@@ -139,15 +317,40 @@ class Simulation {
 // The terminals a state takes without error, in the order of its row.
 std::vector<long> candidates(const Simulation& from) {
   long terminals = p(8);
-  std::vector<long> result;
-  std::vector<char> seen(static_cast<size_t>(terminals) + 1, 0);
+  // The terminals met, in order: t with an action in the state that met it,
+  // -t with an error there; `rest` adds every terminal not met.
+  std::vector<long> met;
+  bool rest = false;
+  std::vector<DeepRuns::Key> path;
+  std::vector<size_t> starts;
+  long tail = -1;  // the walk found for the last configuration met
   Simulation sim = from;
-  for (long steps = 0, limit = sim.step_limit(); steps < limit; ++steps) {
+  bool done = false;
+  long pending = 0;  // a goto-reduce entry still to perform
+  // True when the walk from `key` is known: its terminals end the walk.
+  auto shared_walk = [&](const DeepRuns::Key& key) {
+    if (const DeepRuns::Walk* walk = deep_runs.find_walk(key)) {
+      tail = deep_runs.walk_index(key);
+      met.insert(met.end(), walk->terminals.begin(), walk->terminals.end());
+      rest = walk->rest;
+      return true;
+    }
+    path.push_back(key);
+    starts.push_back(met.size());
+    return false;
+  };
+  for (long steps = 0, limit = sim.step_limit(); steps < limit && !done; ++steps) {
+    if (pending > 0) {
+      if (sim.at_deep_reduction() && shared_walk(sim.reduction_key(pending))) break;
+      pending = sim.reduce_step(pending);
+      if (pending < 0) hstrap("hsp_rcvr", "set_next_trans");
+      continue;
+    }
+    if (sim.at_deep_goto() && shared_walk(sim.deep_key())) break;
     long state = sim.state();
     auto visit = [&](long t) {
-      if (t < 1 || t > terminals || seen[t]) return;
-      seen[t] = 1;
-      if (hs_parse_terminal_code(state, t) != 0) result.push_back(t);
+      if (t < 1 || t > terminals) return;
+      met.push_back(hs_parse_terminal_code(state, t) != 0 ? t : -t);
     };
     const HsRow& row = tables->terminal_rows[state];
     if (row.base <= p(5)) {
@@ -165,18 +368,34 @@ std::vector<long> candidates(const Simulation& from) {
       }
     }
     long fallback = row.default_code;
-    if (fallback == 0) return result;
-    if (fallback < 0 && -fallback > p(0) && -fallback <= p(1)) {
+    if (fallback == 0) {
+      done = true;
+    } else if (fallback < 0 && -fallback > p(0) && -fallback <= p(1)) {
       // A state's default reduction always applies to the stack that led to it.
-      if (!sim.reduce(-fallback)) hstrap("hsp_rcvr", "set_next_trans");
-      continue;
+      pending = sim.reduce_step(-fallback);
+      if (pending < 0) hstrap("hsp_rcvr", "set_next_trans");
+    } else {
+      rest = true;
+      done = true;
     }
-    for (long t = 1; t <= terminals; ++t) {
-      if (!seen[t]) result.push_back(t);
-    }
-    return result;
   }
-  hstrap("hsp_rcvr", "set_next_trans");
+  if (!done && tail < 0) hstrap("hsp_rcvr", "set_next_trans");
+  deep_runs.store_walk(path, starts, met, rest, tail);
+
+  std::vector<long> result;
+  std::vector<char> seen(static_cast<size_t>(terminals) + 1, 0);
+  for (long event : met) {
+    long t = event < 0 ? -event : event;
+    if (seen[static_cast<size_t>(t)]) continue;
+    seen[static_cast<size_t>(t)] = 1;
+    if (event > 0) result.push_back(t);
+  }
+  if (rest) {
+    for (long t = 1; t <= terminals; ++t) {
+      if (!seen[static_cast<size_t>(t)]) result.push_back(t);
+    }
+  }
+  return result;
 }
 
 // The correction window: token 0 before the error, the error token, and the
@@ -478,6 +697,7 @@ bool recover_globally(Window& window, const std::vector<long>& expected) {
 
 long recover() {
   tables = &hs_parser_tables();
+  deep_runs.refresh();
   Window window;
   window.stacked = hs_current_token == hs_next_token_to_stack;
   window.base = window.stacked ? hs_current_token - 1 : hs_next_token_to_stack;
@@ -536,6 +756,7 @@ long hsprecovery(long code, long a, long b) {
   switch (code) {
     case HS_PHASE_OPEN:
     case HS_PHASE_CLOSE:
+      deep_runs.clear();
       return 0;
     case HS_PHASE_ACTION:
       return recover();

@@ -99,6 +99,28 @@ TEST(VeskRecovery, CorrectsAfterAVeryLongStatementList) {
   EXPECT_EQ(messages, "[t:1] Warning:\t\";\" is inserted before \"y\".\n");
 }
 
+// Each error of a long body reduces through the statements before it; what
+// one recovery learnt about them serves the next ones, and every error still
+// gets its own correction, also after the list was cut by other corrections.
+TEST(VeskRecovery, ManyErrorsInOneBodyAreEachCorrected) {
+  // Statement i stands on line i + 2; from the second on, each lacks its ";".
+  const int count = 2000;
+  std::string body, expected;
+  auto inserted = [](int line, const char* before) {
+    return "[t:" + std::to_string(line) + "] Warning:\t\";\" is inserted before \"" + before +
+           "\".\n";
+  };
+  for (int i = 0; i < count; ++i) {
+    body += "/ x := 1 ";
+    if (i > 0) expected += inserted(i + 2, "x");
+  }
+  body += "/ when ?c -> x := 1 / y := 2 / end block";
+  expected += inserted(count + 2, "when") + inserted(count + 3, "y");
+  std::string messages;
+  EXPECT_EQ(parse("module M is block B is " + body + " end module", 1, &messages), 1);
+  EXPECT_TRUE(messages == expected) << messages.substr(0, 400);
+}
+
 TEST(VeskRecovery, SemanticActionsSeeOnlyTheCorrectedTokens) {
   ASSERT_EQ(parse("modul M is end module", 1), 1);
   EXPECT_EQ(vesk_test::rules(), (std::vector<long>{235, 2, 4, 1}));
