@@ -3,10 +3,13 @@
 // look-ahead and pushed-back text from a buffer of characters with positions.
 #include "frontend/hssrc_mngr.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "frontend/hsgrammar_tables.h"
 #include "frontend/hsmem_mngr.h"
+#include "runtime/drusel_standard.h"
 
 HsSourceState hs_source;
 
@@ -33,7 +36,9 @@ int read_raw() {
   HsSourceState& s = hs_source;
   if (s.stream != nullptr) {
     int c = std::getc(s.stream);
-    return c == EOF ? -1 : c;
+    if (c != EOF) return c;
+    if (std::ferror(s.stream)) DRUSEL_FATAL_ERROR("file ``%s'' is unreadable", s.path);
+    return -1;
   }
   if (s.text == nullptr) return -1;
   unsigned char byte = static_cast<unsigned char>(s.text[s.text_index + 1]);
@@ -158,6 +163,17 @@ void release_buffer() {
 
 }  // namespace
 
+FILE* hs_open_source(const char* path) {
+  FILE* stream = std::fopen(path, "r");
+  if (stream == nullptr) return nullptr;
+  struct stat status;
+  if (fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  return stream;
+}
+
 void hssrc_mngr(long code, FILE* stream, const char* name_or_text) {
   if (code == HS_PHASE_INIT) {
     // The arrays of an earlier source are not released here: the include
@@ -166,6 +182,7 @@ void hssrc_mngr(long code, FILE* stream, const char* name_or_text) {
     s = HsSourceState{};
     s.stream = stream;
     if (stream != nullptr) {
+      s.path = name_or_text != nullptr ? name_or_text : "";
       s.position.file = name_or_text;
     } else {
       s.text = name_or_text != nullptr ? name_or_text : "";

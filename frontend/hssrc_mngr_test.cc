@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,49 @@ TEST_F(Source, BackWithoutBuffer) {
   hs_source_back('(');
   EXPECT_EQ(current(), (Read{'(', 1, 1}));
   EXPECT_EQ(read_n(3), (std::vector<Read>{{'x', 1, 1}, {'y', 1, 2}, {-1, 1, 3}}));
+}
+
+TEST(SourceFile, DirectoriesAreNoSources) {
+  const char* file = "src_open_test.txt";
+  FILE* made = std::fopen(file, "w");
+  ASSERT_NE(made, nullptr);
+  std::fclose(made);
+  FILE* opened = hs_open_source(file);
+  EXPECT_NE(opened, nullptr);
+  if (opened != nullptr) std::fclose(opened);
+  EXPECT_EQ(hs_open_source("."), nullptr);
+  EXPECT_EQ(hs_open_source("src_no_such_file"), nullptr);
+  std::remove(file);
+}
+
+// A stream that delivers "ab" and then fails.
+ssize_t two_bytes_then_fail(void* cookie, char* buffer, size_t size) {
+  int& calls = *static_cast<int*>(cookie);
+  if (calls++ > 0 || size < 2) {
+    errno = EIO;
+    return -1;
+  }
+  buffer[0] = 'a';
+  buffer[1] = 'b';
+  return 2;
+}
+
+TEST(SourceFile, ReadErrorIsFatalNotTheEnd) {
+  EXPECT_EXIT(
+      {
+        int calls = 0;
+        cookie_io_functions_t io{};
+        io.read = two_bytes_then_fail;
+        FILE* stream = fopencookie(&calls, "r", io);
+        hssrc_mngr(HS_PHASE_INIT, stream, "broken.vesk");
+        hs_source_next_char();
+        hs_source_next_char();
+        std::fprintf(stderr, "read ab\n");
+        hs_source_next_char();
+        std::fprintf(stderr, "taken as the end\n");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "^read ab\n$");
 }
 
 TEST_F(Source, OtherCodesAreIgnored) {
