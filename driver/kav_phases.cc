@@ -20,20 +20,8 @@ void kav_read_model(FILE* input, const char* input_path, const char* base_name,
   if (tables == nullptr) tables = &vesk_grammar_tables;
   hs_out_stream = stdout;
   hs_err_stream = stderr;
-  hsopentty();
-  hsstr_mngr(HS_PHASE_BEGIN);
-  tables->parser(HS_PHASE_BEGIN, tables);
-  hestor(HS_PHASE_OPEN, tables);
-  hssrc_mngr(HS_PHASE_INIT, input, input_path);
   // Messages and the identifiers of the main file carry the base name.
-  hs_source.position.file = base_name;
-  hserr_mngr(HS_PHASE_BEGIN);
-  hserr_mngr(HS_MESSAGE_FORMAT, 1);
-  hestor(HS_PHASE_ACTION, tables);
-  hssrc_mngr(HS_PHASE_FINAL, input, input_path);
-  hserr_mngr(HS_PHASE_END);
-  hestor(HS_PHASE_CLOSE, tables);
-  tables->parser(HS_PHASE_END, tables);
+  hs_read_source(tables, input, input_path, base_name);
 }
 
 void kav_close_model() {
