@@ -20,12 +20,15 @@
 #include "frontend/hestor.h"
 #include "frontend/hscomment_mngr.h"
 #include "frontend/hserr_mngr.h"
+#include "frontend/hsparse_words.h"
 #include "frontend/hsparser.h"
 #include "frontend/hsscanner_tables.h"
 #include "frontend/hsstr_mngr.h"
 #include "frontend/hsutil.h"
 
 namespace {
+
+using W = hs_parse_word::Word;
 
 const char kEmptyExpectedSet[] =
     "%sproblem in recovery (the set of valid followers --- possible continuations for the "
@@ -39,8 +42,8 @@ constexpr long kShortestMisspelling = 2;
 
 const HsParserTables* tables = nullptr;
 
-long p(int i) {
-  return tables->p[i];
+long p(W word) {
+  return tables->p[word];
 }
 
 bool in_counted_set(const int16_t* set, long value) {
@@ -180,7 +183,7 @@ class DeepRuns {
 DeepRuns deep_runs;
 
 long DeepRuns::p_eof() {
-  return p(8);
+  return p(W::kEndOfFile);
 }
 
 // The parser simulated on a copy of the parse stack's states: the states of
@@ -215,7 +218,7 @@ class Simulation {
   // between two pops each state is met at most once.
   long step_limit() const {
     long depth = floor_ - hs_parse_bottom + static_cast<long>(pushed_.size());
-    return (depth + 2) * (p(5) + 2);
+    return (depth + 2) * (p(W::kLargestCode) + 2);
   }
 
   // Takes terminal t: the reductions it causes, then its shift.
@@ -232,11 +235,12 @@ class Simulation {
     const HsReduction& reduction = tables->reductions[entry];
     if (reduction.rule == 0 || !pop(reduction.popped)) return -1;
     long code = reduction.goto_code;
-    if (code > p(5)) code = hs_parse_nonterminal_code(state(), code - p(5));
+    if (code > p(W::kLargestCode))
+      code = hs_parse_nonterminal_code(state(), code - p(W::kLargestCode));
     code = std::labs(code);
     if (code == 0) return -1;
-    if (code > p(2)) {
-      pushed_.push_back(code - p(2));
+    if (code > p(W::kShiftOffset)) {
+      pushed_.push_back(code - p(W::kShiftOffset));
       return 0;
     }
     return code;
@@ -260,15 +264,15 @@ class Simulation {
     bool consumed = false;
     long code = hs_parse_terminal_code(state(), t);
     for (long steps = 0, limit = step_limit(); steps < limit; ++steps) {
-      if (code > p(1) && code <= p(2)) {
+      if (code > p(W::kLastReduction) && code <= p(W::kShiftOffset)) {
         code = hs_parse_predicate(code, hs_current_token);
         continue;
       }
-      if (code == 0 || code < -p(5)) return kError;
+      if (code == 0 || code < -p(W::kLargestCode)) return kError;
       if (code > 0) consumed = true;
       long c = std::labs(code);
-      if (c > p(2)) {
-        pushed_.push_back(c - p(2));
+      if (c > p(W::kShiftOffset)) {
+        pushed_.push_back(c - p(W::kShiftOffset));
         if (consumed) return kTaken;
         Result result;
         if (at_deep_goto() && shared_end(deep_key(t), path, result)) return result;
@@ -284,7 +288,8 @@ class Simulation {
       if (entry.rule == 0) return kAccepted;
       if (!pop(entry.popped)) return kError;
       code = entry.goto_code;
-      if (code > p(5)) code = hs_parse_nonterminal_code(state(), code - p(5));
+      if (code > p(W::kLargestCode))
+        code = hs_parse_nonterminal_code(state(), code - p(W::kLargestCode));
     }
     hstrap("hsp_rcvr", "simulate");
   }
@@ -292,7 +297,7 @@ class Simulation {
   long base_state(long d) const {
     if (d == top_depth_) return top_state_;
     long s = hs_parse_stack[d].state;
-    return s == 0 ? p(12) : s;  // the bottom element stands for the initial state
+    return s == 0 ? p(W::kInitialState) : s;  // the bottom element stands for the initial state
   }
 
   bool pop(long n) {
@@ -316,7 +321,7 @@ class Simulation {
 
 // The terminals a state takes without error, in the order of its row.
 std::vector<long> candidates(const Simulation& from) {
-  long terminals = p(8);
+  long terminals = p(W::kEndOfFile);
   // The terminals met, in order: t with an action in the state that met it,
   // -t with an error there; `rest` adds every terminal not met.
   std::vector<long> met;
@@ -353,24 +358,25 @@ std::vector<long> candidates(const Simulation& from) {
       met.push_back(hs_parse_terminal_code(state, t) != 0 ? t : -t);
     };
     const HsRow& row = tables->terminal_rows[state];
-    if (row.base <= p(5)) {
+    if (row.base <= p(W::kLargestCode)) {
       visit(row.check_or_common);
     } else {
       for (long t = 1; t <= terminals; ++t) {
         long i = row.base + t;
-        if (i <= p(7) && tables->comb[i].check == t) visit(t);
+        if (i <= p(W::kLastCombIndex) && tables->comb[i].check == t) visit(t);
       }
       if (row.check_or_common != 0) {
         for (long t = 1; t <= terminals; ++t) {
           long i = row.check_or_common + t;
-          if (i >= 0 && i <= p(7) && tables->comb[i].check == t) visit(t);
+          if (i >= 0 && i <= p(W::kLastCombIndex) && tables->comb[i].check == t) visit(t);
         }
       }
     }
     long fallback = row.default_code;
     if (fallback == 0) {
       done = true;
-    } else if (fallback < 0 && -fallback > p(0) && -fallback <= p(1)) {
+    } else if (fallback < 0 && -fallback > p(W::kLastGotoReduce) &&
+               -fallback <= p(W::kLastReduction)) {
       // A state's default reduction always applies to the stack that led to it.
       pending = sim.reduce_step(-fallback);
       if (pending < 0) hstrap("hsp_rcvr", "set_next_trans");
@@ -408,8 +414,9 @@ struct Window {
 
 const char* terminal_name(long code) {
   const HsScannerTables* scanner = hs_parser_grammar()->scanner_tables;
-  if (code == p(8)) return tables->global_messages[7];
-  if (scanner == nullptr || scanner->terminal_names == nullptr || code < 1 || code > p(8))
+  if (code == p(W::kEndOfFile)) return tables->global_messages[7];
+  if (scanner == nullptr || scanner->terminal_names == nullptr || code < 1 ||
+      code > p(W::kEndOfFile))
     return "";
   return scanner->terminal_names[code];
 }
@@ -642,17 +649,17 @@ bool recover_globally(Window& window, const std::vector<long>& expected) {
     report(kSeverityError, kEmptyExpectedSet, {}, at);
     return false;
   }
-  if (n == 1 && expected[0] != p(8)) {
+  if (n == 1 && expected[0] != p(W::kEndOfFile)) {
     HsToken inserted[2] = {window.tokens[0], HsToken{expected[0], 0, at, nullptr}};
     hs_token_replace(inserted, 2, window.base, 1);
     hs_current_token = hs_next_token_to_stack = window.base + (window.stacked ? 1 : 0);
-    long forced = p(15) + 1;
+    long forced = p(W::kModels) + 1;
     report(is_generic(expected[0]) ? kSeverityError : kSeverityWarning,
            tables->local_messages[forced].format,
            {terminal_name(expected[0]), shown(window.tokens[1])}, at);
     return true;
   }
-  if (static_cast<long>(n) <= p(19)) {
+  if (static_cast<long>(n) <= p(W::kMostExpected)) {
     std::vector<const char*> names;
     for (long t : expected) names.push_back(terminal_name(t));
     report(kSeverityError, tables->global_messages[n - 1], names, at);
@@ -661,12 +668,12 @@ bool recover_globally(Window& window, const std::vector<long>& expected) {
 
   long base = window.base;
   for (;;) {
-    hs_token_get(base + 1 + p(18));  // read ahead
+    hs_token_get(base + 1 + p(W::kResumeTokens));  // read ahead
     ++base;
     hs_next_token_to_stack = base;
     hs_oldest_needed_token = base - 1;  // the skipped tokens are not needed again
     HsToken k = *hs_token_get(base);
-    if (k.code == p(8)) {
+    if (k.code == p(W::kEndOfFile)) {
       report(kSeverityError, tables->global_messages[8], {}, k.position);
       semantic_error();
       return false;
@@ -677,7 +684,7 @@ bool recover_globally(Window& window, const std::vector<long>& expected) {
       if (hs_parse_terminal_code(state, k.code) == 0) continue;
       Simulation sim(d, state);
       bool fits = true;
-      for (long i = 0; i < p(18) && fits; ++i) {
+      for (long i = 0; i < p(W::kResumeTokens) && fits; ++i) {
         const HsToken* next = hs_token_get(base + i);
         if (i > 0 && in_counted_set(tables->key_terminals, next->code)) break;
         Simulation::Result result = sim.take(next->code);
@@ -701,7 +708,8 @@ long recover() {
   Window window;
   window.stacked = hs_current_token == hs_next_token_to_stack;
   window.base = window.stacked ? hs_current_token - 1 : hs_next_token_to_stack;
-  for (long i = 0; i <= p(16); ++i) window.tokens.push_back(*hs_token_get(window.base + i));
+  for (long i = 0; i <= p(W::kWindowLast); ++i)
+    window.tokens.push_back(*hs_token_get(window.base + i));
 
   Simulation before(hs_parse_top, hs_recovery_state);
   Simulation after = before;
@@ -711,19 +719,20 @@ long recover() {
     ModelSearch search(window);
     long best = 0;
     std::vector<long> chosen;
-    for (long m = 1; m <= p(22) && best == 0; ++m) {
+    for (long m = 1; m <= p(W::kPhaseOneLast) && best == 0; ++m) {
       const HsParseCorrectionModel& model = tables->correction_models[m];
       if (model.length > 0 && model.elements[0] == 0 && search.explore(m, 1, after)) {
         best = m;
         chosen = search.chosen();
       }
     }
-    if (best > p(22)) best = 0;
-    if (!window.stacked && (best == 0 || best > p(21))) {
-      long last = best == 0 ? p(15) : best - 1;
-      for (long m = p(21); m <= last; ++m) {
+    if (best > p(W::kPhaseOneLast)) best = 0;
+    if (!window.stacked && (best == 0 || best > p(W::kPhaseTwoFirst))) {
+      long last = best == 0 ? p(W::kModels) : best - 1;
+      for (long m = p(W::kPhaseTwoFirst); m <= last; ++m) {
         const HsParseCorrectionModel& model = tables->correction_models[m];
-        if (m <= p(22) && model.length > 0 && model.elements[0] == 0) continue;  // phase 1 had it
+        if (m <= p(W::kPhaseOneLast) && model.length > 0 && model.elements[0] == 0)
+          continue;  // phase 1 had it
         if (search.explore(m, 0, before)) {
           best = m;
           chosen = search.chosen();
@@ -741,7 +750,7 @@ long recover() {
     }
     // The terminals valid after token 0 matter only to the global recovery;
     // each may reduce through the whole stack, so they are found only then.
-    for (long t = 1; t <= p(8); ++t) {
+    for (long t = 1; t <= p(W::kEndOfFile); ++t) {
       Simulation sim = after;
       if (sim.take(t) != Simulation::kError) expected.push_back(t);
     }

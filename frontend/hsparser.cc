@@ -12,6 +12,7 @@
 
 #include "frontend/hestor.h"
 #include "frontend/hsmem_mngr.h"
+#include "frontend/hsparse_words.h"
 #include "frontend/hssrc_mngr.h"
 
 HsParseElement* hs_parse_stack = nullptr;
@@ -24,6 +25,8 @@ long hs_parse_lowest_written = 0;
 HsParseControl hs_parse_control = {};
 
 namespace {
+
+using W = hs_parse_word::Word;
 
 constexpr long kInitialStackCapacity = 200;
 constexpr long kInitialListCapacity = 50;
@@ -92,8 +95,8 @@ void remember_error_run(long terminal) {
   }
 }
 
-long p(int i) {
-  return block.p[i];
+long p(W word) {
+  return block.p[word];
 }
 
 void ensure_capacity(long index) {
@@ -131,12 +134,14 @@ HsToken& token(long n) {
 
 long lookup(const HsRow* rows, long state, long symbol) {
   const HsRow& row = rows[state];
-  if (row.base <= p(5)) return symbol == row.check_or_common ? row.base : row.default_code;
+  if (row.base <= p(W::kLargestCode))
+    return symbol == row.check_or_common ? row.base : row.default_code;
   long i = row.base + symbol;
-  if (i <= p(7) && block.comb[i].check == symbol) return block.comb[i].code;
+  if (i <= p(W::kLastCombIndex) && block.comb[i].check == symbol) return block.comb[i].code;
   if (row.check_or_common != 0) {
     i = row.check_or_common + symbol;
-    if (i >= 0 && i <= p(7) && block.comb[i].check == symbol) return block.comb[i].code;
+    if (i >= 0 && i <= p(W::kLastCombIndex) && block.comb[i].check == symbol)
+      return block.comb[i].code;
   }
   return row.default_code;
 }
@@ -170,7 +175,7 @@ void reduce(long e, bool plain) {
   } else {
     hs_parse_popped = entry.popped;
   }
-  if (entry.rule <= p(10) && entry.action <= kLastGrammarAction) {
+  if (entry.rule <= p(W::kLastRule) && entry.action <= kLastGrammarAction) {
     if (hs_parse_control.semantic_actions && block.semantic_actions != nullptr) {
       block.semantic_actions(HS_PHASE_ACTION, entry.action);
     }
@@ -195,17 +200,17 @@ void execute(int which) {
       HsParseElement& element = hs_parse_stack[hs_parse_top];
       element.token = token(hs_next_token_to_stack);
       ++hs_next_token_to_stack;
-      if (c > p(2)) {
-        push_element_state(c - p(2));
+      if (c > p(W::kShiftOffset)) {
+        push_element_state(c - p(W::kShiftOffset));
       } else {
         reduce(c, false);
       }
     } else {
       c = -c;
-      if (c > p(2)) {
-        push_element_state(c - p(2));
+      if (c > p(W::kShiftOffset)) {
+        push_element_state(c - p(W::kShiftOffset));
       } else {
-        reduce(c, c > p(0));
+        reduce(c, c > p(W::kLastGotoReduce));
       }
     }
   }
@@ -217,16 +222,17 @@ void execute(int which) {
 // A non-deterministic code is resolved by looking further ahead through the
 // pseudo-states it names; a failed resolution goes to the recovery.
 long resolve(long code) {
-  if (code >= -p(5)) return code;
+  if (code >= -p(W::kLargestCode)) return code;
   run_path_usable = false;
   long k = hs_current_token;
   long pseudo_state = 0;
-  while (code < -p(5)) {
+  while (code < -p(W::kLargestCode)) {
     ++k;
     long terminal = token(k).code;
-    pseudo_state = -(code + p(5));
+    pseudo_state = -(code + p(W::kLargestCode));
     code = lookup(block.terminal_rows, pseudo_state, terminal);
-    if (code >= -p(2) && code < -p(1)) code = hs_parse_predicate(-code, k);
+    if (code >= -p(W::kShiftOffset) && code < -p(W::kLastReduction))
+      code = hs_parse_predicate(-code, k);
   }
   if (code == 0 && block.recovery_entry != nullptr) {
     long slot = pseudo_state;
@@ -252,14 +258,14 @@ bool error_run_ahead(long below, long above, long terminal) {
 // The parse loop from the initial state; 1 on acceptance, 0 otherwise.
 long run() {
   long terminal = token(hs_current_token).code;
-  lists[current].start = p(12);
-  long code = resolve(lookup(block.terminal_rows, p(12), terminal));
+  lists[current].start = p(W::kInitialState);
+  long code = resolve(lookup(block.terminal_rows, p(W::kInitialState), terminal));
   shift_flag = false;
   for (;;) {
     append(lists[current], code);
     // A predicate entry decides what to do with the look-ahead; it does not
     // consume it.
-    bool predicate = code > p(1) && code <= p(2);
+    bool predicate = code > p(W::kLastReduction) && code <= p(W::kShiftOffset);
     if (code > 0 && !predicate) {
       if (!is_empty(lists[1 - current])) execute(1 - current);
       ++hs_current_token;
@@ -269,11 +275,11 @@ long run() {
       run_path_usable = true;
     }
     code = std::labs(code);
-    if (code > p(2)) {
-      long s = code - p(2);
+    if (code > p(W::kShiftOffset)) {
+      long s = code - p(W::kShiftOffset);
       ++depth;
       ensure_capacity(depth);
-      if (s <= p(4)) state_stack[depth] = static_cast<int16_t>(s);
+      if (s <= p(W::kLastRecordedState)) state_stack[depth] = static_cast<int16_t>(s);
       if (depth < sync_from) sync_from = depth;
       ActionList& list = lists[current];
       if (depth < list.lowest_write) list.lowest_write = depth;
@@ -331,13 +337,14 @@ long run() {
         return 1;
       }
       // A goto-reduce entry: the nonterminal just produced stands above depth.
-      if (code <= p(0) && error_run_ahead(depth, -code, terminal)) {
+      if (code <= p(W::kLastGotoReduce) && error_run_ahead(depth, -code, terminal)) {
         code = 0;
         continue;
       }
       depth -= entry.popped;
       code = entry.goto_code;
-      if (code > p(5)) code = lookup(block.nonterminal_rows, state_stack[depth], code - p(5));
+      if (code > p(W::kLargestCode))
+        code = lookup(block.nonterminal_rows, state_stack[depth], code - p(W::kLargestCode));
     }
     code = resolve(code);
   }
@@ -450,15 +457,15 @@ long hsparser(long code, const HsGrammarTables* tables) {
       grammar = tables;
       block = *tables->parser_tables;
       // States above P4 are not kept on the state stack.
-      all_states_recorded = p(4) >= p(5) - p(2);
+      all_states_recorded = p(W::kLastRecordedState) >= p(W::kLargestCode) - p(W::kShiftOffset);
       hstoken_mngr(HS_PHASE_OPEN, 2);
-      hs_token_set_scanner(block.scan, p(8));
+      hs_token_set_scanner(block.scan, p(W::kEndOfFile));
       if (block.recovery_entry != nullptr) block.recovery_entry(HS_PHASE_OPEN, 0, 0);
       return 0;
     case HS_PHASE_INIT: {
       hstoken_mngr(HS_PHASE_INIT);
       HsToken& first = token(0);
-      first = HsToken{p(8), 1, hs_source.position, nullptr};
+      first = HsToken{p(W::kEndOfFile), 1, hs_source.position, nullptr};
       hs_parse_control = HsParseControl{0, 1, true, true, true, 1, false, false, false};
       return 0;
     }
@@ -519,7 +526,7 @@ long hs_parse_nonterminal_code(long state, long nonterminal) {
 }
 
 long hs_parse_predicate(long entry, long token_index) {
-  const HsPredicatePair* pairs = block.predicate_lists[entry - p(1)];
+  const HsPredicatePair* pairs = block.predicate_lists[entry - p(W::kLastReduction)];
   long saved = hs_current_token;
   hs_current_token = token_index;
   long code = 0;
