@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-#include "frontend/grammar/vesk_test_tokens.h"
+#include "frontend/grammar/vesk_tokens_testing.h"
 
 namespace {
 

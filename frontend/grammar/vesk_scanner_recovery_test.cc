@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/grammar/vesk_scanner_harness.h"
+#include "frontend/grammar/vesk_scanner_testing.h"
 
 namespace vesk_scan {
 namespace {
