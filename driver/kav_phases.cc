@@ -55,7 +55,7 @@ void kav_bind_variables() {
 void kav_bind_entities(const char* base_name, const char* root_name, const char* imported_modules) {
   KAV_COMPILE_KAV_BIND_ENTITY_PROGRAM(kav_root, base_name, root_name, imported_modules);
 }
-void kav_bind_instances(unsigned char merge, unsigned char sync) {
+void kav_bind_instances(ADT_BOOL merge, ADT_BOOL sync) {
   KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM(kav_root, merge, sync);
 }
 void kav_bind_constants() {
@@ -68,15 +68,15 @@ void kav_print_root() {
   KAV_COMPILE_KAV_PRINT_TREE_PROGRAM(kav_root);
 }
 void kav_generate_code(const char* tool_name, const char* version, const char* imported_modules,
-                       unsigned char merge, unsigned char sync, unsigned char show_all,
-                       unsigned char only_root, const char* root_arguments) {
+                       ADT_BOOL merge, ADT_BOOL sync, ADT_BOOL show_all, ADT_BOOL only_root,
+                       const char* root_arguments) {
   KAV_COMPILE_KAV_GENERATE_CODE_PROGRAM(kav_root, tool_name, version, imported_modules, merge, sync,
                                         show_all, only_root, root_arguments);
 }
 void kav_generate_c_interface(const char* c_includes) {
   KAV_COMPILE_KAV_GENERATE_C_PROGRAM(kav_root, c_includes);
 }
-void kav_generate_renaming(unsigned char merge, unsigned char sync, unsigned char show_all) {
+void kav_generate_renaming(ADT_BOOL merge, ADT_BOOL sync, ADT_BOOL show_all) {
   KAV_COMPILE_KAV_GENERATE_REN_PROGRAM(kav_root, merge, sync, show_all);
 }
 
