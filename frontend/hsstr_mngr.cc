@@ -32,6 +32,9 @@ static_assert(sizeof(TextBlock) == 8);
 
 long* buckets = nullptr;
 long bucket_count = 0;
+// The hash of each id's text, beside the entries: a chain walk compares
+// texts only where the hashes agree.
+uint64_t* hashes = nullptr;
 long capacity = 0;
 long next_id = 0;
 TextBlock* blocks = nullptr;  // newest first
@@ -42,15 +45,19 @@ TextBlock* new_block(long size) {
   return static_cast<TextBlock*>(hs_mem_get(static_cast<size_t>(size) + sizeof(TextBlock)));
 }
 
-// The bucket of a text: every byte counts, so texts that differ anywhere
-// (names made of a common prefix and a counter) spread over the buckets.
-long bucket_of(const char* text, long length) {
+// The table's hash of a text: every byte counts, so texts that differ
+// anywhere (names made of a common prefix and a counter) spread over the
+// buckets.
+uint64_t whole_hash(const char* text, long length) {
   uint64_t hash = kHashBasis;
   for (long i = 0; i < length; ++i) {
     hash ^= static_cast<unsigned char>(text[i]);
     hash *= kHashPrime;
   }
-  hash ^= hash >> 32;
+  return hash ^ (hash >> 32);
+}
+
+long bucket_of(uint64_t hash) {
   return static_cast<long>(hash & static_cast<uint64_t>(bucket_count - 1));
 }
 
@@ -64,19 +71,19 @@ void grow_buckets() {
   bucket_count *= 2;
   buckets = new_buckets(bucket_count);
   for (long id = 1; id < next_id; ++id) {
-    HsStringEntry& entry = hs_string_entries[id];
-    long bucket = bucket_of(entry.text, entry.length);
-    entry.next = buckets[bucket];
+    long bucket = bucket_of(hashes[id]);
+    hs_string_entries[id].next = buckets[bucket];
     buckets[bucket] = id;
   }
 }
 
-bool same_text(long id, const char* text, long length) {
+bool same_text(long id, uint64_t hash, const char* text, long length) {
+  if (hashes[id] != hash) return false;
   const HsStringEntry& entry = hs_string_entries[id];
   return entry.length == length && std::memcmp(entry.text, text, static_cast<size_t>(length)) == 0;
 }
 
-long insert(const char* text, long length) {
+long insert(const char* text, long length, uint64_t hash) {
   if (used + length + 1 >= area_size) {
     if (length + 1 > area_size) {
       long size = area_size + 8;
@@ -93,12 +100,15 @@ long insert(const char* text, long length) {
     long grown = capacity + kCapacityStep;
     hs_string_entries = static_cast<HsStringEntry*>(
         hs_mem_resize(hs_string_entries, sizeof(HsStringEntry) * static_cast<size_t>(grown)));
+    hashes = static_cast<uint64_t*>(
+        hs_mem_resize(hashes, sizeof(uint64_t) * static_cast<size_t>(grown)));
     capacity = grown;
   }
   char* stored = blocks->area() + used;
   if (length > 0) std::memcpy(stored, text, static_cast<size_t>(length));
   stored[length] = '\0';
   hs_string_entries[id] = HsStringEntry{stored, length, 0};
+  hashes[id] = hash;
   used += length + 1;
   return id;
 }
@@ -112,6 +122,7 @@ void hsstr_mngr(long code) {
       buckets = new_buckets(bucket_count);
       hs_string_entries =
           static_cast<HsStringEntry*>(hs_mem_get(sizeof(HsStringEntry) * kFirstCapacity));
+      hashes = static_cast<uint64_t*>(hs_mem_get(sizeof(uint64_t) * kFirstCapacity));
       capacity = kFirstCapacity;
       blocks = new_block(kFirstArea);
     } else {
@@ -140,7 +151,8 @@ void hsstr_mngr(long code) {
     empty[0] = '\0';
     hs_string_entries[0] = HsStringEntry{empty, 0, 0};
     hs_string_entries[1] = HsStringEntry{empty, 0, 0};
-    buckets[bucket_of("", 0)] = 1;
+    hashes[0] = hashes[1] = whole_hash("", 0);
+    buckets[bucket_of(hashes[1])] = 1;
     next_id = 2;
     used = 1;
   } else if (code == HS_PHASE_END) {
@@ -151,8 +163,10 @@ void hsstr_mngr(long code) {
       blocks = next;
     }
     hs_mem_release(hs_string_entries);
+    hs_mem_release(hashes);
     hs_mem_release(buckets);
     hs_string_entries = nullptr;
+    hashes = nullptr;
     buckets = nullptr;
     bucket_count = capacity = next_id = used = area_size = 0;
   }
@@ -160,16 +174,17 @@ void hsstr_mngr(long code) {
 
 long hs_string_save(const char* text, long length) {
   if (next_id > bucket_count) grow_buckets();
-  long bucket = bucket_of(text, length);
+  uint64_t hash = whole_hash(text, length);
+  long bucket = bucket_of(hash);
   long id = buckets[bucket];
   if (id == 0) {
-    id = insert(text, length);
+    id = insert(text, length, hash);
     buckets[bucket] = id;
     return id;
   }
   long before = 0;
   for (;;) {
-    if (same_text(id, text, length)) {
+    if (same_text(id, hash, text, length)) {
       if (before != 0) {
         hs_string_entries[before].next = hs_string_entries[id].next;
         hs_string_entries[id].next = buckets[bucket];
@@ -181,7 +196,7 @@ long hs_string_save(const char* text, long length) {
     before = id;
     id = hs_string_entries[id].next;
   }
-  long added = insert(text, length);
+  long added = insert(text, length, hash);
   hs_string_entries[id].next = added;
   return added;
 }
@@ -191,8 +206,9 @@ long hs_string_save(const char* text) {
 }
 
 long hs_string_lookup(const char* text, long length) {
-  for (long id = buckets[bucket_of(text, length)]; id != 0; id = hs_string_entries[id].next)
-    if (same_text(id, text, length)) return id;
+  uint64_t hash = whole_hash(text, length);
+  for (long id = buckets[bucket_of(hash)]; id != 0; id = hs_string_entries[id].next)
+    if (same_text(id, hash, text, length)) return id;
   return 0;
 }
 
