@@ -16,6 +16,7 @@
 #include "driver/kav_phases.h"
 #include "driver/kav_version.h"
 #include "frontend/hestor.h"
+#include "frontend/hssrc_mngr.h"
 #include "runtime/drusel_standard.h"
 #include "runtime/kav_output.h"
 
@@ -32,7 +33,7 @@ class Driver {
   }
 
   [[noreturn]] void run() {
-    FILE* input = fopen(input_path_.c_str(), "r");
+    FILE* input = hs_open_source(input_path_.c_str());
     if (input == nullptr) DRUSEL_FATAL_ERROR("file ``%s'' is unreadable", input_path_.c_str());
     progress("%s: syntax analysis of ``%s''\n");
     kav_read_model(input, input_path_.c_str(), base_name_.c_str());

@@ -4,17 +4,21 @@
 
 #include <string>
 
+#include "runtime/kelvon_predefined.h"
+
 #define KAV_EXTENSION ".vesk"
 
+/// Options the driver reads itself are bools; those passed on to the
+/// translation's logic are ADT_BOOL, its bool (1 true, 0 false).
 struct KavOptions {
   bool print = false;
   bool quiet = false;
   bool ignore = false;
   bool warnings = false;
-  unsigned char merge = 0;
-  unsigned char sync = 0;
-  unsigned char show_all = 0;
-  unsigned char only_root = 0;
+  ADT_BOOL merge = 0;
+  ADT_BOOL sync = 0;
+  ADT_BOOL show_all = 0;
+  ADT_BOOL only_root = 0;
   bool force = false;
   bool relabel = false;
   std::string print_argument;

@@ -20,20 +20,8 @@ void kav_read_model(FILE* input, const char* input_path, const char* base_name,
   if (tables == nullptr) tables = &vesk_grammar_tables;
   hs_out_stream = stdout;
   hs_err_stream = stderr;
-  hsopentty();
-  hsstr_mngr(HS_PHASE_BEGIN);
-  tables->parser(HS_PHASE_BEGIN, tables);
-  hestor(HS_PHASE_OPEN, tables);
-  hssrc_mngr(HS_PHASE_INIT, input, input_path);
   // Messages and the identifiers of the main file carry the base name.
-  hs_source.position.file = base_name;
-  hserr_mngr(HS_PHASE_BEGIN);
-  hserr_mngr(HS_MESSAGE_FORMAT, 1);
-  hestor(HS_PHASE_ACTION, tables);
-  hssrc_mngr(HS_PHASE_FINAL, input, input_path);
-  hserr_mngr(HS_PHASE_END);
-  hestor(HS_PHASE_CLOSE, tables);
-  tables->parser(HS_PHASE_END, tables);
+  hs_read_source(tables, input, input_path, base_name);
 }
 
 void kav_close_model() {
@@ -67,7 +55,7 @@ void kav_bind_variables() {
 void kav_bind_entities(const char* base_name, const char* root_name, const char* imported_modules) {
   KAV_COMPILE_KAV_BIND_ENTITY_PROGRAM(kav_root, base_name, root_name, imported_modules);
 }
-void kav_bind_instances(unsigned char merge, unsigned char sync) {
+void kav_bind_instances(ADT_BOOL merge, ADT_BOOL sync) {
   KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM(kav_root, merge, sync);
 }
 void kav_bind_constants() {
@@ -80,15 +68,15 @@ void kav_print_root() {
   KAV_COMPILE_KAV_PRINT_TREE_PROGRAM(kav_root);
 }
 void kav_generate_code(const char* tool_name, const char* version, const char* imported_modules,
-                       unsigned char merge, unsigned char sync, unsigned char show_all,
-                       unsigned char only_root, const char* root_arguments) {
+                       ADT_BOOL merge, ADT_BOOL sync, ADT_BOOL show_all, ADT_BOOL only_root,
+                       const char* root_arguments) {
   KAV_COMPILE_KAV_GENERATE_CODE_PROGRAM(kav_root, tool_name, version, imported_modules, merge, sync,
                                         show_all, only_root, root_arguments);
 }
 void kav_generate_c_interface(const char* c_includes) {
   KAV_COMPILE_KAV_GENERATE_C_PROGRAM(kav_root, c_includes);
 }
-void kav_generate_renaming(unsigned char merge, unsigned char sync, unsigned char show_all) {
+void kav_generate_renaming(ADT_BOOL merge, ADT_BOOL sync, ADT_BOOL show_all) {
   KAV_COMPILE_KAV_GENERATE_REN_PROGRAM(kav_root, merge, sync, show_all);
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "runtime/kelvon_predefined.h"
+
 struct HsGrammarTables;
 
 /// Runs the front end on the open input: parses it with its libraries and
@@ -28,15 +30,15 @@ bool kav_parse_incomplete();
 void kav_expand_root();
 void kav_bind_variables();
 void kav_bind_entities(const char* base_name, const char* root_name, const char* imported_modules);
-void kav_bind_instances(unsigned char merge, unsigned char sync);
+void kav_bind_instances(ADT_BOOL merge, ADT_BOOL sync);
 void kav_bind_constants();
 void kav_build_types();
 void kav_print_root();
 void kav_generate_code(const char* tool_name, const char* version, const char* imported_modules,
-                       unsigned char merge, unsigned char sync, unsigned char show_all,
-                       unsigned char only_root, const char* root_arguments);
+                       ADT_BOOL merge, ADT_BOOL sync, ADT_BOOL show_all, ADT_BOOL only_root,
+                       const char* root_arguments);
 void kav_generate_c_interface(const char* c_includes);
-void kav_generate_renaming(unsigned char merge, unsigned char sync, unsigned char show_all);
+void kav_generate_renaming(ADT_BOOL merge, ADT_BOOL sync, ADT_BOOL show_all);
 
 /// Starts the call-trace runtime. Nothing calls it: the semantic actions start
 /// the runtime themselves when they are opened.

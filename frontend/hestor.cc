@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 
+#include "frontend/hserr_mngr.h"
 #include "frontend/hsparser_tables.h"
 #include "frontend/hsscanner_tables.h"
+#include "frontend/hssrc_mngr.h"
+#include "frontend/hsstr_mngr.h"
 
 FILE* hs_err_stream = nullptr;
 FILE* hs_out_stream = nullptr;
@@ -16,6 +19,8 @@ bool hs_bell = false;
 namespace {
 
 HsExitHandler exit_handler = nullptr;
+// Messages name the file without its extension and the line: "[m:3] ".
+constexpr long kMessageFormat = 1;
 
 // The four grammar-bound calls of one phase, in opening order; the scanner
 // actions are called only when the grammar has them, the hook only when present.
@@ -71,6 +76,24 @@ void hestor(long code, const HsGrammarTables* tables) {
     default:
       hs_out_of_date("hestor");
   }
+}
+
+void hs_read_source(const HsGrammarTables* tables, FILE* source, const char* path,
+                    const char* name) {
+  if (hs_tty_stream == nullptr) hsopentty();
+  hserr_mngr(HS_MESSAGE_RESET_COUNTS);
+  hsstr_mngr(HS_PHASE_BEGIN);
+  tables->parser(HS_PHASE_BEGIN, tables);
+  hestor(HS_PHASE_OPEN, tables);
+  hssrc_mngr(HS_PHASE_INIT, source, path);
+  hs_source.position.file = name;
+  hserr_mngr(HS_PHASE_BEGIN);
+  hserr_mngr(HS_MESSAGE_FORMAT, kMessageFormat);
+  hestor(HS_PHASE_ACTION, tables);
+  hssrc_mngr(HS_PHASE_FINAL);
+  hserr_mngr(HS_PHASE_END);
+  hestor(HS_PHASE_CLOSE, tables);
+  tables->parser(HS_PHASE_END, tables);
 }
 
 void hscheckmagic(long found, long expected, const char* component) {

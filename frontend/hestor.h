@@ -30,6 +30,16 @@ inline char hs_bell_char() {
 /// components of `tables`; any other code is fatal (status 1).
 void hestor(long code, const HsGrammarTables* tables);
 
+/// Runs the front end over one open source in the order the translator
+/// needs: terminal stream (once), string table, parser, phase driver, source,
+/// message manager, the parse, then their ends in reverse. `path` is the name
+/// the source was opened under, `name` the file name its positions and
+/// messages carry. The message counts are reset first: they count this run's
+/// messages only. The string table stays for the tree's texts; end it with
+/// hsstr_mngr(-11) once they are no longer read.
+void hs_read_source(const HsGrammarTables* tables, FILE* source, const char* path,
+                    const char* name);
+
 /// Returns when found == expected; otherwise "Tables garbled" and status 3.
 void hscheckmagic(long found, long expected, const char* component);
 

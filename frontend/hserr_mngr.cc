@@ -9,6 +9,9 @@
 
 #include <array>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "frontend/hestor.h"
 #include "frontend/hsgrammar_tables.h"
@@ -86,15 +89,40 @@ const char* or_empty(const char* text) {
   return text != nullptr ? text : "";
 }
 
-// Copies line `line` of f into the excerpt with its caret line; false when the
-// stream cannot be read again from its start or has fewer lines.
-bool copy_line(FILE* f, unsigned long line, unsigned long column) {
-  if (isatty(fileno(f)) || fseeko(f, 0, SEEK_SET) != 0) return false;
-  for (unsigned long l = 1; l < line;) {
-    int c = std::getc(f);
-    if (c == EOF) return false;
-    if (c == '\n') ++l;
+// The offsets where the lines of one source start, found as far as messages
+// needed them: each excerpt then reads only its own line.
+struct LineIndex {
+  std::vector<off_t> starts{0};  // of lines 1, 2, ...
+  off_t scanned = 0;             // bytes read so far from the start
+  bool complete = false;         // the end of the file was met
+};
+
+// Files read by name, and current sources read through their stream.
+std::map<std::string, LineIndex> named_sources;
+std::map<std::string, LineIndex> current_sources;
+
+// Positions f at the start of `line`, extending the index as far as needed;
+// false when the file has fewer lines or cannot be repositioned.
+bool seek_line(FILE* f, LineIndex& index, unsigned long line) {
+  if (index.starts.size() < line && !index.complete) {
+    if (fseeko(f, index.scanned, SEEK_SET) != 0) return false;
+    while (index.starts.size() < line) {
+      int c = std::getc(f);
+      if (c == EOF) {
+        index.complete = true;
+        break;
+      }
+      ++index.scanned;
+      if (c == '\n') index.starts.push_back(index.scanned);
+    }
   }
+  return index.starts.size() >= line && fseeko(f, index.starts[line - 1], SEEK_SET) == 0;
+}
+
+// Copies line `line` of f into the excerpt with its caret line; false when the
+// stream cannot be read again or has fewer lines.
+bool copy_line(FILE* f, LineIndex& lines, unsigned long line, unsigned long column) {
+  if (isatty(fileno(f)) || !seek_line(f, lines, line)) return false;
   unsigned long width = 0;  // display columns written so far
   unsigned long caret = 0;  // display columns before the caret
   bool found = false;
@@ -133,7 +161,7 @@ bool make_excerpt(const char* file, unsigned long line, unsigned long column) {
   if (!listing_open || line == 0) return false;
   if (*file != '\0') {
     if (FILE* f = std::fopen(file, "r")) {
-      bool done = copy_line(f, line, column);
+      bool done = copy_line(f, named_sources[file], line, column);
       std::fclose(f);
       return done;
     }
@@ -144,7 +172,7 @@ bool make_excerpt(const char* file, unsigned long line, unsigned long column) {
     return false;
   off_t offset = ftello(current);
   if (offset < 0) return false;
-  bool done = copy_line(current, line, column);
+  bool done = copy_line(current, current_sources[file], line, column);
   fseeko(current, offset, SEEK_SET);
   return done;
 }
@@ -176,6 +204,8 @@ void write_prefix(FILE* err, const char* file, unsigned long line, unsigned long
 void hserr_mngr(long code, long format, const char* prefix) {
   switch (code) {
     case HS_PHASE_BEGIN:
+      named_sources.clear();
+      current_sources.clear();
       listing_open = true;
       position_format = 0;
       break;
@@ -184,6 +214,8 @@ void hserr_mngr(long code, long format, const char* prefix) {
       break;
     case HS_PHASE_END:
       listing_open = false;
+      named_sources.clear();
+      current_sources.clear();
       excerpt.release();
       message.release();
       break;

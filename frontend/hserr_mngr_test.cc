@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "frontend/hestor.h"
 #include "frontend/hsgrammar_tables.h"
@@ -176,6 +177,43 @@ TEST_F(Messages, MainFileIsReadAgainThroughTheCurrentStream) {
   EXPECT_EQ(taken(), "\ntwo three\n    ^\n[msg_main:2] Error:\tSomething at here.\n");
   EXPECT_EQ(hs_source_next_char(), 'o');
   EXPECT_EQ(hs_source_next_char(), ' ');
+  hssrc_mngr(HS_PHASE_FINAL);
+  std::fclose(input);
+  hssrc_mngr(HS_PHASE_INIT, nullptr, "");
+}
+
+// Each source's line starts are kept: lines asked in any order, after the end
+// of the file was met, still come out whole, from a named file and from the
+// current stream alike.
+TEST_F(Messages, LinesInAnyOrder) {
+  // The excerpt of a line whose caret is at column 1 (none for no line).
+  auto excerpt_of = [](const char* text) {
+    std::string excerpt;
+    if (text != nullptr) excerpt.append("\n").append(text).append("^\n");
+    return excerpt;
+  };
+  const std::pair<unsigned long, const char*> named[] = {
+      {4, "q\"r\\s\n"}, {7, nullptr},       {1, "abcdefghijklmnopqrstuvwxyz\n"},
+      {3, "\t\tx\n"},   {2, "\ta\\007b\n"}, {4, "q\"r\\s\n"}};
+  for (const auto& [line, text] : named) {
+    error(file, line, 1);
+    EXPECT_EQ(taken(), excerpt_of(text) + "[" + base + ":" + std::to_string(line) +
+                           "] Error:\tSomething at here.\n")
+        << line;
+  }
+  write_file("msg_order.vesk", "one\ntwo\nthree");
+  FILE* input = std::fopen("msg_order.vesk", "r");
+  ASSERT_NE(input, nullptr);
+  hssrc_mngr(HS_PHASE_INIT, input, "msg_order");
+  const std::pair<unsigned long, const char*> current[] = {
+      {3, "three\n"}, {1, "one\n"}, {4, nullptr}, {2, "two\n"}};
+  for (const auto& [line, text] : current) {
+    error("msg_order", line, 1);
+    EXPECT_EQ(taken(), excerpt_of(text) + "[msg_order:" + std::to_string(line) +
+                           "] Error:\tSomething at here.\n")
+        << line;
+  }
+  EXPECT_EQ(hs_source_next_char(), 'o');  // the stream reads on where it was
   hssrc_mngr(HS_PHASE_FINAL);
   std::fclose(input);
   hssrc_mngr(HS_PHASE_INIT, nullptr, "");

@@ -78,7 +78,7 @@ int hs_include_push(const char* name, int check) {
   }
   IncludeEntry& entry = entries[depth++];
   entry.saved = hs_source;
-  FILE* stream = std::fopen(name, "r");
+  FILE* stream = hs_open_source(name);
   if (stream == nullptr) {
     --depth;
     return 0;

@@ -7,8 +7,9 @@
 // then its common row's, then those its default reduction leads to, found the
 // same way from the state that reduction reaches. With the default policy of
 // the Vesk tables (the most frequent plain reduction) the terminals a state
-// shifts come before those it first reduces for. End Of File is never chosen:
-// inserting it would end the parse in the middle of the input.
+// shifts come before those it first reduces for. End Of File is a terminal
+// like the others: a model that places it where the parser accepts ends the
+// parse there, and the tokens after it are never read.
 #include "frontend/hsp_rcvr.h"
 
 #include <cstdlib>
@@ -19,12 +20,15 @@
 #include "frontend/hestor.h"
 #include "frontend/hscomment_mngr.h"
 #include "frontend/hserr_mngr.h"
+#include "frontend/hsparse_words.h"
 #include "frontend/hsparser.h"
 #include "frontend/hsscanner_tables.h"
 #include "frontend/hsstr_mngr.h"
 #include "frontend/hsutil.h"
 
 namespace {
+
+using W = hs_parse_word::Word;
 
 const char kEmptyExpectedSet[] =
     "%sproblem in recovery (the set of valid followers --- possible continuations for the "
@@ -33,85 +37,267 @@ constexpr long kSeverityWarning = 1;
 constexpr long kSeverityError = 2;
 // The recovery value of the control switches that forbids global recovery.
 constexpr long kLocalOnly = 2;
+// Texts of at most this many characters are never taken for misspelt keywords.
+constexpr long kShortestMisspelling = 2;
 
 const HsParserTables* tables = nullptr;
 
-long p(int i) {
-  return tables->p[i];
+long p(W word) {
+  return tables->p[word];
 }
 
 bool in_counted_set(const int16_t* set, long value) {
   return set != nullptr && hsgetbit(set, value) != 0;
 }
 
+enum class Outcome { kError, kTaken, kAccepted };
+
+// What the simulated parser does from a configuration whose only state above
+// the parse stack's element `floor` is the goto state `state`: a run of
+// reductions into a long list goes through one such configuration per
+// element of the list, and a later run that meets one goes straight to where
+// the first run ended. What is learnt holds as long as the parse stack's
+// elements up to `floor` keep their states, across recoveries; so one
+// recovery costs the same however deep the stack is below its window.
+class DeepRuns {
+ public:
+  // Where a run that takes terminal t (or, for t = 0, the walk of the
+  // terminals a state takes) ended.
+  struct TakeEnd {
+    Outcome outcome;
+    long floor;
+    std::vector<long> pushed;
+  };
+  // The terminals met from a configuration on, each once, in the order of the
+  // walk: t when the state met it with an action, -t when with an error.
+  struct Walk {
+    std::vector<long> terminals;
+    bool rest = false;  // then every terminal not met, by increasing code
+  };
+  // A configuration: the element below, the state above it (or minus a
+  // goto-reduce entry), and for a run the terminal it takes (negative once
+  // the run has consumed it); 0 for a walk.
+  struct Key {
+    long floor;
+    long state;
+    long terminal;
+  };
+
+  // Forgets what depended on elements written since the last recovery.
+  void refresh() {
+    if (bottom_ != hs_parse_bottom) clear();
+    bottom_ = hs_parse_bottom;
+    long keep = hs_parse_lowest_written < 0 ? 0 : hs_parse_lowest_written;
+    if (keep < static_cast<long>(levels_.size())) levels_.resize(static_cast<size_t>(keep));
+    if (levels_.empty()) {
+      take_ends_.clear();
+      walks_.clear();
+    }
+    hs_parse_lowest_written = kUnwritten;
+  }
+
+  void clear() {
+    levels_.clear();
+    take_ends_.clear();
+    walks_.clear();
+  }
+
+  const TakeEnd* find_take(const Key& key) const {
+    long index = find(key);
+    return index < 0 ? nullptr : &take_ends_[static_cast<size_t>(index)];
+  }
+  const Walk* find_walk(const Key& key) const {
+    long index = find(key);
+    return index < 0 ? nullptr : &walks_[static_cast<size_t>(index)];
+  }
+
+  // Every configuration on a run's path ends where the run ended.
+  void store_take(const std::vector<Key>& path, const TakeEnd& end) {
+    if (path.empty()) return;
+    take_ends_.push_back(end);
+    for (const Key& key : path) add(key, static_cast<long>(take_ends_.size()) - 1);
+  }
+
+  // The walk from the configuration at path[i] is what it met from
+  // starts[i] on, each terminal once; a walk equal to the next one's shares
+  // its record (the levels of a list meet the same terminals).
+  void store_walk(const std::vector<Key>& path, const std::vector<size_t>& starts,
+                  const std::vector<long>& met, bool rest, long tail) {
+    long next = tail;
+    for (size_t i = path.size(); i-- > 0;) {
+      size_t end = i + 1 < path.size() ? starts[i + 1] : met.size();
+      Walk walk;
+      walk.rest = rest;
+      std::vector<char> seen(static_cast<size_t>(p_eof()) + 1, 0);
+      for (size_t k = starts[i]; k < end; ++k) note(walk, seen, met[k]);
+      if (next >= 0) {
+        for (long t : walks_[static_cast<size_t>(next)].terminals) note(walk, seen, t);
+      }
+      if (next < 0 || walk.terminals != walks_[static_cast<size_t>(next)].terminals) {
+        walks_.push_back(std::move(walk));
+        next = static_cast<long>(walks_.size()) - 1;
+      }
+      add(path[i], next);
+    }
+  }
+
+  long walk_index(const Key& key) const { return find(key); }
+
+ private:
+  struct Entry {
+    long state;
+    long terminal;  // 0: a walk
+    long index;     // into take_ends_ or walks_
+  };
+  static constexpr long kUnwritten = 0x7fffffffffffffffL;
+
+  static long p_eof();
+
+  static void note(Walk& walk, std::vector<char>& seen, long event) {
+    long t = event < 0 ? -event : event;
+    if (seen[static_cast<size_t>(t)]) return;
+    seen[static_cast<size_t>(t)] = 1;
+    walk.terminals.push_back(event);
+  }
+
+  long find(const Key& key) const {
+    if (key.floor < 0 || key.floor >= static_cast<long>(levels_.size())) return -1;
+    for (const Entry& e : levels_[static_cast<size_t>(key.floor)]) {
+      if (e.state == key.state && e.terminal == key.terminal) return e.index;
+    }
+    return -1;
+  }
+
+  void add(const Key& key, long index) {
+    if (key.floor >= static_cast<long>(levels_.size()))
+      levels_.resize(static_cast<size_t>(key.floor) + 1);
+    levels_[static_cast<size_t>(key.floor)].push_back(Entry{key.state, key.terminal, index});
+  }
+
+  long bottom_ = -1;
+  std::vector<std::vector<Entry>> levels_;  // by floor
+  std::vector<TakeEnd> take_ends_;
+  std::vector<Walk> walks_;
+};
+
+DeepRuns deep_runs;
+
+long DeepRuns::p_eof() {
+  return p(W::kEndOfFile);
+}
+
 // The parser simulated on a copy of the parse stack's states: the states of
 // the parse stack up to `floor`, then those pushed by the simulation.
 class Simulation {
  public:
-  enum Result { kError, kTaken, kAccepted };
+  using Result = Outcome;
+  static constexpr Outcome kError = Outcome::kError;
+  static constexpr Outcome kTaken = Outcome::kTaken;
+  static constexpr Outcome kAccepted = Outcome::kAccepted;
 
   Simulation(long depth, long state) : top_depth_(depth), top_state_(state), floor_(depth) {}
 
   long state() const { return pushed_.empty() ? base_state(floor_) : pushed_.back(); }
+
+  // The configurations a run through the parse stack can share with others,
+  // above an element below the simulation's own top: one goto state pushed,
+  // or nothing pushed and a goto-reduce entry to perform (its key holds minus
+  // the entry). Predicates ask the hook, whose answers may change: nothing is
+  // shared then.
+  bool at_deep_goto() const { return pushed_.size() == 1 && shareable(); }
+  DeepRuns::Key deep_key(long terminal = 0) const {
+    return DeepRuns::Key{floor_, pushed_.back(), terminal};
+  }
+  bool at_deep_reduction() const { return pushed_.empty() && shareable(); }
+  DeepRuns::Key reduction_key(long entry, long terminal = 0) const {
+    return DeepRuns::Key{floor_, -entry, terminal};
+  }
 
   // Far more steps than sound tables take between two shifts: a run of
   // reductions can pop the whole stack (a long right-recursive list), and
   // between two pops each state is met at most once.
   long step_limit() const {
     long depth = floor_ - hs_parse_bottom + static_cast<long>(pushed_.size());
-    return (depth + 2) * (p(5) + 2);
+    return (depth + 2) * (p(W::kLargestCode) + 2);
   }
 
   // Takes terminal t: the reductions it causes, then its shift.
   Result take(long t) {
+    std::vector<DeepRuns::Key> path;
+    Result result = run(t, path);
+    deep_runs.store_take(path, DeepRuns::TakeEnd{result, floor_, pushed_});
+    return result;
+  }
+
+  // Performs the reduction `entry` and its goto: 0 when the goto pushed a
+  // state, the goto-reduce entry to perform next, or -1 when it cannot.
+  long reduce_step(long entry) {
+    const HsReduction& reduction = tables->reductions[entry];
+    if (reduction.rule == 0 || !pop(reduction.popped)) return -1;
+    long code = reduction.goto_code;
+    if (code > p(W::kLargestCode))
+      code = hs_parse_nonterminal_code(state(), code - p(W::kLargestCode));
+    code = std::labs(code);
+    if (code == 0) return -1;
+    if (code > p(W::kShiftOffset)) {
+      pushed_.push_back(code - p(W::kShiftOffset));
+      return 0;
+    }
+    return code;
+  }
+
+ private:
+  bool shareable() const { return floor_ < top_depth_ && tables->hook == nullptr; }
+
+  bool shared_end(const DeepRuns::Key& key, std::vector<DeepRuns::Key>& path, Result& result) {
+    if (const DeepRuns::TakeEnd* end = deep_runs.find_take(key)) {
+      floor_ = end->floor;
+      pushed_ = end->pushed;
+      result = end->outcome;
+      return true;
+    }
+    path.push_back(key);
+    return false;
+  }
+
+  Result run(long t, std::vector<DeepRuns::Key>& path) {
     bool consumed = false;
     long code = hs_parse_terminal_code(state(), t);
     for (long steps = 0, limit = step_limit(); steps < limit; ++steps) {
-      if (code > p(1) && code <= p(2)) {
+      if (code > p(W::kLastReduction) && code <= p(W::kShiftOffset)) {
         code = hs_parse_predicate(code, hs_current_token);
         continue;
       }
-      if (code == 0 || code < -p(5)) return kError;
+      if (code == 0 || code < -p(W::kLargestCode)) return kError;
       if (code > 0) consumed = true;
       long c = std::labs(code);
-      if (c > p(2)) {
-        pushed_.push_back(c - p(2));
+      if (c > p(W::kShiftOffset)) {
+        pushed_.push_back(c - p(W::kShiftOffset));
         if (consumed) return kTaken;
+        Result result;
+        if (at_deep_goto() && shared_end(deep_key(t), path, result)) return result;
         code = hs_parse_terminal_code(state(), t);
         continue;
       }
+      Result result;
+      // A run that consumed its terminal ends at its next push: it is told
+      // apart from one that did not.
+      if (at_deep_reduction() && shared_end(reduction_key(c, consumed ? -t : t), path, result))
+        return result;
       const HsReduction& entry = tables->reductions[c];
       if (entry.rule == 0) return kAccepted;
       if (!pop(entry.popped)) return kError;
       code = entry.goto_code;
-      if (code > p(5)) code = hs_parse_nonterminal_code(state(), code - p(5));
+      if (code > p(W::kLargestCode))
+        code = hs_parse_nonterminal_code(state(), code - p(W::kLargestCode));
     }
     hstrap("hsp_rcvr", "simulate");
   }
 
-  // Performs the plain reduction `entry` and the gotos after it.
-  bool reduce(long entry) {
-    for (long steps = 0, limit = step_limit(); steps < limit; ++steps) {
-      const HsReduction& reduction = tables->reductions[entry];
-      if (reduction.rule == 0 || !pop(reduction.popped)) return false;
-      long code = reduction.goto_code;
-      if (code > p(5)) code = hs_parse_nonterminal_code(state(), code - p(5));
-      code = std::labs(code);
-      if (code == 0) return false;
-      if (code > p(2)) {
-        pushed_.push_back(code - p(2));
-        return true;
-      }
-      entry = code;
-    }
-    hstrap("hsp_rcvr", "simulate");
-  }
-
- private:
   long base_state(long d) const {
     if (d == top_depth_) return top_state_;
     long s = hs_parse_stack[d].state;
-    return s == 0 ? p(12) : s;  // the bottom element stands for the initial state
+    return s == 0 ? p(W::kInitialState) : s;  // the bottom element stands for the initial state
   }
 
   bool pop(long n) {
@@ -135,45 +321,87 @@ class Simulation {
 
 // The terminals a state takes without error, in the order of its row.
 std::vector<long> candidates(const Simulation& from) {
-  long terminals = p(8);
-  std::vector<long> result;
-  std::vector<char> seen(static_cast<size_t>(terminals) + 1, 0);
+  long terminals = p(W::kEndOfFile);
+  // The terminals met, in order: t with an action in the state that met it,
+  // -t with an error there; `rest` adds every terminal not met.
+  std::vector<long> met;
+  bool rest = false;
+  std::vector<DeepRuns::Key> path;
+  std::vector<size_t> starts;
+  long tail = -1;  // the walk found for the last configuration met
   Simulation sim = from;
-  for (long steps = 0, limit = sim.step_limit(); steps < limit; ++steps) {
+  bool done = false;
+  long pending = 0;  // a goto-reduce entry still to perform
+  // True when the walk from `key` is known: its terminals end the walk.
+  auto shared_walk = [&](const DeepRuns::Key& key) {
+    if (const DeepRuns::Walk* walk = deep_runs.find_walk(key)) {
+      tail = deep_runs.walk_index(key);
+      met.insert(met.end(), walk->terminals.begin(), walk->terminals.end());
+      rest = walk->rest;
+      return true;
+    }
+    path.push_back(key);
+    starts.push_back(met.size());
+    return false;
+  };
+  for (long steps = 0, limit = sim.step_limit(); steps < limit && !done; ++steps) {
+    if (pending > 0) {
+      if (sim.at_deep_reduction() && shared_walk(sim.reduction_key(pending))) break;
+      pending = sim.reduce_step(pending);
+      if (pending < 0) hstrap("hsp_rcvr", "set_next_trans");
+      continue;
+    }
+    if (sim.at_deep_goto() && shared_walk(sim.deep_key())) break;
     long state = sim.state();
     auto visit = [&](long t) {
-      if (t < 1 || t > terminals || seen[t]) return;
-      seen[t] = 1;
-      if (hs_parse_terminal_code(state, t) != 0) result.push_back(t);
+      if (t < 1 || t > terminals) return;
+      met.push_back(hs_parse_terminal_code(state, t) != 0 ? t : -t);
     };
     const HsRow& row = tables->terminal_rows[state];
-    if (row.base <= p(5)) {
+    if (row.base <= p(W::kLargestCode)) {
       visit(row.check_or_common);
     } else {
       for (long t = 1; t <= terminals; ++t) {
         long i = row.base + t;
-        if (i <= p(7) && tables->comb[i].check == t) visit(t);
+        if (i <= p(W::kLastCombIndex) && tables->comb[i].check == t) visit(t);
       }
       if (row.check_or_common != 0) {
         for (long t = 1; t <= terminals; ++t) {
           long i = row.check_or_common + t;
-          if (i >= 0 && i <= p(7) && tables->comb[i].check == t) visit(t);
+          if (i >= 0 && i <= p(W::kLastCombIndex) && tables->comb[i].check == t) visit(t);
         }
       }
     }
     long fallback = row.default_code;
-    if (fallback == 0) return result;
-    if (fallback < 0 && -fallback > p(0) && -fallback <= p(1)) {
+    if (fallback == 0) {
+      done = true;
+    } else if (fallback < 0 && -fallback > p(W::kLastGotoReduce) &&
+               -fallback <= p(W::kLastReduction)) {
       // A state's default reduction always applies to the stack that led to it.
-      if (!sim.reduce(-fallback)) hstrap("hsp_rcvr", "set_next_trans");
-      continue;
+      pending = sim.reduce_step(-fallback);
+      if (pending < 0) hstrap("hsp_rcvr", "set_next_trans");
+    } else {
+      rest = true;
+      done = true;
     }
-    for (long t = 1; t <= terminals; ++t) {
-      if (!seen[t]) result.push_back(t);
-    }
-    return result;
   }
-  hstrap("hsp_rcvr", "set_next_trans");
+  if (!done && tail < 0) hstrap("hsp_rcvr", "set_next_trans");
+  deep_runs.store_walk(path, starts, met, rest, tail);
+
+  std::vector<long> result;
+  std::vector<char> seen(static_cast<size_t>(terminals) + 1, 0);
+  for (long event : met) {
+    long t = event < 0 ? -event : event;
+    if (seen[static_cast<size_t>(t)]) continue;
+    seen[static_cast<size_t>(t)] = 1;
+    if (event > 0) result.push_back(t);
+  }
+  if (rest) {
+    for (long t = 1; t <= terminals; ++t) {
+      if (!seen[static_cast<size_t>(t)]) result.push_back(t);
+    }
+  }
+  return result;
 }
 
 // The correction window: token 0 before the error, the error token, and the
@@ -186,8 +414,9 @@ struct Window {
 
 const char* terminal_name(long code) {
   const HsScannerTables* scanner = hs_parser_grammar()->scanner_tables;
-  if (code == p(8)) return tables->global_messages[7];
-  if (scanner == nullptr || scanner->terminal_names == nullptr || code < 1 || code > p(8))
+  if (code == p(W::kEndOfFile)) return tables->global_messages[7];
+  if (scanner == nullptr || scanner->terminal_names == nullptr || code < 1 ||
+      code > p(W::kEndOfFile))
     return "";
   return scanner->terminal_names[code];
 }
@@ -232,11 +461,13 @@ bool one_edit_apart(const char* a, const char* b) {
   return std::strcmp(a + i, b + i + 1) == 0;
 }
 
+// Only a token's own text counts: a keyword token carries the empty text, so
+// a wrong keyword is never taken for a misspelling of another.
 bool close_keyword(long t, const HsToken& input) {
   const HsScannerTables* scanner = hs_parser_grammar()->scanner_tables;
   if (scanner == nullptr || scanner->keyword_check == nullptr || !is_keyword(t)) return false;
-  const char* text = shown(input);
-  return std::strlen(text) > 2 && one_edit_apart(text, terminal_name(t));
+  if (hs_string_length(input.string_id) <= kShortestMisspelling) return false;
+  return one_edit_apart(hs_string_text(input.string_id), terminal_name(t));
 }
 
 void report(long severity, const char* format, const std::vector<const char*>& arguments,
@@ -285,25 +516,30 @@ class ModelSearch {
       Simulation next = sim;
       Simulation::Result result = next.take(input.code);
       if (result == Simulation::kError) return false;
-      if (result == Simulation::kAccepted) {
-        for (long i = position + 1; i < model_->length; ++i) {
-          if (model_->elements[i] < 0) return false;
-        }
-        return complete(m);
-      }
+      if (result == Simulation::kAccepted) return accepted(position, m);
       if (position >= head_ && in_counted_set(tables->key_terminals, input.code))
         return complete(m);
       return step(position + 1, next, m);
     }
     for (long t : candidates(sim)) {
-      if (t == p(8)) continue;
       if (element == -2 && !close_keyword(t, window_.tokens[position])) continue;
       Simulation next = sim;
-      if (next.take(t) != Simulation::kTaken) continue;
+      Simulation::Result result = next.take(t);
+      if (result == Simulation::kError) continue;
       chosen_[position] = t;
-      if (step(position + 1, next, m)) return true;
+      if (result == Simulation::kAccepted ? accepted(position, m) : step(position + 1, next, m))
+        return true;
     }
     return false;
+  }
+
+  // The parse accepted at the element of `position`: nothing after it is
+  // read, so the model fits unless a terminal remains to be chosen.
+  bool accepted(long position, long m) {
+    for (long i = position + 1; i < model_->length; ++i) {
+      if (model_->elements[i] < 0) return false;
+    }
+    return complete(m);
   }
 
   // A choice taken through the model's last element: accepted unless it
@@ -413,17 +649,17 @@ bool recover_globally(Window& window, const std::vector<long>& expected) {
     report(kSeverityError, kEmptyExpectedSet, {}, at);
     return false;
   }
-  if (n == 1 && expected[0] != p(8)) {
+  if (n == 1 && expected[0] != p(W::kEndOfFile)) {
     HsToken inserted[2] = {window.tokens[0], HsToken{expected[0], 0, at, nullptr}};
     hs_token_replace(inserted, 2, window.base, 1);
     hs_current_token = hs_next_token_to_stack = window.base + (window.stacked ? 1 : 0);
-    long forced = p(15) + 1;
+    long forced = p(W::kModels) + 1;
     report(is_generic(expected[0]) ? kSeverityError : kSeverityWarning,
            tables->local_messages[forced].format,
            {terminal_name(expected[0]), shown(window.tokens[1])}, at);
     return true;
   }
-  if (static_cast<long>(n) <= p(19)) {
+  if (static_cast<long>(n) <= p(W::kMostExpected)) {
     std::vector<const char*> names;
     for (long t : expected) names.push_back(terminal_name(t));
     report(kSeverityError, tables->global_messages[n - 1], names, at);
@@ -432,12 +668,12 @@ bool recover_globally(Window& window, const std::vector<long>& expected) {
 
   long base = window.base;
   for (;;) {
-    hs_token_get(base + 1 + p(18));  // read ahead
+    hs_token_get(base + 1 + p(W::kResumeTokens));  // read ahead
     ++base;
     hs_next_token_to_stack = base;
     hs_oldest_needed_token = base - 1;  // the skipped tokens are not needed again
     HsToken k = *hs_token_get(base);
-    if (k.code == p(8)) {
+    if (k.code == p(W::kEndOfFile)) {
       report(kSeverityError, tables->global_messages[8], {}, k.position);
       semantic_error();
       return false;
@@ -448,7 +684,7 @@ bool recover_globally(Window& window, const std::vector<long>& expected) {
       if (hs_parse_terminal_code(state, k.code) == 0) continue;
       Simulation sim(d, state);
       bool fits = true;
-      for (long i = 0; i < p(18) && fits; ++i) {
+      for (long i = 0; i < p(W::kResumeTokens) && fits; ++i) {
         const HsToken* next = hs_token_get(base + i);
         if (i > 0 && in_counted_set(tables->key_terminals, next->code)) break;
         Simulation::Result result = sim.take(next->code);
@@ -468,10 +704,12 @@ bool recover_globally(Window& window, const std::vector<long>& expected) {
 
 long recover() {
   tables = &hs_parser_tables();
+  deep_runs.refresh();
   Window window;
   window.stacked = hs_current_token == hs_next_token_to_stack;
   window.base = window.stacked ? hs_current_token - 1 : hs_next_token_to_stack;
-  for (long i = 0; i <= p(16); ++i) window.tokens.push_back(*hs_token_get(window.base + i));
+  for (long i = 0; i <= p(W::kWindowLast); ++i)
+    window.tokens.push_back(*hs_token_get(window.base + i));
 
   Simulation before(hs_parse_top, hs_recovery_state);
   Simulation after = before;
@@ -481,19 +719,20 @@ long recover() {
     ModelSearch search(window);
     long best = 0;
     std::vector<long> chosen;
-    for (long m = 1; m <= p(22) && best == 0; ++m) {
+    for (long m = 1; m <= p(W::kPhaseOneLast) && best == 0; ++m) {
       const HsParseCorrectionModel& model = tables->correction_models[m];
       if (model.length > 0 && model.elements[0] == 0 && search.explore(m, 1, after)) {
         best = m;
         chosen = search.chosen();
       }
     }
-    if (best > p(22)) best = 0;
-    if (!window.stacked && (best == 0 || best > p(21))) {
-      long last = best == 0 ? p(15) : best - 1;
-      for (long m = p(21); m <= last; ++m) {
+    if (best > p(W::kPhaseOneLast)) best = 0;
+    if (!window.stacked && (best == 0 || best > p(W::kPhaseTwoFirst))) {
+      long last = best == 0 ? p(W::kModels) : best - 1;
+      for (long m = p(W::kPhaseTwoFirst); m <= last; ++m) {
         const HsParseCorrectionModel& model = tables->correction_models[m];
-        if (m <= p(22) && model.length > 0 && model.elements[0] == 0) continue;  // phase 1 had it
+        if (m <= p(W::kPhaseOneLast) && model.length > 0 && model.elements[0] == 0)
+          continue;  // phase 1 had it
         if (search.explore(m, 0, before)) {
           best = m;
           chosen = search.chosen();
@@ -511,7 +750,7 @@ long recover() {
     }
     // The terminals valid after token 0 matter only to the global recovery;
     // each may reduce through the whole stack, so they are found only then.
-    for (long t = 1; t <= p(8); ++t) {
+    for (long t = 1; t <= p(W::kEndOfFile); ++t) {
       Simulation sim = after;
       if (sim.take(t) != Simulation::kError) expected.push_back(t);
     }
@@ -526,6 +765,7 @@ long hsprecovery(long code, long a, long b) {
   switch (code) {
     case HS_PHASE_OPEN:
     case HS_PHASE_CLOSE:
+      deep_runs.clear();
       return 0;
     case HS_PHASE_ACTION:
       return recover();

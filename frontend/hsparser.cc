@@ -3,12 +3,16 @@
 // error path into the recovery, and the phases of the parser entry.
 #include "frontend/hsparser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "frontend/hestor.h"
 #include "frontend/hsmem_mngr.h"
+#include "frontend/hsparse_words.h"
 #include "frontend/hssrc_mngr.h"
 
 HsParseElement* hs_parse_stack = nullptr;
@@ -17,9 +21,12 @@ long hs_parse_popped = 0;
 long hs_parse_rule = 0;
 long hs_parse_bottom = 0;
 long hs_recovery_state = 0;
+long hs_parse_lowest_written = 0;
 HsParseControl hs_parse_control = {};
 
 namespace {
+
+using W = hs_parse_word::Word;
 
 constexpr long kInitialStackCapacity = 200;
 constexpr long kInitialListCapacity = 50;
@@ -34,6 +41,9 @@ HsParserTables block = {};  // the parser block copied at open
 int16_t* state_stack = nullptr;
 long stack_capacity = 0;  // both stacks hold elements 0..stack_capacity
 long depth = 0;           // the state stack's top
+// The lowest element of either stack written since the state stack was last
+// rebuilt from the parse stack: the elements below it still agree.
+long sync_from = 0;
 
 // A list of deferred actions: codes at base + 1 .. count of its array.
 struct ActionList {
@@ -41,14 +51,52 @@ struct ActionList {
   long base;
   long count;
   int16_t* codes;
+  long lowest_write;  // the lowest state-stack element its actions wrote (kNoElement: none)
 };
+constexpr long kNoElement = 0x7fffffffffffffffL;
 ActionList lists[2] = {};
 long list_capacity = 0;  // slots of each list's array
 int current = 0;         // the list of the current look-ahead; the other is the previous
 bool shift_flag = false;
 
-long p(int i) {
-  return block.p[i];
+// Runs of default reductions that met an error. On an erroneous token the
+// parser's control reduces through every level of a long list before it
+// finds the error; a later error that reaches one of those levels, in the
+// same state and on the same terminal, is known to end the same way. A level
+// holds while the parse stack's elements up to it keep their states.
+struct ErrorRun {
+  long state;  // the goto state above the element, or minus a goto-reduce entry
+  long terminal;
+};
+std::vector<std::vector<ErrorRun>> error_runs;  // by the element below the goto state
+std::vector<std::pair<long, long>> run_path;    // (element, goto state) met on this look-ahead
+bool run_path_usable = true;  // no predicate or non-deterministic entry on this look-ahead
+bool all_states_recorded = false;
+
+void forget_error_runs_from(long element) {
+  if (element < static_cast<long>(error_runs.size()))
+    error_runs.resize(static_cast<size_t>(element < 0 ? 0 : element));
+}
+
+bool known_error_run(long element, long state, long terminal) {
+  if (element >= static_cast<long>(error_runs.size())) return false;
+  for (const ErrorRun& run : error_runs[static_cast<size_t>(element)]) {
+    if (run.state == state && run.terminal == terminal) return true;
+  }
+  return false;
+}
+
+void remember_error_run(long terminal) {
+  if (!run_path_usable) return;
+  for (const auto& [element, state] : run_path) {
+    if (element >= static_cast<long>(error_runs.size()))
+      error_runs.resize(static_cast<size_t>(element) + 1);
+    error_runs[static_cast<size_t>(element)].push_back(ErrorRun{state, terminal});
+  }
+}
+
+long p(W word) {
+  return block.p[word];
 }
 
 void ensure_capacity(long index) {
@@ -86,20 +134,29 @@ HsToken& token(long n) {
 
 long lookup(const HsRow* rows, long state, long symbol) {
   const HsRow& row = rows[state];
-  if (row.base <= p(5)) return symbol == row.check_or_common ? row.base : row.default_code;
+  if (row.base <= p(W::kLargestCode))
+    return symbol == row.check_or_common ? row.base : row.default_code;
   long i = row.base + symbol;
-  if (i <= p(7) && block.comb[i].check == symbol) return block.comb[i].code;
+  if (i <= p(W::kLastCombIndex) && block.comb[i].check == symbol) return block.comb[i].code;
   if (row.check_or_common != 0) {
     i = row.check_or_common + symbol;
-    if (i >= 0 && i <= p(7) && block.comb[i].check == symbol) return block.comb[i].code;
+    if (i >= 0 && i <= p(W::kLastCombIndex) && block.comb[i].check == symbol)
+      return block.comb[i].code;
   }
   return row.default_code;
+}
+
+void written(long element) {
+  if (element < sync_from) sync_from = element;
+  if (element < hs_parse_lowest_written) hs_parse_lowest_written = element;
+  forget_error_runs_from(element);
 }
 
 void push_element_state(long state) {
   ++hs_parse_top;
   ensure_capacity(hs_parse_top);
   hs_parse_stack[hs_parse_top].state = state;
+  written(hs_parse_top);
 }
 
 // Reduces by entry e during the execution of a list; a plain reduction finds
@@ -118,7 +175,7 @@ void reduce(long e, bool plain) {
   } else {
     hs_parse_popped = entry.popped;
   }
-  if (entry.rule <= p(10) && entry.action <= kLastGrammarAction) {
+  if (entry.rule <= p(W::kLastRule) && entry.action <= kLastGrammarAction) {
     if (hs_parse_control.semantic_actions && block.semantic_actions != nullptr) {
       block.semantic_actions(HS_PHASE_ACTION, entry.action);
     }
@@ -143,36 +200,39 @@ void execute(int which) {
       HsParseElement& element = hs_parse_stack[hs_parse_top];
       element.token = token(hs_next_token_to_stack);
       ++hs_next_token_to_stack;
-      if (c > p(2)) {
-        push_element_state(c - p(2));
+      if (c > p(W::kShiftOffset)) {
+        push_element_state(c - p(W::kShiftOffset));
       } else {
         reduce(c, false);
       }
     } else {
       c = -c;
-      if (c > p(2)) {
-        push_element_state(c - p(2));
+      if (c > p(W::kShiftOffset)) {
+        push_element_state(c - p(W::kShiftOffset));
       } else {
-        reduce(c, c > p(0));
+        reduce(c, c > p(W::kLastGotoReduce));
       }
     }
   }
   lists[which].count = lists[which].base;
+  lists[which].lowest_write = kNoElement;
   hs_oldest_needed_token = hs_next_token_to_stack - hs_parse_control.tokens_kept_behind;
 }
 
 // A non-deterministic code is resolved by looking further ahead through the
 // pseudo-states it names; a failed resolution goes to the recovery.
 long resolve(long code) {
-  if (code >= -p(5)) return code;
+  if (code >= -p(W::kLargestCode)) return code;
+  run_path_usable = false;
   long k = hs_current_token;
   long pseudo_state = 0;
-  while (code < -p(5)) {
+  while (code < -p(W::kLargestCode)) {
     ++k;
     long terminal = token(k).code;
-    pseudo_state = -(code + p(5));
+    pseudo_state = -(code + p(W::kLargestCode));
     code = lookup(block.terminal_rows, pseudo_state, terminal);
-    if (code >= -p(2) && code < -p(1)) code = hs_parse_predicate(-code, k);
+    if (code >= -p(W::kShiftOffset) && code < -p(W::kLastReduction))
+      code = hs_parse_predicate(-code, k);
   }
   if (code == 0 && block.recovery_entry != nullptr) {
     long slot = pseudo_state;
@@ -181,41 +241,67 @@ long resolve(long code) {
   return code;
 }
 
+// True when the configuration of the state stack's elements up to `below`
+// and `above` (a goto state, or minus a goto-reduce entry) is known to end in
+// an error on `terminal`; otherwise notes it on this look-ahead's path. Below
+// both lists' writes the state stack holds the parse stack's states, so what
+// follows depends on them alone.
+bool error_run_ahead(long below, long above, long terminal) {
+  if (!all_states_recorded || below >= hs_parse_top || below >= lists[0].lowest_write ||
+      below >= lists[1].lowest_write)
+    return false;
+  if (known_error_run(below, above, terminal)) return true;
+  run_path.emplace_back(below, above);
+  return false;
+}
+
 // The parse loop from the initial state; 1 on acceptance, 0 otherwise.
 long run() {
   long terminal = token(hs_current_token).code;
-  lists[current].start = p(12);
-  long code = resolve(lookup(block.terminal_rows, p(12), terminal));
+  lists[current].start = p(W::kInitialState);
+  long code = resolve(lookup(block.terminal_rows, p(W::kInitialState), terminal));
   shift_flag = false;
   for (;;) {
     append(lists[current], code);
     // A predicate entry decides what to do with the look-ahead; it does not
     // consume it.
-    bool predicate = code > p(1) && code <= p(2);
+    bool predicate = code > p(W::kLastReduction) && code <= p(W::kShiftOffset);
     if (code > 0 && !predicate) {
       if (!is_empty(lists[1 - current])) execute(1 - current);
       ++hs_current_token;
       terminal = token(hs_current_token).code;
       shift_flag = true;
+      run_path.clear();
+      run_path_usable = true;
     }
     code = std::labs(code);
-    if (code > p(2)) {
-      long s = code - p(2);
+    if (code > p(W::kShiftOffset)) {
+      long s = code - p(W::kShiftOffset);
       ++depth;
       ensure_capacity(depth);
-      if (s <= p(4)) state_stack[depth] = static_cast<int16_t>(s);
+      if (s <= p(W::kLastRecordedState)) state_stack[depth] = static_cast<int16_t>(s);
+      if (depth < sync_from) sync_from = depth;
+      ActionList& list = lists[current];
+      if (depth < list.lowest_write) list.lowest_write = depth;
       if (shift_flag) {
         shift_flag = false;
         lists[1 - current].start = s;
         current = 1 - current;
+        code = lookup(block.terminal_rows, s, terminal);
+      } else if (error_run_ahead(depth - 1, s, terminal)) {
+        code = 0;
+      } else {
+        code = lookup(block.terminal_rows, s, terminal);
       }
-      code = lookup(block.terminal_rows, s, terminal);
     } else if (predicate) {
+      run_path_usable = false;
       if (!is_empty(lists[1 - current])) execute(1 - current);
       --lists[current].count;
       code = hs_parse_predicate(code, hs_current_token);
       if (lists[current].start > 0) lists[current].start = -lists[current].start;
     } else if (code == 0) {
+      remember_error_run(terminal);
+      run_path.clear();
       ++hs_parse_control.error_count;
       if (hs_parse_control.recovery == 0) return 0;
       ActionList& previous = lists[1 - current];
@@ -226,14 +312,20 @@ long run() {
       if (block.recovery_entry == nullptr || !block.recovery_entry(HS_PHASE_ACTION, 0, 0)) {
         return 0;
       }
-      for (long i = hs_parse_bottom + 1; i <= hs_parse_top; ++i) {
+      // The state stack is rebuilt from the parse stack; only the elements
+      // written since the last rebuild can differ.
+      for (long i = std::max(sync_from, hs_parse_bottom + 1); i <= hs_parse_top; ++i) {
         state_stack[i] = static_cast<int16_t>(hs_parse_stack[i].state);
       }
+      sync_from = hs_parse_top + 1;
       depth = hs_parse_top;
       terminal = token(hs_current_token).code;
-      lists[0].count = lists[0].base;
-      lists[1].count = lists[1].base;
+      for (ActionList& list : lists) {
+        list.count = list.base;
+        list.lowest_write = kNoElement;
+      }
       lists[current].start = hs_recovery_state;
+      run_path_usable = true;
       code = lookup(block.terminal_rows, hs_recovery_state, terminal);
       shift_flag = false;
     } else {
@@ -244,9 +336,15 @@ long run() {
         hstoken_mngr(HS_PHASE_FINAL);
         return 1;
       }
+      // A goto-reduce entry: the nonterminal just produced stands above depth.
+      if (code <= p(W::kLastGotoReduce) && error_run_ahead(depth, -code, terminal)) {
+        code = 0;
+        continue;
+      }
       depth -= entry.popped;
       code = entry.goto_code;
-      if (code > p(5)) code = lookup(block.nonterminal_rows, state_stack[depth], code - p(5));
+      if (code > p(W::kLargestCode))
+        code = lookup(block.nonterminal_rows, state_stack[depth], code - p(W::kLargestCode));
     }
     code = resolve(code);
   }
@@ -258,10 +356,10 @@ long parse() {
   struct Saved {
     ActionList lists[2];
     int current;
-    long top, popped, rule, bottom, depth;
+    long top, popped, rule, bottom, depth, sync_from;
     bool shift_flag;
-  } saved = {{lists[0], lists[1]}, current,         hs_parse_top, hs_parse_popped,
-             hs_parse_rule,        hs_parse_bottom, depth,        shift_flag};
+  } saved = {{lists[0], lists[1]}, current, hs_parse_top, hs_parse_popped, hs_parse_rule,
+             hs_parse_bottom,      depth,   sync_from,    shift_flag};
 
   hs_parse_bottom = hs_parse_top + kNestedParseGap;
   ensure_capacity(hs_parse_bottom);
@@ -279,6 +377,8 @@ long parse() {
   depth = hs_parse_bottom;
   state_stack[depth] = 0;
   hs_parse_stack[hs_parse_top].state = 0;
+  sync_from = hs_parse_bottom + 1;
+  written(hs_parse_bottom);
 
   long result = run();
 
@@ -286,6 +386,7 @@ long parse() {
     lists[i].start = saved.lists[i].start;
     lists[i].base = saved.lists[i].base;
     lists[i].count = saved.lists[i].count;
+    lists[i].lowest_write = saved.lists[i].lowest_write;
   }
   current = saved.current;
   hs_parse_top = hs_parse_bottom - kNestedParseGap;
@@ -293,6 +394,7 @@ long parse() {
   hs_parse_rule = saved.rule;
   hs_parse_bottom = saved.bottom;
   depth = saved.depth;
+  sync_from = saved.sync_from;
   shift_flag = saved.shift_flag;
   if (kept > 0) {
     std::memcpy(state_stack + saved.depth - kept + 1, kept_states,
@@ -317,8 +419,14 @@ void begin() {
   }
   hs_parse_top = 0;
   hs_parse_bottom = 0;
+  hs_parse_lowest_written = 0;
   depth = 0;
-  for (ActionList& list : lists) list.start = list.base = list.count = 0;
+  for (ActionList& list : lists) {
+    list.start = list.base = list.count = 0;
+    list.lowest_write = kNoElement;
+  }
+  error_runs.clear();
+  run_path.clear();
   current = 0;
 }
 
@@ -330,6 +438,8 @@ void end() {
     hs_mem_release(list.codes);
     list = ActionList{};
   }
+  error_runs.clear();
+  error_runs.shrink_to_fit();
   hs_parse_stack = nullptr;
   state_stack = nullptr;
   stack_capacity = list_capacity = 0;
@@ -346,14 +456,16 @@ long hsparser(long code, const HsGrammarTables* tables) {
       hscheckmagic(tables->magic, HS_TABLES_MAGIC, "PARSER");
       grammar = tables;
       block = *tables->parser_tables;
+      // States above P4 are not kept on the state stack.
+      all_states_recorded = p(W::kLastRecordedState) >= p(W::kLargestCode) - p(W::kShiftOffset);
       hstoken_mngr(HS_PHASE_OPEN, 2);
-      hs_token_set_scanner(block.scan, p(8));
+      hs_token_set_scanner(block.scan, p(W::kEndOfFile));
       if (block.recovery_entry != nullptr) block.recovery_entry(HS_PHASE_OPEN, 0, 0);
       return 0;
     case HS_PHASE_INIT: {
       hstoken_mngr(HS_PHASE_INIT);
       HsToken& first = token(0);
-      first = HsToken{p(8), 1, hs_source.position, nullptr};
+      first = HsToken{p(W::kEndOfFile), 1, hs_source.position, nullptr};
       hs_parse_control = HsParseControl{0, 1, true, true, true, 1, false, false, false};
       return 0;
     }
@@ -414,7 +526,7 @@ long hs_parse_nonterminal_code(long state, long nonterminal) {
 }
 
 long hs_parse_predicate(long entry, long token_index) {
-  const HsPredicatePair* pairs = block.predicate_lists[entry - p(1)];
+  const HsPredicatePair* pairs = block.predicate_lists[entry - p(W::kLastReduction)];
   long saved = hs_current_token;
   hs_current_token = token_index;
   long code = 0;

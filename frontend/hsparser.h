@@ -35,6 +35,11 @@ extern long hs_parse_bottom;  ///< where the current parse started
 /// the recovery) and in which parsing goes on (set by the recovery).
 extern long hs_recovery_state;
 
+/// The lowest parse-stack element whose state word was written since the
+/// recovery last set this to its largest value: what the recovery learnt
+/// about the elements below it still holds.
+extern long hs_parse_lowest_written;
+
 /// The control switches of a parse, set at init.
 struct HsParseControl {
   long error_count;

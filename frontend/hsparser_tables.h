@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frontend/hsgrammar_tables.h"
+#include "frontend/hsparse_words.h"
 
 /// Row of a terminal or nonterminal table.
 struct HsRow {
@@ -56,11 +57,11 @@ using HsParseRecoveryEntry = long (*)(long code, long a, long b);
 using HsScanFunction = void (*)();
 
 struct HsParserTables {
-  long p[23];                     ///< P0..P22: counts and recovery parameters
-  const HsReduction* reductions;  ///< P23, index 0 unused
-  const HsRow* terminal_rows;     ///< P24, index 0 unused
-  const HsRow* nonterminal_rows;  ///< P25, index 0 unused
-  const HsCombEntry* comb;        ///< P26, indexes 0..P7
+  long p[hs_parse_word::kWordCount];  ///< P0..P22: counts and recovery parameters
+  const HsReduction* reductions;      ///< P23, index 0 unused
+  const HsRow* terminal_rows;         ///< P24, index 0 unused
+  const HsRow* nonterminal_rows;      ///< P25, index 0 unused
+  const HsCombEntry* comb;            ///< P26, indexes 0..P7
   const int16_t* const*
       insert_states;  ///< P27: per key terminal, a counted state set (none for Vesk)
   const HsPredicatePair* const*

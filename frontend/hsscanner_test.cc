@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "frontend/hsgrammar_tables.h"
-#include "frontend/hsscanner_harness.h"
-#include "frontend/hsscanner_test_tables.h"
+#include "frontend/hsscanner_tables_testing.h"
+#include "frontend/hsscanner_testing.h"
 
 namespace {
 

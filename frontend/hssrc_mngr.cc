@@ -3,10 +3,13 @@
 // look-ahead and pushed-back text from a buffer of characters with positions.
 #include "frontend/hssrc_mngr.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 #include "frontend/hsgrammar_tables.h"
 #include "frontend/hsmem_mngr.h"
+#include "runtime/drusel_standard.h"
 
 HsSourceState hs_source;
 
@@ -33,7 +36,9 @@ int read_raw() {
   HsSourceState& s = hs_source;
   if (s.stream != nullptr) {
     int c = std::getc(s.stream);
-    return c == EOF ? -1 : c;
+    if (c != EOF) return c;
+    if (std::ferror(s.stream)) DRUSEL_FATAL_ERROR("file ``%s'' is unreadable", s.path);
+    return -1;
   }
   if (s.text == nullptr) return -1;
   unsigned char byte = static_cast<unsigned char>(s.text[s.text_index + 1]);
@@ -113,6 +118,32 @@ void open_room(long n) {
   s.positions[s.current_index] = s.position;
 }
 
+void release_buffer();
+
+// Moves the slots from the current one to the top to the start of the arrays.
+void drop_read_slots() {
+  HsSourceState& s = hs_source;
+  long shift = s.current_index;
+  long live = s.top - s.current_index;  // the slots current .. top - 1
+  std::memmove(s.chars, s.chars + shift, static_cast<size_t>(live) * sizeof(int16_t));
+  std::memmove(s.positions, s.positions + shift,
+               static_cast<size_t>(live) * sizeof(HsSourcePosition));
+  s.current_index = 0;
+  s.lookahead_index -= shift;
+  s.top -= shift;
+}
+
+// A look-ahead that starts outside the buffer gets a buffer of the first size
+// (the static one when free): the buffer's size follows the look-ahead of one
+// token, never what earlier tokens needed. An allocated buffer of that size
+// is kept as it is.
+void fresh_buffer() {
+  HsSourceState& s = hs_source;
+  if (s.chars != nullptr && s.capacity == kStaticSlots) return;
+  release_buffer();
+  ensure_buffer(1);
+}
+
 void release_buffer() {
   HsSourceState& s = hs_source;
   if (s.chars == static_chars) {
@@ -132,6 +163,17 @@ void release_buffer() {
 
 }  // namespace
 
+FILE* hs_open_source(const char* path) {
+  FILE* stream = std::fopen(path, "r");
+  if (stream == nullptr) return nullptr;
+  struct stat status;
+  if (fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(stream);
+    return nullptr;
+  }
+  return stream;
+}
+
 void hssrc_mngr(long code, FILE* stream, const char* name_or_text) {
   if (code == HS_PHASE_INIT) {
     // The arrays of an earlier source are not released here: the include
@@ -140,6 +182,7 @@ void hssrc_mngr(long code, FILE* stream, const char* name_or_text) {
     s = HsSourceState{};
     s.stream = stream;
     if (stream != nullptr) {
+      s.path = name_or_text != nullptr ? name_or_text : "";
       s.position.file = name_or_text;
     } else {
       s.text = name_or_text != nullptr ? name_or_text : "";
@@ -175,7 +218,7 @@ int hs_source_lookahead_start() {
   if (s.buffered) {
     s.lookahead_index = s.current_index;
   } else {
-    ensure_buffer(1);
+    fresh_buffer();
     s.chars[0] = s.current;
     s.positions[0] = s.position;
     s.top = 0;
@@ -191,7 +234,13 @@ int hs_source_lookahead_next() {
   if (!s.buffered) return hs_source_lookahead_start();
   if (s.lookahead_index < s.top) return s.chars[++s.lookahead_index];
   ++s.top;
-  if (s.top >= s.capacity) resize_buffer(s.capacity * 2);
+  if (s.top >= s.capacity) {
+    // The slots before the current one are read: when they are half the
+    // buffer it is compacted instead of grown, so its size follows what is
+    // still to read.
+    if (s.current_index >= s.capacity / 2) drop_read_slots();
+    if (s.top >= s.capacity) resize_buffer(s.capacity * 2);
+  }
   HsSourcePosition p = s.positions[s.lookahead_index];
   advance(p, s.chars[s.lookahead_index]);
   s.chars[s.top] = static_cast<int16_t>(read_raw());

@@ -16,6 +16,7 @@ struct HsSourcePosition {
 /// State of the current source (saved and restored whole by the include manager).
 struct HsSourceState {
   FILE* stream;                 ///< null when the source is a text in memory
+  const char* path;             ///< the name the stream was opened under (for read errors)
   HsSourcePosition position;    ///< of the current character
   int16_t previous;             ///< previous character; -1 is end of file
   int16_t current;              ///< current character; -1 is end of file
@@ -33,10 +34,15 @@ struct HsSourceState {
 /// The current source.
 extern HsSourceState hs_source;
 
+/// Opens a file to read as a source: null when it cannot be opened or is a
+/// directory, which holds no text.
+FILE* hs_open_source(const char* path);
+
 /// -4 initialise on a stream (name) or, without a stream, on a text ("<string>");
 /// -8 release the look-ahead arrays. Other codes are ignored.
 void hssrc_mngr(long code, FILE* stream = nullptr, const char* name_or_text = nullptr);
-/// Advances to the next character and returns it.
+/// Advances to the next character and returns it. A read error of the stream
+/// is fatal ("file ``%s'' is unreadable", status 1), never taken as its end.
 int hs_source_next_char();
 /// Begins look-ahead at the current character; returns the character after it.
 int hs_source_lookahead_start();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -128,6 +131,49 @@ TEST_F(Source, EighthLookAheadGrowsTheBufferKeepingItsContents) {
   EXPECT_EQ(read_n(10), expected);
 }
 
+// A look-ahead that starts after the buffer was used up prepares a buffer of
+// the first size again, whatever an earlier look-ahead grew it to.
+TEST_F(Source, LookAheadStartOutsideTheBufferTakesTheFirstSize) {
+  open_text("abcdefghijklmnop");
+  hs_source_next_char();  // a
+  hs_source_lookahead_start();
+  for (int i = 0; i < 9; ++i) hs_source_lookahead_next();  // b..k buffered
+  ASSERT_EQ(hs_source.capacity, 16);
+  EXPECT_EQ(read_n(11).back(), (Read{'l', 1, 12}));  // the last one read from the text
+  ASSERT_EQ(hs_source.buffered, 0);
+  EXPECT_EQ(hs_source_lookahead_start(), 'm');
+  EXPECT_EQ(hs_source.capacity, 8);
+  EXPECT_EQ(read_n(5), (std::vector<Read>{
+                           {'m', 1, 13}, {'n', 1, 14}, {'o', 1, 15}, {'p', 1, 16}, {-1, 1, 17}}));
+}
+
+// A character inserted at slot 0 moves the buffered ones to the end of the
+// arrays, so the next look-ahead grows the buffer; line after line, the
+// buffer still stays at the size one line needs.
+TEST_F(Source, RepeatedInsertionsAtTheStartKeepTheBufferSmall) {
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "xyz\n";
+  open_text(text.c_str());
+  hs_source_next_char();
+  long largest = 0;
+  for (int line = 0; line < 100; ++line) {
+    ASSERT_EQ(hs_source.current, 'x') << line;
+    hs_source_lookahead_start();
+    for (int i = 0; i < 3; ++i) hs_source_lookahead_next();  // y z newline
+    hs_source_back('"');
+    hs_source_lookahead_start();
+    for (int i = 0; i < 5; ++i) hs_source_lookahead_next();  // x y z newline x
+    largest = std::max(largest, hs_source.capacity);
+    ASSERT_EQ(read_n(5),
+              (std::vector<Read>{{'x', static_cast<unsigned long>(line) + 1, 1},
+                                 {'y', static_cast<unsigned long>(line) + 1, 2},
+                                 {'z', static_cast<unsigned long>(line) + 1, 3},
+                                 {'\n', static_cast<unsigned long>(line) + 1, 4},
+                                 {line < 99 ? 'x' : -1, static_cast<unsigned long>(line) + 2, 1}}));
+  }
+  EXPECT_LE(largest, 16);
+}
+
 TEST_F(Source, PushBackAtTheStartOfTheBuffer) {
   open_text("xyz");
   hs_source_next_char();                        // x at 1:1
@@ -188,6 +234,49 @@ TEST_F(Source, BackWithoutBuffer) {
   hs_source_back('(');
   EXPECT_EQ(current(), (Read{'(', 1, 1}));
   EXPECT_EQ(read_n(3), (std::vector<Read>{{'x', 1, 1}, {'y', 1, 2}, {-1, 1, 3}}));
+}
+
+TEST(SourceFile, DirectoriesAreNoSources) {
+  const char* file = "src_open_test.txt";
+  FILE* made = std::fopen(file, "w");
+  ASSERT_NE(made, nullptr);
+  std::fclose(made);
+  FILE* opened = hs_open_source(file);
+  EXPECT_NE(opened, nullptr);
+  if (opened != nullptr) std::fclose(opened);
+  EXPECT_EQ(hs_open_source("."), nullptr);
+  EXPECT_EQ(hs_open_source("src_no_such_file"), nullptr);
+  std::remove(file);
+}
+
+// A stream that delivers "ab" and then fails.
+ssize_t two_bytes_then_fail(void* cookie, char* buffer, size_t size) {
+  int& calls = *static_cast<int*>(cookie);
+  if (calls++ > 0 || size < 2) {
+    errno = EIO;
+    return -1;
+  }
+  buffer[0] = 'a';
+  buffer[1] = 'b';
+  return 2;
+}
+
+TEST(SourceFile, ReadErrorIsFatalNotTheEnd) {
+  EXPECT_EXIT(
+      {
+        int calls = 0;
+        cookie_io_functions_t io{};
+        io.read = two_bytes_then_fail;
+        FILE* stream = fopencookie(&calls, "r", io);
+        hssrc_mngr(HS_PHASE_INIT, stream, "broken.vesk");
+        hs_source_next_char();
+        hs_source_next_char();
+        std::fprintf(stderr, "read ab\n");
+        hs_source_next_char();
+        std::fprintf(stderr, "taken as the end\n");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "^read ab\n$");
 }
 
 TEST_F(Source, OtherCodesAreIgnored) {

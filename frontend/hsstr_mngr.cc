@@ -1,6 +1,7 @@
-// String table: 8209 buckets of chains over an entry array indexed by id; the
-// texts are stored once, NUL-terminated, in large blocks that live until the
-// table is emptied.
+// String table: buckets of chains over an entry array indexed by id; the
+// bucket array doubles as the table fills and a text's bucket comes from a
+// hash of all its bytes. The texts are stored once, NUL-terminated, in large
+// blocks that live until the table is emptied.
 #include "frontend/hsstr_mngr.h"
 
 #include <cstring>
@@ -13,8 +14,14 @@ HsStringEntry* hs_string_entries = nullptr;
 namespace {
 
 constexpr long kFirstCapacity = 8192;
-constexpr long kCapacityStep = HS_STRING_BUCKETS;
+constexpr long kCapacityStep = 8209;
 constexpr long kFirstArea = 32768 - 8;
+// Buckets at begin (a power of two); the array doubles when there are more
+// texts than buckets, so chains stay short however many texts a run saves.
+constexpr long kFirstBuckets = 8192;
+// 64-bit FNV-1a.
+constexpr uint64_t kHashBasis = 14695981039346656037u;
+constexpr uint64_t kHashPrime = 1099511628211u;
 
 // A block of texts: the link to the next (older) block, then the text area.
 struct TextBlock {
@@ -24,6 +31,10 @@ struct TextBlock {
 static_assert(sizeof(TextBlock) == 8);
 
 long* buckets = nullptr;
+long bucket_count = 0;
+// The hash of each id's text, beside the entries: a chain walk compares
+// texts only where the hashes agree.
+uint64_t* hashes = nullptr;
 long capacity = 0;
 long next_id = 0;
 TextBlock* blocks = nullptr;  // newest first
@@ -34,16 +45,45 @@ TextBlock* new_block(long size) {
   return static_cast<TextBlock*>(hs_mem_get(static_cast<size_t>(size) + sizeof(TextBlock)));
 }
 
-long bucket_of(const char* text, long length) {
-  return static_cast<long>(hsscrmbl(text, length) % static_cast<uint64_t>(HS_STRING_BUCKETS));
+// The table's hash of a text: every byte counts, so texts that differ
+// anywhere (names made of a common prefix and a counter) spread over the
+// buckets.
+uint64_t whole_hash(const char* text, long length) {
+  uint64_t hash = kHashBasis;
+  for (long i = 0; i < length; ++i) {
+    hash ^= static_cast<unsigned char>(text[i]);
+    hash *= kHashPrime;
+  }
+  return hash ^ (hash >> 32);
 }
 
-bool same_text(long id, const char* text, long length) {
+long bucket_of(uint64_t hash) {
+  return static_cast<long>(hash & static_cast<uint64_t>(bucket_count - 1));
+}
+
+long* new_buckets(long count) {
+  return static_cast<long*>(hs_mem_get_zeroed(static_cast<size_t>(count), sizeof(long)));
+}
+
+// Doubles the bucket array and chains every text into its new bucket.
+void grow_buckets() {
+  hs_mem_release(buckets);
+  bucket_count *= 2;
+  buckets = new_buckets(bucket_count);
+  for (long id = 1; id < next_id; ++id) {
+    long bucket = bucket_of(hashes[id]);
+    hs_string_entries[id].next = buckets[bucket];
+    buckets[bucket] = id;
+  }
+}
+
+bool same_text(long id, uint64_t hash, const char* text, long length) {
+  if (hashes[id] != hash) return false;
   const HsStringEntry& entry = hs_string_entries[id];
   return entry.length == length && std::memcmp(entry.text, text, static_cast<size_t>(length)) == 0;
 }
 
-long insert(const char* text, long length) {
+long insert(const char* text, long length, uint64_t hash) {
   if (used + length + 1 >= area_size) {
     if (length + 1 > area_size) {
       long size = area_size + 8;
@@ -60,12 +100,15 @@ long insert(const char* text, long length) {
     long grown = capacity + kCapacityStep;
     hs_string_entries = static_cast<HsStringEntry*>(
         hs_mem_resize(hs_string_entries, sizeof(HsStringEntry) * static_cast<size_t>(grown)));
+    hashes = static_cast<uint64_t*>(
+        hs_mem_resize(hashes, sizeof(uint64_t) * static_cast<size_t>(grown)));
     capacity = grown;
   }
   char* stored = blocks->area() + used;
   if (length > 0) std::memcpy(stored, text, static_cast<size_t>(length));
   stored[length] = '\0';
   hs_string_entries[id] = HsStringEntry{stored, length, 0};
+  hashes[id] = hash;
   used += length + 1;
   return id;
 }
@@ -75,9 +118,11 @@ long insert(const char* text, long length) {
 void hsstr_mngr(long code) {
   if (code == HS_PHASE_BEGIN) {
     if (buckets == nullptr) {
-      buckets = static_cast<long*>(hs_mem_get_zeroed(HS_STRING_BUCKETS, sizeof(long)));
+      bucket_count = kFirstBuckets;
+      buckets = new_buckets(bucket_count);
       hs_string_entries =
           static_cast<HsStringEntry*>(hs_mem_get(sizeof(HsStringEntry) * kFirstCapacity));
+      hashes = static_cast<uint64_t*>(hs_mem_get(sizeof(uint64_t) * kFirstCapacity));
       capacity = kFirstCapacity;
       blocks = new_block(kFirstArea);
     } else {
@@ -91,7 +136,13 @@ void hsstr_mngr(long code) {
         hs_mem_release(newest);
         newest = next;
       }
-      if (next_id > 2) std::memset(buckets, 0, sizeof(long) * HS_STRING_BUCKETS);
+      if (bucket_count != kFirstBuckets) {
+        hs_mem_release(buckets);
+        bucket_count = kFirstBuckets;
+        buckets = new_buckets(bucket_count);
+      } else if (next_id > 2) {
+        std::memset(buckets, 0, sizeof(long) * static_cast<size_t>(bucket_count));
+      }
     }
     blocks->next = nullptr;
     // The text area is the first block's again, whatever later blocks grew to.
@@ -100,7 +151,8 @@ void hsstr_mngr(long code) {
     empty[0] = '\0';
     hs_string_entries[0] = HsStringEntry{empty, 0, 0};
     hs_string_entries[1] = HsStringEntry{empty, 0, 0};
-    buckets[0] = 1;
+    hashes[0] = hashes[1] = whole_hash("", 0);
+    buckets[bucket_of(hashes[1])] = 1;
     next_id = 2;
     used = 1;
   } else if (code == HS_PHASE_END) {
@@ -111,24 +163,28 @@ void hsstr_mngr(long code) {
       blocks = next;
     }
     hs_mem_release(hs_string_entries);
+    hs_mem_release(hashes);
     hs_mem_release(buckets);
     hs_string_entries = nullptr;
+    hashes = nullptr;
     buckets = nullptr;
-    capacity = next_id = used = area_size = 0;
+    bucket_count = capacity = next_id = used = area_size = 0;
   }
 }
 
 long hs_string_save(const char* text, long length) {
-  long bucket = bucket_of(text, length);
+  if (next_id > bucket_count) grow_buckets();
+  uint64_t hash = whole_hash(text, length);
+  long bucket = bucket_of(hash);
   long id = buckets[bucket];
   if (id == 0) {
-    id = insert(text, length);
+    id = insert(text, length, hash);
     buckets[bucket] = id;
     return id;
   }
   long before = 0;
   for (;;) {
-    if (same_text(id, text, length)) {
+    if (same_text(id, hash, text, length)) {
       if (before != 0) {
         hs_string_entries[before].next = hs_string_entries[id].next;
         hs_string_entries[id].next = buckets[bucket];
@@ -140,7 +196,7 @@ long hs_string_save(const char* text, long length) {
     before = id;
     id = hs_string_entries[id].next;
   }
-  long added = insert(text, length);
+  long added = insert(text, length, hash);
   hs_string_entries[id].next = added;
   return added;
 }
@@ -150,8 +206,9 @@ long hs_string_save(const char* text) {
 }
 
 long hs_string_lookup(const char* text, long length) {
-  for (long id = buckets[bucket_of(text, length)]; id != 0; id = hs_string_entries[id].next)
-    if (same_text(id, text, length)) return id;
+  uint64_t hash = whole_hash(text, length);
+  for (long id = buckets[bucket_of(hash)]; id != 0; id = hs_string_entries[id].next)
+    if (same_text(id, hash, text, length)) return id;
   return 0;
 }
 
@@ -189,9 +246,4 @@ uint64_t hsscrmbl(const char* text, long length) {
              (c(half - 1) << 4) + tail(0, 1, 2);
     }
   }
-}
-
-long hs_string_chain_head(long bucket) {
-  if (buckets == nullptr || bucket < 0 || bucket >= HS_STRING_BUCKETS) return 0;
-  return buckets[bucket];
 }

@@ -4,9 +4,6 @@
 
 #include <cstdint>
 
-/// Number of buckets of the table.
-constexpr long HS_STRING_BUCKETS = 8209;
-
 /// One entry of the table, indexed by id.
 struct HsStringEntry {
   const char* text;  ///< NUL-terminated
@@ -25,7 +22,9 @@ long hs_string_save(const char* text);
 /// Id of the text, or 0 when absent; inserts nothing.
 long hs_string_lookup(const char* text, long length);
 long hs_string_lookup(const char* text);
-/// Hash of a text (its bytes taken as signed).
+/// The runtime's sampling hash of a text (its bytes taken as signed): its
+/// length and at most seven of its characters. The table itself hashes whole
+/// texts.
 uint64_t hsscrmbl(const char* text, long length);
 
 /// Text and length of an id.
@@ -35,5 +34,3 @@ inline const char* hs_string_text(long id) {
 inline long hs_string_length(long id) {
   return hs_string_entries[id].length;
 }
-/// Id at the head of a bucket's chain (0 for an empty chain).
-long hs_string_chain_head(long bucket);

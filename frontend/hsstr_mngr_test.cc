@@ -1,5 +1,6 @@
-// Tests of the string table: reserved and sequential ids, the hash over signed
-// bytes, chains with move-to-front, text blocks and the growth of the entries.
+// Tests of the string table: reserved and sequential ids, the sampling hash
+// over signed bytes, texts that hash alike, text blocks, and the growth of the
+// entries and of the buckets.
 #include "frontend/hsstr_mngr.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +35,7 @@ TEST_F(StringTable, ReservedAndSequentialIds) {
   EXPECT_EQ(text_of(1), "");
   EXPECT_EQ(text_of(2), "a");
   EXPECT_EQ(hs_string_text(3)[1], '\0');
-  // The empty text sits in bucket 0, its hash being 0.
-  EXPECT_EQ(hs_string_chain_head(0), 1);
+  EXPECT_EQ(hs_string_lookup(""), 1);
 }
 
 TEST_F(StringTable, LookupInsertsNothing) {
@@ -78,40 +78,41 @@ TEST(Hsscrmbl, SignedBytesWrapModulo64Bits) {
     EXPECT_EQ(hsscrmbl(c.text.data(), static_cast<long>(c.text.size())), c.hash) << c.text;
 }
 
-TEST_F(StringTable, TextGoesToItsBucket) {
-  long id = hs_string_save("a");
-  EXPECT_EQ(hs_string_chain_head(24833 % 8209), id);
-}
-
-// Nine-character texts that differ only at position 5 are not sampled by the
-// hash: they share one bucket and are told apart by comparison.
-TEST_F(StringTable, ChainsAppendNewAndMoveHitsToFront) {
-  const long bucket = static_cast<long>(hsscrmbl("aaaaa0aaa", 9) % 8209);
+// Nine-character texts that differ only at position 5 are alike for the
+// sampling hash; the table tells them apart and keeps their ids, whatever
+// order they are saved and looked up in.
+TEST_F(StringTable, TextsTheSamplingHashConfusesKeepTheirIds) {
   ASSERT_EQ(hsscrmbl("aaaaa1aaa", 9), hsscrmbl("aaaaa0aaa", 9));
-  long first = hs_string_save("aaaaa0aaa");
-  long second = hs_string_save("aaaaa1aaa");
-  long third = hs_string_save("aaaaa2aaa");
-  EXPECT_EQ(first, 2);
-  EXPECT_EQ(second, 3);
-  EXPECT_EQ(third, 4);
-  auto chain = [bucket] {
-    std::vector<long> ids;
-    for (long id = hs_string_chain_head(bucket); id != 0; id = hs_string_entries[id].next)
-      ids.push_back(id);
-    return ids;
-  };
-  EXPECT_EQ(chain(), (std::vector<long>{2, 3, 4}));
-  EXPECT_EQ(hs_string_save("aaaaa2aaa"), 4);
-  EXPECT_EQ(chain(), (std::vector<long>{4, 2, 3}));
+  EXPECT_EQ(hs_string_save("aaaaa0aaa"), 2);
   EXPECT_EQ(hs_string_save("aaaaa1aaa"), 3);
-  EXPECT_EQ(chain(), (std::vector<long>{3, 4, 2}));
+  EXPECT_EQ(hs_string_save("aaaaa2aaa"), 4);
+  EXPECT_EQ(hs_string_save("aaaaa2aaa"), 4);
+  EXPECT_EQ(hs_string_save("aaaaa1aaa"), 3);
   EXPECT_EQ(hs_string_save("aaaaa3aaa"), 5);
-  EXPECT_EQ(chain(), (std::vector<long>{3, 4, 2, 5}));
-  // A hit at the front changes nothing; lookup never reorders.
   EXPECT_EQ(hs_string_save("aaaaa1aaa"), 3);
   EXPECT_EQ(hs_string_lookup("aaaaa5aaa"), 0);
   EXPECT_EQ(hs_string_lookup("aaaaa0aaa"), 2);
-  EXPECT_EQ(chain(), (std::vector<long>{3, 4, 2, 5}));
+  EXPECT_EQ(hs_string_save("aaaaa5aaa"), 6);
+}
+
+// Far more texts than the first buckets, all of a common prefix and a
+// counter: ids are handed out in order of first saving and found again, also
+// after a begin that returns the table to its first size.
+TEST_F(StringTable, ManyTextsOfOnePrefixKeepTheirIds) {
+  const int count = 100000;
+  auto name = [](int i) { return "counter_" + std::to_string(100000 + i).substr(1); };
+  for (int i = 0; i < count; ++i) ASSERT_EQ(save(name(i)), i + 2) << i;
+  for (int i = count - 1; i >= 0; --i) {
+    ASSERT_EQ(hs_string_lookup(name(i).c_str()), i + 2) << i;
+    ASSERT_EQ(save(name(i)), i + 2) << i;
+    ASSERT_EQ(text_of(i + 2), name(i));
+  }
+  EXPECT_EQ(hs_string_save(""), 1);
+  hsstr_mngr(HS_PHASE_BEGIN);
+  EXPECT_EQ(hs_string_lookup(name(7).c_str()), 0);
+  EXPECT_EQ(save(name(7)), 2);
+  EXPECT_EQ(save(name(3)), 3);
+  EXPECT_EQ(save(name(7)), 2);
 }
 
 TEST_F(StringTable, LongTextGetsALargerBlockThatLaterTextsShare) {

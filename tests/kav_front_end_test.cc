@@ -125,6 +125,21 @@ TEST_F(FrontEnd, OperatorCodes) {
        "KAV_UNARY_EXPRESSION (KAV_UNARY_OPERATOR_NOT, KAV_UNARY_EXPRESSION "
        "(KAV_UNARY_OPERATOR_NOT"},
       {"int16 a", "KAV_UNARY_OPERATOR_INT16"},
+      {"a - b", "KAV_BINARY_OPERATOR_SUBS"},
+      {"a / b", "KAV_BINARY_OPERATOR_DIV"},
+      {"a < b", "KAV_BINARY_OPERATOR_LESS"},
+      {"a > b", "KAV_BINARY_OPERATOR_GREAT"},
+      {"a == b", "KAV_BINARY_OPERATOR_EQUAL"},
+      {"a or b", "KAV_BINARY_OPERATOR_OR"},
+      {"a and b", "KAV_BINARY_OPERATOR_AND"},
+      {"a equ b", "KAV_BINARY_OPERATOR_EQU"},
+      {"+ a", "KAV_UNARY_OPERATOR_PLUS"},
+      {"abs a", "KAV_UNARY_OPERATOR_ABS"},
+      {"nat a", "KAV_UNARY_OPERATOR_NAT,"},
+      {"nat16 a", "KAV_UNARY_OPERATOR_NAT16"},
+      {"nat32 a", "KAV_UNARY_OPERATOR_NAT32"},
+      {"int a", "KAV_UNARY_OPERATOR_INT,"},
+      {"int32 a", "KAV_UNARY_OPERATOR_INT32"},
   };
   for (const Case& c : cases) {
     std::string tree =

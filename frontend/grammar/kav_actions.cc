@@ -32,6 +32,9 @@ union Value {
   unsigned char code;  // operator of a binary_operator or unary_operator
 };
 
+constexpr long kSeverityWarning = 1;
+constexpr long kSeverityError = 2;
+
 Value* values = nullptr;
 long capacity = 0;  // parse-stack capacity the stack was sized for
 
@@ -587,12 +590,37 @@ void* build(long rule, const HsToken& last) {
   }
 }
 
-// Binary operators: the codes follow the enumeration, the rules the order of
-// the terminals, so "<=" and ">=" swap.
-unsigned char binary_operator(long rule) {
-  if (rule == 216) return 9;
-  if (rule == 217) return 8;
-  return static_cast<unsigned char>(rule - 208);
+// The rules of binary_operator and unary_operator, in the order of
+// vesk.grammar, with the operator each one makes: the rules follow the order
+// of the terminals, the operators that of the tree's enumeration, so "<=" and
+// ">=" cross.
+constexpr long kFirstBinaryOperatorRule = 208;
+constexpr KAV_BINARY_OPERATOR kBinaryOperatorOfRule[] = {
+    KAV_BINARY_OPERATOR_ADD,     KAV_BINARY_OPERATOR_SUBS,  KAV_BINARY_OPERATOR_MULT,
+    KAV_BINARY_OPERATOR_DIV,     KAV_BINARY_OPERATOR_MOD,   KAV_BINARY_OPERATOR_EXP,
+    KAV_BINARY_OPERATOR_LESS,    KAV_BINARY_OPERATOR_GREAT, KAV_BINARY_OPERATOR_LESSEQ,
+    KAV_BINARY_OPERATOR_GREATEQ, KAV_BINARY_OPERATOR_EQUAL, KAV_BINARY_OPERATOR_NOTEQUAL,
+    KAV_BINARY_OPERATOR_OR,      KAV_BINARY_OPERATOR_AND,   KAV_BINARY_OPERATOR_IMPL,
+    KAV_BINARY_OPERATOR_EQU,     KAV_BINARY_OPERATOR_XOR,
+};
+constexpr long kFirstUnaryOperatorRule = 225;
+constexpr KAV_UNARY_OPERATOR kUnaryOperatorOfRule[] = {
+    KAV_UNARY_OPERATOR_PLUS,  KAV_UNARY_OPERATOR_MINES, KAV_UNARY_OPERATOR_NOT,
+    KAV_UNARY_OPERATOR_ABS,   KAV_UNARY_OPERATOR_NAT,   KAV_UNARY_OPERATOR_NAT16,
+    KAV_UNARY_OPERATOR_NAT32, KAV_UNARY_OPERATOR_INT,   KAV_UNARY_OPERATOR_INT16,
+    KAV_UNARY_OPERATOR_INT32,
+};
+// The rules that build tree nodes, and the one that keeps a pragma's text.
+constexpr long kFirstNodeRule = 1;
+constexpr long kLastNodeRule = 240;
+constexpr long kPragmaStringRule = 241;
+
+// The operator rule `rule` makes, when it is one of `first` and those after it.
+template <class Operator, size_t count>
+bool operator_of(long rule, long first, const Operator (&operators)[count], Value& result) {
+  if (rule < first || rule >= first + static_cast<long>(count)) return false;
+  result.code = operators[rule - first];
+  return true;
 }
 
 void reduce(long rule) {
@@ -602,13 +630,13 @@ void reduce(long rule) {
   long popped = hs_parse_popped;
   first = top - popped;
   Value result{};
-  if (rule >= 208 && rule <= 224) {
-    result.code = binary_operator(rule);
-  } else if (rule >= 225 && rule <= 234) {
-    result.code = static_cast<unsigned char>(rule - 225);
-  } else if (rule == 241) {
+  bool is_operator = operator_of(rule, kFirstBinaryOperatorRule, kBinaryOperatorOfRule, result) ||
+                     operator_of(rule, kFirstUnaryOperatorRule, kUnaryOperatorOfRule, result);
+  if (is_operator) {
+    // the operator's code is the value
+  } else if (rule == kPragmaStringRule) {
     result.text = copy(token_text(hs_parse_stack[top].token));
-  } else if (rule >= 1 && rule <= 240) {
+  } else if (rule >= kFirstNodeRule && rule <= kLastNodeRule) {
     result.node = build(rule, hs_parse_stack[top].token);
   }
   values[0] = result;
@@ -639,8 +667,8 @@ long kav_actions(long code, long rule) {
       hs_mem_release(values);
       values = nullptr;
       capacity = 0;
-      if (hs_message_count(1) > 0) kav_parse_warnings = 1;
-      if (hs_message_count(2) > 0) kav_stop_building = 1;
+      if (hs_message_count(kSeverityWarning) > 0) kav_parse_warnings = 1;
+      if (hs_message_count(kSeverityError) > 0) kav_stop_building = 1;
       break;
     default:
       break;

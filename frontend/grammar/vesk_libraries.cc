@@ -11,6 +11,7 @@
 #include "frontend/hsgrammar_tables.h"
 #include "frontend/hsincl_mngr.h"
 #include "frontend/hsscanner.h"
+#include "frontend/hssrc_mngr.h"
 #include "runtime/drusel_standard.h"
 
 namespace {
@@ -47,8 +48,9 @@ void after_word() {
   set_counter(2, counter(1) == 2 ? 1 : 0);
 }
 
+// A directory is no library: the probe goes on to the next extension.
 bool file_exists(const std::string& path) {
-  FILE* file = fopen(path.c_str(), "r");
+  FILE* file = hs_open_source(path.c_str());
   if (file == nullptr) return false;
   fclose(file);
   return true;

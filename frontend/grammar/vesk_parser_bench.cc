@@ -61,21 +61,10 @@ void BM_ParseLargeModel(benchmark::State& state) {
   for (auto _ : state) {
     FILE* sink = std::fopen("/dev/null", "w");
     hs_err_stream = sink;
-    hsstr_mngr(HS_PHASE_BEGIN);
-    vesk_grammar_tables.parser(HS_PHASE_BEGIN, &vesk_grammar_tables);
-    hestor(HS_PHASE_OPEN, &vesk_grammar_tables);
     FILE* input = std::fopen(path.c_str(), "r");
-    hssrc_mngr(HS_PHASE_INIT, input, path.c_str());
-    hserr_mngr(HS_PHASE_BEGIN);
-    hserr_mngr(HS_MESSAGE_FORMAT, 1);
-    hserr_mngr(HS_MESSAGE_RESET_COUNTS);
-    hestor(HS_PHASE_ACTION, &vesk_grammar_tables);
+    hs_read_source(&vesk_grammar_tables, input, path.c_str(), "big");
     tokens += hs_last_token;
     errors += hs_message_count(1) + hs_message_count(2);
-    hssrc_mngr(HS_PHASE_FINAL);
-    hserr_mngr(HS_PHASE_END);
-    hestor(HS_PHASE_CLOSE, &vesk_grammar_tables);
-    vesk_grammar_tables.parser(HS_PHASE_END, &vesk_grammar_tables);
     std::fclose(input);
     hsstr_mngr(HS_PHASE_END);
     hs_err_stream = nullptr;

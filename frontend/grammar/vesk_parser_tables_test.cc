@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <set>
 
-#include "frontend/grammar/vesk_test_tokens.h"
+#include "frontend/grammar/vesk_tokens_testing.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-#include "frontend/grammar/vesk_test_tokens.h"
+#include "frontend/grammar/vesk_tokens_testing.h"
 
 namespace {
 
@@ -53,6 +53,24 @@ INSTANTIATE_TEST_SUITE_P(
                  "[t:1] Error:\t\"%IDENTIFIER\" is inserted before \"is\".\n"},
         Recovery{"SuperfluousEnd", "module M is end / end module", 1,
                  "[t:2] Warning:\t\"end\" is deleted.\n"},
+        // After "end module" only End Of File is valid: model 3 inserts it
+        // before the first extra token and the parse accepts there, whatever
+        // follows.
+        Recovery{"EndOfFileBeforeOneExtraToken", "module M is end module foo", 1,
+                 "[t:1] Warning:\t\"End Of File\" is inserted before \"foo\".\n"},
+        Recovery{"EndOfFileBeforeThreeExtraTokens", "module M is end module foo bar baz", 1,
+                 "[t:1] Warning:\t\"End Of File\" is inserted before \"foo\".\n"},
+        // A keyword token has no text of its own, so a wrong keyword is never
+        // a misspelling: model 4 replaces it.
+        Recovery{"WrongKeywordForThen",
+                 "module M is block B is if x when null end if end block end module", 1,
+                 "[t:1] Warning:\t\"when\" is replaced by \"then\".\n"},
+        Recovery{"WrongKeywordForEnd", "module M is block B is null and block end module", 1,
+                 "[t:1] Warning:\t\"and\" is replaced by \"end\".\n"},
+        Recovery{"IdentifierCloseToAKeyword",
+                 "module M is block B is if x thn null end if end block end module", 1,
+                 "[t:1] Warning:\tMisspelling of \"thn\" which is replaced by the keyword "
+                 "\"then\".\n"},
         Recovery{"ExpectedList", "module M x y z end module", 0,
                  "[t:1] Error:\t\"module\", \"is\" is expected\n"
                  "[t:1] Error:\tGlobal recovery.\n"
@@ -79,6 +97,28 @@ TEST(VeskRecovery, CorrectsAfterAVeryLongStatementList) {
       parse("module M is block B is " + body + "x := 1 y := 2 end block end module", 1, &messages),
       1);
   EXPECT_EQ(messages, "[t:1] Warning:\t\";\" is inserted before \"y\".\n");
+}
+
+// Each error of a long body reduces through the statements before it; what
+// one recovery learnt about them serves the next ones, and every error still
+// gets its own correction, also after the list was cut by other corrections.
+TEST(VeskRecovery, ManyErrorsInOneBodyAreEachCorrected) {
+  // Statement i stands on line i + 2; from the second on, each lacks its ";".
+  const int count = 2000;
+  std::string body, expected;
+  auto inserted = [](int line, const char* before) {
+    return "[t:" + std::to_string(line) + "] Warning:\t\";\" is inserted before \"" + before +
+           "\".\n";
+  };
+  for (int i = 0; i < count; ++i) {
+    body += "/ x := 1 ";
+    if (i > 0) expected += inserted(i + 2, "x");
+  }
+  body += "/ when ?c -> x := 1 / y := 2 / end block";
+  expected += inserted(count + 2, "when") + inserted(count + 3, "y");
+  std::string messages;
+  EXPECT_EQ(parse("module M is block B is " + body + " end module", 1, &messages), 1);
+  EXPECT_TRUE(messages == expected) << messages.substr(0, 400);
 }
 
 TEST(VeskRecovery, SemanticActionsSeeOnlyTheCorrectedTokens) {

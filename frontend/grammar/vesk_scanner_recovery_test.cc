@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/grammar/vesk_scanner_harness.h"
+#include "frontend/grammar/vesk_scanner_testing.h"
+#include "frontend/hssrc_mngr.h"
 
 namespace vesk_scan {
 namespace {
@@ -202,6 +203,23 @@ TEST(VeskRecoveryLayout, StopAtEndOfFileIsReportedPastTheLastCharacter) {
   Token again = scan.Next();
   EXPECT_EQ(again.code, kEof);
   EXPECT_EQ(std::make_pair(again.line, again.column), std::make_pair(1ul, 7ul));
+}
+
+// Each of these lines opens a string that the recovery ends by inserting a
+// character in front of the buffered ones; the look-ahead buffer keeps the
+// size one line needs instead of doubling line after line.
+TEST(VeskRecoveryLayout, RecoveriesInStringsOverManyLinesKeepTheBufferSmall) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "#+3\\e Gu\n";
+  Scan scan(text);
+  std::vector<Token> tokens = scan.All();
+  ASSERT_FALSE(tokens.empty());
+  EXPECT_EQ(tokens.back().code, kEof);
+  EXPECT_LE(hs_source.capacity, 16);
+  // Every line is recovered alike.
+  std::vector<std::string> lines = scan.MessageLines();
+  ASSERT_GT(lines.size(), 200u);
+  EXPECT_EQ(lines[lines.size() / 2], lines[lines.size() / 2 - lines.size() / 200]);
 }
 
 TEST(VeskRecoveryCounts, CorrectionsAreWarningsForcedDeletesAndStopsAreErrors) {

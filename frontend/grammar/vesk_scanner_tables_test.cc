@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/grammar/vesk_scanner_harness.h"
+#include "frontend/grammar/vesk_scanner_testing.h"
 #include "frontend/hsincl_mngr.h"
 
 namespace vesk_scan {

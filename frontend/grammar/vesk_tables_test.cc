@@ -49,20 +49,8 @@ std::string run(const std::string& source, const HsGrammarTables& tables = vesk_
 
   FILE* errors = std::tmpfile();
   hs_err_stream = errors;
-  hsstr_mngr(HS_PHASE_BEGIN);
-  tables.parser(HS_PHASE_BEGIN, &tables);
-  hestor(HS_PHASE_OPEN, &tables);
   FILE* input = std::fopen(path.c_str(), "r");
-  hssrc_mngr(HS_PHASE_INIT, input, path.c_str());
-  hs_source.position.file = "t";  // the input's base name, as the driver sets it
-  hserr_mngr(HS_PHASE_BEGIN);
-  hserr_mngr(HS_MESSAGE_FORMAT, 1);
-  hserr_mngr(HS_MESSAGE_RESET_COUNTS);
-  hestor(HS_PHASE_ACTION, &tables);
-  hssrc_mngr(HS_PHASE_FINAL);
-  hserr_mngr(HS_PHASE_END);
-  hestor(HS_PHASE_CLOSE, &tables);
-  tables.parser(HS_PHASE_END, &tables);
+  hs_read_source(&tables, input, path.c_str(), "t");  // "t": the base name
   std::fclose(input);
   hsstr_mngr(HS_PHASE_END);
   hs_err_stream = nullptr;

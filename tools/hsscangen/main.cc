@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
   }
   try {
     scangen::Automaton a =
-        scangen::ReadAutomaton(description, argv[1], scangen::ReadTerminals(terminals, argv[2]));
+        scangen::read_automaton(description, argv[1], scangen::read_terminals(terminals, argv[2]));
     a.source_name = gen_support::base_name(argv[1]) + " and " + gen_support::base_name(argv[2]);
-    if (!gen_support::write_file(argv[3], scangen::EmitScannerBlock(a))) {
+    if (!gen_support::write_file(argv[3], scangen::emit_scanner_block(a))) {
       std::cerr << "hsscangen: cannot write " << argv[3] << "\n";
       return 1;
     }

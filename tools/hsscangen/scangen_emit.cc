@@ -14,15 +14,15 @@ namespace {
 
 using gen_support::c_string;
 
-std::string StateConstant(const Automaton& a, int s) {
-  return "kState" + CamelCase(a.states[static_cast<size_t>(s)].name);
+std::string state_constant(const Automaton& a, int s) {
+  return "kState" + camel_case(a.states[static_cast<size_t>(s)].name);
 }
 
-std::string ActionConstant(const Automaton& a, int r) {
-  return "kAction" + CamelCase(a.actions[static_cast<size_t>(r)].name);
+std::string action_constant(const Automaton& a, int r) {
+  return "kAction" + camel_case(a.actions[static_cast<size_t>(r)].name);
 }
 
-std::string Bits(uint16_t value) {
+std::string code_bits(uint16_t value) {
   bool keep = value & kKeep, read = value & kRead;
   if (keep && read) return ", kKeep | kRead";
   if (keep) return ", kKeep";
@@ -31,16 +31,16 @@ std::string Bits(uint16_t value) {
 }
 
 // The C++ expression of a transition code.
-std::string Expression(const Automaton& a, uint16_t value) {
+std::string expression(const Automaton& a, uint16_t value) {
   int command = value >> kCommandShift, index = value & kIndexMask;
-  std::string bits = Bits(value);
+  std::string bits = code_bits(value);
   switch (command) {
     case kError:
       return "Error()";
     case kStay:
-      return "Stay(" + StateConstant(a, index) + bits + ")";
+      return "Stay(" + state_constant(a, index) + bits + ")";
     case kGo:
-      return "Go(" + StateConstant(a, index) + bits + ")";
+      return "Go(" + state_constant(a, index) + bits + ")";
     case kKeywordEnd:
       return "KeywordEnd(" + std::to_string(index) + bits + ")";
     case kEnd:
@@ -50,21 +50,21 @@ std::string Expression(const Automaton& a, uint16_t value) {
     case kEndAction:
       return "EndAction(" + std::to_string(index) + bits + ")";
     case kLookAhead:
-      return "LookAhead(" + StateConstant(a, index) + ")";
+      return "LookAhead(" + state_constant(a, index) + ")";
     case kLookAheadNext:
-      return "LookAheadNext(" + StateConstant(a, index) + ")";
+      return "LookAheadNext(" + state_constant(a, index) + ")";
     case kAction:
-      return "Do(" + ActionConstant(a, index) + bits + ")";
+      return "Do(" + action_constant(a, index) + bits + ")";
     default:
       return "Stop(" + std::to_string(index) + bits + ")";
   }
 }
 
-std::string ClassComment(const Automaton& a, int k) {
+std::string class_comment(const Automaton& a, int k) {
   return std::to_string(k) + " " + a.classes[static_cast<size_t>(k)].name;
 }
 
-void EmitHelpers(std::ostream& o) {
+void emit_helpers(std::ostream& o) {
   // The numbers are those of the format the scanner reads.
   auto n = [](int value) { return std::to_string(value); };
   o << "constexpr uint16_t kRead = " + n(kRead) + ";  // advance to the next character\n"
@@ -95,7 +95,7 @@ void EmitHelpers(std::ostream& o) {
            ", state, bits); }\n\n";
 }
 
-void EmitClassTable(std::ostream& o, const Automaton& a) {
+void emit_class_table(std::ostream& o, const Automaton& a) {
   o << "// Class of each character code -128..255 (-1 is End Of File).\n"
        "const unsigned char kClasses[384] = {\n";
   for (int c = -128; c <= 255; c += 16) {
@@ -106,43 +106,43 @@ void EmitClassTable(std::ostream& o, const Automaton& a) {
   o << "};\n\n";
 }
 
-void EmitRows(std::ostream& o, const Automaton& a) {
+void emit_rows(std::ostream& o, const Automaton& a) {
   int classes = static_cast<int>(a.classes.size()) - 1;
   for (size_t s = 1; s < a.states.size(); ++s) {
     const State& st = a.states[s];
     o << "// State " << s << ": " << st.name << (st.lookahead ? " (look-ahead)" : "") << ".\n"
-      << "const uint16_t kRow" << CamelCase(st.name) << "[" << classes + 1 << "] = {\n"
+      << "const uint16_t kRow" << camel_case(st.name) << "[" << classes + 1 << "] = {\n"
       << "    0,\n"
       << "    " << st.row[1].value << ",  // 1: " << (st.lookahead ? "look-ahead state" : "-")
       << "\n";
     for (int k = 2; k <= classes; ++k) {
       const Code& code = st.row[static_cast<size_t>(k)];
-      o << "    " << Expression(a, code.value) << ",  // " << ClassComment(a, k) << ": "
+      o << "    " << expression(a, code.value) << ",  // " << class_comment(a, k) << ": "
         << code.text << "\n";
     }
     o << "};\n";
   }
   o << "\nconst uint16_t* const kTransitions[" << a.states.size() << "] = {\n    nullptr,\n";
   for (size_t s = 1; s < a.states.size(); ++s)
-    o << "    kRow" << CamelCase(a.states[s].name) << ",\n";
+    o << "    kRow" << camel_case(a.states[s].name) << ",\n";
   o << "};\n\n";
 }
 
-void EmitActions(std::ostream& o, const Automaton& a) {
+void emit_actions(std::ostream& o, const Automaton& a) {
   o << "// Action records: next code, number, parameter, system, predicate list;\n"
        "// an empty record closes the array.\n"
        "const HsScanActionRecord kActions["
     << a.actions.size() + 1 << "] = {\n    {},\n";
   for (size_t r = 1; r < a.actions.size(); ++r) {
     const ActionRecord& rec = a.actions[r];
-    o << "    {" << Expression(a, rec.next.value) << ", " << rec.action << ", " << rec.parameter
+    o << "    {" << expression(a, rec.next.value) << ", " << rec.action << ", " << rec.parameter
       << ", " << (rec.system ? 1 : 0) << ", " << (rec.predicate_list ? 1 : 0) << "},  // " << r
       << " " << rec.name << ": " << rec.what << " : " << rec.next.text << "\n";
   }
   o << "    {},\n};\n\n";
 }
 
-void EmitTerminals(std::ostream& o, const Automaton& a) {
+void emit_terminals(std::ostream& o, const Automaton& a) {
   std::vector<int> keywords, generics;
   for (size_t c = 1; c < a.terminals.size(); ++c) {
     if (a.terminals[c].kind == "keyword") keywords.push_back(static_cast<int>(c));
@@ -163,7 +163,7 @@ void EmitTerminals(std::ostream& o, const Automaton& a) {
   o << "};\n\n";
 }
 
-void EmitRecovery(std::ostream& o, const Automaton& a) {
+void emit_recovery(std::ostream& o, const Automaton& a) {
   auto set = [&](const char* name, const std::vector<int>& chars) {
     o << "const short " << name << "[" << chars.size() + 1
       << "] = " << gen_support::c_counted(chars) << ";\n";
@@ -190,7 +190,7 @@ void EmitRecovery(std::ostream& o, const Automaton& a) {
   o << "};\n\n";
 }
 
-void EmitKeywordTable(std::ostream& o, const Automaton& a) {
+void emit_keyword_table(std::ostream& o, const Automaton& a) {
   std::vector<const Terminal*> keywords;
   for (size_t c = 1; c < a.terminals.size(); ++c)
     if (a.terminals[c].kind == "keyword") keywords.push_back(&a.terminals[c]);
@@ -207,7 +207,7 @@ void EmitKeywordTable(std::ostream& o, const Automaton& a) {
 
 }  // namespace
 
-std::string CamelCase(const std::string& name) {
+std::string camel_case(const std::string& name) {
   std::string out;
   bool upper = true;
   for (char c : name) {
@@ -221,32 +221,32 @@ std::string CamelCase(const std::string& name) {
   return out;
 }
 
-std::string EmitScannerBlock(const Automaton& a) {
+std::string emit_scanner_block(const Automaton& a) {
   std::ostringstream o;
   o << "// Generated by hsscangen from " << a.source_name << ": the scanner block\n"
     << "// " << a.block << " (" << a.classes.size() - 1 << " classes, " << a.states.size() - 1
     << " states, " << a.actions.size() - 1 << " action records). Do not edit.\n";
   for (const std::string& inc : a.includes) o << "#include \"" << inc << "\"\n";
   o << "\n#include <cstdint>\n\nnamespace {\n\n";
-  EmitHelpers(o);
+  emit_helpers(o);
   o << "// States.\n";
   for (size_t s = 1; s < a.states.size(); ++s)
-    o << "constexpr int " << StateConstant(a, static_cast<int>(s)) << " = " << s << ";\n";
+    o << "constexpr int " << state_constant(a, static_cast<int>(s)) << " = " << s << ";\n";
   o << "\n// First record of each action and predicate list.\n";
   std::string last;
   for (size_t r = 1; r < a.actions.size(); ++r) {
     if (a.actions[r].name == last) continue;
     last = a.actions[r].name;
-    o << "constexpr int " << ActionConstant(a, static_cast<int>(r)) << " = " << r << ";\n";
+    o << "constexpr int " << action_constant(a, static_cast<int>(r)) << " = " << r << ";\n";
   }
   o << "\n";
-  EmitClassTable(o, a);
-  EmitRows(o, a);
-  EmitActions(o, a);
-  EmitTerminals(o, a);
-  EmitRecovery(o, a);
+  emit_class_table(o, a);
+  emit_rows(o, a);
+  emit_actions(o, a);
+  emit_terminals(o, a);
+  emit_recovery(o, a);
   o << "}  // namespace\n\n";
-  EmitKeywordTable(o, a);
+  emit_keyword_table(o, a);
   o << "const HsScannerTables " << a.block << " = {\n"
     << "    " << a.last_char << ",  // last character code\n"
     << "    " << a.eof_terminal() << ",  // End Of File terminal, also the number of terminals\n"

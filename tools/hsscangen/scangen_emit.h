@@ -9,9 +9,9 @@
 namespace scangen {
 
 /// The C++ source of the scanner block of `a`.
-std::string EmitScannerBlock(const Automaton& a);
+std::string emit_scanner_block(const Automaton& a);
 
 /// Identifier-safe CamelCase form of a description name: "paren_ahead" -> "ParenAhead".
-std::string CamelCase(const std::string& name);
+std::string camel_case(const std::string& name);
 
 }  // namespace scangen

@@ -7,8 +7,8 @@ namespace scangen {
 namespace {
 
 TEST(ScangenEmit, CamelCaseJoinsWords) {
-  EXPECT_EQ(CamelCase("paren_ahead"), "ParenAhead");
-  EXPECT_EQ(CamelCase("char_octal_1"), "CharOctal1");
+  EXPECT_EQ(camel_case("paren_ahead"), "ParenAhead");
+  EXPECT_EQ(camel_case("char_octal_1"), "CharOctal1");
 }
 
 TEST(ScangenEmit, KeywordTableIsSortedByLengthThenBytes) {
@@ -25,7 +25,7 @@ TEST(ScangenEmit, KeywordTableIsSortedByLengthThenBytes) {
   a.states.resize(1);
   a.actions.resize(1);
   a.global_messages.resize(1);
-  std::string out = EmitScannerBlock(a);
+  std::string out = emit_scanner_block(a);
   size_t table = out.find("extern const HsKeyword kw[] = {");
   ASSERT_NE(table, std::string::npos);
   EXPECT_NE(out.find("    {\"if\", 2, 2},\n    {\"else\", 4, 4},\n    {\"then\", 4, 1},\n};\n"

@@ -84,10 +84,10 @@ struct Automaton {
 };
 
 /// Reads a terminal list: lines "code kind "name"", codes 1..n in order.
-std::vector<Terminal> ReadTerminals(const std::string& text, const std::string& file);
+std::vector<Terminal> read_terminals(const std::string& text, const std::string& file);
 
 /// Reads and checks a description; throws DescriptionError on any fault.
-Automaton ReadAutomaton(const std::string& text, const std::string& file,
-                        std::vector<Terminal> terminals);
+Automaton read_automaton(const std::string& text, const std::string& file,
+                         std::vector<Terminal> terminals);
 
 }  // namespace scangen

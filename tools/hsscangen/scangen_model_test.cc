@@ -17,7 +17,7 @@ const char kTerminals[] =
     "4 eof \"End Of File\"\n";
 
 // A small automaton: words and "(", with one predicate list.
-std::string Description(const std::string& start_rows, const std::string& extra = "") {
+std::string description(const std::string& start_rows, const std::string& extra = "") {
   return "block t_tables\nkeyword_table t_keywords\nentries a r k\ncounters 2\n"
          "class 1 nothing\nclass 2 eof end_of_file\nclass 3 other 0..39 41..96 123..255\n"
          "class 4 lparen \"(\"\nclass 5 letter \"a\"..\"z\"\n"
@@ -34,13 +34,13 @@ const char kRows[] =
     "  eof : end \"End Of File\"\n  other : error\n  lparen : end \"(\" read\n"
     "  letter : go word keep read\n";
 
-Automaton Read(const std::string& text) {
-  return ReadAutomaton(text, "t.txt", ReadTerminals(kTerminals, "terms.txt"));
+Automaton read(const std::string& text) {
+  return read_automaton(text, "t.txt", read_terminals(kTerminals, "terms.txt"));
 }
 
-std::string Fault(const std::string& text) {
+std::string fault(const std::string& text) {
   try {
-    Read(text);
+    read(text);
   } catch (const DescriptionError& e) {
     return e.what();
   }
@@ -48,7 +48,7 @@ std::string Fault(const std::string& text) {
 }
 
 TEST(ScangenModel, EncodesCommandsIndexesAndBits) {
-  Automaton a = Read(Description(kRows));
+  Automaton a = read(description(kRows));
   ASSERT_EQ(a.states.size(), 3u);
   EXPECT_EQ(a.states[1].row[2].value, 4 << 12 | 4);                  // end End Of File
   EXPECT_EQ(a.states[1].row[3].value, 0);                            // error
@@ -60,12 +60,12 @@ TEST(ScangenModel, EncodesCommandsIndexesAndBits) {
 }
 
 TEST(ScangenModel, StayAlwaysReadsAndNamesItsOwnState) {
-  Automaton a = Read(Description(kRows));
+  Automaton a = read(description(kRows));
   EXPECT_EQ(a.states[2].row[5].value, 1 << 12 | kKeep | kRead | 2);
 }
 
 TEST(ScangenModel, ClassTableCoversNegativeCodesAndEndOfFile) {
-  Automaton a = Read(Description(kRows));
+  Automaton a = read(description(kRows));
   EXPECT_EQ(a.class_of[-1 + 128], 2);
   EXPECT_EQ(a.class_of['(' + 128], 4);
   EXPECT_EQ(a.class_of['q' + 128], 5);
@@ -75,7 +75,7 @@ TEST(ScangenModel, ClassTableCoversNegativeCodesAndEndOfFile) {
 
 TEST(ScangenModel, LookAheadStatesCarryTheFlagInClassOne) {
   Automaton a =
-      Read(Description("  eof : end \"End Of File\"\n  other : error\n  lparen : lookahead ahead\n"
+      read(description("  eof : end \"End Of File\"\n  other : error\n  lparen : lookahead ahead\n"
                        "  letter : go word keep read\n",
                        "state ahead lookahead\n  others : end \"(\" read\n"));
   EXPECT_EQ(a.states[3].row[1].value, 1);
@@ -84,7 +84,7 @@ TEST(ScangenModel, LookAheadStatesCarryTheFlagInClassOne) {
 }
 
 TEST(ScangenModel, PredicateListsEndWithAlways) {
-  Automaton a = Read(Description(
+  Automaton a = read(description(
       "  eof : end \"End Of File\"\n  other : error\n  lparen : do paren\n"
       "  letter : go word keep read\n",
       "predicates paren\n  counter_set 2 : end none read\n  always : end \"(\" read\n"));
@@ -105,39 +105,39 @@ struct FaultCase {
 class ScangenFaults : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(ScangenFaults, AreRefusedWithTheirLine) {
-  EXPECT_EQ(Fault(GetParam().text), GetParam().message) << GetParam().what;
+  EXPECT_EQ(fault(GetParam().text), GetParam().message) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Descriptions, ScangenFaults,
     testing::Values(
         FaultCase{"class missing in a row",
-                  Description("  eof : end \"End Of File\"\n  other : error\n  letter : go word\n"),
+                  description("  eof : end \"End Of File\"\n  other : error\n  letter : go word\n"),
                   "t.txt:10: state start has no code for class lparen"},
-        FaultCase{"class given twice", Description(std::string(kRows) + "  letter : error\n"),
+        FaultCase{"class given twice", description(std::string(kRows) + "  letter : error\n"),
                   "t.txt:15: class letter given twice"},
-        FaultCase{"unknown terminal", Description("  eof : end \"End\"\n  others : error\n"),
+        FaultCase{"unknown terminal", description("  eof : end \"End\"\n  others : error\n"),
                   "t.txt:11: unknown terminal \"End\""},
         FaultCase{"always not last",
-                  Description("  eof : end \"End Of File\"\n  other : error\n  lparen : do p\n"
+                  description("  eof : end \"End Of File\"\n  other : error\n  lparen : do p\n"
                               "  letter : go word\n",
                               "predicates p\n  always : error\n  counter_set 1 : error\n"),
                   "t.txt:19: predicate list p must end with 'always', and only there"},
-        FaultCase{"counter out of range", Description(kRows, "action x increment 3 : error\n"),
+        FaultCase{"counter out of range", description(kRows, "action x increment 3 : error\n"),
                   "t.txt:19: no counter 3"},
-        FaultCase{"stay in an action", Description(kRows, "action x nothing : stay\n"),
+        FaultCase{"stay in an action", description(kRows, "action x nothing : stay\n"),
                   "t.txt:19: 'stay' is only allowed in a state row"},
-        FaultCase{"unused action", Description(kRows, "action x nothing : error\n"),
+        FaultCase{"unused action", description(kRows, "action x nothing : error\n"),
                   "t.txt:1: action x is never used"}));
 
 TEST(ScangenModel, CharacterInTwoClassesIsRefused) {
-  std::string text = Description(kRows);
+  std::string text = description(kRows);
   text.replace(text.find("\"a\"..\"z\""), 8, "\"a\"..\"z\" 40");
-  EXPECT_EQ(Fault(text), "t.txt:1: character 40 is in classes 4 and 5");
+  EXPECT_EQ(fault(text), "t.txt:1: character 40 is in classes 4 and 5");
 }
 
 TEST(ScangenTerminals, ReadsCodesKindsAndNames) {
-  std::vector<Terminal> t = ReadTerminals(kTerminals, "terms.txt");
+  std::vector<Terminal> t = read_terminals(kTerminals, "terms.txt");
   ASSERT_EQ(t.size(), 5u);
   EXPECT_EQ(t[3].kind, "generic");
   EXPECT_EQ(t[3].name, "%IDENTIFIER");
@@ -145,8 +145,8 @@ TEST(ScangenTerminals, ReadsCodesKindsAndNames) {
 }
 
 TEST(ScangenTerminals, RefusesCodesOutOfOrder) {
-  EXPECT_THROW(ReadTerminals("2 keyword \"a\"\n", "x"), DescriptionError);
-  EXPECT_THROW(ReadTerminals("1 keyword \"a\"\n2 symbol \"b\"\n", "x"), DescriptionError);
+  EXPECT_THROW(read_terminals("2 keyword \"a\"\n", "x"), DescriptionError);
+  EXPECT_THROW(read_terminals("1 keyword \"a\"\n2 symbol \"b\"\n", "x"), DescriptionError);
 }
 
 }  // namespace

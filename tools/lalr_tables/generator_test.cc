@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "tools/lalr_tables/test_grammars.h"
+#include "tools/lalr_tables/grammars_testing.h"
 
 namespace lalr {
 namespace {

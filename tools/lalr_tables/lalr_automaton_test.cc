@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/lalr_tables/test_grammars.h"
+#include "tools/lalr_tables/grammars_testing.h"
 
 namespace lalr {
 namespace {

@@ -18,6 +18,8 @@ namespace lalr {
 
 namespace {
 
+using W = hs_parse_word::Word;
+
 constexpr int kWordMax = 32767;
 
 struct Explicit {
@@ -136,7 +138,7 @@ ParseTables build_tables(const Grammar& grammar, const Automaton& automaton) {
     int length = static_cast<int>(grammar.rules[rule].rhs.size());
     tables.reductions.push_back(ReductionEntry{ReductionEntry::kGotoReduce, rule, length - 1, 0});
   }
-  tables.p[0] = static_cast<long>(goto_reduce.size());
+  tables.p[W::kLastGotoReduce] = static_cast<long>(goto_reduce.size());
   for (const auto& [rule, s] : terminal_entries) {
     int length = static_cast<int>(grammar.rules[rule].rhs.size());
     int index = static_cast<int>(tables.reductions.size());
@@ -285,20 +287,20 @@ ParseTables build_tables(const Grammar& grammar, const Automaton& automaton) {
   if (tables.comb.empty()) tables.comb.resize(1);
 
   const std::vector<long>& recovery = grammar.recovery.parameters;
-  tables.p[1] = p1;
-  tables.p[2] = p2;
-  tables.p[3] = 0;   // not read
-  tables.p[4] = p5;  // every state is recorded in the state stack
-  tables.p[5] = p5;
-  tables.p[6] = first_used;
-  tables.p[7] = last_used;
-  tables.p[8] = grammar.eof;
-  tables.p[9] = grammar.produced_nonterminals();
-  tables.p[10] = static_cast<long>(grammar.rules.size()) - 1;
-  tables.p[11] = tables.p[10];  // not read
-  tables.p[12] = tables.initial;
-  tables.p[13] = tables.final;
-  for (size_t i = 0; i < recovery.size(); ++i) tables.p[14 + i] = recovery[i];
+  tables.p[W::kLastReduction] = p1;
+  tables.p[W::kShiftOffset] = p2;
+  tables.p[W::kUnread3] = 0;             // not read
+  tables.p[W::kLastRecordedState] = p5;  // every state is recorded in the state stack
+  tables.p[W::kLargestCode] = p5;
+  tables.p[W::kFirstCombIndex] = first_used;
+  tables.p[W::kLastCombIndex] = last_used;
+  tables.p[W::kEndOfFile] = grammar.eof;
+  tables.p[W::kNonterminals] = grammar.produced_nonterminals();
+  tables.p[W::kLastRule] = static_cast<long>(grammar.rules.size()) - 1;
+  tables.p[W::kUnread11] = tables.p[W::kLastRule];  // not read
+  tables.p[W::kInitialState] = tables.initial;
+  tables.p[W::kFinalState] = tables.final;
+  for (size_t i = 0; i < recovery.size(); ++i) tables.p[W::kRecoveryUnread14 + i] = recovery[i];
   return tables;
 }
 
@@ -311,8 +313,8 @@ std::string summary(const Grammar& grammar, const ParseTables& tables) {
          std::to_string(tables.final) + ", nonterminal rows 1 to " +
          std::to_string(tables.goto_states) + "); " + std::to_string(tables.reduction_count()) +
          " reduction entries, " + std::to_string(tables.goto_reduce_count()) +
-         " of them goto-reduce; comb vector " + std::to_string(tables.p[6]) + " to " +
-         std::to_string(tables.p[7]);
+         " of them goto-reduce; comb vector " + std::to_string(tables.p[W::kFirstCombIndex]) +
+         " to " + std::to_string(tables.p[W::kLastCombIndex]);
 }
 
 }  // namespace lalr

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/hsparse_words.h"
 #include "tools/lalr_tables/grammar_description.h"
 #include "tools/lalr_tables/lalr_automaton.h"
 
@@ -30,7 +31,7 @@ struct CombSlot {
 };
 
 struct ParseTables {
-  long p[23] = {};                         ///< P0..P22
+  long p[hs_parse_word::kWordCount] = {};  ///< P0..P22
   std::vector<ReductionEntry> reductions;  ///< index 0 unused
   std::vector<TableRow> terminal_rows;     ///< per state 1..states, index 0 unused
   std::vector<TableRow> nonterminal_rows;  ///< per state 1..goto states, index 0 unused
@@ -41,10 +42,10 @@ struct ParseTables {
   int initial = 0;
   int final = 0;
 
-  int goto_reduce_count() const { return static_cast<int>(p[0]); }
-  int reduction_count() const { return static_cast<int>(p[1]); }
-  int shift_offset() const { return static_cast<int>(p[2]); }
-  int largest_action() const { return static_cast<int>(p[5]); }
+  int goto_reduce_count() const { return static_cast<int>(p[hs_parse_word::kLastGotoReduce]); }
+  int reduction_count() const { return static_cast<int>(p[hs_parse_word::kLastReduction]); }
+  int shift_offset() const { return static_cast<int>(p[hs_parse_word::kShiftOffset]); }
+  int largest_action() const { return static_cast<int>(p[hs_parse_word::kLargestCode]); }
 };
 
 /// Builds the tables; the automaton must be free of conflicts. Throws

@@ -9,8 +9,8 @@
 #include <set>
 #include <sstream>
 
+#include "tools/lalr_tables/grammars_testing.h"
 #include "tools/lalr_tables/table_writer.h"
-#include "tools/lalr_tables/test_grammars.h"
 
 namespace lalr {
 namespace {

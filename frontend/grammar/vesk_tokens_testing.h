@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +16,8 @@
 #include "frontend/hsscanner_tables.h"
 #include "frontend/hsstr_mngr.h"
 #include "frontend/hstoken_mngr.h"
+#include "tools/support/description_text.h"
+#include "tools/support/text_file.h"
 
 namespace vesk_test {
 
@@ -26,17 +27,28 @@ constexpr long kInteger = 89;
 constexpr long kCharacter = 90;
 constexpr long kString = 91;
 
+/// The Vesk terminal list as the generators read it, index = code (0 unused).
+inline const std::vector<gen_support::Terminal>& terminals() {
+  static const std::vector<gen_support::Terminal> list = [] {
+    std::vector<gen_support::Terminal> result(1);
+    std::string text;
+    if (!gen_support::read_file(VESK_TERMINALS, text)) return result;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+      if (gen_support::is_blank_or_comment(line)) continue;
+      result.push_back(gen_support::read_terminal_line(line, VESK_TERMINALS, number, "no name"));
+    }
+    return result;
+  }();
+  return list;
+}
+
 /// The printed names of the 94 terminals, index = code.
 inline const std::vector<std::string>& terminal_names() {
   static const std::vector<std::string> names = [] {
-    std::vector<std::string> result(1);
-    std::ifstream in(VESK_TERMINALS);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      size_t open = line.find('"'), close = line.rfind('"');
-      result.push_back(line.substr(open + 1, close - open - 1));
-    }
+    std::vector<std::string> result;
+    for (const gen_support::Terminal& t : terminals()) result.push_back(t.name);
     return result;
   }();
   return names;
@@ -60,12 +72,17 @@ inline long code_of(const std::string& word) {
   return 0;
 }
 
-/// The keywords: codes of the Vesk keywords in increasing order, counted.
-inline const short kKeywords[] = {58, 1,  2,  3,  4,  7,  8,  9,  13, 14, 17, 18, 19, 20, 21,
-                                  22, 24, 25, 28, 32, 35, 37, 39, 40, 41, 42, 43, 44, 45, 46,
-                                  47, 48, 50, 52, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64,
-                                  65, 66, 68, 69, 70, 81, 82, 83, 84, 85, 86, 87, 92, 93};
-inline const short kGenerics[] = {4, 88, 89, 90, 91};
+/// The codes of one kind of terminal in increasing order, counted.
+inline std::vector<short> codes_of_kind(const std::string& kind) {
+  std::vector<short> codes{0};
+  for (size_t code = 1; code < terminals().size(); ++code) {
+    if (terminals()[code].kind == kind) codes.push_back(static_cast<short>(code));
+  }
+  codes[0] = static_cast<short>(codes.size() - 1);
+  return codes;
+}
+inline const std::vector<short> kKeywords = codes_of_kind("keyword");
+inline const std::vector<short> kGenerics = codes_of_kind("generic");
 
 inline long check_keyword(const char* text, long length) {
   std::string word(text, static_cast<size_t>(length));
@@ -134,8 +151,8 @@ inline std::vector<long> rules() {
 inline const HsScannerTables kScannerBlock = [] {
   HsScannerTables block{};
   block.eof_terminal = kEof;
-  block.keywords = kKeywords;
-  block.generic_terminals = kGenerics;
+  block.keywords = kKeywords.data();
+  block.generic_terminals = kGenerics.data();
   block.terminal_names = terminal_name_pointers().data();
   block.keyword_check = check_keyword;
   return block;

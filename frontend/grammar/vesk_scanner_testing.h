@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frontend/grammar/vesk_scanner_tables.h"
-#include "frontend/hsscanner_harness.h"
+#include "frontend/hsscanner_testing.h"
 
 namespace vesk_scan {
 
