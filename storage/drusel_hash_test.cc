@@ -118,6 +118,35 @@ TEST(DruselHash, SixReadsAlignedWordsWithoutTheNeighbours) {
   }
 }
 
+TEST(DruselHash, SixGivesTheSameWordAtEveryOffset) {
+  // Each byte lands in the lane of its address mod 8, is rotated once per later
+  // word that covers that lane, and the final rotation by 8 times the offset
+  // brings byte i back to lane i mod 8: the value depends on the bytes only.
+  // With modulus 2^64 - 1 the result is the word h itself. Worked by hand:
+  //   01 02: one word 0102000000000000, also when it straddles a boundary;
+  //   01..09: 0102030405060708, then lane 0 rotated (02) and 09 XORed in;
+  //   01..11: 01..08 rotated bytewise (020406080a0c0e10) XOR 090a..10, then
+  //           lane 0 rotated (0b -> 16) and 11 XORed in;
+  //   nine 80: the top bit of lane 0 rotates to its bottom: 81.
+  struct Case {
+    std::vector<unsigned char> bytes;
+    uint64_t expected;
+  };
+  const Case cases[] = {
+      {{0x01, 0x02}, 0x0102000000000000},
+      {counting(1, 9), 0x0b02030405060708},
+      {counting(1, 17), 0x070e0d0407020100},
+      {std::vector<unsigned char>(9, 0x80), 0x8180808080808080},
+  };
+  const uint64_t whole_word = ~uint64_t{0};
+  for (const Case& c : cases)
+    for (size_t offset = 0; offset < 8; ++offset) {
+      placed_bytes placed(c.bytes, offset);
+      EXPECT_EQ(DRUSEL_6_HASH(placed.at, c.bytes.size(), whole_word), c.expected)
+          << c.bytes.size() << " bytes at offset " << offset;
+    }
+}
+
 TEST(DruselHash, StringHash) {
   const uint64_t two_32 = uint64_t{1} << 32;
   struct Case {
