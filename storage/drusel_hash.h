@@ -21,7 +21,9 @@ uint64_t DRUSEL_2_HASH(const void* bytes, uint64_t size, uint64_t modulus);
 uint64_t DRUSEL_3_HASH(const void* bytes, uint64_t size, uint64_t modulus);
 uint64_t DRUSEL_4_HASH(const void* bytes, uint64_t size, uint64_t modulus);
 uint64_t DRUSEL_5_HASH(const void* bytes, uint64_t size, uint64_t modulus);
-/// Depends on where the bytes lie modulo 8, not only on their values.
+/// Reads the area in aligned 8-byte words; the final rotation by the address's
+/// offset within its word undoes the offset, so the value is the same wherever
+/// the bytes lie.
 uint64_t DRUSEL_6_HASH(const void* bytes, uint64_t size, uint64_t modulus);
 uint64_t DRUSEL_7_HASH(const void* bytes, uint64_t size, uint64_t modulus);
 
