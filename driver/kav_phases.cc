@@ -4,7 +4,7 @@
 #include "analysis/kav_bind.h"
 #include "analysis/kav_build_type.h"
 #include "analysis/kav_expand.h"
-#include "analysis/kav_print.h"
+#include "model/kav_print.h"
 #include "frontend/grammar/kav_actions.h"
 #include "frontend/grammar/vesk_libraries.h"
 #include "frontend/grammar/vesk_tables.h"
