@@ -76,10 +76,10 @@ void KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(KAV_BINDING_LIST list, ADT_BOOL as_err
                                           ADT_BOOL check_all, ADT_BOOL skip_undeclared);
 /// At most one "a signal has not been used in entity" error.
 void KAV_COMPILE_KAV_CHECK_UNUSED_SIGNAL(KAV_BINDING_LIST list, KAV_IDENTIFIER entity);
-/// Bound checks of an array or range type; `size` receives the number of
-/// elements in decimal, or "0" when a bound is wrong.
-void KAV_COMPILE_KAV_CHECK_ARRAY_RANGE(KAV_UNARY_EXPRESSION low, KAV_UNARY_EXPRESSION high,
-                                       KAV_IDENTIFIER type, ADT_STRING& size);
+/// Bound checks of an array or range type; returns the number of elements in
+/// decimal, or "0" when a bound is wrong.
+ADT_STRING KAV_COMPILE_KAV_CHECK_ARRAY_RANGE(KAV_UNARY_EXPRESSION low, KAV_UNARY_EXPRESSION high,
+                                             KAV_IDENTIFIER type);
 
 // ---------------------------------------------------------------------------
 // Arguments and channels. E is the instantiated or called definition, I the
