@@ -20,8 +20,8 @@ struct kav_gate_list {
 
 // Visibility: an instance is visible when one of its parameters has System_Arg
 // or one of their arguments has Is_System_Param.
-void KAV_COMPILE_KAV_CHECK_GATE_VISIBILITY(KAV_ACTUAL_PARAM_LIST params, ADT_BOOL& visible);
-void KAV_COMPILE_KAV_CHECK_GATE_VISIBILITY_ARGS_LIST(KAV_ARG_LIST args, ADT_BOOL& visible);
+ADT_BOOL KAV_COMPILE_KAV_CHECK_GATE_VISIBILITY(KAV_ACTUAL_PARAM_LIST params);
+ADT_BOOL KAV_COMPILE_KAV_CHECK_GATE_VISIBILITY_ARGS_LIST(KAV_ARG_LIST args);
 
 /// Gate declarations, gate names or offer branches of the parameters selected by
 /// the kinds `k1`, `k2` (kept with `only`, dropped without) and, with `filter`
@@ -58,9 +58,9 @@ void KAV_COMPILE_KAV_PRINT_SYSTEM_GATES(ADT_BOOL per_parameter, ADT_BOOL declare
 void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_only,
                                          kav_gate_list& gates, KAV_ACTUAL_PARAM_LIST& params);
 
-/// found := `name` is in `gates`; unless it equals the newest name it is put at
-/// the head of the list.
-void KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(ADT_STRING name, kav_gate_list& gates, ADT_BOOL& found);
+/// Whether `name` is in `gates` (found); unless it equals the newest name it is
+/// put at the head of the list.
+ADT_BOOL KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(ADT_STRING name, kav_gate_list& gates);
 
 /// The arguments of one parameter of kind `kind` as variables.
 void KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(KAV_CHANNEL_KIND kind, ADT_BOOL typed, ADT_BOOL plain,
@@ -75,10 +75,11 @@ void KAV_COMPILE_KAV_PRINT_IO_PARAMS(KAV_CHANNEL_KIND kind, ADT_BOOL only, ADT_B
                                      ADT_BOOL plain, ADT_BOOL drop_unconnected_inputs, ADT_BOOL any,
                                      KAV_ACTUAL_PARAM_LIST params, ADT_BOOL& first);
 
-/// found := a parameter of `params` binds the formal variable of `param`'s first
-/// argument before a parameter without arguments is met.
-void KAV_COMPILE_KAV_IS_IN_ACTUAL_PARAM_LIST(KAV_ACTUAL_PARAM_LIST params,
-                                             KAV_TYPE_ACTUAL_PARAM param, ADT_BOOL& found);
+/// Whether a parameter of `params` binds the formal variable of `param`'s first
+/// argument before a parameter without arguments is met (false when `param` has
+/// no arguments).
+ADT_BOOL KAV_COMPILE_KAV_IS_IN_ACTUAL_PARAM_LIST(KAV_ACTUAL_PARAM_LIST params,
+                                                 KAV_TYPE_ACTUAL_PARAM param);
 
 /// The output offers «GATE_y (VESK_y)», "; " between.
 void KAV_COMPILE_KAV_PRINT_GATE_OUT(KAV_ACTUAL_PARAM_LIST params, ADT_BOOL& first);

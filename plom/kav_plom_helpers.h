@@ -24,10 +24,10 @@ void KAV_COMPILE_KAV_FIND_UNCONNECTED_INOUT_PARAMS_ARG_LIST(KAV_CHANNEL_KIND kin
                                                             KAV_ARG_LIST args, ADT_STRING instance,
                                                             KAV_VAR_LIST& variables);
 
-/// name := the lexeme of the first named type of `types` whose number is
-/// `number`; "" with an internal error when a predefined type or the end of the
-/// list comes first.
-void KAV_COMPILE_KAV_FIND_RANGE_TYPE_NO(ADT_NAT number, KAV_TYPE_LIST types, ADT_STRING& name);
+/// The lexeme of the first named type of `types` whose number is `number`; ""
+/// with an internal error when a predefined type or the end of the list comes
+/// first.
+ADT_STRING KAV_COMPILE_KAV_FIND_RANGE_TYPE_NO(ADT_NAT number, KAV_TYPE_LIST types);
 
 /// The conversion functions of every range entry of `walked`, from and to the
 /// predefined integer types and from every other entry of `ranges`.
