@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "model/kav_errors.h"
 #include "runtime/ostrel_except.h"
 
 namespace {
@@ -171,7 +172,7 @@ KAV_LITERAL_CONSTANT KAV_COMPILE_KAV_GET_TYPE_DEFAULT_VALUE(KAV_TYPE type) {
   ADT_NAT line = KAV_COMPILE_KAV_GET_DEFAULT_NO();
   const predefined_type* row = predefined_row(type);
   if (row == nullptr) {
-    // PENDING: the unknown-default-value error on type->TYPE.name
+    KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_DEFAULT_VALUE(type->TYPE.name);
     return KAV_ADT_STRING_LITERAL_CONSTANT(kEmptyText, file, line);
   }
   switch (row->default_value) {
