@@ -239,6 +239,7 @@ kav_message_value kav_number(ADT_NAT number) {
 
 void kav_write_message(kav_message id, const kav_position& position,
                        std::initializer_list<kav_message_value> values) {
+  ostrel_frame frame(__func__);
   const kav_message_description& entry = kav_message_entry(id);
   const bool warning = entry.kind == kav_message_kind::warning;
   if (!position.present) {
