@@ -1,5 +1,5 @@
-// Generation of the Plom module, the C interface file and the renaming file,
-// each written to the current output stream.
+// The Plom module: its order of sections, the lock type and the lock process,
+// written to the current output stream.
 #pragma once
 
 #include "tree/kav_compile_t.h"
@@ -9,6 +9,3 @@ void KAV_COMPILE_KAV_GENERATE_CODE_PROGRAM(KAV_PROGRAM program, const char* tool
                                            unsigned char merge, unsigned char sync,
                                            unsigned char show_all, unsigned char only_root,
                                            const char* root_arguments);
-void KAV_COMPILE_KAV_GENERATE_C_PROGRAM(KAV_PROGRAM program, const char* c_includes);
-void KAV_COMPILE_KAV_GENERATE_REN_PROGRAM(KAV_PROGRAM program, unsigned char merge,
-                                          unsigned char sync, unsigned char show_all);
