@@ -1,4 +1,4 @@
-// Instances binding of systems: instances, channels, connections and
+// Instances binding of systems (entry point).
 #include "analysis/kav_bind_instance.h"
 
 void KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM(KAV_PROGRAM, unsigned char, unsigned char) {}

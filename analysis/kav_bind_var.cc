@@ -1,4 +1,4 @@
-// Variable binding: numbers of variables, signals and groups, signal flags,
+// Variable binding (entry point).
 #include "analysis/kav_bind_var.h"
 
 void KAV_COMPILE_KAV_BIND_VAR_PROGRAM(KAV_PROGRAM) {}
