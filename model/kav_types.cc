@@ -201,9 +201,28 @@ struct TypeKeyHash {
 
 TypeKey type_key(KAV_TYPE type) {
   if (type->tag == KAV_TYPE_TAG) {
-    return TypeKey{type->tag, type->TYPE.No, type->TYPE.name->lexeme};
+    return TypeKey{type->tag, type->TYPE.No, key_name(type->TYPE.name->lexeme)};
   }
   return TypeKey{type->tag, 0, {}};
+}
+
+using TypeSet = std::unordered_set<TypeKey, TypeKeyHash>;
+
+// Lists of at most this many types are scanned rather than indexed.
+constexpr size_t kShortTypeList = 8;
+
+/// The types of the list from `types` on. The named types of a list are
+/// complete once entity binding has numbered them; the set of a list is made on
+/// its first long look-up and kept.
+const TypeSet& type_set(KAV_TYPE_LIST types) {
+  static auto* sets = new std::unordered_map<const KAV_TYPE_LIST_node*, TypeSet>;
+  auto [it, inserted] = sets->try_emplace(types);
+  if (inserted) {
+    for (KAV_TYPE_LIST node = types; KAV_LIST_IS_CONS(node); node = node->TYPE_LIST.tail) {
+      it->second.insert(type_key(node->TYPE_LIST.head));
+    }
+  }
+  return it->second;
 }
 
 /// The internal error of a non-integer literal kind, by its place in `errors`.
@@ -233,16 +252,22 @@ ADT_BOOL KAV_COMPILE_KAV_COMPARE_TYPES(KAV_TYPE first, KAV_TYPE second) {
 
 ADT_BOOL KAV_COMPILE_KAV_IS_TYPE_IN_LIST(KAV_TYPE_LIST types, KAV_TYPE type) {
   ostrel_frame frame(__func__);
-  for (KAV_TYPE_LIST node = types; KAV_LIST_IS_CONS(node); node = node->TYPE_LIST.tail) {
+  // Short lists (the expected types of a check) are scanned; a long one (the
+  // declared types of a program, read once per operand) is indexed once.
+  size_t scanned = 0;
+  KAV_TYPE_LIST node = types;
+  for (; KAV_LIST_IS_CONS(node) && scanned < kShortTypeList; node = node->TYPE_LIST.tail) {
     if (KAV_COMPILE_KAV_COMPARE_TYPES(node->TYPE_LIST.head, type) == 1) return 1;
+    ++scanned;
   }
-  return 0;
+  if (!KAV_LIST_IS_CONS(node)) return 0;
+  return type_set(types).count(type_key(type)) != 0 ? 1 : 0;
 }
 
 void KAV_COMPILE_KAV_GET_EXTERN_TYPE_LIST(KAV_MEM_LIST entries, KAV_TYPE_LIST types,
                                           KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);
-  std::unordered_set<TypeKey, TypeKeyHash> declared;
+  TypeSet declared;
   for (KAV_TYPE_LIST node = types; KAV_LIST_IS_CONS(node); node = node->TYPE_LIST.tail) {
     declared.insert(type_key(node->TYPE_LIST.head));
   }
