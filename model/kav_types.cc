@@ -105,6 +105,7 @@ std::string_view key_name(ADT_STRING name) {
 
 /// The chain and length of `table`, recording the nodes not yet recorded.
 Place locate(KAV_MEM_LIST table) {
+  ostrel_frame frame(__func__);
   TableIndex& index = table_index();
   auto found = index.places.find(table);
   if (found != index.places.end()) return found->second;
@@ -135,6 +136,7 @@ Place locate(KAV_MEM_LIST table) {
 /// `map_of` selects the chain's map of the key's kind, `key_of` makes an entry's key.
 template <class Key, class MapOf, class KeyOf>
 KAV_TYPE_MEM search(KAV_MEM_LIST table, const Key& key, MapOf map_of, KeyOf key_of) {
+  ostrel_frame frame(__func__);
   TableIndex& index = table_index();
   Place place = locate(table);
   size_t length = place.length;
@@ -215,6 +217,7 @@ constexpr size_t kShortTypeList = 8;
 /// complete once entity binding has numbered them; the set of a list is made on
 /// its first long look-up and kept.
 const TypeSet& type_set(KAV_TYPE_LIST types) {
+  ostrel_frame frame(__func__);
   static auto* sets = new std::unordered_map<const KAV_TYPE_LIST_node*, TypeSet>;
   auto [it, inserted] = sets->try_emplace(types);
   if (inserted) {
@@ -227,6 +230,7 @@ const TypeSet& type_set(KAV_TYPE_LIST types) {
 
 /// The internal error of a non-integer literal kind, by its place in `errors`.
 ADT_NAT literal_error(KAV_LITERAL_CONSTANT literal, const ADT_NAT (&errors)[4]) {
+  ostrel_frame frame(__func__);
   switch (literal->tag) {
     case KAV_CHARACTER_TAG:
       return errors[0];
