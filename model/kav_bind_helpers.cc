@@ -1,7 +1,6 @@
-// Binding helpers: list operations over immutable lists. Lists are read into
-// vectors and rebuilt from them, so no walk recurses along a list; the searches
-// repeated per element (unique names, callee memories and constants, system
-// argument constants) go through an index that keeps the result and its order.
+// Binding helpers over immutable lists, read into vectors and rebuilt, so no walk
+// recurses along a list; searches repeated per element (unique names, copied
+// memories and constants, system argument constants) go through order-keeping maps.
 #include "model/kav_bind_helpers.h"
 
 #include <cstring>

@@ -1,7 +1,6 @@
-// Benchmarks of the binding helpers whose searches repeat per element: the
-// memories and constants of n instantiated blocks copied into their system, the
-// unique names of n block instances and the constants of n system arguments.
-// Each should grow near-linearly with n.
+// Benchmarks of the binding helpers whose searches repeat per element (memories
+// and constants copied from n blocks, unique names of n blocks, constants of n
+// system arguments); each should grow near-linearly with n.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

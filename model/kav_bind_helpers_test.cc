@@ -1,8 +1,6 @@
-// Tests of the binding helpers on small hand-built tables: channel and parameter
-// lists, names read from expressions and arguments, argument-list comparison,
-// instance tables, the call list, the binding-list scans (the inactive-instance
-// scan over instance names only), literal checks, and the memory and constant
-// copies, whose indexed walks are compared with one call per edge.
+// Tests of the binding helpers on small hand-built tables, the inactive-instance
+// scan over instance names only among them; the indexed memory and constant copies
+// are compared with one call per edge.
 #include "model/kav_bind_helpers.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
-// The include layers of the source folders: every file of a folder may include
-// only its own folder and the folders below it (runtime < tree < frontend;
-// tree < model < plom < analysis < generation < driver; storage over runtime).
-// tests/ and tools/ are free. Reads the #include "..." lines of every file.
+// The include layers: a file of a folder includes only its own folder and those
+// below it (runtime < tree < frontend; tree < model < plom < analysis < generation
+// < driver; storage over runtime); tests/ and tools/ are free.
 #include <gtest/gtest.h>
 
 #include <filesystem>
