@@ -70,6 +70,7 @@ constexpr entry_line kEntryLines[] = {
 };
 
 void write_labelled_line(const char* label, ADT_STRING value) {
+  ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
   KAV_WRITE_STRING(label);
   KAV_WRITE_STRING(value);
