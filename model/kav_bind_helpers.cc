@@ -1,7 +1,6 @@
-// Binding helpers: list operations over immutable lists. Lists are read into
-// vectors and rebuilt from them, so no walk recurses along a list; the searches
-// repeated per element (unique names, callee memories and constants, system
-// argument constants) go through an index that keeps the result and its order.
+// Binding helpers over immutable lists, read into vectors and rebuilt, so no walk
+// recurses along a list; searches repeated per element (unique names, copied
+// memories and constants, system argument constants) go through order-keeping maps.
 #include "model/kav_bind_helpers.h"
 
 #include <cstring>
@@ -61,12 +60,14 @@ bool same_text(ADT_STRING a, ADT_STRING b) {
 }
 
 ADT_STRING underscore_name(ADT_STRING name) {
+  ostrel_frame frame(__func__);
   return KAV_COMPILE_KAV_MAKE_AND_ADD_NAME(name, KAV_COMPILE_KAV_GET_DEFAULT_NAME());
 }
 
 /// The instance-name entries of a system scope: declared as inputs at position 0.
 /// System in/out parameters share position 0 with them but are no inputs.
 bool is_instance_name_entry(KAV_TYPE_TUPLE_ID_NO entry) {
+  ostrel_frame frame(__func__);
   return entry->Index == KAV_COMPILE_KAV_GET_DEFAULT_NO() && entry->Is_Input == 1;
 }
 
@@ -107,6 +108,7 @@ name_task emit(ADT_STRING name, ADT_BOOL plain) {
 }
 
 void walk_basic(KAV_BASIC_EXPRESSION e, std::vector<name_task>& stack) {
+  ostrel_frame frame(__func__);
   switch (e->tag) {
     case KAV_BASIC_EXPRESSION_ARRAY_TAG:
       // The names of the index first, then the array's name.
@@ -139,6 +141,7 @@ void walk_basic(KAV_BASIC_EXPRESSION e, std::vector<name_task>& stack) {
 /// Left to right over the operands with an explicit stack (chains of operators
 /// and nested parentheses may be arbitrarily long).
 void walk_names(name_task start, KAV_STRING_LIST& names, ADT_BOOL& plain) {
+  ostrel_frame frame(__func__);
   std::vector<name_task> stack{start};
   while (!stack.empty()) {
     name_task task = stack.back();
@@ -172,6 +175,7 @@ void walk_names(name_task start, KAV_STRING_LIST& names, ADT_BOOL& plain) {
 
 /// The first name GET_ARGUMENT_NAME gives for an argument record, and whether it is plain.
 std::pair<ADT_STRING, ADT_BOOL> first_argument_name(KAV_TYPE_ARG argument) {
+  ostrel_frame frame(__func__);
   KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
   ADT_BOOL plain = kFalse;
   KAV_COMPILE_KAV_GET_ARGUMENT_NAME(argument->Arg, names, plain);
@@ -189,6 +193,7 @@ struct literal_fields {
 };
 
 literal_fields fields_of(KAV_LITERAL_CONSTANT literal) {
+  ostrel_frame frame(__func__);
   if (literal == nullptr) unexpected_code_reached();
   switch (literal->tag) {
     case KAV_INTEGER_TAG:
@@ -206,16 +211,19 @@ literal_fields fields_of(KAV_LITERAL_CONSTANT literal) {
 }
 
 KAV_ENUM_IDENTIFIER enum_from_literal(KAV_LITERAL_CONSTANT literal) {
+  ostrel_frame frame(__func__);
   literal_fields f = fields_of(literal);
   return KAV_ADT_ENUM_IDENTIFIER(KAV_ADT_IDENTIFIER(f.text, f.file, f.line),
                                  KAV_COMPILE_KAV_GET_DEFAULT_NO());
 }
 
 KAV_LITERAL_CONSTANT true_from_identifier(KAV_IDENTIFIER id) {
+  ostrel_frame frame(__func__);
   return KAV_ADT_BOOL_TRUE_LITERAL_CONSTANT(id->lexeme, id->file, id->line);
 }
 
 KAV_ENUM_IDENTIFIER enum_from_identifier(KAV_IDENTIFIER id) {
+  ostrel_frame frame(__func__);
   return KAV_ADT_ENUM_IDENTIFIER(id, KAV_COMPILE_KAV_GET_DEFAULT_NO());
 }
 
@@ -256,6 +264,7 @@ List put_all_at_head(const std::vector<Entry>& added, List list) {
 
 /// The copy of a memory entry that FIND_DEF_MEM_LIST and BUILD_DEF_MEM_LIST take.
 KAV_TYPE_MEM taken_memory(KAV_TYPE_MEM entry, ADT_STRING prefix, ADT_NAT no) {
+  ostrel_frame frame(__func__);
   if (ADT_EMPTY_STRING(prefix) == 1) return entry;
   return KAV_ADT_MEM(renamed_var(entry->Memoire, prefixed(prefix, entry->Memoire->Variable)), no,
                      prefixed(prefix, entry->Extra_Name));
@@ -263,6 +272,7 @@ KAV_TYPE_MEM taken_memory(KAV_TYPE_MEM entry, ADT_STRING prefix, ADT_NAT no) {
 
 /// BUILD_DEF_CST_LIST's choice and copy of one entry; null when not taken.
 KAV_TYPE_CST callee_constant(KAV_TYPE_CST entry, ADT_NAT caller, ADT_STRING prefix) {
+  ostrel_frame frame(__func__);
   const bool taken =
       entry->Gene == 1 || (same_text(entry->Extra_Name, prefix) && caller == entry->Caller_No);
   if (!taken) return nullptr;
@@ -275,6 +285,7 @@ KAV_TYPE_CST callee_constant(KAV_TYPE_CST entry, ADT_NAT caller, ADT_STRING pref
 }
 
 KAV_TYPE_CST system_argument_copy(KAV_TYPE_CST entry, ADT_NAT no) {
+  ostrel_frame frame(__func__);
   return KAV_ADT_CST(entry->Constante, entry->No, KAV_COMPILE_KAV_GET_DEFAULT_NAME(), kFalse,
                      kFalse, no, entry->Unused, entry->Is_In_Sys, entry->Init_Sys);
 }
@@ -290,6 +301,7 @@ class system_argument_index {
     }
   }
   KAV_TYPE_CST find(ADT_STRING name, ADT_NAT no) const {
+    ostrel_frame frame(__func__);
     ADT_STRING reserved = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(name);
     if (no == KAV_COMPILE_KAV_GET_DEFAULT_NO()) {
       auto found = by_name_.find(reserved);
@@ -299,6 +311,7 @@ class system_argument_index {
     return found == by_name_and_no_.end() ? nullptr : found->second;
   }
   void add_to(ADT_STRING name, ADT_NAT no, KAV_CST_LIST& result) const {
+    ostrel_frame frame(__func__);
     KAV_TYPE_CST entry = find(name, no);
     if (entry != nullptr) result = KAV_ADT_CST_LIST(system_argument_copy(entry, no), result);
   }
@@ -310,6 +323,7 @@ class system_argument_index {
 
 void add_argument_list(const system_argument_index& index, KAV_ARGUMENT_LIST arguments, ADT_NAT no,
                        KAV_CST_LIST& result) {
+  ostrel_frame frame(__func__);
   for (KAV_ARGUMENT argument : items_of(arguments)) {
     KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
     ADT_BOOL plain = kFalse;
@@ -572,6 +586,7 @@ namespace {
 template <class Change>
 KAV_INST_LIST replace_first_instance(KAV_INST_LIST list, ADT_STRING name, ADT_NAT no,
                                      Change change) {
+  ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_INST> before;
   for (KAV_INST_LIST rest = list; KAV_LIST_IS_CONS(rest); rest = rest->INST_LIST.tail) {
     KAV_TYPE_INST inst = rest->INST_LIST.head;
@@ -584,6 +599,7 @@ KAV_INST_LIST replace_first_instance(KAV_INST_LIST list, ADT_STRING name, ADT_NA
 }
 
 KAV_TYPE_INST find_first_instance(KAV_INST_LIST list, ADT_STRING name, ADT_NAT no) {
+  ostrel_frame frame(__func__);
   for (KAV_INST_LIST rest = list; KAV_LIST_IS_CONS(rest); rest = rest->INST_LIST.tail) {
     KAV_TYPE_INST inst = rest->INST_LIST.head;
     if (same_text(inst->Name, name) && inst->No == no) return inst;
@@ -760,6 +776,7 @@ void KAV_COMPILE_KAV_FIND_INACTIVE_INSTANCES(KAV_BINDING_LIST list, KAV_STRING_L
 namespace {
 
 void names_with_def_no(KAV_BINDING_LIST list, ADT_NAT def_no, KAV_STRING_LIST& names) {
+  ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_TUPLE_ID_NO> entries = items_of(list);
   std::vector<ADT_STRING> found;
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {

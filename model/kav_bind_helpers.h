@@ -1,8 +1,6 @@
-// Binding helpers: list operations that the binding passes share (channels and
-// formal parameters, names made from variables and arguments, instance tables,
-// the call list, scans of a finished binding list, literal checks of unary
-// expressions, and the memory and constant lists copied from callees to callers).
-// Every operation is pure: an in/out list parameter receives a new list.
+// Binding helpers: the pure list operations the binding passes share (channels,
+// parameters, names, instance tables, call list, binding-list scans, literal checks,
+// memory and constant copies); an in/out list parameter receives a new list.
 #pragma once
 
 #include "runtime/kelvon_predefined.h"

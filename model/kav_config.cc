@@ -88,6 +88,7 @@ constexpr std::array<predefined_type, KAV_TYPE_TAG> kPredefinedTypes = {{
 
 /// The row of a predefined type; null for a named type; stops on any other tag.
 const predefined_type* predefined_row(KAV_TYPE type) {
+  ostrel_frame frame(__func__);
   if (type == nullptr) unexpected_code_reached();
   if (type->tag < KAV_TYPE_TAG) return &kPredefinedTypes[type->tag];
   if (type->tag != KAV_TYPE_TAG) unexpected_code_reached();

@@ -1,7 +1,6 @@
 // Configuration of the translation: the fixed names, prefixes, numbers and
-// switches that the analysis and the generation share, the functions that map a
-// type to its names, number, annotation need and default value, and the lexeme
-// accessors.
+// switches shared by analysis and generation, the type functions (names, number,
+// annotation need, default value) and the lexeme accessors.
 #pragma once
 
 #include "runtime/kelvon_predefined.h"

@@ -2,8 +2,8 @@
 // the unused-element check over 10^3 to 10^5 declarations, messages discarded.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdio>
-#include <string>
 #include <vector>
 
 #include "model/kav_errors.h"
@@ -16,6 +16,7 @@ namespace {
 constexpr int kSmallest = 1000;
 constexpr int kLargest = 100000;
 constexpr int kGrowth = 10;
+constexpr std::size_t kNameSize = 16;
 
 // A variable table of `size` declarations, oldest first; every `repeat`-th name
 // repeats an earlier one with other letter case, so messages are written too.
@@ -23,9 +24,10 @@ KAV_BINDING_LIST make_table(int size, int repeat) {
   KAV_BINDING_LIST list = KAV_ADT_NIL_BINDING_LIST();
   ADT_NAT number = 1;
   for (int i = 0; i < size; ++i) {
-    const std::string name = (repeat > 0 && i % repeat == 0 && i > 0) ? "V" + std::to_string(i / 2)
-                                                                      : "v" + std::to_string(i);
-    ADT_STRING lexeme = ADT_STRING_NEW(name.c_str());
+    const bool repeated = repeat > 0 && i % repeat == 0 && i > 0;
+    char name[kNameSize];
+    std::snprintf(name, sizeof name, repeated ? "V%d" : "v%d", repeated ? i / 2 : i);
+    ADT_STRING lexeme = ADT_STRING_NEW(name);
     list = KAV_ADT_BINDING_LIST(
         KAV_ADT_TUPLE_ID_NO(KAV_ADT_IDENTIFIER(lexeme, "m", static_cast<ADT_NAT>(i + 1)), number,
                             lexeme, static_cast<ADT_NAT>(i % 2), 1, 0, 0, 0, 0, 0, 0, "", 0),

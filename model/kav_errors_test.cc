@@ -539,7 +539,7 @@ TEST_F(Diagnostics, TypeExpectedOnNoParametersWritesNothing) {
   EXPECT_EQ(w.errors, 0);
 }
 
-TEST_F(Diagnostics, EveryTableTextHasOnlyPlacesItsFunctionsFill) {
+TEST_F(Diagnostics, TableTextsUseOnlyPlacesOneToFive) {
   for (std::size_t i = 0; i < kav_message_count(); ++i) {
     const std::string text = kav_message_entry(static_cast<kav_message>(i)).text;
     for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {

@@ -46,7 +46,31 @@ constexpr char kEntityLabel[] = "Entity : ";
 constexpr char kCalleeLabel[] = "Callee : ";
 constexpr char kInstanceNameLabel[] = "Instance Name : ";
 
+/// One line of a binding-entry dump: its label and the field's text.
+struct entry_line {
+  const char* label;
+  ADT_STRING (*text)(KAV_TYPE_TUPLE_ID_NO entry);
+};
+
+// The 13 fields of a binding entry, in field order.
+constexpr entry_line kEntryLines[] = {
+    {"Element : ", [](KAV_TYPE_TUPLE_ID_NO e) { return KAV_COMPILE_KAV_GET_LEXEME(e->Element); }},
+    {"No : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_NAT(e->No); }},
+    {"Name : ", [](KAV_TYPE_TUPLE_ID_NO e) { return e->Name; }},
+    {"Nb_Util : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_NAT(e->Nb_Util); }},
+    {"Ext : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_BOOL(e->Ext); }},
+    {"No_Liste : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_INT(e->No_Liste); }},
+    {"Cst : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_BOOL(e->Cst); }},
+    {"Is_Input : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_BOOL(e->Is_Input); }},
+    {"Is_Output : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_BOOL(e->Is_Output); }},
+    {"Is_Enum : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_BOOL(e->Is_Enum); }},
+    {"Index : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_NAT(e->Index); }},
+    {"Def Name : ", [](KAV_TYPE_TUPLE_ID_NO e) { return e->Def_Name; }},
+    {"Def No : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_NAT(e->Def_No); }},
+};
+
 void write_labelled_line(const char* label, ADT_STRING value) {
+  ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
   KAV_WRITE_STRING(label);
   KAV_WRITE_STRING(value);
@@ -241,20 +265,7 @@ void KAV_COMPILE_KAV_DEBUG_BINDING_LIST(KAV_BINDING_LIST entries) {
     order.push_back(rest->BINDING_LIST.head);
   }
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    KAV_TYPE_TUPLE_ID_NO e = *it;
-    write_labelled_line("Element : ", KAV_COMPILE_KAV_GET_LEXEME(e->Element));
-    write_labelled_line("No : ", ADT_TO_STRING_NAT(e->No));
-    write_labelled_line("Name : ", e->Name);
-    write_labelled_line("Nb_Util : ", ADT_TO_STRING_NAT(e->Nb_Util));
-    write_labelled_line("Ext : ", ADT_TO_STRING_BOOL(e->Ext));
-    write_labelled_line("No_Liste : ", ADT_TO_STRING_INT(e->No_Liste));
-    write_labelled_line("Cst : ", ADT_TO_STRING_BOOL(e->Cst));
-    write_labelled_line("Is_Input : ", ADT_TO_STRING_BOOL(e->Is_Input));
-    write_labelled_line("Is_Output : ", ADT_TO_STRING_BOOL(e->Is_Output));
-    write_labelled_line("Is_Enum : ", ADT_TO_STRING_BOOL(e->Is_Enum));
-    write_labelled_line("Index : ", ADT_TO_STRING_NAT(e->Index));
-    write_labelled_line("Def Name : ", e->Def_Name);
-    write_labelled_line("Def No : ", ADT_TO_STRING_NAT(e->Def_No));
+    for (const entry_line& line : kEntryLines) write_labelled_line(line.label, line.text(*it));
     KAV_COMPILE_KAV_PRINT_NEW_LINE();
   }
 }

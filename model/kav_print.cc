@@ -3,15 +3,14 @@
 // so neither long lists nor deep expressions or statements deepen the C++ stack.
 #include "model/kav_print.h"
 
-#include <algorithm>
 #include <cstddef>
-#include <vector>
 
 #include "model/kav_config.h"
 #include "model/kav_errors.h"
 #include "model/kav_naming.h"
 #include "runtime/kav_output.h"
 #include "runtime/ostrel_except.h"
+#include "tree/work_stack.h"
 
 namespace {
 
@@ -137,24 +136,31 @@ struct Piece {
   bool flag;
 };
 
+// Shared by every print; a print uses the part above the size it found, so a
+// message may quote a fragment while another print is under way.
+WorkStack<Piece> pending_pieces;
+
 // The pieces still to print, the next one on top. A step pushes the pieces of
 // its construct in writing order; `run` turns them over before going on.
+// `origin` names the entry that a memory shortage reports.
 class Printer {
  public:
+  explicit Printer(const WalkOrigin& origin) : origin_(origin) {}
+
   void text(const char* text) { push(Kind::kText, text); }
   void new_line() { push(Kind::kNewLine, nullptr); }
   void indent(ADT_NAT level) { push(Kind::kIndent, nullptr, level); }
   void number(ADT_NAT value) { push(Kind::kNumber, nullptr, value); }
   void identifier(KAV_IDENTIFIER id) { push(Kind::kIdentifier, id); }
   void push(Kind kind, const void* node, ADT_NAT value = 0, bool flag = false) {
-    pieces_.push_back(Piece{node, value, kind, flag});
+    pending_pieces.push(Piece{node, value, kind, flag}, origin_);
   }
 
   void run(Kind kind, const void* node, ADT_NAT value = 0, bool flag = false);
 
  private:
   void step(const Piece& piece);
-  std::vector<Piece> pieces_;
+  WalkOrigin origin_;
 };
 
 // True when `node` is there and carries `tag`.
@@ -234,6 +240,7 @@ void print_definition(Printer& out, KAV_DEFINITION definition) {
 
 // The closing lines every definition ends with: an empty line, "end KIND".
 void end_definition(Printer& out, const char* end) {
+  ostrel_frame frame(__func__);
   out.new_line();
   out.text(end);
   out.new_line();
@@ -643,6 +650,7 @@ void print_temporaries(Printer& out, KAV_SYSTEM_TEMP_VARIABLES temporaries) {
 
 // Between two instances of a system's list: ",", a new line and the indentation.
 void instance_separator(Printer& out) {
+  ostrel_frame frame(__func__);
   out.text(",");
   out.new_line();
   out.indent(kInstanceLevel);
@@ -650,6 +658,7 @@ void instance_separator(Printer& out) {
 
 // The head of an "environment list" or "medium list"; its instances follow.
 void instance_list_head(Printer& out, const char* head) {
+  ostrel_frame frame(__func__);
   out.new_line();
   out.indent(kDefinitionLevel);
   out.text(head);
@@ -670,6 +679,7 @@ void print_block_instance_list(Printer& out, KAV_COM_BLOCK_INSTANCE_LIST list) {
 // arguments: how every instance of a system's lists begins.
 void instance_head(Printer& out, KAV_IDENTIFIER reference, ADT_NAT no, ADT_NAT def_no,
                    KAV_CONST_ARGUMENTS const_arguments) {
+  ostrel_frame frame(__func__);
   out.identifier(reference);
   out.number(no);
   out.number(def_no);
@@ -677,12 +687,14 @@ void instance_head(Printer& out, KAV_IDENTIFIER reference, ADT_NAT no, ADT_NAT d
 }
 
 void in_out_arguments(Printer& out, KAV_SYS_ARGUMENT_LIST arguments) {
+  ostrel_frame frame(__func__);
   out.text(" (");
   out.push(Kind::kSysArgumentList, arguments);
   out.text(")");
 }
 
 void communication_arguments(Printer& out, KAV_SYS_ARGUMENT_LIST arguments) {
+  ostrel_frame frame(__func__);
   out.text(" [");
   out.push(Kind::kSysArgumentList, arguments);
   out.text("]");
@@ -1064,6 +1076,7 @@ void print_com_variables(Printer& out, KAV_COM_VARIABLE_LIST variables) {
 // NL, the branch one level deeper, NL.
 void guarded_branch(Printer& out, ADT_NAT depth, const char* head, KAV_EXPRESSION condition,
                     const char* then, KAV_STATEMENT branch) {
+  ostrel_frame frame(__func__);
   out.indent(depth);
   out.text(head);
   out.push(Kind::kBinaryExpression, condition);
@@ -1077,6 +1090,7 @@ void guarded_branch(Printer& out, ADT_NAT depth, const char* head, KAV_EXPRESSIO
 
 // A loop body and its end: I(d) "loop" NL, the body one level deeper, NL, I(d) "end loop".
 void loop_body(Printer& out, ADT_NAT depth, KAV_STATEMENT body) {
+  ostrel_frame frame(__func__);
   out.indent(depth);
   out.text("loop");
   out.new_line();
@@ -1302,6 +1316,7 @@ void print_binary_expression(Printer& out, KAV_BINARY_EXPRESSION expression) {
 }
 
 bool is_negation(KAV_UNARY_EXPRESSION expression) {
+  ostrel_frame frame(__func__);
   return has_tag(expression, KAV_UNARY_EXPRESSION_TAG) &&
          expression->UNARY_EXPRESSION.operator_ == KAV_UNARY_OPERATOR_MINES;
 }
@@ -1381,18 +1396,19 @@ void print_basic_expression(Printer& out, KAV_BASIC_EXPRESSION expression) {
 // The walk
 
 void Printer::run(Kind kind, const void* node, ADT_NAT value, bool flag) {
-  size_t floor = pieces_.size();
+  ostrel_frame frame(__func__);
+  size_t floor = pending_pieces.size();
   push(kind, node, value, flag);
-  while (pieces_.size() > floor) {
-    Piece piece = pieces_.back();
-    pieces_.pop_back();
-    size_t first = pieces_.size();
+  while (pending_pieces.size() > floor) {
+    Piece piece = pending_pieces.pop();
+    size_t first = pending_pieces.size();
     step(piece);
-    std::reverse(pieces_.begin() + static_cast<std::ptrdiff_t>(first), pieces_.end());
+    pending_pieces.reverse_from(first);
   }
 }
 
 void Printer::step(const Piece& piece) {
+  ostrel_frame frame(__func__);
   // The absent node prints nothing, like an empty list or an absent option.
   if (piece.node == nullptr && piece.kind >= Kind::kFirstNode) return;
   Printer& out = *this;
@@ -1635,84 +1651,85 @@ void Printer::step(const Piece& piece) {
   }
 }
 
-// Every entry prints on a stack of its own: a message may quote a fragment
-// while another print is under way.
-void print(Kind kind, const void* node, ADT_NAT value = 0, bool flag = false) {
-  Printer printer;
-  printer.run(kind, node, value, flag);
+// Prints from one node down; `origin` is the public entry, named when memory
+// runs out.
+void print(const WalkOrigin& origin, Kind kind, const void* node, ADT_NAT value = 0,
+           bool flag = false) {
+  ostrel_frame frame(__func__);
+  Printer(origin).run(kind, node, value, flag);
 }
 
 }  // namespace
 
 void KAV_COMPILE_KAV_PRINT_TREE_PROGRAM(KAV_PROGRAM program) {
   ostrel_frame frame(__func__);
-  print(Kind::kProgram, program);
+  print({__func__, __FILE__, __LINE__}, Kind::kProgram, program);
 }
 
 void KAV_COMPILE_KAV_PRINT_TYPE(KAV_TYPE type) {
   ostrel_frame frame(__func__);
-  print(Kind::kType, type);
+  print({__func__, __FILE__, __LINE__}, Kind::kType, type);
 }
 
 void KAV_COMPILE_KAV_PRINT_VARIABLE_LIST(KAV_VARIABLE_LIST list) {
   ostrel_frame frame(__func__);
-  print(Kind::kVariableList, list);
+  print({__func__, __FILE__, __LINE__}, Kind::kVariableList, list);
 }
 
 void KAV_COMPILE_KAV_PRINT_BASIC_ARGUMENT_LIST(KAV_BASIC_ARGUMENT_LIST list) {
   ostrel_frame frame(__func__);
-  print(Kind::kBasicArgumentList, list);
+  print({__func__, __FILE__, __LINE__}, Kind::kBasicArgumentList, list);
 }
 
 void KAV_COMPILE_KAV_PRINT_ARGUMENT(KAV_ARGUMENT argument) {
   ostrel_frame frame(__func__);
-  print(Kind::kArgument, argument);
+  print({__func__, __FILE__, __LINE__}, Kind::kArgument, argument);
 }
 
 void KAV_COMPILE_KAV_PRINT_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression) {
   ostrel_frame frame(__func__);
-  print(Kind::kUnaryExpression, expression);
+  print({__func__, __FILE__, __LINE__}, Kind::kUnaryExpression, expression);
 }
 
 void KAV_COMPILE_KAV_PRINT_PATTERN_LIST(KAV_PATTERN_LIST list) {
   ostrel_frame frame(__func__);
-  print(Kind::kPatternList, list);
+  print({__func__, __FILE__, __LINE__}, Kind::kPatternList, list);
 }
 
 void KAV_COMPILE_KAV_PRINT_STATEMENT(KAV_STATEMENT statement, ADT_NAT depth) {
   ostrel_frame frame(__func__);
-  print(Kind::kStatement, statement, depth);
+  print({__func__, __FILE__, __LINE__}, Kind::kStatement, statement, depth);
 }
 
 void KAV_COMPILE_KAV_PRINT_BASIC_STATEMENT(KAV_BASIC_STATEMENT statement, ADT_NAT depth) {
   ostrel_frame frame(__func__);
-  print(Kind::kBasicStatement, statement, depth);
+  print({__func__, __FILE__, __LINE__}, Kind::kBasicStatement, statement, depth);
 }
 
 void KAV_COMPILE_KAV_PRINT_ELSIF_STATEMENT_LIST(KAV_ELSIF_STATEMENT_LIST list, ADT_NAT depth) {
   ostrel_frame frame(__func__);
-  print(Kind::kElsifList, list, depth);
+  print({__func__, __FILE__, __LINE__}, Kind::kElsifList, list, depth);
 }
 
 void KAV_COMPILE_KAV_PRINT_ELSE_STATEMENT(KAV_ELSE_STATEMENT statement, ADT_NAT depth) {
   ostrel_frame frame(__func__);
-  print(Kind::kElse, statement, depth);
+  print({__func__, __FILE__, __LINE__}, Kind::kElse, statement, depth);
 }
 
 void KAV_COMPILE_KAV_PRINT_SELECT_ITEM_LIST(KAV_SELECT_ITEM_LIST list, ADT_NAT depth) {
   ostrel_frame frame(__func__);
-  print(Kind::kSelectItemList, list, depth);
+  print({__func__, __FILE__, __LINE__}, Kind::kSelectItemList, list, depth);
 }
 
 void KAV_COMPILE_KAV_PRINT_CASE_ITEM_LIST(KAV_CASE_ITEM_LIST list, ADT_NAT depth) {
   ostrel_frame frame(__func__);
-  print(Kind::kCaseItemList, list, depth, true);
+  print({__func__, __FILE__, __LINE__}, Kind::kCaseItemList, list, depth, true);
 }
 
 void KAV_COMPILE_KAV_PRINT_INSTANCE_DECLARATION_LIST(KAV_INSTANCE_DECLARATION_LIST list,
                                                      ADT_BOOL first) {
   ostrel_frame frame(__func__);
-  print(Kind::kInstanceDeclarationList, list, 0, first == kTrue);
+  print({__func__, __FILE__, __LINE__}, Kind::kInstanceDeclarationList, list, 0, first == kTrue);
 }
 
 void KAV_COMPILE_KAV_PRINT_NO(ADT_NAT number) {

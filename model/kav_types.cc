@@ -39,9 +39,10 @@ constexpr ADT_NAT kNotFoundIndex = 0;
 // the node: the newest entry of a list of length L is the one at length L. A
 // chain records the entries of lengths base+1 .. top of one growing list; the
 // entries up to base are those of its parent chain (a list that grew on an older
-// version of another list branches off there). Every key keeps its entries
-// newest first, linked through `older`, so the entry a search from the head of
-// a list of length L finds is the newest one of length at most L.
+// version of another list branches off there). Each kind of key has its map per
+// chain, filled on the first search of that kind; a key keeps its entries newest
+// first, linked through `older`, so the entry that a search from the head of a
+// list of length L finds is the newest one of length at most L.
 
 constexpr uint32_t kNoHit = UINT32_MAX;
 
@@ -65,13 +66,21 @@ struct NameNumberHash {
   }
 };
 
+/// The newest hit of every key, over the first `filled` entries of a chain.
+template <class Key, class Hash = std::hash<Key>>
+struct KeyMap {
+  size_t filled = 0;
+  std::unordered_map<Key, uint32_t, Hash> newest;
+};
+
 struct TableChain {
   TableChain* parent;
   size_t base;
-  size_t top;
-  std::unordered_map<ADT_NAT, uint32_t> by_number;
-  std::unordered_map<std::string_view, uint32_t> by_name;
-  std::unordered_map<NameNumber, uint32_t, NameNumberHash> by_name_number;
+  std::vector<KAV_TYPE_MEM> entries;  // entries[i] is the entry of length base + 1 + i
+  KeyMap<ADT_NAT> by_number;
+  KeyMap<std::string_view> by_name;
+  KeyMap<NameNumber, NameNumberHash> by_name_number;
+  size_t top() const { return base + entries.size(); }
 };
 
 struct Place {
@@ -89,26 +98,18 @@ TableIndex& table_index() {
   return *index;
 }
 
-template <class Map, class Key>
-void add_hit(TableIndex& index, Map& map, const Key& key, size_t length, KAV_TYPE_MEM entry) {
-  auto [it, inserted] = map.try_emplace(key, kNoHit);
-  index.hits.push_back(Hit{length, entry, it->second});
-  it->second = static_cast<uint32_t>(index.hits.size() - 1);
+/// The name of an entry as a key; an absent name compares as the empty one.
+std::string_view key_name(ADT_STRING name) {
+  return name != nullptr ? std::string_view(name) : std::string_view();
 }
 
-void add_entry(TableIndex& index, TableChain& chain, size_t length, KAV_TYPE_MEM entry) {
-  ADT_STRING name = entry->Memoire->Variable;
-  add_hit(index, chain.by_number, entry->No, length, entry);
-  add_hit(index, chain.by_name, std::string_view(name), length, entry);
-  add_hit(index, chain.by_name_number, NameNumber{name, entry->No}, length, entry);
-}
-
-/// The chain and length of `table`, indexing the nodes not yet indexed.
+/// The chain and length of `table`, recording the nodes not yet recorded.
 Place locate(KAV_MEM_LIST table) {
+  ostrel_frame frame(__func__);
   TableIndex& index = table_index();
   auto found = index.places.find(table);
   if (found != index.places.end()) return found->second;
-  // Walk down to an indexed node or to the end, keeping the nodes passed.
+  // Walk down to a recorded node or to the end, keeping the nodes passed.
   std::vector<KAV_MEM_LIST> passed;
   Place below{nullptr, 0};
   for (KAV_MEM_LIST node = table; node != nullptr && KAV_LIST_IS_CONS(node);
@@ -121,29 +122,37 @@ Place locate(KAV_MEM_LIST table) {
     passed.push_back(node);
   }
   TableChain* chain = below.chain;
-  if (chain == nullptr || chain->top != below.length) {
+  if (chain == nullptr || chain->top() != below.length) {
     // A new list, or one grown on an older version of a list: a chain of its own.
-    chain = new TableChain{below.chain, below.length, below.length, {}, {}, {}};
+    chain = new TableChain{below.chain, below.length, {}, {}, {}, {}};
   }
-  for (size_t i = passed.size(); i-- > 0;) {
-    chain->top += 1;
-    add_entry(index, *chain, chain->top, passed[i]->MEM_LIST.head);
-  }
+  for (size_t i = passed.size(); i-- > 0;) chain->entries.push_back(passed[i]->MEM_LIST.head);
   Place place{chain, below.length + passed.size()};
   index.places.emplace(table, place);
   return place;
 }
 
-/// The entry of `key` that a search from the head of `table` finds, or null.
-template <class Key, class MapOf>
-KAV_TYPE_MEM search(KAV_MEM_LIST table, const Key& key, MapOf map_of) {
+/// The entry of its key that a search from the head of `table` finds, or null.
+/// `map_of` selects the chain's map of the key's kind, `key_of` makes an entry's key.
+template <class Key, class MapOf, class KeyOf>
+KAV_TYPE_MEM search(KAV_MEM_LIST table, const Key& key, MapOf map_of, KeyOf key_of) {
+  ostrel_frame frame(__func__);
   TableIndex& index = table_index();
   Place place = locate(table);
   size_t length = place.length;
   for (TableChain* chain = place.chain; chain != nullptr; chain = chain->parent) {
     auto& map = map_of(*chain);
-    auto it = map.find(key);
-    if (it != map.end()) {
+    // Room for a large batch at once; small steps keep the map's own growth.
+    size_t missing = chain->entries.size() - map.filled;
+    if (missing > map.newest.size()) map.newest.reserve(map.newest.size() + missing);
+    for (; map.filled < chain->entries.size(); ++map.filled) {
+      KAV_TYPE_MEM entry = chain->entries[map.filled];
+      auto [it, inserted] = map.newest.try_emplace(key_of(entry), kNoHit);
+      index.hits.push_back(Hit{chain->base + map.filled + 1, entry, it->second});
+      it->second = static_cast<uint32_t>(index.hits.size() - 1);
+    }
+    auto it = map.newest.find(key);
+    if (it != map.newest.end()) {
       for (uint32_t hit = it->second; hit != kNoHit; hit = index.hits[hit].older) {
         if (index.hits[hit].length <= length) return index.hits[hit].entry;
       }
@@ -155,17 +164,22 @@ KAV_TYPE_MEM search(KAV_MEM_LIST table, const Key& key, MapOf map_of) {
 
 KAV_TYPE_MEM search_by_number(KAV_MEM_LIST table, ADT_NAT number) {
   return search(
-      table, number, [](TableChain & chain) -> auto& { return chain.by_number; });
+      table, number, [](TableChain & chain) -> auto& { return chain.by_number; },
+      [](KAV_TYPE_MEM entry) { return entry->No; });
 }
 
 KAV_TYPE_MEM search_by_name(KAV_MEM_LIST table, ADT_STRING name, ADT_NAT type_number) {
   if (type_number == kAnyTypeNumber) {
     return search(
-        table, std::string_view(name), [](TableChain & chain) -> auto& { return chain.by_name; });
+        table, key_name(name), [](TableChain & chain) -> auto& { return chain.by_name; },
+        [](KAV_TYPE_MEM entry) { return key_name(entry->Memoire->Variable); });
   }
   return search(
-      table, NameNumber{name, type_number},
-      [](TableChain & chain) -> auto& { return chain.by_name_number; });
+      table, NameNumber{key_name(name), type_number},
+      [](TableChain & chain) -> auto& { return chain.by_name_number; },
+      [](KAV_TYPE_MEM entry) {
+        return NameNumber{key_name(entry->Memoire->Variable), entry->No};
+      });
 }
 
 // ---------------------------------------------------------------------------
@@ -189,13 +203,34 @@ struct TypeKeyHash {
 
 TypeKey type_key(KAV_TYPE type) {
   if (type->tag == KAV_TYPE_TAG) {
-    return TypeKey{type->tag, type->TYPE.No, type->TYPE.name->lexeme};
+    return TypeKey{type->tag, type->TYPE.No, key_name(type->TYPE.name->lexeme)};
   }
   return TypeKey{type->tag, 0, {}};
 }
 
+using TypeSet = std::unordered_set<TypeKey, TypeKeyHash>;
+
+// Lists of at most this many types are scanned rather than indexed.
+constexpr size_t kShortTypeList = 8;
+
+/// The types of the list from `types` on. The named types of a list are
+/// complete once entity binding has numbered them; the set of a list is made on
+/// its first long look-up and kept.
+const TypeSet& type_set(KAV_TYPE_LIST types) {
+  ostrel_frame frame(__func__);
+  static auto* sets = new std::unordered_map<const KAV_TYPE_LIST_node*, TypeSet>;
+  auto [it, inserted] = sets->try_emplace(types);
+  if (inserted) {
+    for (KAV_TYPE_LIST node = types; KAV_LIST_IS_CONS(node); node = node->TYPE_LIST.tail) {
+      it->second.insert(type_key(node->TYPE_LIST.head));
+    }
+  }
+  return it->second;
+}
+
 /// The internal error of a non-integer literal kind, by its place in `errors`.
 ADT_NAT literal_error(KAV_LITERAL_CONSTANT literal, const ADT_NAT (&errors)[4]) {
+  ostrel_frame frame(__func__);
   switch (literal->tag) {
     case KAV_CHARACTER_TAG:
       return errors[0];
@@ -221,16 +256,22 @@ ADT_BOOL KAV_COMPILE_KAV_COMPARE_TYPES(KAV_TYPE first, KAV_TYPE second) {
 
 ADT_BOOL KAV_COMPILE_KAV_IS_TYPE_IN_LIST(KAV_TYPE_LIST types, KAV_TYPE type) {
   ostrel_frame frame(__func__);
-  for (KAV_TYPE_LIST node = types; KAV_LIST_IS_CONS(node); node = node->TYPE_LIST.tail) {
+  // Short lists (the expected types of a check) are scanned; a long one (the
+  // declared types of a program, read once per operand) is indexed once.
+  size_t scanned = 0;
+  KAV_TYPE_LIST node = types;
+  for (; KAV_LIST_IS_CONS(node) && scanned < kShortTypeList; node = node->TYPE_LIST.tail) {
     if (KAV_COMPILE_KAV_COMPARE_TYPES(node->TYPE_LIST.head, type) == 1) return 1;
+    ++scanned;
   }
-  return 0;
+  if (!KAV_LIST_IS_CONS(node)) return 0;
+  return type_set(types).count(type_key(type)) != 0 ? 1 : 0;
 }
 
 void KAV_COMPILE_KAV_GET_EXTERN_TYPE_LIST(KAV_MEM_LIST entries, KAV_TYPE_LIST types,
                                           KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);
-  std::unordered_set<TypeKey, TypeKeyHash> declared;
+  TypeSet declared;
   for (KAV_TYPE_LIST node = types; KAV_LIST_IS_CONS(node); node = node->TYPE_LIST.tail) {
     declared.insert(type_key(node->TYPE_LIST.head));
   }

@@ -129,6 +129,27 @@ TEST_F(KavTypes, IsTypeInList) {
   EXPECT_EQ(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(list, named("Color", 6)), 0);
   EXPECT_EQ(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(list, KAV_ADT_BASIC_TYPE_STRING()), 0);
   EXPECT_EQ(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(KAV_ADT_NIL_TYPE_LIST(), KAV_ADT_BASIC_TYPE_BOOL()), 0);
+  // A long list (the declared types of a program) answers the same.
+  KAV_TYPE_LIST declared = KAV_ADT_NIL_TYPE_LIST();
+  const char* names[] = {"T0", "T1", "T2", "T3", "T4", "T5", "T6", "T7", "T8", "T9", "T10", "T11"};
+  for (ADT_NAT i = 0; i < std::size(names); ++i) {
+    declared = KAV_ADT_TYPE_LIST(named(names[i], 2 + 3 * i), declared);
+  }
+  declared = KAV_ADT_TYPE_LIST(KAV_ADT_BASIC_TYPE_INT16(), declared);
+  struct Case {
+    KAV_TYPE type;
+    ADT_BOOL found;
+  } cases[] = {
+      {named("T0", 2), 1},    // the last element
+      {named("T11", 35), 1},  // the first named one
+      {named("T0", 5), 0},
+      {named("T3", 2), 0},
+      {KAV_ADT_BASIC_TYPE_INT16(), 1},
+      {KAV_ADT_BASIC_TYPE_INT32(), 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(declared, c.type), c.found) << type_text(c.type);
+  }
 }
 
 TEST_F(KavTypes, ExternTypesComeOutReversedWithRepeatsKept) {

@@ -47,6 +47,35 @@ constexpr char kListSeparator[] = ", ";
 constexpr char kTypeAnnotation[] = " of ";
 constexpr char kOutputMark[] = "?";
 constexpr char kNoPrefix[] = "";
+// Pieces of the Plom text.
+constexpr char kIndexOpen[] = " [";
+constexpr char kOpenParen[] = " (";
+constexpr char kConvertedIndexClose[] = ")]";
+constexpr char kIndexClose[] = "]";
+constexpr char kFieldDot[] = ".";
+constexpr char kCloseParen[] = ")";
+constexpr char kParenOpen[] = "(";
+constexpr char kVar[] = "var ";
+constexpr char kLineSeparator[] = ",";
+constexpr char kIn[] = "in";
+constexpr char kTyped[] = " : ";
+constexpr char kAnyValue[] = " := any ";
+constexpr char kAnyPattern[] = "any";
+constexpr char kWhere[] = " where ";
+constexpr char kAssign[] = " := ";
+constexpr char kInParameter[] = "in ";
+constexpr char kInOutParameter[] = "in out ";
+constexpr char kMemoryArgument[] = "!?";
+constexpr char kStatementEnd[] = ";";
+constexpr char kImplementedBy[] = "!implementedby \"";
+constexpr char kOutputNumber[] = "%i";
+constexpr char kQuote[] = "\"";
+constexpr char kExternal[] = "!external";
+constexpr char kNull[] = "null";
+constexpr char kConstantDeclarations[] = "Constant variables declaration";
+constexpr char kMemoryDeclarations[] = "Permanent variables declaration";
+constexpr char kConstantInitialisations[] = "Constant variables initialization";
+constexpr char kMemoryInitialisations[] = "Permanent variables initialization";
 
 // The plain names / reserved names values of the mode flag.
 constexpr ADT_BOOL kPlainMode = 1;
@@ -72,7 +101,7 @@ const char* binary_operator_text(unsigned op) {
 /// The operator's text; the unary "+" is not written in patterns and bounds.
 const char* unary_operator_text(unsigned op, bool pattern) {
   if (op >= kUnaryOperatorCount) unexpected_code_reached();
-  if (op == KAV_UNARY_OPERATOR_PLUS && pattern) return "";
+  if (op == KAV_UNARY_OPERATOR_PLUS && pattern) return kNoPrefix;
   return kUnaryOperators[op];
 }
 
@@ -174,6 +203,7 @@ void write_unary(const Task& task) {
 }
 
 void write_annotation(KAV_TYPE type) {
+  ostrel_frame frame(__func__);
   KAV_WRITE_STRING(kTypeAnnotation);
   KAV_COMPILE_KAV_GENERATE_TYPE(type);
 }
@@ -185,14 +215,14 @@ void write_basic(const Task& task) {
     case KAV_BASIC_EXPRESSION_ARRAY_TAG: {
       auto& array = basic->BASIC_EXPRESSION_ARRAY;
       write_name(array.identifier, array.No, task, false);
-      KAV_WRITE_STRING(" [");
+      KAV_WRITE_STRING(kIndexOpen);
       if (array.flag == 1) {
         // The index converted to the Plom natural type.
         KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(KAV_ADT_BASIC_TYPE_NAT32()));
-        KAV_WRITE_STRING(" (");
-        push_text(")]");
+        KAV_WRITE_STRING(kOpenParen);
+        push_text(kConvertedIndexClose);
       } else {
-        push_text("]");
+        push_text(kIndexClose);
       }
       push(nested(Step::kBinary, array.expression, task, task.only_variables_reserved));
       return;
@@ -200,7 +230,7 @@ void write_basic(const Task& task) {
     case KAV_BASIC_EXPRESSION_FIELD_TAG: {
       auto& field = basic->BASIC_EXPRESSION_FIELD;
       write_name(field.identifier, field.No, task, false);
-      KAV_WRITE_STRING(".");
+      KAV_WRITE_STRING(kFieldDot);
       KAV_COMPILE_KAV_GENERATE_VARIABLE(field.field, kPlainMode);
       return;
     }
@@ -224,8 +254,8 @@ void write_basic(const Task& task) {
       } else {
         KAV_WRITE_STRING(lexeme);
       }
-      KAV_WRITE_STRING(" (");
-      push_text(")");
+      KAV_WRITE_STRING(kOpenParen);
+      push_text(kCloseParen);
       Task arguments = nested(Step::kList, call.arguments, task, call.function_call == 1);
       arguments.types = KAV_ADT_NIL_TYPE_LIST();
       push(arguments);
@@ -253,8 +283,8 @@ void write_basic(const Task& task) {
       return;
     }
     case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
-      KAV_WRITE_STRING("(");
-      push_text(")");
+      KAV_WRITE_STRING(kParenOpen);
+      push_text(kCloseParen);
       push(nested(Step::kBinary, basic->BASIC_EXPRESSION_EXPRESSION.expression, task,
                   task.only_variables_reserved));
       return;
@@ -276,11 +306,11 @@ void write_list(const Task& task) {
   rest.first = false;
   push(rest);
   if (typed) {
-    KAV_WRITE_STRING("(");
+    KAV_WRITE_STRING(kParenOpen);
     push(Task{Step::kType, task.types->TYPE_LIST.head, nullptr, nullptr, kNoPrefix, false, false,
               KAV_PLOM_CONTEXT_EXPRESSION, false});
     push_text(kTypeAnnotation);
-    push_text(")");
+    push_text(kCloseParen);
   }
   Task element = task;
   element.step = Step::kBinary;
@@ -349,6 +379,7 @@ bool has_value(KAV_TYPE_VAR variable) {
 
 /// Writes ", " unless `first` is set, which it clears.
 void write_separator(ADT_BOOL& first) {
+  ostrel_frame frame(__func__);
   if (first == 1) {
     first = 0;
   } else {
@@ -360,7 +391,7 @@ void write_separator(ADT_BOOL& first) {
 /// "VESK_" alone for the empty path.
 ADT_STRING instance_prefix(ADT_STRING path) {
   ostrel_frame frame(__func__);
-  return KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(path, KAV_COMPILE_KAV_MAKE_RESERVED_NAME(""));
+  return KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(path, KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix));
 }
 
 /// The declarations of `items` that `declared` selects: the comment and "var "
@@ -369,6 +400,7 @@ ADT_STRING instance_prefix(ADT_STRING path) {
 template <class Item, class Declared>
 void write_declarations(const std::vector<Item>& items, ADT_BOOL first, const char* comment,
                         Declared declared) {
+  ostrel_frame frame(__func__);
   bool opening = first == 1;
   for (Item item : items) {
     KAV_TYPE_VAR variable = declared(item);
@@ -376,10 +408,10 @@ void write_declarations(const std::vector<Item>& items, ADT_BOOL first, const ch
     if (opening) {
       KAV_COMPILE_KAV_PRINT_LINE_COMMENT(kDeclarationLevel, comment);
       KAV_COMPILE_KAV_PRINT_INDENT(kDeclarationLevel);
-      KAV_WRITE_STRING("var ");
+      KAV_WRITE_STRING(kVar);
       opening = false;
     } else {
-      KAV_WRITE_STRING(",");
+      KAV_WRITE_STRING(kLineSeparator);
     }
     KAV_COMPILE_KAV_PRINT_NEW_LINE();
     KAV_COMPILE_KAV_PRINT_INDENT(kItemLevel);
@@ -388,7 +420,7 @@ void write_declarations(const std::vector<Item>& items, ADT_BOOL first, const ch
   if (items.empty()) return;
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
   KAV_COMPILE_KAV_PRINT_INDENT(kDeclarationLevel);
-  KAV_WRITE_STRING("in");
+  KAV_WRITE_STRING(kIn);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
 }
 
@@ -436,7 +468,7 @@ void KAV_COMPILE_KAV_GENERATE_VARIABLE(KAV_VARIABLE variable, ADT_BOOL mode) {
 void KAV_COMPILE_KAV_GENERATE_RECORD_VARIABLE(KAV_RECORD_VARIABLE field) {
   ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_GENERATE_VARIABLE(field->field, kPlainMode);
-  KAV_WRITE_STRING(" : ");
+  KAV_WRITE_STRING(kTyped);
   KAV_COMPILE_KAV_GENERATE_TYPE(field->type);
 }
 
@@ -452,7 +484,7 @@ void KAV_COMPILE_KAV_GENERATE_RECORD_LIST(KAV_RECORD_LIST fields) {
 void KAV_COMPILE_KAV_GENERATE_NONDETERMINISTIC_ASSIGN(KAV_NONDETERMINISTIC_ASSIGN assignment) {
   ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_GENERATE_VARIABLE(assignment->variable, kReservedMode);
-  KAV_WRITE_STRING(" := any ");
+  KAV_WRITE_STRING(kAnyValue);
   KAV_COMPILE_KAV_GENERATE_TYPE(assignment->type);
 }
 
@@ -512,7 +544,7 @@ void KAV_COMPILE_KAV_GENERATE_PATTERN(KAV_PATTERN pattern) {
   ostrel_frame frame(__func__);
   switch (pattern->tag) {
     case KAV_ANY_PATTERN_TAG:
-      KAV_WRITE_STRING("any");
+      KAV_WRITE_STRING(kAnyPattern);
       return;
     case KAV_PATTERN_TAG:
       KAV_COMPILE_KAV_GENERATE_UNARY_EXPRESSION(pattern->PATTERN.value, kNoPrefix, kReservedMode, 0,
@@ -535,7 +567,7 @@ void KAV_COMPILE_KAV_GENERATE_PATTERN_LIST(KAV_PATTERN_LIST patterns) {
 void KAV_COMPILE_KAV_GENERATE_OPT_CLAUSE(KAV_OPT_CLAUSE clause) {
   ostrel_frame frame(__func__);
   if (clause->tag != KAV_OPT_CLAUSE_TAG) return;
-  KAV_WRITE_STRING(" where ");
+  KAV_WRITE_STRING(kWhere);
   KAV_COMPILE_KAV_GENERATE_EXPRESSION(clause->OPT_CLAUSE.condition, kNoPrefix, kReservedMode, 0);
 }
 
@@ -543,7 +575,7 @@ void KAV_COMPILE_KAV_GENERATE_OPT_INITIALIZATION(KAV_OPT_INITIALIZATION initiali
                                                  ADT_STRING prefix) {
   ostrel_frame frame(__func__);
   if (initialization->tag != KAV_OPT_INITIALIZATION_TAG) return;
-  KAV_WRITE_STRING(" := ");
+  KAV_WRITE_STRING(kAssign);
   KAV_COMPILE_KAV_GENERATE_EXPRESSION(initialization->OPT_INITIALIZATION.expression, prefix,
                                       kReservedMode, 0);
 }
@@ -580,17 +612,17 @@ void KAV_COMPILE_KAV_PRINT_CST_LIST(ADT_BOOL typed, ADT_BOOL open, ADT_BOOL all,
   for_each_constant(constants, [&](KAV_TYPE_CST constant) {
     if (constant->Unused == 1) return;
     if (all != 1 && constant->Is_In_Sys != open) return;
-    if (!written && parenthesised) KAV_WRITE_STRING(" (");
+    if (!written && parenthesised) KAV_WRITE_STRING(kOpenParen);
     written = true;
     write_separator(first);
-    if (typed == 1) KAV_WRITE_STRING("in ");
+    if (typed == 1) KAV_WRITE_STRING(kInParameter);
     KAV_WRITE_STRING(constant->Constante->Variable);
     if (typed == 1) {
-      KAV_WRITE_STRING(" : ");
+      KAV_WRITE_STRING(kTyped);
       KAV_COMPILE_KAV_GENERATE_TYPE(constant->Constante->Type);
     }
   });
-  if (written && parenthesised) KAV_WRITE_STRING(")");
+  if (written && parenthesised) KAV_WRITE_STRING(kCloseParen);
 }
 
 void KAV_COMPILE_KAV_PRINT_MEM_LIST(ADT_BOOL typed, ADT_BOOL open, ADT_BOOL all, ADT_BOOL& first,
@@ -600,10 +632,10 @@ void KAV_COMPILE_KAV_PRINT_MEM_LIST(ADT_BOOL typed, ADT_BOOL open, ADT_BOOL all,
   for_each_memory(memories, [&](KAV_TYPE_MEM memory) {
     write_separator(first);
     if (typed == 1) {
-      KAV_WRITE_STRING("in out ");
+      KAV_WRITE_STRING(kInOutParameter);
       KAV_COMPILE_KAV_PRINT_VAR_DECLARATION(memory->Memoire, kPlainMode);
     } else {
-      KAV_WRITE_STRING("!?");
+      KAV_WRITE_STRING(kMemoryArgument);
       KAV_WRITE_STRING(memory->Memoire->Variable);
     }
   });
@@ -616,7 +648,7 @@ void KAV_COMPILE_KAV_PRINT_VAR_DECLARATION(KAV_TYPE_VAR variable, ADT_BOOL plain
   } else {
     KAV_COMPILE_KAV_PRINT_RESERVED_NAME(variable->Variable);
   }
-  KAV_WRITE_STRING(" : ");
+  KAV_WRITE_STRING(kTyped);
   KAV_COMPILE_KAV_GENERATE_TYPE(variable->Type);
 }
 
@@ -624,7 +656,7 @@ void KAV_COMPILE_KAV_PRINT_CST_LIST_DECLARATION(KAV_CST_LIST constants, ADT_BOOL
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_CST> items;
   for_each_constant(constants, [&](KAV_TYPE_CST constant) { items.push_back(constant); });
-  write_declarations(items, first, "Constant variables declaration",
+  write_declarations(items, first, kConstantDeclarations,
                      [](KAV_TYPE_CST constant) -> KAV_TYPE_VAR {
                        return constant->Is_In_Sys == 1 ? nullptr : constant->Constante;
                      });
@@ -634,7 +666,7 @@ void KAV_COMPILE_KAV_PRINT_MEM_LIST_DECLARATION(KAV_MEM_LIST memories, ADT_BOOL 
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_MEM> items;
   for_each_memory(memories, [&](KAV_TYPE_MEM memory) { items.push_back(memory); });
-  write_declarations(items, first, "Permanent variables declaration",
+  write_declarations(items, first, kMemoryDeclarations,
                      [](KAV_TYPE_MEM memory) { return memory->Memoire; });
 }
 
@@ -643,7 +675,7 @@ void KAV_COMPILE_KAV_PRINT_VAR_LIST_DECLARATION(KAV_VAR_LIST variables, ADT_BOOL
   bool first = true;
   for_each_variable(variables, [&](KAV_TYPE_VAR variable) {
     if (!first) {
-      KAV_WRITE_STRING(",");
+      KAV_WRITE_STRING(kLineSeparator);
       KAV_COMPILE_KAV_PRINT_NEW_LINE();
     }
     first = false;
@@ -660,7 +692,7 @@ void KAV_COMPILE_KAV_PRINT_VAR_INITIALIZATION(KAV_TYPE_VAR variable, ADT_STRING 
     KAV_COMPILE_KAV_PRINT_RESERVED_NAME(variable->Variable);
   }
   KAV_COMPILE_KAV_GENERATE_OPT_INITIALIZATION(variable->Init, prefix);
-  KAV_WRITE_STRING(";");
+  KAV_WRITE_STRING(kStatementEnd);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
 }
 
@@ -672,7 +704,7 @@ void KAV_COMPILE_KAV_PRINT_CST_LIST_INITIALIZATION(KAV_CST_LIST constants, ADT_B
     return constant->Is_In_Sys != 1 && has_value(constant->Constante);
   };
   if (first == 1 && !items.empty() && initialised(items.front())) {
-    KAV_COMPILE_KAV_PRINT_LINE_COMMENT(kItemLevel, "Constant variables initialization");
+    KAV_COMPILE_KAV_PRINT_LINE_COMMENT(kItemLevel, kConstantInitialisations);
   }
   // Written from the last constant to the first. A value given by a system
   // that names one of the system's constants, which the list holds from this
@@ -690,7 +722,7 @@ void KAV_COMPILE_KAV_PRINT_CST_LIST_INITIALIZATION(KAV_CST_LIST constants, ADT_B
                                        names, plain);
       for (; KAV_LIST_IS_CONS(names); names = names->STRING_LIST.tail) {
         if (names_from_here.count(KAV_COMPILE_KAV_MAKE_RESERVED_NAME(names->STRING_LIST.head))) {
-          prefix = KAV_COMPILE_KAV_MAKE_RESERVED_NAME("");
+          prefix = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix);
           break;
         }
       }
@@ -703,7 +735,7 @@ void KAV_COMPILE_KAV_PRINT_CST_LIST_INITIALIZATION(KAV_CST_LIST constants, ADT_B
 void KAV_COMPILE_KAV_PRINT_MEM_LIST_INITIALIZATION(KAV_MEM_LIST memories, ADT_BOOL first) {
   ostrel_frame frame(__func__);
   if (first == 1 && KAV_LIST_IS_CONS(memories) && has_value(memories->MEM_LIST.head->Memoire)) {
-    KAV_COMPILE_KAV_PRINT_LINE_COMMENT(kItemLevel, "Permanent variables initialization");
+    KAV_COMPILE_KAV_PRINT_LINE_COMMENT(kItemLevel, kMemoryInitialisations);
   }
   for_each_memory(memories, [](KAV_TYPE_MEM memory) {
     if (!has_value(memory->Memoire)) return;
@@ -718,9 +750,9 @@ void KAV_COMPILE_KAV_PRINT_VAR_LIST_INITIALIZATION(KAV_VAR_LIST variables, ADT_B
     if (any == 1) {
       KAV_COMPILE_KAV_PRINT_INDENT(kItemLevel);
       KAV_WRITE_STRING(variable->Variable);
-      KAV_WRITE_STRING(" := any ");
+      KAV_WRITE_STRING(kAnyValue);
       KAV_COMPILE_KAV_GENERATE_TYPE(variable->Type);
-      KAV_WRITE_STRING(";");
+      KAV_WRITE_STRING(kStatementEnd);
       KAV_COMPILE_KAV_PRINT_NEW_LINE();
     } else if (has_value(variable)) {
       KAV_COMPILE_KAV_PRINT_INDENT(kItemLevel);
@@ -731,10 +763,10 @@ void KAV_COMPILE_KAV_PRINT_VAR_LIST_INITIALIZATION(KAV_VAR_LIST variables, ADT_B
 
 void KAV_COMPILE_KAV_GENERATE_IMPORTED_PROGRAMS(ADT_STRING imported) {
   ostrel_frame frame(__func__);
-  KAV_WRITE_STRING(" (");
+  KAV_WRITE_STRING(kOpenParen);
   KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_TYPE_LIB());
   KAV_WRITE_STRING(imported);
-  KAV_WRITE_STRING(")");
+  KAV_WRITE_STRING(kCloseParen);
 }
 
 void KAV_COMPILE_KAV_PRINT_PARAM_LIST(KAV_PARAM_LIST parameters) {
@@ -768,30 +800,30 @@ void KAV_COMPILE_KAV_GENERATE_EXTERNAL_PRAGMA(KAV_EXTERNAL_PRAGMA pragma) {
       auto& plom = pragma->PLOM_EXTERNAL_PRAGMA;
       KAV_COMPILE_KAV_PRINT_INDENT(kDeclarationLevel);
       KAV_WRITE_STRING(plom.external_name);
-      KAV_WRITE_STRING(" (");
+      KAV_WRITE_STRING(kOpenParen);
       KAV_COMPILE_KAV_PRINT_PARAM_LIST(plom.const_param_table);
       if (KAV_LIST_IS_CONS(plom.const_param_table) && KAV_LIST_IS_CONS(plom.inout_param_table)) {
         KAV_WRITE_STRING(kListSeparator);
       }
       KAV_COMPILE_KAV_PRINT_PARAM_LIST(plom.inout_param_table);
-      KAV_WRITE_STRING(")");
+      KAV_WRITE_STRING(kCloseParen);
       KAV_COMPILE_KAV_PRINT_NEW_LINE();
       return;
     }
     case KAV_C_EXTERNAL_PRAGMA_TAG: {
       auto& c = pragma->C_EXTERNAL_PRAGMA;
       KAV_COMPILE_KAV_PRINT_INDENT(kDeclarationLevel);
-      KAV_WRITE_STRING("!implementedby \"");
+      KAV_WRITE_STRING(kImplementedBy);
       KAV_WRITE_STRING(c.external_name);
       // One C function per output, told apart by the output's number.
-      if (c.has_outputs == 1) KAV_WRITE_STRING("%i");
-      KAV_WRITE_STRING("\"");
+      if (c.has_outputs == 1) KAV_WRITE_STRING(kOutputNumber);
+      KAV_WRITE_STRING(kQuote);
       KAV_COMPILE_KAV_PRINT_NEW_LINE();
       KAV_COMPILE_KAV_PRINT_INDENT(kDeclarationLevel);
-      KAV_WRITE_STRING("!external");
+      KAV_WRITE_STRING(kExternal);
       KAV_COMPILE_KAV_PRINT_NEW_LINE();
       KAV_COMPILE_KAV_PRINT_INDENT(kDeclarationLevel);
-      KAV_WRITE_STRING("null");
+      KAV_WRITE_STRING(kNull);
       KAV_COMPILE_KAV_PRINT_NEW_LINE();
       return;
     }

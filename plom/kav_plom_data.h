@@ -102,8 +102,10 @@ void KAV_COMPILE_KAV_PRINT_MEM_LIST(ADT_BOOL typed, ADT_BOOL open, ADT_BOOL all,
 /// The stored name (plain) or its reserved form, " : ", the type.
 void KAV_COMPILE_KAV_PRINT_VAR_DECLARATION(KAV_TYPE_VAR variable, ADT_BOOL plain);
 /// The constants without `Is_In_Sys`, after the comment "Constant variables
-/// declaration" and "var ", one per line at level 2, "," between; then the line
-/// "in" at level 1. `first` is true on the outer call.
+/// declaration" and "var ", one per line at level 2, "," between; then, for any
+/// list that is not empty, a new line and the line "in" at level 1 (ended by its
+/// new line, so the next declarations start a line of their own). `first` is
+/// true on the outer call.
 void KAV_COMPILE_KAV_PRINT_CST_LIST_DECLARATION(KAV_CST_LIST constants, ADT_BOOL first);
 /// The same for every memory, after the comment "Permanent variables declaration".
 void KAV_COMPILE_KAV_PRINT_MEM_LIST_DECLARATION(KAV_MEM_LIST memories, ADT_BOOL first);

@@ -92,6 +92,17 @@ TEST_F(PlomGates, SystemGateConfigurationsOfTheWorkedExample) {
   }
 }
 
+TEST_F(PlomGates, SystemGatesStartFromTheGivenGateList) {
+  kav_gate_list seen;
+  KAV_COMPILE_KAV_CHECK_AND_ADD_GATE("GATE_u", seen);
+  ADT_BOOL first = 1;
+  EXPECT_EQ(
+      written([&] { KAV_COMPILE_KAV_PRINT_SYSTEM_GATES(1, 1, first, 1, 0, 0, 0, seen, top()); }),
+      " [GATE_w : CHANNEL_nat32");
+  // The caller's list is not changed.
+  EXPECT_EQ(seen.index.size(), 1u);
+}
+
 TEST_F(PlomGates, SynchronisationSetListsAGateOncePerFurtherOccurrence) {
   auto sharing = [&](ADT_STRING name) {
     return instance(name, true, params({gate(kIn, "_s", in_arg("s", x_))}));
@@ -169,6 +180,7 @@ TEST_F(PlomGates, InstanceGatesWriteOneStartAfterTheGates) {
     std::string untyped;
   };
   const std::vector<row> rows = {
+      // Neither visible nor filtered: Q's visible output stays, and no bracket opens.
       {"block instance Q", top()->INST_LIST.tail->INST_LIST.head->Params,
        "GATE_v : CHANNEL_nat32, GATE_w : CHANNEL_nat32", "GATE_v, GATE_w"},
       {"activations before and after a gate",
@@ -367,14 +379,14 @@ class PlomIoParams : public PlomGates {
   KAV_TYPE_VAR w_ = formal("w", bool_);
 
   /// A constant, an input group (x connected, z unconnected and given the value
-  /// d), an input t, an output y and an unconnected output w.
+  /// d), a receive t without gate, an output y and an unconnected send w.
   KAV_ACTUAL_PARAM_LIST block() {
     return params({
         gate(kConst, "", in_arg("k", formal("c", nat32_))),
         actual(kIn, "_x", "_nat32_nat", types({nat32_, nat_}),
                args({in_arg("x1", x_),
                      in_arg("d", z_, {.connected = false, .needs_variable = false})})),
-        actual(kReceive, "_t", "_bool", types({bool_}), args({in_arg("t1", t_)})),
+        actual(kReceive, "", "_bool", types({bool_}), args({in_arg("t1", t_)})),
         gate(kOut, "_y", out_arg("y1", y_)),
         actual(kSend, "_w", "_bool", types({bool_}), args({out_arg("w1", w_, kUnconnected)})),
     });

@@ -45,11 +45,7 @@ class PlomHelpers : public ::testing::Test {
   }
 
   static KAV_MEM_LIST ranges(std::initializer_list<KAV_TYPE_MEM> items) {
-    KAV_MEM_LIST list = KAV_ADT_NIL_MEM_LIST();
-    for (auto it = std::rbegin(items); it != std::rend(items); ++it) {
-      list = KAV_ADT_MEM_LIST(*it, list);
-    }
-    return list;
+    return kav_tree_testing::list_of(items, KAV_ADT_MEM_LIST, KAV_ADT_NIL_MEM_LIST());
   }
 
   KAV_TYPE nat32_ = KAV_ADT_BASIC_TYPE_NAT32();
