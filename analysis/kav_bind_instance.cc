@@ -25,6 +25,8 @@ constexpr ADT_BOOL kFalse = 0;
 constexpr const char* kKindNames[] = {"constant", "input",   "output",
                                       "send",     "receive", "activation"};
 
+constexpr ADT_NAT kInactiveWithoutInstance = 14;  // internal error: inactive name, no record
+
 constexpr char kListSeparator[] = ", ";
 constexpr char kUnconnectedInput[] = "_";
 constexpr char kNewLine[] = "\n";
@@ -369,6 +371,38 @@ void KAV_COMPILE_KAV_CHECK_SYNCHRO_LIST(const KAV_SYNCHRO_TABLE& synchro, KAV_ID
     KAV_COMPILE_KAV_PRINT_ERROR_MULTIPLE_CONNECTED_ENTITIES(records[next_other[i]]->Arg_List,
                                                             records[i]->Arg_List, system);
   }
+}
+
+// --------------------------------------------------------- inactive instances
+
+namespace {
+
+/// Whether the first record named `name` is a block instance; internal error
+/// 14 when there is none.
+bool KAV_COMPILE_KAV_GET_BLOCK_INACTIVE_INSTANCES_LIST(const KAV_INST_TABLE& instances,
+                                                       ADT_STRING name) {
+  ostrel_frame frame(__func__);
+  const std::size_t place = instances.find_name(name);
+  if (place == KAV_INST_TABLE::kNotFound) {
+    KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(kInactiveWithoutInstance);
+    return false;
+  }
+  return is_true(instances.at(place)->is_block);
+}
+
+}  // namespace
+
+KAV_STRING_LIST KAV_COMPILE_KAV_GET_BLOCK_INACTIVE_INSTANCES(const KAV_INST_TABLE& instances,
+                                                             KAV_STRING_LIST names) {
+  ostrel_frame frame(__func__);
+  std::vector<ADT_STRING> kept;
+  for (KAV_STRING_LIST rest = names; KAV_LIST_IS_CONS(rest); rest = rest->STRING_LIST.tail) {
+    if (KAV_COMPILE_KAV_GET_BLOCK_INACTIVE_INSTANCES_LIST(instances, rest->STRING_LIST.head))
+      kept.push_back(rest->STRING_LIST.head);
+  }
+  KAV_STRING_LIST result = KAV_ADT_NIL_STRING_LIST();
+  for (auto it = kept.rbegin(); it != kept.rend(); ++it) result = KAV_ADT_STRING_LIST(*it, result);
+  return result;
 }
 
 // ----------------------------------------------------------------- the entry
