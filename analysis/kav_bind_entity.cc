@@ -662,6 +662,9 @@ void KAV_COMPILE_KAV_BIND_ENTITY_CONSTANT(KAV_CONSTANT constant, entity_state& s
     KAV_VARIABLE_DECLARATION declaration = *it;
     KAV_COMPILE_KAV_BIND_ENTITY_TYPE(declaration->type, true, state);
     const std::vector<KAV_VARIABLE> names = variables_of(declaration->variables);
+    // The value is bound with the first name met (the last written): for the
+    // other names its names are bound already and are left alone.
+    bool value_bound = false;
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
       KAV_VARIABLE variable = *name;
       KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE(variable, kGlobalConstant, nullptr, state);
@@ -671,7 +674,10 @@ void KAV_COMPILE_KAV_BIND_ENTITY_CONSTANT(KAV_CONSTANT constant, entity_state& s
           KAV_ADT_MEM(entry, variable->No, KAV_COMPILE_KAV_GET_DEFAULT_NAME()),
           state.global_constants);
       if (declaration->initialization->tag == KAV_OPT_INITIALIZATION_TAG) {
-        KAV_COMPILE_KAV_BIND_ENTITY_OPT_INITIALIZATION(declaration->initialization, state);
+        if (!value_bound) {
+          KAV_COMPILE_KAV_BIND_ENTITY_OPT_INITIALIZATION(declaration->initialization, state);
+        }
+        value_bound = true;
       } else {
         KAV_COMPILE_KAV_PRINT_ERROR_UNINITIALIZED_GLOBAL_CST(variable);
       }
