@@ -292,7 +292,8 @@ void KAV_COMPILE_KAV_EXPAND_BODY(KAV_BODY body, instance_scope& scope) {
 // ---------------------------------------------------------------------------
 // Systems.
 
-KAV_IDENTIFIER& block_instance_name(KAV_COM_BLOCK_INSTANCE instance) {
+KAV_IDENTIFIER block_instance_name(KAV_COM_BLOCK_INSTANCE instance) {
+  ostrel_frame frame(__func__);
   switch (tag_of(instance)) {
     case KAV_INOUT_BLOCK_INSTANCE_TAG:
       return instance->INOUT_BLOCK_INSTANCE.instance;
@@ -306,6 +307,7 @@ KAV_IDENTIFIER& block_instance_name(KAV_COM_BLOCK_INSTANCE instance) {
 }
 
 KAV_CONST_ARGUMENTS block_instance_arguments(KAV_COM_BLOCK_INSTANCE instance) {
+  ostrel_frame frame(__func__);
   switch (tag_of(instance)) {
     case KAV_INOUT_BLOCK_INSTANCE_TAG:
       return instance->INOUT_BLOCK_INSTANCE.const_arguments;
@@ -367,6 +369,7 @@ void KAV_COMPILE_KAV_EXPAND_SYSTEM_CONTENTS(KAV_SYSTEM_CONTENTS contents) {
 // `end_tag` marks the end.
 template <class List, class Rest>
 std::vector<List> items_of(List list, unsigned end_tag, Rest rest) {
+  ostrel_frame frame(__func__);
   std::vector<List> items;
   for (List it = list; tag_of(it) != end_tag; it = rest(it)) items.push_back(it);
   return items;
@@ -809,6 +812,7 @@ std::vector<KAV_VARIABLE> com_variables(KAV_COM_VARIABLE_LIST part) {
 }
 
 bool is_receive_form(KAV_COM_VARIABLE_LIST part) {
+  ostrel_frame frame(__func__);
   unsigned tag = tag_of(part);
   return tag == KAV_SINGLE_RECEIVE_COM_VARIABLE_LIST_TAG ||
          tag == KAV_RECEIVE_COM_VARIABLE_LIST_TAG;

@@ -981,3 +981,50 @@ TEST_F(Expansion, BlockBodyMessagesComeBeforeItsParameters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Expansion, BlockInstancesOfEveryFormAreNamed) {
+  KAV_IDENTIFIER com_name = name("B", 3);
+  KAV_IDENTIFIER both_name = name("B", 3);
+  KAV_SYS_ARGUMENT_LIST arguments =
+      KAV_ADT_NIL_SINGLE_IN_SYS_ARGUMENT_LIST(KAV_ADT_NIL_ARGUMENT(blank()));
+  KAV_COM_BLOCK_INSTANCE com =
+      KAV_ADT_COM_BLOCK_INSTANCE(com_name, no_arguments(), arguments, 0, 0, com_name);
+  KAV_COM_BLOCK_INSTANCE both = KAV_ADT_COM_INOUT_BLOCK_INSTANCE(
+      both_name, no_arguments(), arguments, arguments, 0, 0, both_name);
+  KAV_SYSTEM_CONTENTS contents = KAV_ADT_SYSTEM_CONTENTS(
+      KAV_ADT_NIL_INSTANCE_LIST(), KAV_ADT_SYSTEM_TEMP_NIL_VARIABLES(),
+      KAV_ADT_COM_BLOCK_INSTANCE_LIST(
+          com, KAV_ADT_COM_BLOCK_INSTANCE_LIST(both, KAV_ADT_NIL_COM_BLOCK_INSTANCE_LIST())),
+      KAV_ADT_NIL_ENV_SPEC(), KAV_ADT_NIL_MEDIUM_SPEC());
+  KAV_COMPILE_KAV_EXPAND_SYSTEM(system_of(contents));
+  EXPECT_STREQ(com->COM_BLOCK_INSTANCE.instance->lexeme, "B30");
+  EXPECT_EQ(com->COM_BLOCK_INSTANCE.reference, com_name);
+  EXPECT_STREQ(both->COM_INOUT_BLOCK_INSTANCE.instance->lexeme, "B31");
+  EXPECT_EQ(both->COM_INOUT_BLOCK_INSTANCE.reference, both_name);
+  EXPECT_EQ(text_of(contents->instances), "+B as B31, +B as B30");
+}
+
+TEST_F(Expansion, ShortMediumWithoutParametersHasAnEmptyBufferGroup) {
+  output_capture out;
+  KAV_MEDIUM medium = short_medium(KAV_ADT_NIL_MEDIUM_COM_PARAMETERS_LIST(),
+                                   {KAV_ADT_SHORT_MEDIUM(receive_of({"x"}, 3), send_of({"y"}, 3))});
+  medium->com_parameters = KAV_ADT_MEDIUM_NIL_COM_PARAMETERS();
+  KAV_COMPILE_KAV_EXPAND_MEDIUM(medium);
+  EXPECT_EQ(buffers_of(medium), "");
+  EXPECT_EQ(medium->com_parameters->tag, KAV_MEDIUM_NIL_COM_PARAMETERS_TAG);
+  EXPECT_EQ(out.text(), "");
+}
+
+TEST_F(Expansion, BuffersOfAListStillFlatAreInternalErrors) {
+  output_capture out;
+  KAV_VARIABLE_DECLARATION_LIST buffers =
+      KAV_COMPILE_KAV_EXPAND_MEDIUM_COM_PARAMETERS(KAV_ADT_MEDIUM_COM_PARAMETERS(
+          medium_list({{KAV_PARAMETER_MODE_RECEIVE, plain({"x"}, KAV_ADT_BASIC_TYPE_INT())},
+                       {KAV_PARAMETER_MODE_SEND, plain({"y"}, KAV_ADT_BASIC_TYPE_INT())}})));
+  EXPECT_EQ(buffers->tag, KAV_NIL_VARIABLE_DECLARATION_LIST_TAG);
+  EXPECT_EQ(out.text(), internal_error(51) + internal_error(51));
+}
+
+}  // namespace
