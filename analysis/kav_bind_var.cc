@@ -77,6 +77,7 @@ struct Scope {
 };
 
 ADT_NAT bind(KAV_IDENTIFIER identifier, const VarFlags& f, Scope& scope) {
+  ostrel_frame frame(__func__);
   ADT_NAT number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
   KAV_COMPILE_KAV_UPDATE_VAR_LIST(identifier, f.declaration, f.used, f.direction_check,
                                   f.assignment, f.input_use, f.output_use, f.signal_use, f.position,
@@ -85,6 +86,7 @@ ADT_NAT bind(KAV_IDENTIFIER identifier, const VarFlags& f, Scope& scope) {
 }
 
 void bind_variable(KAV_VARIABLE variable, const VarFlags& f, Scope& scope) {
+  ostrel_frame frame(__func__);
   KAV_VARIABLE_ASSIGN_2(variable, bind(variable->identifier, f, scope));
 }
 
@@ -195,6 +197,7 @@ VarFlags in_context(ADT_BOOL output_use, ADT_NAT position) {
 
 // The variables of a signal's communication, in order.
 KAV_VARIABLE_LIST com_variables(KAV_COM_VARIABLE_LIST list, bool& receive) {
+  ostrel_frame frame(__func__);
   switch (list->tag) {
     case KAV_SINGLE_SEND_COM_VARIABLE_LIST_TAG:
       receive = false;
@@ -469,6 +472,7 @@ void BodyWalk::do_select(KAV_BASIC_STATEMENT node, const Task& t) {
 
 void BodyWalk::branches_end(KAV_BASIC_STATEMENT node, std::size_t parent, std::size_t first,
                             std::size_t count) {
+  ostrel_frame frame(__func__);
   Task end = task(Op::branches_end, node, parent);
   end.first = first;
   end.count = count;
@@ -476,6 +480,7 @@ void BodyWalk::branches_end(KAV_BASIC_STATEMENT node, std::size_t parent, std::s
 }
 
 void BodyWalk::do_branches_end(const Task& t) {
+  ostrel_frame frame(__func__);
   bool any = false;
   for (std::size_t i = t.first; i < t.first + t.count; ++i) any = any || slots_[i];
   KAV_BASIC_STATEMENT_ASSIGN_FLAG(static_cast<KAV_BASIC_STATEMENT>(const_cast<void*>(t.node)),
@@ -577,6 +582,7 @@ void BodyWalk::do_operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {
 
 // Binds one expression outside a body.
 void bind_expression(KAV_EXPRESSION expression, const VarFlags& context, Scope& scope) {
+  ostrel_frame frame(__func__);
   BodyWalk walk(scope);
   walk.expression(expression, context);
   walk.run();
@@ -988,6 +994,7 @@ void bind_block(KAV_BLOCK block) {
 
 // The end of an environment or a medium: returns the unused constants.
 KAV_STRING_LIST finish_env_medium(KAV_IDENTIFIER name, bool signal_seen, Scope& scope) {
+  ostrel_frame frame(__func__);
   if (!signal_seen) KAV_COMPILE_KAV_PRINT_WARNING_NO_SIGNAL(name);
   const KAV_BINDING_LIST list = scope.table.list();
   KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(list);

@@ -30,6 +30,7 @@ ADT_BOOL as_bool(bool value) {
 // The number of a new entry: the head's number plus the step, or the kind's
 // first number in an empty table.
 ADT_NAT next_number(const KAV_ID_TABLE& table, ADT_NAT kind) {
+  ostrel_frame frame(__func__);
   if (table.empty()) return KAV_COMPILE_KAV_GET_INIT_NO(kind);
   return table.head()->No + KAV_COMPILE_KAV_GET_STEP_NO();
 }
@@ -60,6 +61,7 @@ void KAV_ID_TABLE::replace(std::size_t place, KAV_TYPE_TUPLE_ID_NO entry) {
 }
 
 void KAV_ID_TABLE::reload(KAV_BINDING_LIST list) {
+  ostrel_frame frame(__func__);
   std::size_t place = entries_.size();
   for (; KAV_LIST_IS_CONS(list) && place > 0; list = list->BINDING_LIST.tail) {
     replace(--place, list->BINDING_LIST.head);
@@ -67,12 +69,14 @@ void KAV_ID_TABLE::reload(KAV_BINDING_LIST list) {
 }
 
 KAV_BINDING_LIST KAV_ID_TABLE::list() const {
+  ostrel_frame frame(__func__);
   KAV_BINDING_LIST result = KAV_ADT_NIL_BINDING_LIST();
   for (KAV_TYPE_TUPLE_ID_NO entry : entries_) result = KAV_ADT_BINDING_LIST(entry, result);
   return result;
 }
 
 KAV_BINDING_LIST KAV_ID_TABLE::in_signal_list() const {
+  ostrel_frame frame(__func__);
   KAV_BINDING_LIST result = KAV_ADT_NIL_BINDING_LIST();
   for (std::size_t place : in_signal_) result = KAV_ADT_BINDING_LIST(entries_[place], result);
   return result;
