@@ -13,6 +13,7 @@
 
 #include "model/kav_bind_helpers.h"
 #include "model/kav_config.h"
+#include "model/kav_integer_text.h"
 #include "model/kav_list_walk.h"
 #include "model/kav_messages.h"
 #include "model/kav_naming.h"
@@ -37,12 +38,14 @@ constexpr char kSignalMark = '_';
 constexpr char kNoSize[] = "0";
 
 ADT_STRING file_or_empty(ADT_STRING file) {
+  ostrel_frame frame(__func__);
   return file == nullptr ? "" : file;
 }
 
 // The file name is written only when it ends with the Vesk extension; a name
 // shorter than the extension does not.
 bool is_vesk_file(ADT_STRING file) {
+  ostrel_frame frame(__func__);
   const std::string_view name(file);
   const std::string_view extension(KAV_COMPILE_KAV_GET_EXTENSION());
   return name.size() >= extension.size() &&
@@ -51,6 +54,7 @@ bool is_vesk_file(ADT_STRING file) {
 
 // Steps 1 to 3 of the layout.
 void write_header(const char* kind, ADT_NAT line, ADT_STRING file) {
+  ostrel_frame frame(__func__);
   file = file_or_empty(file);
   KAV_WRITE_STRING(kHeaderStart);
   if (file[0] != '\0' || line != 0) {
@@ -69,6 +73,7 @@ void write_header(const char* kind, ADT_NAT line, ADT_STRING file) {
 }
 
 void write_positionless_header(const char* kind) {
+  ostrel_frame frame(__func__);
   KAV_WRITE_STRING(kHeaderStart);
   KAV_WRITE_STRING(kind);
   KAV_WRITE_STRING(kBlank);
@@ -76,12 +81,14 @@ void write_positionless_header(const char* kind) {
 }
 
 bool has_file(KAV_IDENTIFIER identifier) {
+  ostrel_frame frame(__func__);
   return file_or_empty(identifier->file)[0] != '\0';
 }
 
 // The first variable of a signal's communication variables, or null when its
 // list is empty.
 KAV_VARIABLE first_variable(KAV_COM_VARIABLE_LIST signal) {
+  ostrel_frame frame(__func__);
   KAV_VARIABLE_LIST list = nullptr;
   switch (signal->tag) {
     case KAV_SINGLE_SEND_COM_VARIABLE_LIST_TAG:
@@ -101,6 +108,7 @@ KAV_VARIABLE first_variable(KAV_COM_VARIABLE_LIST signal) {
 }
 
 kav_position at_first_variable(KAV_COM_VARIABLE_LIST signal) {
+  ostrel_frame frame(__func__);
   KAV_VARIABLE first = first_variable(signal);
   return first == nullptr ? kav_nowhere() : kav_at(first);
 }
@@ -124,6 +132,7 @@ void write_type_list(KAV_TYPE_LIST list) {
 }
 
 kav_message_value type_value(KAV_TYPE type) {
+  ostrel_frame frame(__func__);
   return kav_fragment<KAV_TYPE, KAV_COMPILE_KAV_PRINT_TYPE>(type);
 }
 
@@ -132,12 +141,14 @@ kav_message_value type_value(KAV_TYPE type) {
 void write_call_or_instance(kav_message call_form, kav_message instance_form, ADT_BOOL call,
                             const kav_position& position, KAV_IDENTIFIER entity,
                             KAV_IDENTIFIER instance) {
+  ostrel_frame frame(__func__);
   kav_write_message(call == 1 ? call_form : instance_form, position,
                     {kav_name(entity), kav_name(instance)});
 }
 
 void write_wrong_io(KAV_IDENTIFIER instance, kav_message_value found, ADT_BOOL expected_input,
                     KAV_IDENTIFIER entity, ADT_BOOL call) {
+  ostrel_frame frame(__func__);
   const bool input = expected_input == 1;
   kav_write_message(
       call == 1 ? kav_message::wrong_io_call : kav_message::wrong_io_instance, kav_at(instance),
@@ -146,11 +157,13 @@ void write_wrong_io(KAV_IDENTIFIER instance, kav_message_value found, ADT_BOOL e
 }
 
 bool is_signal_name(KAV_TYPE_TUPLE_ID_NO entry) {
+  ostrel_frame frame(__func__);
   return entry->Element->lexeme[0] == kSignalMark;
 }
 
 // The entries of a binding list from the oldest to the newest.
 std::vector<KAV_TYPE_TUPLE_ID_NO> oldest_first(KAV_BINDING_LIST list) {
+  ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_TUPLE_ID_NO> entries;
   for (; KAV_LIST_IS_CONS(list); list = list->BINDING_LIST.tail) {
     entries.push_back(list->BINDING_LIST.head);
@@ -162,6 +175,7 @@ std::vector<KAV_TYPE_TUPLE_ID_NO> oldest_first(KAV_BINDING_LIST list) {
 // A name with the letters a-z mapped to upper case: two names that compare
 // equal ignoring letter case have the same key.
 std::string case_key(ADT_STRING name) {
+  ostrel_frame frame(__func__);
   std::string key(name);
   for (char& c : key) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -172,153 +186,12 @@ std::string case_key(ADT_STRING name) {
 // The message of one duplicate: the same name, or the same name but for
 // letter case.
 void report_duplicate(KAV_TYPE_TUPLE_ID_NO entry, KAV_TYPE_TUPLE_ID_NO earlier) {
+  ostrel_frame frame(__func__);
   if (std::strcmp(entry->Element->lexeme, earlier->Element->lexeme) == 0) {
     KAV_COMPILE_KAV_PRINT_ERROR_DUPLICATE_ID(entry->Element, earlier->Element);
   } else {
     KAV_COMPILE_KAV_PRINT_ERROR_DUPLICATE_CASE_ID(entry->Element, earlier->Element);
   }
-}
-
-// ---------------------------------------------------------------------------
-// Array bounds: integer literals as written (decimal, or with a "0x", "0o" or
-// "0b" prefix), signed by a unary "+" or "-", of any length.
-
-constexpr unsigned kDecimal = 10;
-constexpr unsigned kHexadecimal = 16;
-constexpr unsigned kOctal = 8;
-constexpr unsigned kBinary = 2;
-constexpr std::size_t kPrefixLength = 2;
-
-unsigned digit_value(char c) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<unsigned>(c - 'a') + kDecimal;
-  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A') + kDecimal;
-  return kHexadecimal;  // no digit of any base
-}
-
-// A magnitude as decimal digits, least significant first, without leading
-// zeros (zero has no digits).
-using magnitude = std::vector<unsigned char>;
-
-void trim(magnitude& value) {
-  while (!value.empty() && value.back() == 0) value.pop_back();
-}
-
-// The value of an integer literal's text; reading stops at the first character
-// that is no digit of the literal's base.
-magnitude literal_value(std::string_view text) {
-  unsigned base = kDecimal;
-  if (text.size() > kPrefixLength && text[0] == '0') {
-    switch (text[1]) {
-      case 'x':
-      case 'X':
-        base = kHexadecimal;
-        break;
-      case 'o':
-      case 'O':
-        base = kOctal;
-        break;
-      case 'b':
-      case 'B':
-        base = kBinary;
-        break;
-      default:
-        break;
-    }
-    if (base != kDecimal) text.remove_prefix(kPrefixLength);
-  }
-  magnitude value;
-  if (base == kDecimal) {
-    std::size_t end = 0;
-    while (end < text.size() && digit_value(text[end]) < kDecimal) ++end;
-    for (std::size_t i = end; i-- > 0;) value.push_back(static_cast<unsigned char>(text[i] - '0'));
-    trim(value);
-    return value;
-  }
-  for (char c : text) {
-    const unsigned digit = digit_value(c);
-    if (digit >= base) break;
-    unsigned carry = digit;
-    for (unsigned char& d : value) {
-      const unsigned next = d * base + carry;
-      d = static_cast<unsigned char>(next % kDecimal);
-      carry = next / kDecimal;
-    }
-    for (; carry != 0; carry /= kDecimal)
-      value.push_back(static_cast<unsigned char>(carry % kDecimal));
-  }
-  trim(value);
-  return value;
-}
-
-int compare(const magnitude& a, const magnitude& b) {
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  for (std::size_t i = a.size(); i-- > 0;) {
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  }
-  return 0;
-}
-
-magnitude add(const magnitude& a, const magnitude& b) {
-  magnitude sum;
-  unsigned carry = 0;
-  for (std::size_t i = 0; i < std::max(a.size(), b.size()) || carry != 0; ++i) {
-    const unsigned next = (i < a.size() ? a[i] : 0U) + (i < b.size() ? b[i] : 0U) + carry;
-    sum.push_back(static_cast<unsigned char>(next % kDecimal));
-    carry = next / kDecimal;
-  }
-  return sum;
-}
-
-// a - b for a >= b.
-magnitude subtract(const magnitude& a, const magnitude& b) {
-  magnitude difference;
-  int borrow = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    int next = a[i] - (i < b.size() ? b[i] : 0) - borrow;
-    borrow = next < 0 ? 1 : 0;
-    if (next < 0) next += static_cast<int>(kDecimal);
-    difference.push_back(static_cast<unsigned char>(next));
-  }
-  trim(difference);
-  return difference;
-}
-
-std::string decimal_text(const magnitude& value) {
-  if (value.empty()) return "0";
-  std::string text;
-  for (std::size_t i = value.size(); i-- > 0;) text.push_back(static_cast<char>('0' + value[i]));
-  return text;
-}
-
-struct signed_bound {
-  bool negative;  // never set for zero
-  magnitude value;
-};
-
-signed_bound make_bound(bool positive, KAV_LITERAL_CONSTANT literal) {
-  magnitude value = literal_value(KAV_COMPILE_KAV_GET_LEXEME(literal));
-  return {!positive && !value.empty(), std::move(value)};
-}
-
-bool less_than(const signed_bound& a, const signed_bound& b) {
-  if (a.negative != b.negative) return a.negative;
-  const int order = compare(a.value, b.value);
-  return a.negative ? order > 0 : order < 0;
-}
-
-// high - low + 1 for low <= high.
-std::string element_count(const signed_bound& low, const signed_bound& high) {
-  const magnitude one{1};
-  magnitude span;
-  if (!low.negative) {
-    span = subtract(high.value, low.value);
-  } else if (!high.negative) {
-    span = add(high.value, low.value);
-  } else {
-    span = subtract(low.value, high.value);
-  }
-  return decimal_text(add(span, one));
 }
 
 // What the literal checks of the binding helpers say of one bound.
@@ -329,6 +202,7 @@ struct classified_bound {
 };
 
 classified_bound classify(KAV_UNARY_EXPRESSION bound) {
+  ostrel_frame frame(__func__);
   ADT_BOOL literal = 0;
   ADT_BOOL identifier = 0;
   ADT_BOOL positive = 0;
@@ -642,13 +516,15 @@ ADT_STRING KAV_COMPILE_KAV_CHECK_ARRAY_RANGE(KAV_UNARY_EXPRESSION low, KAV_UNARY
       return kNoSize;
     }
   }
-  const signed_bound from = make_bound(low_bound.positive, low_bound.value);
-  const signed_bound to = make_bound(high_bound.positive, high_bound.value);
-  if (less_than(to, from)) {
+  const kav_signed_integer from =
+      kav_integer_of_text(KAV_COMPILE_KAV_GET_LEXEME(low_bound.value), !low_bound.positive);
+  const kav_signed_integer to =
+      kav_integer_of_text(KAV_COMPILE_KAV_GET_LEXEME(high_bound.value), !high_bound.positive);
+  if (kav_integer_less(to, from)) {
     KAV_COMPILE_KAV_PRINT_ERROR_INCORRECT_LITERAL(low_bound.value, high_bound.value);
     return kNoSize;
   }
-  return ADT_STRING_NEW(element_count(from, to).c_str());
+  return ADT_STRING_NEW(kav_integer_count(from, to).c_str());
 }
 
 // ---------------------------------------------------------------------------

@@ -176,36 +176,44 @@ constexpr bool table_in_order() {
 static_assert(table_in_order(), "kMessages rows must follow the order of kav_message");
 
 void write_piece(std::string_view piece) {
+  ostrel_frame frame(__func__);
   if (!piece.empty()) KAV_WRITE_STRING(std::string(piece).c_str());
 }
 
 void write_text(const kav_message_value& value) {
+  ostrel_frame frame(__func__);
   KAV_WRITE_STRING(value.text);
 }
 
 void write_number(const kav_message_value& value) {
+  ostrel_frame frame(__func__);
   KAV_WRITE_STRING(std::to_string(value.number).c_str());
 }
 
 }  // namespace
 
 const kav_message_description& kav_message_entry(kav_message id) {
+  ostrel_frame frame(__func__);
   return kMessages[static_cast<std::size_t>(id)];
 }
 
 std::size_t kav_message_count() {
+  ostrel_frame frame(__func__);
   return kMessages.size();
 }
 
 kav_position kav_nowhere() {
+  ostrel_frame frame(__func__);
   return {false, 0, ""};
 }
 
 kav_position kav_at(KAV_IDENTIFIER identifier) {
+  ostrel_frame frame(__func__);
   return {true, identifier->line, identifier->file};
 }
 
 kav_position kav_at(KAV_LITERAL_CONSTANT literal) {
+  ostrel_frame frame(__func__);
   switch (literal->tag) {
     case KAV_INTEGER_TAG:
       return {true, literal->INTEGER.line, literal->INTEGER.file};
@@ -222,18 +230,22 @@ kav_position kav_at(KAV_LITERAL_CONSTANT literal) {
 }
 
 kav_position kav_at(KAV_VARIABLE variable) {
+  ostrel_frame frame(__func__);
   return kav_at(variable->identifier);
 }
 
 kav_message_value kav_text(ADT_STRING text) {
+  ostrel_frame frame(__func__);
   return {write_text, text, 0, nullptr};
 }
 
 kav_message_value kav_name(KAV_IDENTIFIER identifier) {
+  ostrel_frame frame(__func__);
   return kav_text(identifier->lexeme);
 }
 
 kav_message_value kav_number(ADT_NAT number) {
+  ostrel_frame frame(__func__);
   return {write_number, nullptr, number, nullptr};
 }
 
