@@ -203,8 +203,9 @@ std::vector<StatementCase> basic_statement_cases() {
        signal(KAV_ADT_SINGLE_SEND_COM_VARIABLE_LIST(var("x")), "_x", false,
               sequence({activate("b"), assign("x", "1")})),
        false, "   VESK_x := 1;\n   Start (VESK_b);\n   GATE_x (!VESK_x)"},
-      {"unbound activation is not written", sequence({assign("x", "1"), activate("b", 0)}), false,
-       "   VESK_x := 1"},
+      // An unbound activation is not written; the separator before it stays.
+      {"unbound activation", sequence({assign("x", "1"), activate("b", 0)}), false,
+       "   VESK_x := 1;\n"},
   };
 }
 
