@@ -2,6 +2,7 @@
 // look-ups by number and by name in small tables (newest entry first, older
 // versions of a table keeping their own answers), and the type checks.
 #include "model/kav_types.h"
+#include "model/kav_tree_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -18,25 +19,7 @@ namespace {
 constexpr ADT_STRING kFile = "m";
 constexpr ADT_NAT kLine = 3;
 
-// Collects what is written to the current output stream while it lives.
-class Capture {
- public:
-  Capture() : stream_(open_memstream(&buffer_, &size_)) { KAV_SET_OUTPUT(stream_); }
-  ~Capture() {
-    KAV_SET_OUTPUT(nullptr);
-    std::fclose(stream_);
-    std::free(buffer_);
-  }
-  std::string text() {
-    std::fflush(stream_);
-    return std::string(buffer_, size_);
-  }
-
- private:
-  char* buffer_ = nullptr;
-  size_t size_ = 0;
-  FILE* stream_;
-};
+using Capture = kav_tree_testing::output_capture;
 
 KAV_IDENTIFIER id(ADT_STRING lexeme) {
   return KAV_ADT_IDENTIFIER(lexeme, kFile, kLine);

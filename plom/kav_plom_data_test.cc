@@ -3,6 +3,7 @@
 // patterns and bounds, arguments, constant and memory lists with their
 // declarations and initialisations, external blocks, and very deep expressions.
 #include "plom/kav_plom_data.h"
+#include "model/kav_tree_testing.h"
 
 #include <gtest/gtest.h>
 
@@ -29,25 +30,7 @@ constexpr ADT_NAT kUnbound = 0;
 constexpr ADT_BOOL kPlain = 1;
 constexpr ADT_BOOL kReserved = 0;
 
-// Collects what is written to the current output stream while it lives.
-class Capture {
- public:
-  Capture() : stream_(open_memstream(&buffer_, &size_)) { KAV_SET_OUTPUT(stream_); }
-  ~Capture() {
-    KAV_SET_OUTPUT(nullptr);
-    std::fclose(stream_);
-    std::free(buffer_);
-  }
-  std::string text() {
-    std::fflush(stream_);
-    return std::string(buffer_, size_);
-  }
-
- private:
-  char* buffer_ = nullptr;
-  size_t size_ = 0;
-  FILE* stream_;
-};
+using Capture = kav_tree_testing::output_capture;
 
 std::string written(const std::function<void()>& write) {
   Capture capture;
