@@ -54,6 +54,14 @@ inline KAV_EXPRESSION number(ADT_STRING text) {
   return expression(unary(integer_operand(text)));
 }
 
+/// An integer literal whose type type binding has recorded.
+inline KAV_BASIC_EXPRESSION typed_literal(ADT_STRING text, KAV_TYPE type) {
+  return KAV_ADT_BASIC_EXPRESSION_CONST(
+      KAV_ADT_INTEGER_LITERAL_CONSTANT(text, kav_tree_testing::kModelFile,
+                                       kav_tree_testing::kModelLine),
+      type);
+}
+
 /// a op b.
 inline KAV_EXPRESSION binary(ADT_STRING a, KAV_BINARY_OPERATOR op, KAV_EXPRESSION b) {
   return KAV_ADT_BINARY_EXPRESSION(name_expression(a), op, b->NIL_BINARY_EXPRESSION.right);
