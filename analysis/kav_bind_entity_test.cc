@@ -414,3 +414,36 @@ TEST_F(EntityTables, FlatParameterItemIsAnInternalError) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kDeep = 100000;
+
+TEST_F(EntityTables, DeepExpressionsAreWalkedWithoutRecursion) {
+  // x + x + ... (a left-nested chain) inside 10^5 parentheses.
+  KAV_BASIC_EXPRESSION innermost =
+      KAV_ADT_BASIC_EXPRESSION(name("x", 2), KAV_ADT_BASIC_TYPE_BOOL(), 0);
+  KAV_BINARY_EXPRESSION chain =
+      KAV_ADT_NIL_BINARY_EXPRESSION(KAV_ADT_UNARY_BASIC_EXPRESSION(innermost));
+  for (int i = 0; i < kDeep; ++i) {
+    chain = KAV_ADT_BINARY_EXPRESSION(chain, KAV_BINARY_OPERATOR_ADD,
+                                      KAV_ADT_UNARY_BASIC_EXPRESSION(KAV_ADT_BASIC_EXPRESSION(
+                                          name("x", 2), KAV_ADT_BASIC_TYPE_BOOL(), 0)));
+  }
+  for (int i = 0; i < kDeep; ++i) {
+    chain = KAV_ADT_NIL_BINARY_EXPRESSION(
+        KAV_ADT_UNARY_BASIC_EXPRESSION(KAV_ADT_BASIC_EXPRESSION_EXPRESSION(chain)));
+  }
+  KAV_DEFINITION value = KAV_ADT_CONSTANT_DEFINITION(KAV_ADT_CONS_VARIABLE_DECLARATION_LIST(
+      KAV_ADT_VARIABLE_DECLARATION(vars({"K"}), KAV_ADT_BASIC_TYPE_NAT(),
+                                   KAV_ADT_OPT_INITIALIZATION(chain)),
+      KAV_ADT_NIL_VARIABLE_DECLARATION_LIST()));
+  KAV_PROGRAM root = program(kMain, definitions({value, system("Main")}));
+  // K 2, x 5 (first met at the innermost operand), Main 8.
+  EXPECT_EQ(bind(root),
+            "** warning at line 1\n        identifier K was declared but not used\n\n"
+            "** error at line 2\n        identifier x was not declared\n\n");
+  EXPECT_EQ(innermost->BASIC_EXPRESSION.No, 5u);
+}
+
+}  // namespace
