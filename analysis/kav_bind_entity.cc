@@ -1403,6 +1403,10 @@ void KAV_COMPILE_KAV_BIND_ENTITY_PROGRAM(KAV_PROGRAM program, const char* base_n
                                          const char* root_name, const char* imported_modules) {
   ostrel_frame frame(__func__);
   if (program == nullptr) unexpected_code_reached();
+  // An absent text stands for the empty one.
+  if (base_name == nullptr) base_name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  if (root_name == nullptr) root_name = KAV_COMPILE_KAV_GET_EMPTY_VESK_SYSTEM();
+  if (imported_modules == nullptr) imported_modules = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
   entity_state state;
   const ADT_STRING root_text = ADT_STRING_NEW(root_name);
   state.current_root = root_text;
