@@ -1,8 +1,6 @@
-// Entity binding: one scope for the root program and every imported Vesk module,
-// the program tables stored into each program node at the end of its own walk,
-// the call-tree edges, the type checks of type definitions and the root system.
-// Statements and expressions are walked on an explicit stack, declaration,
-// literal and field lists from their last element to their first.
+// Entity binding: one scope for the program and its imported Vesk modules, the
+// tables stored into each program node after its own walk, call-tree edges, type
+// checks and the root system; bodies are walked on an explicit stack.
 #include "analysis/kav_bind_entity.h"
 
 #include <cstring>
