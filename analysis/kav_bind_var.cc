@@ -76,7 +76,7 @@ struct Scope {
   bool in_block = false;
 };
 
-ADT_NAT bind(KAV_IDENTIFIER identifier, const VarFlags& f, Scope& scope) {
+ADT_NAT KAV_COMPILE_KAV_BIND_VAR_NAME(KAV_IDENTIFIER identifier, const VarFlags& f, Scope& scope) {
   ostrel_frame frame(__func__);
   ADT_NAT number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
   KAV_COMPILE_KAV_UPDATE_VAR_LIST(identifier, f.declaration, f.used, f.direction_check,
@@ -85,9 +85,9 @@ ADT_NAT bind(KAV_IDENTIFIER identifier, const VarFlags& f, Scope& scope) {
   return number;
 }
 
-void bind_variable(KAV_VARIABLE variable, const VarFlags& f, Scope& scope) {
+void KAV_COMPILE_KAV_BIND_VAR_VARIABLE(KAV_VARIABLE variable, const VarFlags& f, Scope& scope) {
   ostrel_frame frame(__func__);
-  KAV_VARIABLE_ASSIGN_2(variable, bind(variable->identifier, f, scope));
+  KAV_VARIABLE_ASSIGN_2(variable, KAV_COMPILE_KAV_BIND_VAR_NAME(variable->identifier, f, scope));
 }
 
 // ------------------------------------------------------------ the task stack
@@ -107,7 +107,7 @@ enum class Op : unsigned char {
 
 struct Task {
   Op op;
-  const void* node;
+  void* node;
   std::size_t slot;   // the signal-seen flag of the branch
   std::size_t first;  // branches_end: the first branch flag
   std::size_t count;  // branches_end: branch flags; case_item: selectors
@@ -156,7 +156,7 @@ class BodyWalk {
   void run();
 
  private:
-  static Task task(Op op, const void* node, std::size_t slot) {
+  static Task task(Op op, void* node, std::size_t slot) {
     Task t{};
     t.op = op;
     t.node = node;
@@ -219,7 +219,7 @@ KAV_VARIABLE_LIST com_variables(KAV_COM_VARIABLE_LIST list, bool& receive) {
 }
 
 void BodyWalk::run() {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_BODY");
+  ostrel_frame frame(__func__);
   const std::size_t base = stack_.size();
   flush();
   while (stack_.size() > base) {
@@ -233,7 +233,7 @@ void BodyWalk::run() {
         do_basic(t);
         break;
       case Op::statement_flag:
-        KAV_STATEMENT_ASSIGN_FLAG(static_cast<KAV_STATEMENT>(const_cast<void*>(t.node)),
+        KAV_STATEMENT_ASSIGN_FLAG(static_cast<KAV_STATEMENT>(t.node),
                                   as_bool(slots_[t.slot] && !scope_.in_block));
         break;
       case Op::branches_end:
@@ -246,17 +246,17 @@ void BodyWalk::run() {
         do_signal_end(t);
         break;
       case Op::expression:
-        do_expression(static_cast<KAV_EXPRESSION>(const_cast<void*>(t.node)), t.flags);
+        do_expression(static_cast<KAV_EXPRESSION>(t.node), t.flags);
         break;
       case Op::seen_expression:
-        do_expression(static_cast<KAV_EXPRESSION>(const_cast<void*>(t.node)),
+        do_expression(static_cast<KAV_EXPRESSION>(t.node),
                       in_context(as_bool(!slots_[t.slot]), t.flags.position));
         break;
       case Op::operand:
-        do_operand(static_cast<KAV_UNARY_EXPRESSION>(const_cast<void*>(t.node)), t.flags);
+        do_operand(static_cast<KAV_UNARY_EXPRESSION>(t.node), t.flags);
         break;
       case Op::lookup:
-        bind_variable(static_cast<KAV_VARIABLE>(const_cast<void*>(t.node)), t.flags, scope_);
+        KAV_COMPILE_KAV_BIND_VAR_VARIABLE(static_cast<KAV_VARIABLE>(t.node), t.flags, scope_);
         break;
     }
     flush();
@@ -264,8 +264,8 @@ void BodyWalk::run() {
 }
 
 void BodyWalk::do_statement(const Task& t) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_STATEMENT");
-  KAV_STATEMENT node = static_cast<KAV_STATEMENT>(const_cast<void*>(t.node));
+  ostrel_frame frame(__func__);
+  KAV_STATEMENT node = static_cast<KAV_STATEMENT>(t.node);
   switch (node->tag) {
     case KAV_BASIC_STATEMENT_TAG: {
       Task b = t;
@@ -293,7 +293,7 @@ void BodyWalk::do_statement(const Task& t) {
 }
 
 void BodyWalk::do_signal(KAV_STATEMENT node, const Task& t) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_COM_VARIABLE_LIST");
+  ostrel_frame frame(__func__);
   KAV_COM_VARIABLE_LIST signal = node->SIGNAL_STATEMENT.com_variables;
   bool ok = true;
   if (scope_.in_block) {
@@ -317,12 +317,13 @@ void BodyWalk::do_signal(KAV_STATEMENT node, const Task& t) {
     for (KAV_VARIABLE_LIST v = variables; KAV_LIST_IS_CONS(v); v = v->VARIABLE_LIST.tail) {
       const VarFlags entering{kFalse, kFalse,    kTrue, kFalse, as_bool(receive), as_bool(!receive),
                               kTrue,  position++};
-      bind_variable(v->VARIABLE_LIST.head, entering, scope_);
+      KAV_COMPILE_KAV_BIND_VAR_VARIABLE(v->VARIABLE_LIST.head, entering, scope_);
     }
     KAV_IDENTIFIER name = KAV_COMPILE_KAV_GET_DEFAULT_ID();
     KAV_COMPILE_KAV_FIND_LIST_ID(variables, name);
     KAV_SIGNAL_STATEMENT_ASSIGN_3(
-        node, bind(name, use_flags(kFalse, kFalse, kFalse, kGroupNamePosition), scope_));
+        node, KAV_COMPILE_KAV_BIND_VAR_NAME(
+                  name, use_flags(kFalse, kFalse, kFalse, kGroupNamePosition), scope_));
   }
   statement(node->SIGNAL_STATEMENT.statement, t.slot, t.loop, t.before);
   Task end = task(Op::signal_end, node, t.slot);
@@ -331,8 +332,8 @@ void BodyWalk::do_signal(KAV_STATEMENT node, const Task& t) {
 }
 
 void BodyWalk::do_signal_end(const Task& t) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_COM_VARIABLE_LIST");
-  KAV_STATEMENT node = static_cast<KAV_STATEMENT>(const_cast<void*>(t.node));
+  ostrel_frame frame(__func__);
+  KAV_STATEMENT node = static_cast<KAV_STATEMENT>(t.node);
   if (t.ok)
     KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(scope_.table.in_signal_list(), kFalse, kFalse, kFalse);
   bool receive = false;
@@ -340,20 +341,20 @@ void BodyWalk::do_signal_end(const Task& t) {
   ADT_NAT position = kFirstPosition;
   for (KAV_VARIABLE_LIST v = variables; KAV_LIST_IS_CONS(v); v = v->VARIABLE_LIST.tail) {
     const VarFlags leaving{kFalse, kFalse, kTrue, kFalse, kFalse, kFalse, kTrue, position++};
-    bind_variable(v->VARIABLE_LIST.head, leaving, scope_);
+    KAV_COMPILE_KAV_BIND_VAR_VARIABLE(v->VARIABLE_LIST.head, leaving, scope_);
   }
 }
 
 void BodyWalk::do_basic(const Task& t) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_BASIC_STATEMENT");
-  KAV_BASIC_STATEMENT node = static_cast<KAV_BASIC_STATEMENT>(const_cast<void*>(t.node));
+  ostrel_frame frame(__func__);
+  KAV_BASIC_STATEMENT node = static_cast<KAV_BASIC_STATEMENT>(t.node);
   const ADT_BOOL not_seen = as_bool(!slots_[t.slot]);
   switch (node->tag) {
     case KAV_BASIC_NIL_STATEMENT_TAG:
       break;
     case KAV_BASIC_ASSIGN_STATEMENT_TAG:
-      bind_variable(node->BASIC_ASSIGN_STATEMENT.variable, use_flags(kTrue, kTrue, kFalse, 0),
-                    scope_);
+      KAV_COMPILE_KAV_BIND_VAR_VARIABLE(node->BASIC_ASSIGN_STATEMENT.variable,
+                                        use_flags(kTrue, kTrue, kFalse, 0), scope_);
       seen_expression(node->BASIC_ASSIGN_STATEMENT.expression, t.slot, kNoPosition);
       break;
     case KAV_BASIC_IF_STATEMENT_TAG:
@@ -370,15 +371,16 @@ void BodyWalk::do_basic(const Task& t) {
       statement(node->BASIC_FOR_STATEMENT.body_statement, t.slot, true, t.before);
       break;
     case KAV_BASIC_FIELD_STATEMENT_TAG:
-      bind_variable(node->BASIC_FIELD_STATEMENT.record_variable,
-                    use_flags(not_seen, not_seen, not_seen, kNoPosition), scope_);
-      bind_variable(node->BASIC_FIELD_STATEMENT.field,
-                    use_flags(kFalse, kFalse, kFalse, kNoPosition), scope_);
+      KAV_COMPILE_KAV_BIND_VAR_VARIABLE(node->BASIC_FIELD_STATEMENT.record_variable,
+                                        use_flags(not_seen, not_seen, not_seen, kNoPosition),
+                                        scope_);
+      KAV_COMPILE_KAV_BIND_VAR_VARIABLE(node->BASIC_FIELD_STATEMENT.field,
+                                        use_flags(kFalse, kFalse, kFalse, kNoPosition), scope_);
       seen_expression(node->BASIC_FIELD_STATEMENT.expression, t.slot, kNoPosition);
       break;
     case KAV_BASIC_ARRAY_STATEMENT_TAG:
-      bind_variable(node->BASIC_ARRAY_STATEMENT.variable,
-                    use_flags(not_seen, not_seen, kFalse, kNoPosition), scope_);
+      KAV_COMPILE_KAV_BIND_VAR_VARIABLE(node->BASIC_ARRAY_STATEMENT.variable,
+                                        use_flags(not_seen, not_seen, kFalse, kNoPosition), scope_);
       seen_expression(node->BASIC_ARRAY_STATEMENT.index, t.slot, kNoPosition);
       seen_expression(node->BASIC_ARRAY_STATEMENT.value, t.slot, kNoPosition);
       break;
@@ -389,10 +391,10 @@ void BodyWalk::do_basic(const Task& t) {
       do_select(node, t);
       break;
     case KAV_BASIC_ANY_STATEMENT_TAG: {
-      ostrel_frame inner("KAV_COMPILE_KAV_BIND_VAR_NONDETERMINISTIC_ASSIGN");
       KAV_VARIABLE target = node->BASIC_ANY_STATEMENT.assignment->variable;
       if (scope_.in_block) KAV_COMPILE_KAV_PRINT_ERROR_NO_ANY(target);
-      bind_variable(target, use_flags(kTrue, kTrue, kFalse, kNoPosition), scope_);
+      KAV_COMPILE_KAV_BIND_VAR_VARIABLE(target, use_flags(kTrue, kTrue, kFalse, kNoPosition),
+                                        scope_);
       KAV_OPT_CLAUSE clause = node->BASIC_ANY_STATEMENT.clause;
       if (clause->tag == KAV_OPT_CLAUSE_TAG) {
         expression(clause->OPT_CLAUSE.condition, in_context(kFalse, kNoPosition));
@@ -411,7 +413,7 @@ void BodyWalk::do_basic(const Task& t) {
 }
 
 void BodyWalk::do_if(KAV_BASIC_STATEMENT node, const Task& t) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_ELSIF_STATEMENT_LIST");
+  ostrel_frame frame(__func__);
   const bool before = slots_[t.slot];
   seen_expression(node->BASIC_IF_STATEMENT.expression, t.slot, kNoPosition);
   const std::size_t first = slots_.size();
@@ -429,7 +431,7 @@ void BodyWalk::do_if(KAV_BASIC_STATEMENT node, const Task& t) {
 }
 
 void BodyWalk::do_case(KAV_BASIC_STATEMENT node, const Task& t) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_CASE_ITEM_LIST");
+  ostrel_frame frame(__func__);
   std::size_t selectors = 0;
   for (KAV_EXPRESSION_LIST e = node->BASIC_CASE_STATEMENT.selectors; KAV_LIST_IS_CONS(e);
        e = e->EXPRESSION_LIST.tail) {
@@ -448,8 +450,8 @@ void BodyWalk::do_case(KAV_BASIC_STATEMENT node, const Task& t) {
 }
 
 void BodyWalk::do_case_item(const Task& t) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_CASE_ITEM");
-  KAV_CASE_ITEM item = static_cast<KAV_CASE_ITEM>(const_cast<void*>(t.node));
+  ostrel_frame frame(__func__);
+  KAV_CASE_ITEM item = static_cast<KAV_CASE_ITEM>(t.node);
   std::size_t patterns = 0;
   for (KAV_PATTERN_LIST p = item->patterns; KAV_LIST_IS_CONS(p); p = p->PATTERN_LIST.tail) {
     ++patterns;
@@ -459,7 +461,7 @@ void BodyWalk::do_case_item(const Task& t) {
 }
 
 void BodyWalk::do_select(KAV_BASIC_STATEMENT node, const Task& t) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_SELECT_ITEM_LIST");
+  ostrel_frame frame(__func__);
   if (scope_.in_block) KAV_COMPILE_KAV_PRINT_ERROR_NO_SELECT();
   const bool before = slots_[t.slot];
   const std::size_t first = slots_.size();
@@ -483,14 +485,13 @@ void BodyWalk::do_branches_end(const Task& t) {
   ostrel_frame frame(__func__);
   bool any = false;
   for (std::size_t i = t.first; i < t.first + t.count; ++i) any = any || slots_[i];
-  KAV_BASIC_STATEMENT_ASSIGN_FLAG(static_cast<KAV_BASIC_STATEMENT>(const_cast<void*>(t.node)),
-                                  as_bool(any));
+  KAV_BASIC_STATEMENT_ASSIGN_FLAG(static_cast<KAV_BASIC_STATEMENT>(t.node), as_bool(any));
   slots_[t.slot] = slots_[t.slot] || any;
   slots_.resize(t.first);  // the branch flags are the newest ones
 }
 
 void BodyWalk::do_call(KAV_BASIC_STATEMENT node, const Task& t) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_ARGUMENT_LIST");
+  ostrel_frame frame(__func__);
   ADT_NAT position = kFirstPosition;
   for (KAV_ARGUMENT_LIST a = node->BASIC_CALL_STATEMENT.arguments; KAV_LIST_IS_CONS(a);
        a = a->ARGUMENT_LIST.tail, ++position) {
@@ -504,7 +505,7 @@ void BodyWalk::do_call(KAV_BASIC_STATEMENT node, const Task& t) {
 }
 
 void BodyWalk::do_activation(KAV_BASIC_STATEMENT node, const Task& t) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_VARIABLE");
+  ostrel_frame frame(__func__);
   KAV_VARIABLE x = node->ACT_SIGNAL_STATEMENT.variable;
   if (scope_.in_block) KAV_COMPILE_KAV_PRINT_ERROR_NO_ACT(x);
   if (slots_[t.slot]) {
@@ -514,11 +515,11 @@ void BodyWalk::do_activation(KAV_BASIC_STATEMENT node, const Task& t) {
   }
   if (t.loop) KAV_COMPILE_KAV_PRINT_ERROR_SIGNAL_ACT_LOOP(x);
   const VarFlags enters{kFalse, kFalse, kTrue, kFalse, kTrue, kFalse, kTrue, kNoPosition};
-  bind_variable(x, enters, scope_);
+  KAV_COMPILE_KAV_BIND_VAR_VARIABLE(x, enters, scope_);
 }
 
 void BodyWalk::do_expression(KAV_EXPRESSION node, const VarFlags& context) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_BINARY_EXPRESSION");
+  ostrel_frame frame(__func__);
   // A left-nested chain: its operands from the right; they are run from the left.
   std::vector<KAV_UNARY_EXPRESSION> operands;
   KAV_BINARY_EXPRESSION chain = node;
@@ -535,29 +536,33 @@ void BodyWalk::do_expression(KAV_EXPRESSION node, const VarFlags& context) {
 }
 
 void BodyWalk::do_operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_BASIC_EXPRESSION");
+  ostrel_frame frame(__func__);
   while (node->tag == KAV_UNARY_EXPRESSION_TAG) node = node->UNARY_EXPRESSION.operand;
   KAV_BASIC_EXPRESSION basic = node->UNARY_BASIC_EXPRESSION.basic;
   VarFlags inner = context;
   inner.position = kNoPosition;
   switch (basic->tag) {
     case KAV_BASIC_EXPRESSION_ARRAY_TAG:
-      KAV_BASIC_EXPRESSION_ASSIGN_3(basic,
-                                    bind(basic->BASIC_EXPRESSION_ARRAY.identifier, inner, scope_));
+      KAV_BASIC_EXPRESSION_ASSIGN_3(
+          basic,
+          KAV_COMPILE_KAV_BIND_VAR_NAME(basic->BASIC_EXPRESSION_ARRAY.identifier, inner, scope_));
       expression(basic->BASIC_EXPRESSION_ARRAY.expression, inner);
       break;
     case KAV_BASIC_EXPRESSION_FIELD_TAG:
-      KAV_BASIC_EXPRESSION_ASSIGN_3(basic,
-                                    bind(basic->BASIC_EXPRESSION_FIELD.identifier, inner, scope_));
-      bind_variable(basic->BASIC_EXPRESSION_FIELD.field, inner, scope_);
+      KAV_BASIC_EXPRESSION_ASSIGN_3(
+          basic,
+          KAV_COMPILE_KAV_BIND_VAR_NAME(basic->BASIC_EXPRESSION_FIELD.identifier, inner, scope_));
+      KAV_COMPILE_KAV_BIND_VAR_VARIABLE(basic->BASIC_EXPRESSION_FIELD.field, inner, scope_);
       break;
     case KAV_BASIC_EXPRESSION_TAG:
-      KAV_BASIC_EXPRESSION_ASSIGN_3(basic,
-                                    bind(basic->BASIC_EXPRESSION.identifier, context, scope_));
+      KAV_BASIC_EXPRESSION_ASSIGN_3(
+          basic,
+          KAV_COMPILE_KAV_BIND_VAR_NAME(basic->BASIC_EXPRESSION.identifier, context, scope_));
       break;
     case KAV_BASIC_EXPRESSION_CALL_TAG:
-      KAV_BASIC_EXPRESSION_ASSIGN_3(basic,
-                                    bind(basic->BASIC_EXPRESSION_CALL.identifier, inner, scope_));
+      KAV_BASIC_EXPRESSION_ASSIGN_3(
+          basic,
+          KAV_COMPILE_KAV_BIND_VAR_NAME(basic->BASIC_EXPRESSION_CALL.identifier, inner, scope_));
       for (KAV_EXPRESSION_LIST e = basic->BASIC_EXPRESSION_CALL.arguments; KAV_LIST_IS_CONS(e);
            e = e->EXPRESSION_LIST.tail) {
         expression(e->EXPRESSION_LIST.head, in_context(kTrue, kNoPosition));
@@ -567,9 +572,8 @@ void BodyWalk::do_operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {
     case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG:
       break;
     case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG: {
-      ostrel_frame literal("KAV_COMPILE_KAV_BIND_VAR_ENUM_IDENTIFIER");
       KAV_ENUM_IDENTIFIER name = basic->BASIC_EXPRESSION_TYPED_CONST_ID.enum_literal;
-      KAV_ENUM_IDENTIFIER_ASSIGN_2(name, bind(name->name, inner, scope_));
+      KAV_ENUM_IDENTIFIER_ASSIGN_2(name, KAV_COMPILE_KAV_BIND_VAR_NAME(name->name, inner, scope_));
       break;
     }
     case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
@@ -581,7 +585,8 @@ void BodyWalk::do_operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {
 }
 
 // Binds one expression outside a body.
-void bind_expression(KAV_EXPRESSION expression, const VarFlags& context, Scope& scope) {
+void KAV_COMPILE_KAV_BIND_VAR_EXPRESSION(KAV_EXPRESSION expression, const VarFlags& context,
+                                         Scope& scope) {
   ostrel_frame frame(__func__);
   BodyWalk walk(scope);
   walk.expression(expression, context);
@@ -590,48 +595,50 @@ void bind_expression(KAV_EXPRESSION expression, const VarFlags& context, Scope& 
 
 // ------------------------------------------------------------- declarations
 
-void declare_variables(KAV_VARIABLE_LIST variables, const DeclKind& kind, ADT_NAT& position,
-                       Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_VARIABLE_LIST");
+void KAV_COMPILE_KAV_BIND_VAR_VARIABLE_LIST(KAV_VARIABLE_LIST variables, const DeclKind& kind,
+                                            ADT_NAT& position, Scope& scope) {
+  ostrel_frame frame(__func__);
   for (KAV_VARIABLE_LIST v = variables; KAV_LIST_IS_CONS(v); v = v->VARIABLE_LIST.tail) {
     const VarFlags f{kTrue,      kFalse,      kFalse,      kind.cst,
                      kind.input, kind.output, kind.inside, position++};
-    bind_variable(v->VARIABLE_LIST.head, f, scope);
+    KAV_COMPILE_KAV_BIND_VAR_VARIABLE(v->VARIABLE_LIST.head, f, scope);
   }
 }
 
-void bind_initialization(KAV_OPT_INITIALIZATION initialization, Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_OPT_INITIALIZATION");
+void KAV_COMPILE_KAV_BIND_VAR_OPT_INITIALIZATION(KAV_OPT_INITIALIZATION initialization,
+                                                 Scope& scope) {
+  ostrel_frame frame(__func__);
   if (initialization->tag == KAV_OPT_INITIALIZATION_TAG) {
-    bind_expression(initialization->OPT_INITIALIZATION.expression, in_context(kTrue, kNoPosition),
-                    scope);
+    KAV_COMPILE_KAV_BIND_VAR_EXPRESSION(initialization->OPT_INITIALIZATION.expression,
+                                        in_context(kTrue, kNoPosition), scope);
   }
 }
 
 // Declarations with initialisations: each declaration's names, then its value.
-void bind_declarations(KAV_VARIABLE_DECLARATION_LIST declarations, const DeclKind& kind,
-                       ADT_NAT first, Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_VARIABLE_DECLARATION_LIST");
+void KAV_COMPILE_KAV_BIND_VAR_VARIABLE_DECLARATION_LIST(KAV_VARIABLE_DECLARATION_LIST declarations,
+                                                        const DeclKind& kind, ADT_NAT first,
+                                                        Scope& scope) {
+  ostrel_frame frame(__func__);
   ADT_NAT position = first;
   for (KAV_VARIABLE_DECLARATION_LIST d = declarations; KAV_LIST_IS_CONS(d);
        d = d->CONS_VARIABLE_DECLARATION_LIST.tail) {
     KAV_VARIABLE_DECLARATION declaration = d->CONS_VARIABLE_DECLARATION_LIST.head;
-    declare_variables(declaration->variables, kind, position, scope);
-    bind_initialization(declaration->initialization, scope);
+    KAV_COMPILE_KAV_BIND_VAR_VARIABLE_LIST(declaration->variables, kind, position, scope);
+    KAV_COMPILE_KAV_BIND_VAR_OPT_INITIALIZATION(declaration->initialization, scope);
   }
 }
 
 // Declarations without initialisations; returns their variables in order
 // through `all` when given.
-void bind_declarations_non_init(KAV_VARIABLE_DECLARATION_LIST_NON_INIT declarations,
-                                const DeclKind& kind, ADT_NAT first, Scope& scope,
-                                std::vector<KAV_VARIABLE>* all) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_VARIABLE_DECLARATION_LIST_NON_INIT");
+void KAV_COMPILE_KAV_BIND_VAR_VARIABLE_DECLARATION_LIST_NON_INIT(
+    KAV_VARIABLE_DECLARATION_LIST_NON_INIT declarations, const DeclKind& kind, ADT_NAT first,
+    Scope& scope, std::vector<KAV_VARIABLE>* all) {
+  ostrel_frame frame(__func__);
   ADT_NAT position = first;
   for (KAV_VARIABLE_DECLARATION_LIST_NON_INIT d = declarations; KAV_LIST_IS_CONS(d);
        d = d->VARIABLE_DECLARATION_LIST_NON_INIT.tail) {
     KAV_VARIABLE_DECLARATION_NON_INIT declaration = d->VARIABLE_DECLARATION_LIST_NON_INIT.head;
-    declare_variables(declaration->variables, kind, position, scope);
+    KAV_COMPILE_KAV_BIND_VAR_VARIABLE_LIST(declaration->variables, kind, position, scope);
     if (all != nullptr) {
       for (KAV_VARIABLE_LIST v = declaration->variables; KAV_LIST_IS_CONS(v);
            v = v->VARIABLE_LIST.tail) {
@@ -643,11 +650,12 @@ void bind_declarations_non_init(KAV_VARIABLE_DECLARATION_LIST_NON_INIT declarati
 
 // A parameter group: its variables, then its group name; returns the group
 // name's number.
-ADT_NAT bind_group(KAV_VARIABLE_DECLARATION_LIST_NON_INIT declarations, const DeclKind& kind,
-                   Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_COM_PARAMETERS");
+ADT_NAT KAV_COMPILE_KAV_BIND_VAR_PARAMETER_GROUP(
+    KAV_VARIABLE_DECLARATION_LIST_NON_INIT declarations, const DeclKind& kind, Scope& scope) {
+  ostrel_frame frame(__func__);
   std::vector<KAV_VARIABLE> variables;
-  bind_declarations_non_init(declarations, kind, kFirstPosition, scope, &variables);
+  KAV_COMPILE_KAV_BIND_VAR_VARIABLE_DECLARATION_LIST_NON_INIT(declarations, kind, kFirstPosition,
+                                                              scope, &variables);
   KAV_VARIABLE_LIST list = KAV_ADT_NIL_VARIABLE_LIST();
   for (auto it = variables.rbegin(); it != variables.rend(); ++it) {
     list = KAV_ADT_VARIABLE_LIST(*it, list);
@@ -655,34 +663,38 @@ ADT_NAT bind_group(KAV_VARIABLE_DECLARATION_LIST_NON_INIT declarations, const De
   KAV_IDENTIFIER name = KAV_COMPILE_KAV_GET_DEFAULT_ID();
   KAV_COMPILE_KAV_FIND_LIST_ID(list, name);
   const VarFlags f{kTrue, kFalse, kFalse, kFalse, kFalse, kFalse, kFalse, kGroupNamePosition};
-  return bind(name, f, scope);
+  return KAV_COMPILE_KAV_BIND_VAR_NAME(name, f, scope);
 }
 
-void bind_const_parameters(KAV_CONST_PARAMETERS parameters, Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_CONST_PARAMETERS");
+void KAV_COMPILE_KAV_BIND_VAR_CONST_PARAMETERS(KAV_CONST_PARAMETERS parameters, Scope& scope) {
+  ostrel_frame frame(__func__);
   if (parameters->tag != KAV_CONST_PARAMETERS_TAG) return;
   const DeclKind kind{kTrue, kFalse, kFalse, as_bool(scope.in_block)};
-  bind_declarations(parameters->CONST_PARAMETERS.declarations, kind, kFirstPosition, scope);
+  KAV_COMPILE_KAV_BIND_VAR_VARIABLE_DECLARATION_LIST(parameters->CONST_PARAMETERS.declarations,
+                                                     kind, kFirstPosition, scope);
 }
 
-void bind_com_group(KAV_COM_PARAMETERS group, Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_COM_PARAMETERS");
+void KAV_COMPILE_KAV_BIND_VAR_COM_PARAMETERS(KAV_COM_PARAMETERS group, Scope& scope) {
+  ostrel_frame frame(__func__);
   const ADT_BOOL inside = as_bool(scope.in_block);
   if (group->tag == KAV_COM_RECEIVE_PARAMETERS_TAG) {
     KAV_RECEIVE_PARAMETERS receive = group->COM_RECEIVE_PARAMETERS.receive;
     KAV_RECEIVE_PARAMETERS_ASSIGN_2(
-        receive, bind_group(receive->declarations, {kFalse, kTrue, kFalse, inside}, scope));
+        receive, KAV_COMPILE_KAV_BIND_VAR_PARAMETER_GROUP(receive->declarations,
+                                                          {kFalse, kTrue, kFalse, inside}, scope));
   } else if (group->tag == KAV_COM_SEND_PARAMETERS_TAG) {
     KAV_SEND_PARAMETERS send = group->COM_SEND_PARAMETERS.send;
     KAV_SEND_PARAMETERS_ASSIGN_2(
-        send, bind_group(send->declarations, {kFalse, kFalse, kTrue, inside}, scope));
+        send, KAV_COMPILE_KAV_BIND_VAR_PARAMETER_GROUP(send->declarations,
+                                                       {kFalse, kFalse, kTrue, inside}, scope));
   } else {
     unexpected_code_reached();
   }
 }
 
-void bind_block_inout_parameters(KAV_BLOCK_INOUT_PARAMETERS parameters, Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_BLOCK_INOUT_PARAMETERS_LIST");
+void KAV_COMPILE_KAV_BIND_VAR_BLOCK_INOUT_PARAMETERS(KAV_BLOCK_INOUT_PARAMETERS parameters,
+                                                     Scope& scope) {
+  ostrel_frame frame(__func__);
   if (parameters->tag != KAV_BLOCK_INOUT_PARAMETERS_TAG) return;
   const ADT_BOOL inside = as_bool(scope.in_block);
   for (KAV_BLOCK_INOUT_PARAMETERS_LIST l = parameters->BLOCK_INOUT_PARAMETERS.parameters;
@@ -694,18 +706,21 @@ void bind_block_inout_parameters(KAV_BLOCK_INOUT_PARAMETERS parameters, Scope& s
     }
     KAV_INOUT_PARAMETERS group = l->BLOCK_INOUT_PARAMETERS_LIST.group;
     if (group->tag == KAV_INOUT_INPUT_PARAMETERS_TAG) {
-      bind_declarations(group->INOUT_INPUT_PARAMETERS.declarations, {kFalse, kTrue, kFalse, inside},
-                        kFirstPosition, scope);
+      KAV_COMPILE_KAV_BIND_VAR_VARIABLE_DECLARATION_LIST(group->INOUT_INPUT_PARAMETERS.declarations,
+                                                         {kFalse, kTrue, kFalse, inside},
+                                                         kFirstPosition, scope);
     } else {
-      bind_declarations_non_init(group->INOUT_OUTPUT_PARAMETERS.declarations,
-                                 {kFalse, kFalse, kTrue, inside}, kFirstPosition, scope, nullptr);
+      KAV_COMPILE_KAV_BIND_VAR_VARIABLE_DECLARATION_LIST_NON_INIT(
+          group->INOUT_OUTPUT_PARAMETERS.declarations, {kFalse, kFalse, kTrue, inside},
+          kFirstPosition, scope, nullptr);
     }
     l = l->BLOCK_INOUT_PARAMETERS_LIST.rest;
   }
 }
 
-void bind_block_com_parameters(KAV_BLOCK_COM_PARAMETERS parameters, Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_BLOCK_COM_PARAMETERS_LIST");
+void KAV_COMPILE_KAV_BIND_VAR_BLOCK_COM_PARAMETERS(KAV_BLOCK_COM_PARAMETERS parameters,
+                                                   Scope& scope) {
+  ostrel_frame frame(__func__);
   if (parameters->tag != KAV_BLOCK_COM_PARAMETERS_TAG) return;
   for (KAV_BLOCK_COM_PARAMETERS_LIST l = parameters->BLOCK_COM_PARAMETERS.parameters;
        l->tag != KAV_NIL_BLOCK_COM_PARAMETERS_LIST_TAG;) {
@@ -714,13 +729,14 @@ void bind_block_com_parameters(KAV_BLOCK_COM_PARAMETERS parameters, Scope& scope
       l = l->FLAT_BLOCK_COM_PARAMETERS_LIST.rest;
       continue;
     }
-    bind_com_group(l->BLOCK_COM_PARAMETERS_LIST.group, scope);
+    KAV_COMPILE_KAV_BIND_VAR_COM_PARAMETERS(l->BLOCK_COM_PARAMETERS_LIST.group, scope);
     l = l->BLOCK_COM_PARAMETERS_LIST.rest;
   }
 }
 
-void bind_medium_com_parameters(KAV_MEDIUM_COM_PARAMETERS parameters, Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_MEDIUM_COM_PARAMETERS_LIST");
+void KAV_COMPILE_KAV_BIND_VAR_MEDIUM_COM_PARAMETERS(KAV_MEDIUM_COM_PARAMETERS parameters,
+                                                    Scope& scope) {
+  ostrel_frame frame(__func__);
   if (parameters->tag != KAV_MEDIUM_COM_PARAMETERS_TAG) return;
   for (KAV_MEDIUM_COM_PARAMETERS_LIST l = parameters->MEDIUM_COM_PARAMETERS.parameters;
        l->tag != KAV_NIL_MEDIUM_COM_PARAMETERS_LIST_TAG;) {
@@ -729,35 +745,33 @@ void bind_medium_com_parameters(KAV_MEDIUM_COM_PARAMETERS parameters, Scope& sco
       l = l->FLAT_MEDIUM_COM_PARAMETERS_LIST.rest;
       continue;
     }
-    bind_com_group(l->MEDIUM_COM_PARAMETERS_LIST.group, scope);
+    KAV_COMPILE_KAV_BIND_VAR_COM_PARAMETERS(l->MEDIUM_COM_PARAMETERS_LIST.group, scope);
     l = l->MEDIUM_COM_PARAMETERS_LIST.rest;
   }
 }
 
-void bind_env_parameters(KAV_ENV_PARAMETERS parameters, Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_ENV_PARAMETERS_LIST");
+void KAV_COMPILE_KAV_BIND_VAR_ENV_PARAMETERS(KAV_ENV_PARAMETERS parameters, Scope& scope) {
+  ostrel_frame frame(__func__);
   if (parameters->tag != KAV_ENV_PARAMETERS_TAG) return;
   KAV_ENV_PARAMETERS_LIST l = parameters->ENV_PARAMETERS.parameters;
   while (l->tag != KAV_NIL_ENV_PARAMETERS_LIST_TAG) {
     switch (l->tag) {
       case KAV_ENV_INOUT_PARAMETERS_LIST_TAG: {
-        ostrel_frame group_frame("KAV_COMPILE_KAV_BIND_VAR_INOUT_PARAMETERS_NON_INIT");
         KAV_INOUT_PARAMETERS_NON_INIT group = l->ENV_INOUT_PARAMETERS_LIST.group;
         const bool input = group->tag == KAV_INOUT_INPUT_PARAMETERS_NON_INIT_TAG;
         KAV_VARIABLE_DECLARATION_LIST_NON_INIT declarations =
             input ? group->INOUT_INPUT_PARAMETERS_NON_INIT.declarations
                   : group->INOUT_OUTPUT_PARAMETERS_NON_INIT.declarations;
         KAV_INOUT_PARAMETERS_NON_INIT_ASSIGN_2(
-            group,
-            bind_group(declarations, {kFalse, as_bool(input), as_bool(!input), kFalse}, scope));
+            group, KAV_COMPILE_KAV_BIND_VAR_PARAMETER_GROUP(
+                       declarations, {kFalse, as_bool(input), as_bool(!input), kFalse}, scope));
         l = l->ENV_INOUT_PARAMETERS_LIST.rest;
         break;
       }
       case KAV_ENV_ACTIVE_PARAMETERS_LIST_TAG: {
-        ostrel_frame group_frame("KAV_COMPILE_KAV_BIND_VAR_ACTIVE_PARAMETERS");
         ADT_NAT position = kFirstPosition;
-        declare_variables(l->ENV_ACTIVE_PARAMETERS_LIST.group->variables,
-                          {kTrue, kTrue, kFalse, kFalse}, position, scope);
+        KAV_COMPILE_KAV_BIND_VAR_VARIABLE_LIST(l->ENV_ACTIVE_PARAMETERS_LIST.group->variables,
+                                               {kTrue, kTrue, kFalse, kFalse}, position, scope);
         l = l->ENV_ACTIVE_PARAMETERS_LIST.rest;
         break;
       }
@@ -776,8 +790,8 @@ void bind_env_parameters(KAV_ENV_PARAMETERS parameters, Scope& scope) {
 }
 
 // Constant arguments, or the arguments of a call: positions from 1.
-void bind_const_arguments(KAV_CONST_ARGUMENTS arguments, Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_CONST_ARGUMENTS");
+void KAV_COMPILE_KAV_BIND_VAR_CONST_ARGUMENTS(KAV_CONST_ARGUMENTS arguments, Scope& scope) {
+  ostrel_frame frame(__func__);
   if (arguments->tag != KAV_CONST_ARGUMENTS_TAG) return;
   BodyWalk walk(scope);
   ADT_NAT position = kFirstPosition;
@@ -793,24 +807,24 @@ void bind_const_arguments(KAV_CONST_ARGUMENTS arguments, Scope& scope) {
   walk.run();
 }
 
-void bind_instance_list(KAV_INSTANCE_LIST instances, Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_INSTANCE_DECLARATION_LIST");
+void KAV_COMPILE_KAV_BIND_VAR_INSTANCE_LIST(KAV_INSTANCE_LIST instances, Scope& scope) {
+  ostrel_frame frame(__func__);
   if (instances->tag != KAV_INSTANCE_LIST_TAG) return;
   for (KAV_INSTANCE_DECLARATION_LIST d = instances->INSTANCE_LIST.declarations; KAV_LIST_IS_CONS(d);
        d = d->INSTANCE_DECLARATION_LIST.tail) {
     KAV_INSTANCE_DECLARATION declaration = d->INSTANCE_DECLARATION_LIST.head;
-    bind_const_arguments(declaration->const_arguments, scope);
+    KAV_COMPILE_KAV_BIND_VAR_CONST_ARGUMENTS(declaration->const_arguments, scope);
     for (KAV_INSTANCE_IDENTIFIER_LIST n = declaration->instance_names; KAV_LIST_IS_CONS(n);
          n = n->INSTANCE_IDENTIFIER_LIST.tail) {
       KAV_INSTANCE_IDENTIFIER name = n->INSTANCE_IDENTIFIER_LIST.head;
       const VarFlags f{kTrue, kTrue, kFalse, kFalse, kTrue, kFalse, kFalse, kNoPosition};
-      KAV_INSTANCE_IDENTIFIER_ASSIGN_4(name, bind(name->name, f, scope));
+      KAV_INSTANCE_IDENTIFIER_ASSIGN_4(name, KAV_COMPILE_KAV_BIND_VAR_NAME(name->name, f, scope));
     }
   }
 }
 
-void bind_local_variables(KAV_LOCAL_VARIABLES_LIST locals, Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_LOCAL_VARIABLES_LIST");
+void KAV_COMPILE_KAV_BIND_VAR_LOCAL_VARIABLES_LIST(KAV_LOCAL_VARIABLES_LIST locals, Scope& scope) {
+  ostrel_frame frame(__func__);
   const DeclKind kind{kFalse, kFalse, kFalse, as_bool(scope.in_block)};
   for (KAV_LOCAL_VARIABLES_LIST l = locals; KAV_LIST_IS_CONS(l); l = l->LOCAL_VARIABLES_LIST.tail) {
     KAV_LOCAL_VARIABLES section = l->LOCAL_VARIABLES_LIST.head;
@@ -822,21 +836,22 @@ void bind_local_variables(KAV_LOCAL_VARIABLES_LIST locals, Scope& scope) {
     for (KAV_VARIABLE_DECLARATION_LIST d = declarations; KAV_LIST_IS_CONS(d);
          d = d->CONS_VARIABLE_DECLARATION_LIST.tail) {
       KAV_VARIABLE_DECLARATION declaration = d->CONS_VARIABLE_DECLARATION_LIST.head;
-      declare_variables(declaration->variables, kind, position, scope);
+      KAV_COMPILE_KAV_BIND_VAR_VARIABLE_LIST(declaration->variables, kind, position, scope);
       if (permanent && declaration->initialization->tag != KAV_OPT_INITIALIZATION_TAG) {
         KAV_COMPILE_KAV_PRINT_ERROR_UNINITIALIZED_PERM_VAR(declaration->variables);
       }
-      bind_initialization(declaration->initialization, scope);
+      KAV_COMPILE_KAV_BIND_VAR_OPT_INITIALIZATION(declaration->initialization, scope);
     }
   }
 }
 
 // The contents of a block, environment or medium; returns whether the body
 // holds a signal or activation statement.
-bool bind_contents(KAV_BLOCK_MEDIUM_ENV_CONTENTS contents, Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_BLOCK_MEDIUM_ENV_CONTENTS");
-  bind_instance_list(contents->instances, scope);
-  bind_local_variables(contents->locals, scope);
+bool KAV_COMPILE_KAV_BIND_VAR_BLOCK_MEDIUM_ENV_CONTENTS(KAV_BLOCK_MEDIUM_ENV_CONTENTS contents,
+                                                        Scope& scope) {
+  ostrel_frame frame(__func__);
+  KAV_COMPILE_KAV_BIND_VAR_INSTANCE_LIST(contents->instances, scope);
+  KAV_COMPILE_KAV_BIND_VAR_LOCAL_VARIABLES_LIST(contents->locals, scope);
   KAV_BINDING_LIST list = scope.table.list();
   KAV_COMPILE_KAV_UPDATE_CST_BINDING_LIST(list);
   scope.table.reload(list);
@@ -849,51 +864,67 @@ bool bind_contents(KAV_BLOCK_MEDIUM_ENV_CONTENTS contents, Scope& scope) {
 
 // ---------------------------------------------------------------- systems
 
-void bind_sys_arguments(KAV_SYS_ARGUMENT_LIST arguments, Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_SYS_ARGUMENT_LIST");
+// One channel argument of an instance: a variable is looked up, "_" and
+// "any" items bind nothing.
+void KAV_COMPILE_KAV_BIND_VAR_BASIC_ARGUMENT(KAV_BASIC_ARGUMENT argument, VarFlags f,
+                                             ADT_NAT position, Scope& scope) {
+  ostrel_frame frame(__func__);
+  if (argument->tag != KAV_VAR_ARGUMENT_TAG) return;
+  f.position = position;
+  KAV_COMPILE_KAV_BIND_VAR_VARIABLE(argument->VAR_ARGUMENT.variable, f, scope);
+}
+
+// A group of channel arguments, numbered from 1.
+void KAV_COMPILE_KAV_BIND_VAR_BASIC_ARGUMENT_LIST(KAV_BASIC_ARGUMENT_LIST list, const VarFlags& f,
+                                                  Scope& scope) {
+  ostrel_frame frame(__func__);
+  ADT_NAT position = kFirstPosition;
+  for (; KAV_LIST_IS_CONS(list); list = list->BASIC_ARGUMENT_LIST.tail) {
+    KAV_COMPILE_KAV_BIND_VAR_BASIC_ARGUMENT(list->BASIC_ARGUMENT_LIST.head, f, position++, scope);
+  }
+}
+
+void KAV_COMPILE_KAV_BIND_VAR_SYS_ARGUMENT_LIST(KAV_SYS_ARGUMENT_LIST arguments, Scope& scope) {
+  ostrel_frame frame(__func__);
   const VarFlags in_group = use_flags(kTrue, kFalse, kTrue, kNoPosition);
   const VarFlags out_group = use_flags(kTrue, kTrue, kFalse, kNoPosition);
-  auto bind_argument = [&scope](KAV_BASIC_ARGUMENT argument, VarFlags f, ADT_NAT position) {
-    if (argument->tag != KAV_VAR_ARGUMENT_TAG) return;
-    f.position = position;
-    bind_variable(argument->VAR_ARGUMENT.variable, f, scope);
-  };
-  auto bind_arguments = [&](KAV_BASIC_ARGUMENT_LIST list, const VarFlags& f) {
-    ostrel_frame list_frame("KAV_COMPILE_KAV_BIND_VAR_BASIC_ARGUMENT_LIST");
-    ADT_NAT position = kFirstPosition;
-    for (; KAV_LIST_IS_CONS(list); list = list->BASIC_ARGUMENT_LIST.tail) {
-      bind_argument(list->BASIC_ARGUMENT_LIST.head, f, position++);
-    }
-  };
   KAV_SYS_ARGUMENT_LIST l = arguments;
   while (l->tag != KAV_NIL_SYS_ARGUMENT_LIST_TAG) {
     switch (l->tag) {
       case KAV_NIL_IN_SYS_ARGUMENT_LIST_TAG:
-        bind_arguments(l->NIL_IN_SYS_ARGUMENT_LIST.arguments, in_group);
+        KAV_COMPILE_KAV_BIND_VAR_BASIC_ARGUMENT_LIST(l->NIL_IN_SYS_ARGUMENT_LIST.arguments,
+                                                     in_group, scope);
         return;
       case KAV_NIL_OUT_SYS_ARGUMENT_LIST_TAG:
-        bind_arguments(l->NIL_OUT_SYS_ARGUMENT_LIST.arguments, out_group);
+        KAV_COMPILE_KAV_BIND_VAR_BASIC_ARGUMENT_LIST(l->NIL_OUT_SYS_ARGUMENT_LIST.arguments,
+                                                     out_group, scope);
         return;
       case KAV_NIL_SINGLE_IN_SYS_ARGUMENT_LIST_TAG:
-        bind_argument(l->NIL_SINGLE_IN_SYS_ARGUMENT_LIST.argument, in_group, kFirstPosition);
+        KAV_COMPILE_KAV_BIND_VAR_BASIC_ARGUMENT(l->NIL_SINGLE_IN_SYS_ARGUMENT_LIST.argument,
+                                                in_group, kFirstPosition, scope);
         return;
       case KAV_NIL_SINGLE_OUT_SYS_ARGUMENT_LIST_TAG:
-        bind_argument(l->NIL_SINGLE_OUT_SYS_ARGUMENT_LIST.argument, out_group, kFirstPosition);
+        KAV_COMPILE_KAV_BIND_VAR_BASIC_ARGUMENT(l->NIL_SINGLE_OUT_SYS_ARGUMENT_LIST.argument,
+                                                out_group, kFirstPosition, scope);
         return;
       case KAV_IN_SYS_ARGUMENT_LIST_TAG:
-        bind_arguments(l->IN_SYS_ARGUMENT_LIST.arguments, in_group);
+        KAV_COMPILE_KAV_BIND_VAR_BASIC_ARGUMENT_LIST(l->IN_SYS_ARGUMENT_LIST.arguments, in_group,
+                                                     scope);
         l = l->IN_SYS_ARGUMENT_LIST.rest;
         break;
       case KAV_OUT_SYS_ARGUMENT_LIST_TAG:
-        bind_arguments(l->OUT_SYS_ARGUMENT_LIST.arguments, out_group);
+        KAV_COMPILE_KAV_BIND_VAR_BASIC_ARGUMENT_LIST(l->OUT_SYS_ARGUMENT_LIST.arguments, out_group,
+                                                     scope);
         l = l->OUT_SYS_ARGUMENT_LIST.rest;
         break;
       case KAV_SINGLE_IN_SYS_ARGUMENT_LIST_TAG:
-        bind_argument(l->SINGLE_IN_SYS_ARGUMENT_LIST.argument, in_group, kFirstPosition);
+        KAV_COMPILE_KAV_BIND_VAR_BASIC_ARGUMENT(l->SINGLE_IN_SYS_ARGUMENT_LIST.argument, in_group,
+                                                kFirstPosition, scope);
         l = l->SINGLE_IN_SYS_ARGUMENT_LIST.rest;
         break;
       case KAV_SINGLE_OUT_SYS_ARGUMENT_LIST_TAG:
-        bind_argument(l->SINGLE_OUT_SYS_ARGUMENT_LIST.argument, out_group, kFirstPosition);
+        KAV_COMPILE_KAV_BIND_VAR_BASIC_ARGUMENT(l->SINGLE_OUT_SYS_ARGUMENT_LIST.argument, out_group,
+                                                kFirstPosition, scope);
         l = l->SINGLE_OUT_SYS_ARGUMENT_LIST.rest;
         break;
       default:
@@ -902,21 +933,23 @@ void bind_sys_arguments(KAV_SYS_ARGUMENT_LIST arguments, Scope& scope) {
   }
 }
 
-void bind_network(KAV_NETWORK_SPEC network, Scope& scope) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_COM_BLOCK_INSTANCE_LIST");
+void KAV_COMPILE_KAV_BIND_VAR_NETWORK_SPEC(KAV_NETWORK_SPEC network, Scope& scope) {
+  ostrel_frame frame(__func__);
   for (KAV_COM_BLOCK_INSTANCE_LIST l = network; KAV_LIST_IS_CONS(l);
        l = l->COM_BLOCK_INSTANCE_LIST.tail) {
     KAV_COM_BLOCK_INSTANCE instance = l->COM_BLOCK_INSTANCE_LIST.head;
     switch (instance->tag) {
       case KAV_INOUT_BLOCK_INSTANCE_TAG:
-        bind_sys_arguments(instance->INOUT_BLOCK_INSTANCE.arguments, scope);
+        KAV_COMPILE_KAV_BIND_VAR_SYS_ARGUMENT_LIST(instance->INOUT_BLOCK_INSTANCE.arguments, scope);
         break;
       case KAV_COM_BLOCK_INSTANCE_TAG:
-        bind_sys_arguments(instance->COM_BLOCK_INSTANCE.arguments, scope);
+        KAV_COMPILE_KAV_BIND_VAR_SYS_ARGUMENT_LIST(instance->COM_BLOCK_INSTANCE.arguments, scope);
         break;
       case KAV_COM_INOUT_BLOCK_INSTANCE_TAG:
-        bind_sys_arguments(instance->COM_INOUT_BLOCK_INSTANCE.inout_arguments, scope);
-        bind_sys_arguments(instance->COM_INOUT_BLOCK_INSTANCE.com_arguments, scope);
+        KAV_COMPILE_KAV_BIND_VAR_SYS_ARGUMENT_LIST(
+            instance->COM_INOUT_BLOCK_INSTANCE.inout_arguments, scope);
+        KAV_COMPILE_KAV_BIND_VAR_SYS_ARGUMENT_LIST(instance->COM_INOUT_BLOCK_INSTANCE.com_arguments,
+                                                   scope);
         break;
       default:
         unexpected_code_reached();
@@ -924,38 +957,39 @@ void bind_network(KAV_NETWORK_SPEC network, Scope& scope) {
   }
 }
 
-void bind_system(KAV_SYSTEM system) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_SYSTEM");
+void KAV_COMPILE_KAV_BIND_VAR_SYSTEM(KAV_SYSTEM system) {
+  ostrel_frame frame(__func__);
   Scope scope;
   scope.in_block = false;
-  bind_const_parameters(system->const_parameters, scope);
+  KAV_COMPILE_KAV_BIND_VAR_CONST_PARAMETERS(system->const_parameters, scope);
   if (system->inout_parameters->tag == KAV_SYSTEM_INOUT_PARAMETERS_TAG) {
     KAV_SYSTEM_INOUT_PARAMETERS_LIST list =
         system->inout_parameters->SYSTEM_INOUT_PARAMETERS.parameters;
     if (list->tag == KAV_SYSTEM_INOUT_PARAMETERS_LIST_TAG) {
-      bind_declarations_non_init(list->SYSTEM_INOUT_PARAMETERS_LIST.declarations,
-                                 {kFalse, kFalse, kFalse, kFalse}, kSystemFirstPosition, scope,
-                                 nullptr);
+      KAV_COMPILE_KAV_BIND_VAR_VARIABLE_DECLARATION_LIST_NON_INIT(
+          list->SYSTEM_INOUT_PARAMETERS_LIST.declarations, {kFalse, kFalse, kFalse, kFalse},
+          kSystemFirstPosition, scope, nullptr);
     }
   }
   KAV_SYSTEM_CONTENTS contents = system->contents;
-  bind_instance_list(contents->instances, scope);
+  KAV_COMPILE_KAV_BIND_VAR_INSTANCE_LIST(contents->instances, scope);
   if (contents->temporaries->tag == KAV_SYSTEM_TEMP_VARIABLES_TAG) {
-    bind_declarations_non_init(contents->temporaries->SYSTEM_TEMP_VARIABLES.declarations,
-                               {kFalse, kFalse, kFalse, kFalse}, kFirstPosition, scope, nullptr);
+    KAV_COMPILE_KAV_BIND_VAR_VARIABLE_DECLARATION_LIST_NON_INIT(
+        contents->temporaries->SYSTEM_TEMP_VARIABLES.declarations, {kFalse, kFalse, kFalse, kFalse},
+        kFirstPosition, scope, nullptr);
   }
-  bind_network(contents->network, scope);
+  KAV_COMPILE_KAV_BIND_VAR_NETWORK_SPEC(contents->network, scope);
   KAV_COMPILE_KAV_CHECK_MULTIPLE_USED_ID(scope.table, kTrue);
   if (contents->environments->tag == KAV_ENV_SPEC_TAG) {
     for (KAV_ENV_INSTANCE_LIST l = contents->environments->ENV_SPEC.instances; KAV_LIST_IS_CONS(l);
          l = l->ENV_INSTANCE_LIST.tail) {
-      bind_sys_arguments(l->ENV_INSTANCE_LIST.head->arguments, scope);
+      KAV_COMPILE_KAV_BIND_VAR_SYS_ARGUMENT_LIST(l->ENV_INSTANCE_LIST.head->arguments, scope);
     }
   }
   if (contents->media->tag == KAV_MEDIUM_SPEC_TAG) {
     for (KAV_MEDIUM_INSTANCE_LIST l = contents->media->MEDIUM_SPEC.instances; KAV_LIST_IS_CONS(l);
          l = l->MEDIUM_INSTANCE_LIST.tail) {
-      bind_sys_arguments(l->MEDIUM_INSTANCE_LIST.head->arguments, scope);
+      KAV_COMPILE_KAV_BIND_VAR_SYS_ARGUMENT_LIST(l->MEDIUM_INSTANCE_LIST.head->arguments, scope);
     }
   }
   const KAV_BINDING_LIST list = scope.table.list();
@@ -971,15 +1005,16 @@ void bind_system(KAV_SYSTEM system) {
 
 // ------------------------------------------------ blocks, environments, media
 
-void bind_block(KAV_BLOCK block) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_BLOCK");
+void KAV_COMPILE_KAV_BIND_VAR_BLOCK(KAV_BLOCK block) {
+  ostrel_frame frame(__func__);
   Scope scope;
   scope.in_block = true;
-  bind_const_parameters(block->const_parameters, scope);
-  bind_block_inout_parameters(block->inout_parameters, scope);
-  bind_block_com_parameters(block->com_parameters, scope);
+  KAV_COMPILE_KAV_BIND_VAR_CONST_PARAMETERS(block->const_parameters, scope);
+  KAV_COMPILE_KAV_BIND_VAR_BLOCK_INOUT_PARAMETERS(block->inout_parameters, scope);
+  KAV_COMPILE_KAV_BIND_VAR_BLOCK_COM_PARAMETERS(block->com_parameters, scope);
   const bool external = block->body->tag == KAV_BLOCK_BODY_EXTERNAL_TAG;
-  if (!external) bind_contents(block->body->BLOCK_BODY.contents, scope);
+  if (!external)
+    KAV_COMPILE_KAV_BIND_VAR_BLOCK_MEDIUM_ENV_CONTENTS(block->body->BLOCK_BODY.contents, scope);
   const KAV_BINDING_LIST list = scope.table.list();
   KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(list);
   if (!external) KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(list, kFalse, kTrue, kFalse);
@@ -993,7 +1028,8 @@ void bind_block(KAV_BLOCK block) {
 }
 
 // The end of an environment or a medium: returns the unused constants.
-KAV_STRING_LIST finish_env_medium(KAV_IDENTIFIER name, bool signal_seen, Scope& scope) {
+KAV_STRING_LIST KAV_COMPILE_KAV_BIND_VAR_END_ENV_MEDIUM(KAV_IDENTIFIER name, bool signal_seen,
+                                                        Scope& scope) {
   ostrel_frame frame(__func__);
   if (!signal_seen) KAV_COMPILE_KAV_PRINT_WARNING_NO_SIGNAL(name);
   const KAV_BINDING_LIST list = scope.table.list();
@@ -1005,42 +1041,45 @@ KAV_STRING_LIST finish_env_medium(KAV_IDENTIFIER name, bool signal_seen, Scope& 
   return constants;
 }
 
-void bind_environment(KAV_ENVIRONMENT environment) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_ENVIRONMENT");
+void KAV_COMPILE_KAV_BIND_VAR_ENVIRONMENT(KAV_ENVIRONMENT environment) {
+  ostrel_frame frame(__func__);
   Scope scope;
   scope.in_block = false;
-  bind_const_parameters(environment->const_parameters, scope);
-  bind_env_parameters(environment->parameters, scope);
-  const bool seen = bind_contents(environment->contents, scope);
-  KAV_ENVIRONMENT_ASSIGN_9(environment, finish_env_medium(environment->name, seen, scope));
+  KAV_COMPILE_KAV_BIND_VAR_CONST_PARAMETERS(environment->const_parameters, scope);
+  KAV_COMPILE_KAV_BIND_VAR_ENV_PARAMETERS(environment->parameters, scope);
+  const bool seen =
+      KAV_COMPILE_KAV_BIND_VAR_BLOCK_MEDIUM_ENV_CONTENTS(environment->contents, scope);
+  KAV_ENVIRONMENT_ASSIGN_9(environment,
+                           KAV_COMPILE_KAV_BIND_VAR_END_ENV_MEDIUM(environment->name, seen, scope));
 }
 
-void bind_medium(KAV_MEDIUM medium) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_MEDIUM");
+void KAV_COMPILE_KAV_BIND_VAR_MEDIUM(KAV_MEDIUM medium) {
+  ostrel_frame frame(__func__);
   Scope scope;
   scope.in_block = false;
-  bind_const_parameters(medium->const_parameters, scope);
-  bind_medium_com_parameters(medium->com_parameters, scope);
-  const bool seen = bind_contents(medium->contents->contents, scope);
-  KAV_MEDIUM_ASSIGN_9(medium, finish_env_medium(medium->name, seen, scope));
+  KAV_COMPILE_KAV_BIND_VAR_CONST_PARAMETERS(medium->const_parameters, scope);
+  KAV_COMPILE_KAV_BIND_VAR_MEDIUM_COM_PARAMETERS(medium->com_parameters, scope);
+  const bool seen =
+      KAV_COMPILE_KAV_BIND_VAR_BLOCK_MEDIUM_ENV_CONTENTS(medium->contents->contents, scope);
+  KAV_MEDIUM_ASSIGN_9(medium, KAV_COMPILE_KAV_BIND_VAR_END_ENV_MEDIUM(medium->name, seen, scope));
 }
 
-void bind_definitions(KAV_DEFINITION_LIST definitions) {
-  ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_DEFINITION_LIST");
+void KAV_COMPILE_KAV_BIND_VAR_DEFINITION_LIST(KAV_DEFINITION_LIST definitions) {
+  ostrel_frame frame(__func__);
   for (KAV_DEFINITION_LIST l = definitions; KAV_LIST_IS_CONS(l); l = l->DEFINITION_LIST.tail) {
     KAV_DEFINITION definition = l->DEFINITION_LIST.head;
     switch (definition->tag) {
       case KAV_SYSTEM_DEFINITION_TAG:
-        bind_system(definition->SYSTEM_DEFINITION.system);
+        KAV_COMPILE_KAV_BIND_VAR_SYSTEM(definition->SYSTEM_DEFINITION.system);
         break;
       case KAV_BLOCK_DEFINITION_TAG:
-        bind_block(definition->BLOCK_DEFINITION.block);
+        KAV_COMPILE_KAV_BIND_VAR_BLOCK(definition->BLOCK_DEFINITION.block);
         break;
       case KAV_ENVIRONMENT_DEFINITION_TAG:
-        bind_environment(definition->ENVIRONMENT_DEFINITION.environment);
+        KAV_COMPILE_KAV_BIND_VAR_ENVIRONMENT(definition->ENVIRONMENT_DEFINITION.environment);
         break;
       case KAV_MEDIUM_DEFINITION_TAG:
-        bind_medium(definition->MEDIUM_DEFINITION.medium);
+        KAV_COMPILE_KAV_BIND_VAR_MEDIUM(definition->MEDIUM_DEFINITION.medium);
         break;
       case KAV_CONSTANT_DEFINITION_TAG:
       case KAV_DEF_TYPE_DEFINITION_TAG:
@@ -1074,7 +1113,7 @@ void KAV_COMPILE_KAV_BIND_VAR_PROGRAM(KAV_PROGRAM program) {
     }
     KAV_PROGRAM done = top.program;
     stack.pop_back();
-    bind_definitions(done->definitions);
+    KAV_COMPILE_KAV_BIND_VAR_DEFINITION_LIST(done->definitions);
   }
 }
 
