@@ -267,6 +267,7 @@ void write_gate(ADT_STRING gate_text, ADT_BOOL& first) {
 }
 
 KAV_MEDIUM_COM_PARAMETERS_LIST medium_groups(KAV_MEDIUM_COM_PARAMETERS parameters) {
+  ostrel_frame frame(__func__);
   return parameters->tag == KAV_MEDIUM_COM_PARAMETERS_TAG
              ? parameters->MEDIUM_COM_PARAMETERS.parameters
              : KAV_ADT_NIL_MEDIUM_COM_PARAMETERS_LIST();
@@ -284,12 +285,14 @@ bool has_medium_group(KAV_MEDIUM_COM_PARAMETERS parameters) {
 }
 
 KAV_ENV_PARAMETERS_LIST env_items(KAV_ENV_PARAMETERS parameters) {
+  ostrel_frame frame(__func__);
   return parameters->tag == KAV_ENV_PARAMETERS_TAG ? parameters->ENV_PARAMETERS.parameters
                                                    : KAV_ADT_NIL_ENV_PARAMETERS_LIST();
 }
 
 /// The item after `list`'s head, whatever its kind.
 KAV_ENV_PARAMETERS_LIST env_rest(KAV_ENV_PARAMETERS_LIST list) {
+  ostrel_frame frame(__func__);
   switch (list->tag) {
     case KAV_ENV_INOUT_PARAMETERS_LIST_TAG:
       return list->ENV_INOUT_PARAMETERS_LIST.rest;
@@ -315,6 +318,7 @@ bool has_env_item(KAV_ENV_PARAMETERS parameters, unsigned tag) {
 }
 
 bool is_flat_activation(KAV_ENV_PARAMETERS_LIST list) {
+  ostrel_frame frame(__func__);
   return list->tag == KAV_FLAT_ENV_PARAMETERS_LIST_TAG &&
          list->FLAT_ENV_PARAMETERS_LIST.mode == KAV_PARAMETER_MODE_ACTIVE;
 }

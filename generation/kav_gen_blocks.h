@@ -1,6 +1,7 @@
 // The Plom text of the definitions other than systems: blocks as functions,
 // media and environments as processes, global constants, type definitions, the
-// call functions of block instances, contents, statements and parameter lists.
+// call functions of block instances, contents and parameter lists; the
+// statements of their bodies are declared in generation/kav_gen_statements.h.
 #pragma once
 
 #include "generation/kav_gen_statements.h"
