@@ -1,7 +1,6 @@
-// The Plom text of the definitions other than systems: blocks as functions,
-// media and environments as processes, global constants, type definitions, the
-// call functions of block instances, contents and parameter lists; the
-// statements of their bodies are declared in generation/kav_gen_statements.h.
+// The Plom text of the definitions other than systems: blocks as functions, media
+// and environments as processes, constants, types, call functions, contents and
+// parameter lists (the statements of their bodies: kav_gen_statements.h).
 #pragma once
 
 #include "generation/kav_gen_statements.h"

@@ -1,7 +1,6 @@
-// Tests of the Plom text of definitions on hand-built trees: a block as a
-// function with its call functions and its contents, an external block, media
-// and environments as processes, type definitions, global constants, constant
-// parameters, and the internal errors of parameter items left ungrouped.
+// Tests of the Plom text of definitions on hand-built trees: blocks with their
+// call functions and contents, external blocks, media, environments, types,
+// global constants, constant parameters and ungrouped parameter items.
 #include "generation/kav_gen_blocks.h"
 
 #include <gtest/gtest.h>
