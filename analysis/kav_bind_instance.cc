@@ -6,7 +6,11 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <unordered_set>
 
+#include "analysis/kav_bind_args.h"
+#include "analysis/kav_bind_var.h"
+#include "analysis/kav_call_tree.h"
 #include "model/kav_bind_helpers.h"
 #include "model/kav_config.h"
 #include "model/kav_errors.h"
@@ -405,8 +409,496 @@ KAV_STRING_LIST KAV_COMPILE_KAV_GET_BLOCK_INACTIVE_INSTANCES(const KAV_INST_TABL
   return result;
 }
 
+// ----------------------------------------------------------- channel groups
+
+namespace {
+
+/// One channel group of an instance: its basic arguments and its direction.
+struct channel_group {
+  KAV_BASIC_ARGUMENT_LIST arguments;
+  bool in;
+};
+
+KAV_BASIC_ARGUMENT_LIST single(KAV_BASIC_ARGUMENT argument) {
+  return KAV_ADT_BASIC_ARGUMENT_LIST(argument, KAV_ADT_NIL_BASIC_ARGUMENT_LIST());
+}
+
+/// The first group of `node` and the groups after it (absent for the last).
+channel_group first_group(KAV_SYS_ARGUMENT_LIST node, KAV_SYS_ARGUMENT_LIST& rest) {
+  ostrel_frame frame(__func__);
+  rest = nullptr;
+  switch (node->tag) {
+    case KAV_NIL_IN_SYS_ARGUMENT_LIST_TAG:
+      return {node->NIL_IN_SYS_ARGUMENT_LIST.arguments, true};
+    case KAV_NIL_OUT_SYS_ARGUMENT_LIST_TAG:
+      return {node->NIL_OUT_SYS_ARGUMENT_LIST.arguments, false};
+    case KAV_NIL_SINGLE_IN_SYS_ARGUMENT_LIST_TAG:
+      return {single(node->NIL_SINGLE_IN_SYS_ARGUMENT_LIST.argument), true};
+    case KAV_NIL_SINGLE_OUT_SYS_ARGUMENT_LIST_TAG:
+      return {single(node->NIL_SINGLE_OUT_SYS_ARGUMENT_LIST.argument), false};
+    case KAV_IN_SYS_ARGUMENT_LIST_TAG:
+      rest = node->IN_SYS_ARGUMENT_LIST.rest;
+      return {node->IN_SYS_ARGUMENT_LIST.arguments, true};
+    case KAV_OUT_SYS_ARGUMENT_LIST_TAG:
+      rest = node->OUT_SYS_ARGUMENT_LIST.rest;
+      return {node->OUT_SYS_ARGUMENT_LIST.arguments, false};
+    case KAV_SINGLE_IN_SYS_ARGUMENT_LIST_TAG:
+      rest = node->SINGLE_IN_SYS_ARGUMENT_LIST.rest;
+      return {single(node->SINGLE_IN_SYS_ARGUMENT_LIST.argument), true};
+    case KAV_SINGLE_OUT_SYS_ARGUMENT_LIST_TAG:
+      rest = node->SINGLE_OUT_SYS_ARGUMENT_LIST.rest;
+      return {single(node->SINGLE_OUT_SYS_ARGUMENT_LIST.argument), false};
+    default:
+      unexpected_code_reached();
+  }
+}
+
+bool has_group(KAV_SYS_ARGUMENT_LIST node) {
+  if (node == nullptr) unexpected_code_reached();
+  return node->tag != KAV_NIL_SYS_ARGUMENT_LIST_TAG;
+}
+
+bool takes_in_group(KAV_CHANNEL_KIND kind) {
+  return kind == KAV_CHANNEL_KIND_CONST || kind == KAV_CHANNEL_KIND_INPUT ||
+         kind == KAV_CHANNEL_KIND_COM_INPUT || kind == KAV_CHANNEL_KIND_ACTIVATION;
+}
+
+KAV_CHANNEL_KIND kind_of(KAV_TYPE_PARAM parameter) {
+  return static_cast<KAV_CHANNEL_KIND>(parameter->IO_Type);
+}
+
+}  // namespace
+
+KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
+    KAV_SYS_ARGUMENT_LIST arguments, KAV_IDENTIFIER instance, ADT_NAT no, KAV_PARAM_LIST parameters,
+    ADT_BOOL block, ADT_BOOL merge, KAV_VAR_LIST system_variables, KAV_IDENTIFIER written,
+    ADT_BOOL computed, KAV_SYNCHRO_TABLE& synchro) {
+  ostrel_frame frame(__func__);
+  // The checks of every group, in written order; the binding afterwards, from
+  // the last group to the first, so the messages of later groups come first.
+  std::vector<std::pair<channel_group, KAV_TYPE_PARAM>> matched;
+  if (!has_group(arguments)) {
+    if (KAV_LIST_IS_CONS(parameters))
+      KAV_COMPILE_KAV_PRINT_ERROR_CHANNEL_ARGUMENTS(written, instance, computed);
+  } else {
+    KAV_SYS_ARGUMENT_LIST groups = arguments;
+    KAV_PARAM_LIST formals = parameters;
+    while (true) {
+      if (!KAV_LIST_IS_CONS(formals)) {
+        KAV_COMPILE_KAV_PRINT_ERROR_CHANNEL_ARGUMENTS(written, instance, computed);
+        break;
+      }
+      KAV_SYS_ARGUMENT_LIST rest = nullptr;
+      const channel_group group = first_group(groups, rest);
+      KAV_TYPE_PARAM formal = formals->PARAM_LIST.head;
+      const bool last_group = rest == nullptr || !has_group(rest);
+      const bool last_formal = !KAV_LIST_IS_CONS(formals->PARAM_LIST.tail);
+      if (last_group != last_formal)
+        KAV_COMPILE_KAV_PRINT_ERROR_CHANNEL_ARGUMENTS(written, instance, computed);
+      const bool direction_ok =
+          group.in ? takes_in_group(kind_of(formal)) : !takes_in_group(kind_of(formal));
+      if (!direction_ok) {
+        KAV_COMPILE_KAV_PRINT_ERROR_WRONG_IO_CHANNEL(instance, group.arguments,
+                                                     group.in ? kFalse : kTrue, written, computed);
+      }
+      matched.emplace_back(group, formal);
+      if (last_group) break;
+      groups = rest;
+      formals = formals->PARAM_LIST.tail;
+    }
+  }
+  KAV_ACTUAL_PARAM_LIST result = KAV_ADT_NIL_ACTUAL_PARAM_LIST();
+  for (auto it = matched.rbegin(); it != matched.rend(); ++it) {
+    const channel_group& group = it->first;
+    KAV_TYPE_PARAM formal = it->second;
+    const KAV_CHANNEL_KIND kind = kind_of(formal);
+    KAV_ARG_LIST bound = KAV_ADT_NIL_ARG_LIST();
+    KAV_BASIC_ARGUMENT_LIST leftover = KAV_ADT_NIL_BASIC_ARGUMENT_LIST();
+    ADT_STRING connection = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+    ADT_BOOL first_system = kFalse;
+    ADT_BOOL first_connected = kFalse;
+    KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT_LIST(group.arguments, formal->Variables, kind, instance,
+                                              block, merge, system_variables, formal->names,
+                                              written, computed, bound, leftover, connection,
+                                              first_system, first_connected);
+    if (KAV_LIST_IS_CONS(leftover))
+      KAV_COMPILE_KAV_PRINT_ERROR_ARGUMENTS(written, instance, computed);
+    const ADT_NAT block_no = is_true(block) ? no : KAV_COMPILE_KAV_GET_DEFAULT_NO();
+    const ADT_NAT env_med_no = is_true(block) ? KAV_COMPILE_KAV_GET_DEFAULT_NO() : no;
+    if (is_true(first_connected)) {
+      KAV_COMPILE_KAV_CHECK_AND_ADD_SYNCHRO(connection, block_no, env_med_no, kind, bound, instance,
+                                            written, computed, synchro);
+    }
+    KAV_TYPE_CHANNEL channel =
+        KAV_ADT_CHANNEL(formal->Channel->name, connection, formal->Channel->types, kFalse);
+    result =
+        KAV_ADT_ACTUAL_PARAM_LIST(KAV_ADT_ACTUAL_PARAM(channel, kind, bound, first_system), result);
+  }
+  return result;
+}
+
+// ------------------------------------------------------------------ systems
+
+namespace {
+
+/// The program channel list, appended to only with a (name, merged) pair that
+/// is not there yet.
+class channel_set {
+ public:
+  explicit channel_set(KAV_CHANNEL_LIST channels) {
+    ostrel_frame frame("channel_set");
+    for (; KAV_LIST_IS_CONS(channels); channels = channels->CHANNEL_LIST.tail)
+      add(channels->CHANNEL_LIST.head);
+  }
+  void add(KAV_TYPE_CHANNEL channel) {
+    ostrel_frame frame("channel_set::add");
+    std::string key(channel->name);
+    key.push_back(is_true(channel->merged) ? '1' : '0');
+    if (present_.insert(std::move(key)).second) channels_.push_back(channel);
+  }
+  KAV_CHANNEL_LIST list() const {
+    ostrel_frame frame("channel_set::list");
+    KAV_CHANNEL_LIST result = KAV_ADT_NIL_CHANNEL_LIST();
+    for (auto it = channels_.rbegin(); it != channels_.rend(); ++it)
+      result = KAV_ADT_CHANNEL_LIST(*it, result);
+    return result;
+  }
+
+ private:
+  std::vector<KAV_TYPE_CHANNEL> channels_;
+  std::unordered_set<std::string> present_;
+};
+
+/// The names of the block instances of every system, each once, in order of
+/// first appearance.
+class name_set {
+ public:
+  void add_blocks(KAV_INST_LIST instances) {
+    ostrel_frame frame("name_set::add_blocks");
+    for (; KAV_LIST_IS_CONS(instances); instances = instances->INST_LIST.tail) {
+      KAV_TYPE_INST record = instances->INST_LIST.head;
+      if (is_true(record->is_block) && present_.insert(record->Name).second)
+        names_.push_back(record->Name);
+    }
+  }
+  KAV_STRING_LIST list() const {
+    ostrel_frame frame("name_set::list");
+    KAV_STRING_LIST result = KAV_ADT_NIL_STRING_LIST();
+    for (auto it = names_.rbegin(); it != names_.rend(); ++it)
+      result = KAV_ADT_STRING_LIST(*it, result);
+    return result;
+  }
+
+ private:
+  std::vector<ADT_STRING> names_;
+  std::unordered_set<std::string_view> present_;
+};
+
+/// What the binding of every definition shares: the modes, the formal
+/// parameters (with an index by definition), the memories copied along the
+/// call tree, and the three program tables being built.
+struct program_state {
+  program_state(KAV_PROGRAM program, ADT_BOOL merge_flag, ADT_BOOL sync_flag)
+      : merge(merge_flag),
+        sync(sync_flag),
+        parameters(program->parameters),
+        memories(program->memories),
+        channels(program->channels) {
+    ostrel_frame frame("program_state");
+    std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_PARAM>> groups;
+    std::vector<ADT_NAT> order;
+    for (KAV_PARAM_LIST rest = parameters; KAV_LIST_IS_CONS(rest); rest = rest->PARAM_LIST.tail) {
+      KAV_TYPE_PARAM parameter = rest->PARAM_LIST.head;
+      groups[parameter->Def_No].push_back(parameter);
+    }
+    for (auto& [definition_no, items] : groups) {
+      KAV_PARAM_LIST list = KAV_ADT_NIL_PARAM_LIST();
+      for (auto it = items.rbegin(); it != items.rend(); ++it) list = KAV_ADT_PARAM_LIST(*it, list);
+      parameters_of.emplace(definition_no, list);
+    }
+  }
+
+  /// The formals of the definition of kinds k1, k2, k3, in table order.
+  KAV_PARAM_LIST formals(ADT_NAT definition_no, KAV_CHANNEL_KIND k1, KAV_CHANNEL_KIND k2,
+                         KAV_CHANNEL_KIND k3) const {
+    ostrel_frame frame("program_state::formals");
+    auto it = parameters_of.find(definition_no);
+    if (it == parameters_of.end()) return KAV_ADT_NIL_PARAM_LIST();
+    return KAV_COMPILE_KAV_FIND_DEF_PARAM_LIST(definition_no, k1, k2, k3, it->second);
+  }
+
+  ADT_BOOL merge;
+  ADT_BOOL sync;
+  KAV_PARAM_LIST parameters;
+  std::unordered_map<ADT_NAT, KAV_PARAM_LIST> parameters_of;
+  KAV_MEM_LIST memories;
+  channel_set channels;
+  KAV_CST_LIST constants = KAV_ADT_NIL_CST_LIST();
+  name_set block_instances;
+};
+
+/// What the instances of one system share while it is bound.
+struct system_state {
+  KAV_ID_TABLE bindings;
+  KAV_INST_TABLE instances;
+  KAV_SYNCHRO_TABLE synchro;
+  KAV_VAR_LIST system_variables = KAV_ADT_NIL_VAR_LIST();
+};
+
+/// The record of `name` and `no` gets `is_block` and the connections appended.
+void update_instance(system_state& system, ADT_STRING name, ADT_NAT no, ADT_BOOL is_block,
+                     KAV_ACTUAL_PARAM_LIST params) {
+  ostrel_frame frame(__func__);
+  const std::size_t place = system.instances.find(name, no);
+  if (place == KAV_INST_TABLE::kNotFound) return;
+  KAV_INST_LIST record = KAV_ADT_INST_LIST(system.instances.at(place), KAV_ADT_NIL_INST_LIST());
+  KAV_COMPILE_KAV_UPDATE_INSTANCES_LIST(name, no, is_block, params, record);
+  system.instances.replace(place, record->INST_LIST.head);
+}
+
+/// The instance name looked up in the system's scope: its number and the
+/// number of its definition.
+void look_up_instance(system_state& system, KAV_IDENTIFIER instance, ADT_NAT& no,
+                      ADT_NAT& definition_no) {
+  ostrel_frame frame(__func__);
+  no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  definition_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  KAV_COMPILE_KAV_UPDATE_LIST(instance, kFalse, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
+                              KAV_COMPILE_KAV_GET_DEFAULT_NO(), system.bindings, no, definition_no);
+}
+
+ADT_BOOL is_computed(KAV_IDENTIFIER instance, KAV_IDENTIFIER written) {
+  return same_text(instance->lexeme, written->lexeme) ? kFalse : kTrue;
+}
+
+void KAV_COMPILE_KAV_BUILD_COM_BLOCK_INSTANCE(KAV_COM_BLOCK_INSTANCE node, program_state& program,
+                                              system_state& system) {
+  ostrel_frame frame(__func__);
+  // The three forms share their first field and their last three.
+  KAV_IDENTIFIER instance = nullptr;
+  KAV_IDENTIFIER written = nullptr;
+  switch (node->tag) {
+    case KAV_INOUT_BLOCK_INSTANCE_TAG:
+      instance = node->INOUT_BLOCK_INSTANCE.instance;
+      written = node->INOUT_BLOCK_INSTANCE.reference;
+      break;
+    case KAV_COM_BLOCK_INSTANCE_TAG:
+      instance = node->COM_BLOCK_INSTANCE.instance;
+      written = node->COM_BLOCK_INSTANCE.reference;
+      break;
+    case KAV_COM_INOUT_BLOCK_INSTANCE_TAG:
+      instance = node->COM_INOUT_BLOCK_INSTANCE.instance;
+      written = node->COM_INOUT_BLOCK_INSTANCE.reference;
+      break;
+    default:
+      unexpected_code_reached();
+  }
+  ADT_NAT no = 0;
+  ADT_NAT definition_no = 0;
+  look_up_instance(system, instance, no, definition_no);
+  KAV_COM_BLOCK_INSTANCE_ASSIGN_NAT_1(node, no);
+  KAV_COM_BLOCK_INSTANCE_ASSIGN_NAT_2(node, definition_no);
+  const ADT_BOOL computed = is_computed(instance, written);
+  auto bind_group = [&](KAV_SYS_ARGUMENT_LIST arguments, KAV_CHANNEL_KIND in_kind,
+                        KAV_CHANNEL_KIND out_kind) {
+    KAV_ACTUAL_PARAM_LIST params = KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
+        arguments, instance, no, program.formals(definition_no, in_kind, out_kind, out_kind), kTrue,
+        program.merge, system.system_variables, written, computed, system.synchro);
+    KAV_COMPILE_KAV_CHECK_DUPLICATE_OUT_PARAMETERS(params);
+    return params;
+  };
+  KAV_ACTUAL_PARAM_LIST params = KAV_ADT_NIL_ACTUAL_PARAM_LIST();
+  switch (node->tag) {
+    case KAV_INOUT_BLOCK_INSTANCE_TAG:
+      params = bind_group(node->INOUT_BLOCK_INSTANCE.arguments, KAV_CHANNEL_KIND_INPUT,
+                          KAV_CHANNEL_KIND_OUTPUT);
+      break;
+    case KAV_COM_BLOCK_INSTANCE_TAG:
+      params = bind_group(node->COM_BLOCK_INSTANCE.arguments, KAV_CHANNEL_KIND_COM_INPUT,
+                          KAV_CHANNEL_KIND_COM_OUTPUT);
+      break;
+    default: {
+      KAV_ACTUAL_PARAM_LIST inout = bind_group(node->COM_INOUT_BLOCK_INSTANCE.inout_arguments,
+                                               KAV_CHANNEL_KIND_INPUT, KAV_CHANNEL_KIND_OUTPUT);
+      KAV_ACTUAL_PARAM_LIST com =
+          bind_group(node->COM_INOUT_BLOCK_INSTANCE.com_arguments, KAV_CHANNEL_KIND_COM_INPUT,
+                     KAV_CHANNEL_KIND_COM_OUTPUT);
+      params = KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(inout, com);
+      break;
+    }
+  }
+  update_instance(system, instance->lexeme, no, kTrue, params);
+  // The merged channel of the instance: the formals of its system connections.
+  KAV_VAR_LIST variables = KAV_ADT_NIL_VAR_LIST();
+  KAV_COMPILE_KAV_GET_VAR_LIST_ACTUAL_PARAM_LIST(params, variables);
+  KAV_TYPE_CHANNEL channel = nullptr;
+  ADT_STRING names = nullptr;
+  KAV_COMPILE_KAV_BUILD_CHANNEL(variables, kTrue, channel, names);
+  program.channels.add(channel);
+}
+
+/// An environment or medium instance: one group list against the formals of
+/// the given kinds, not a block.
+void bind_env_medium_instance(KAV_IDENTIFIER instance, KAV_IDENTIFIER written,
+                              KAV_SYS_ARGUMENT_LIST arguments, ADT_NAT no, ADT_NAT definition_no,
+                              KAV_CHANNEL_KIND k1, KAV_CHANNEL_KIND k2, KAV_CHANNEL_KIND k3,
+                              program_state& program, system_state& system) {
+  ostrel_frame frame(__func__);
+  const ADT_BOOL computed = is_computed(instance, written);
+  KAV_ACTUAL_PARAM_LIST params = KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
+      arguments, instance, no, program.formals(definition_no, k1, k2, k3), kFalse, program.merge,
+      system.system_variables, written, computed, system.synchro);
+  KAV_COMPILE_KAV_CHECK_DUPLICATE_OUT_PARAMETERS(params);
+  update_instance(system, instance->lexeme, no, kFalse, params);
+}
+
+void KAV_COMPILE_KAV_BUILD_ENV_INSTANCE(KAV_ENV_INSTANCE node, program_state& program,
+                                        system_state& system) {
+  ostrel_frame frame(__func__);
+  ADT_NAT no = 0;
+  ADT_NAT definition_no = 0;
+  look_up_instance(system, node->instance, no, definition_no);
+  KAV_ENV_INSTANCE_ASSIGN_4(node, no);
+  KAV_ENV_INSTANCE_ASSIGN_5(node, definition_no);
+  bind_env_medium_instance(node->instance, node->reference, node->arguments, no, definition_no,
+                           KAV_CHANNEL_KIND_INPUT, KAV_CHANNEL_KIND_OUTPUT,
+                           KAV_CHANNEL_KIND_ACTIVATION, program, system);
+}
+
+void KAV_COMPILE_KAV_BUILD_MEDIUM_INSTANCE(KAV_MEDIUM_INSTANCE node, program_state& program,
+                                           system_state& system) {
+  ostrel_frame frame(__func__);
+  ADT_NAT no = 0;
+  ADT_NAT definition_no = 0;
+  look_up_instance(system, node->instance, no, definition_no);
+  KAV_MEDIUM_INSTANCE_ASSIGN_4(node, no);
+  KAV_MEDIUM_INSTANCE_ASSIGN_5(node, definition_no);
+  bind_env_medium_instance(node->instance, node->reference, node->arguments, no, definition_no,
+                           KAV_CHANNEL_KIND_COM_INPUT, KAV_CHANNEL_KIND_COM_OUTPUT,
+                           KAV_CHANNEL_KIND_COM_OUTPUT, program, system);
+}
+
+void KAV_COMPILE_KAV_BUILD_SYSTEM_CONTENTS(KAV_SYSTEM_CONTENTS contents, program_state& program,
+                                           system_state& system) {
+  ostrel_frame frame(__func__);
+  KAV_INST_LIST instances = KAV_ADT_NIL_INST_LIST();
+  KAV_COMPILE_KAV_BUILD_INSTANCE_LIST(contents->instances, program.parameters, program.memories,
+                                      program.merge, system.bindings, instances);
+  system.instances = KAV_INST_TABLE(instances);
+  for (KAV_COM_BLOCK_INSTANCE_LIST rest = contents->network; KAV_LIST_IS_CONS(rest);
+       rest = rest->COM_BLOCK_INSTANCE_LIST.tail)
+    KAV_COMPILE_KAV_BUILD_COM_BLOCK_INSTANCE(rest->COM_BLOCK_INSTANCE_LIST.head, program, system);
+  if (contents->environments->tag == KAV_ENV_SPEC_TAG) {
+    for (KAV_ENV_INSTANCE_LIST rest = contents->environments->ENV_SPEC.instances;
+         KAV_LIST_IS_CONS(rest); rest = rest->ENV_INSTANCE_LIST.tail)
+      KAV_COMPILE_KAV_BUILD_ENV_INSTANCE(rest->ENV_INSTANCE_LIST.head, program, system);
+  }
+  if (contents->media->tag == KAV_MEDIUM_SPEC_TAG) {
+    for (KAV_MEDIUM_INSTANCE_LIST rest = contents->media->MEDIUM_SPEC.instances;
+         KAV_LIST_IS_CONS(rest); rest = rest->MEDIUM_INSTANCE_LIST.tail)
+      KAV_COMPILE_KAV_BUILD_MEDIUM_INSTANCE(rest->MEDIUM_INSTANCE_LIST.head, program, system);
+  }
+}
+
+void KAV_COMPILE_KAV_BUILD_SYSTEM(KAV_SYSTEM node, program_state& program) {
+  ostrel_frame frame(__func__);
+  system_state system;
+  KAV_COMPILE_KAV_BUILD_CONST_PARAMETERS(node->const_parameters, node->No,
+                                         KAV_ADT_NIL_STRING_LIST(), kTrue, program.constants);
+  system.system_variables =
+      KAV_COMPILE_KAV_BIND_INSTANCE_SYSTEM_INOUT_PARAMETERS(node->inout_parameters);
+  KAV_COMPILE_KAV_BUILD_SYSTEM_CONTENTS(node->contents, program, system);
+  const KAV_BINDING_LIST bindings = system.bindings.list();
+  KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(bindings);
+  KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(bindings, kTrue, kTrue, kFalse);
+  KAV_COMPILE_KAV_CHECK_MULTIPLE_USED_ID(system.bindings, kFalse);
+  KAV_COMPILE_KAV_CHECK_SYNCHRO_LIST(system.synchro, node->name);
+  KAV_INST_LIST instances = system.instances.list();
+  KAV_COMPILE_KAV_GET_CST_LIST_FROM_INSTANCES(instances, node->name->lexeme, node->No, kTrue,
+                                              program.constants);
+  KAV_STRING_LIST inactive =
+      KAV_COMPILE_KAV_GET_BLOCK_INACTIVE_INSTANCES(system.instances, node->inactive_instances);
+  program.block_instances.add_blocks(instances);
+  KAV_SYSTEM_ASSIGN_6(node, instances);
+  KAV_SYSTEM_ASSIGN_7(node, inactive);
+}
+
+void KAV_COMPILE_KAV_BUILD_DEFINITION(KAV_DEFINITION definition, program_state& program) {
+  ostrel_frame frame(__func__);
+  switch (definition->tag) {
+    case KAV_SYSTEM_DEFINITION_TAG:
+      KAV_COMPILE_KAV_BUILD_SYSTEM(definition->SYSTEM_DEFINITION.system, program);
+      break;
+    case KAV_BLOCK_DEFINITION_TAG:
+      KAV_COMPILE_KAV_BUILD_BLOCK(definition->BLOCK_DEFINITION.block, program.memories,
+                                  program.parameters, program.merge, program.constants);
+      break;
+    case KAV_ENVIRONMENT_DEFINITION_TAG:
+      if (is_true(program.sync)) {
+        KAV_COMPILE_KAV_PRINT_ERROR_SYNCHRONOUS();
+      } else {
+        KAV_COMPILE_KAV_BUILD_ENVIRONMENT(definition->ENVIRONMENT_DEFINITION.environment,
+                                          program.memories, program.parameters, program.merge,
+                                          program.constants);
+      }
+      break;
+    case KAV_MEDIUM_DEFINITION_TAG:
+      if (is_true(program.sync)) {
+        KAV_COMPILE_KAV_PRINT_ERROR_SYNCHRONOUS();
+      } else {
+        KAV_COMPILE_KAV_BUILD_MEDIUM(definition->MEDIUM_DEFINITION.medium, program.memories,
+                                     program.parameters, program.merge, program.constants);
+      }
+      break;
+    case KAV_CONSTANT_DEFINITION_TAG:
+    case KAV_DEF_TYPE_DEFINITION_TAG:
+      break;
+    default:
+      unexpected_code_reached();
+  }
+}
+
+/// The imported programs, each with its own imports first, then the program's
+/// definitions in order; an explicit stack keeps deep import chains off the
+/// call stack.
+void KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM_REC(KAV_PROGRAM root, program_state& program) {
+  ostrel_frame frame(__func__);
+  struct visit {
+    KAV_PROGRAM program;
+    KAV_PROGRAM_LIST next_import;
+  };
+  std::vector<visit> stack{{root, root->imported_programs}};
+  while (!stack.empty()) {
+    visit& top = stack.back();
+    if (KAV_LIST_IS_CONS(top.next_import)) {
+      KAV_PROGRAM imported = top.next_import->PROGRAM_LIST.head;
+      top.next_import = top.next_import->PROGRAM_LIST.tail;
+      stack.push_back({imported, imported->imported_programs});
+      continue;
+    }
+    KAV_PROGRAM current = top.program;
+    stack.pop_back();
+    for (KAV_DEFINITION_LIST rest = current->definitions; KAV_LIST_IS_CONS(rest);
+         rest = rest->DEFINITION_LIST.tail)
+      KAV_COMPILE_KAV_BUILD_DEFINITION(rest->DEFINITION_LIST.head, program);
+  }
+}
+
+}  // namespace
+
 // ----------------------------------------------------------------- the entry
 
-void KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM(KAV_PROGRAM, unsigned char, unsigned char) {
+void KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM(KAV_PROGRAM program, unsigned char merge,
+                                           unsigned char sync) {
   ostrel_frame frame(__func__);
+  program_state state(program, merge, sync);
+  if (KAV_LIST_IS_CONS(program->calls)) {
+    KAV_CALL_LIST ordered = KAV_COMPILE_KAV_ORDER_CALL_TREE(program->calls, program->extern_types);
+    KAV_COMPILE_KAV_BUILD_MEM_LIST(ordered, state.memories);
+    KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM_REC(program, state);
+    KAV_COMPILE_KAV_BUILD_CST_LIST(ordered, state.constants);
+  }
+  KAV_PROGRAM_ASSIGN_7(program, state.constants);
+  KAV_PROGRAM_ASSIGN_16(program, state.block_instances.list());
+  KAV_PROGRAM_ASSIGN_4(program, state.channels.list());
 }
