@@ -1,6 +1,7 @@
-// Benchmark of the variable pass on one large scope: a block with n local
-// declarations and a body of n assignments, and an environment with n input
-// groups read by n signal statements; time(2N)/time(N) shows the growth.
+// Benchmark of the variable pass on large scopes: a block with n local
+// declarations and a body of n assignments, an environment with n input groups
+// read by n signal statements, and a system with n instances connected by 2n
+// temporaries; time(2N)/time(N) shows the growth.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -110,9 +111,49 @@ KAV_DEFINITION environment(int n) {
       KAV_ADT_NIL_CST_LIST(), KAV_ADT_NIL_STRING_LIST()));
 }
 
+// system S is alias B as b0, b1, ...  var a0, c0, a1, c1, ... : bool
+//   block list b0 (a0, ?c0), b1 (a1, ?c1), ... end system
+KAV_DEFINITION system(int n) {
+  KAV_INSTANCE_IDENTIFIER_LIST names = KAV_ADT_NIL_INSTANCE_IDENTIFIER_LIST();
+  KAV_VARIABLE_DECLARATION_LIST_NON_INIT temporaries =
+      KAV_ADT_NIL_VARIABLE_DECLARATION_LIST_NON_INIT();
+  KAV_COM_BLOCK_INSTANCE_LIST network = KAV_ADT_NIL_COM_BLOCK_INSTANCE_LIST();
+  const KAV_TYPE_VAR placeholder =
+      KAV_ADT_VAR("", KAV_ADT_BASIC_TYPE_BOOL(), KAV_ADT_NIL_OPT_INITIALIZATION());
+  for (int i = n - 1; i >= 0; --i) {
+    ADT_STRING b = name("b", i);
+    ADT_STRING a = name("a", i);
+    ADT_STRING c = name("c", i);
+    names = KAV_ADT_INSTANCE_IDENTIFIER_LIST(KAV_ADT_INSTANCE_IDENTIFIER(at(b, i), 0, 0, 0, kFalse),
+                                             names);
+    temporaries = KAV_ADT_VARIABLE_DECLARATION_LIST_NON_INIT(
+        KAV_ADT_VARIABLE_DECLARATION_NON_INIT(
+            KAV_ADT_VARIABLE_LIST(variable(a, i), one(variable(c, i))), KAV_ADT_BASIC_TYPE_BOOL()),
+        temporaries);
+    KAV_SYS_ARGUMENT_LIST arguments =
+        KAV_ADT_SINGLE_IN_SYS_ARGUMENT_LIST(KAV_ADT_VAR_ARGUMENT(variable(a, i), placeholder),
+                                            KAV_ADT_NIL_SINGLE_OUT_SYS_ARGUMENT_LIST(
+                                                KAV_ADT_VAR_ARGUMENT(variable(c, i), placeholder)));
+    network = KAV_ADT_COM_BLOCK_INSTANCE_LIST(
+        KAV_ADT_INOUT_BLOCK_INSTANCE(at(b, i), KAV_ADT_NIL_CONST_ARGUMENTS(), arguments, 0, 0,
+                                     at(b, i)),
+        network);
+  }
+  KAV_INSTANCE_LIST instances = KAV_ADT_INSTANCE_LIST(KAV_ADT_INSTANCE_DECLARATION_LIST(
+      KAV_ADT_INSTANCE_DECLARATION(at("B", 1), KAV_ADT_NIL_CONST_ARGUMENTS(), names, 0, kFalse),
+      KAV_ADT_NIL_INSTANCE_DECLARATION_LIST()));
+  return KAV_ADT_SYSTEM_DEFINITION(KAV_ADT_SYSTEM(
+      at("S", 1), KAV_ADT_NIL_CONST_PARAMETERS(), KAV_ADT_SYSTEM_NIL_INOUT_PARAMETERS(),
+      KAV_ADT_SYSTEM_CONTENTS(instances, KAV_ADT_SYSTEM_TEMP_VARIABLES(temporaries), network,
+                              KAV_ADT_NIL_ENV_SPEC(), KAV_ADT_NIL_MEDIUM_SPEC()),
+      0, KAV_ADT_NIL_INST_LIST(), KAV_ADT_NIL_STRING_LIST(), kFalse));
+}
+
 KAV_PROGRAM model(int n) {
   KAV_DEFINITION_LIST definitions = KAV_ADT_DEFINITION_LIST(
-      block(n), KAV_ADT_DEFINITION_LIST(environment(n), KAV_ADT_DEFINITION_NIL_LIST()));
+      block(n),
+      KAV_ADT_DEFINITION_LIST(environment(n),
+                              KAV_ADT_DEFINITION_LIST(system(n), KAV_ADT_DEFINITION_NIL_LIST())));
   return KAV_ADT_PROGRAM(at("m", 1), KAV_ADT_NIL_PROGRAM_LIST(), definitions,
                          KAV_ADT_NIL_CHANNEL_LIST(), KAV_ADT_NIL_PARAM_LIST(),
                          KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(), KAV_ADT_NIL_CALL_LIST(),
