@@ -97,9 +97,11 @@ class call_path {
     order_.push_back(number);
     members_.insert(number);
   }
+  /// Takes the members out one by one: clearing the whole set would cost its
+  /// bucket count each time, and the path is emptied once per chain.
   void clear() {
+    for (ADT_NAT number : order_) members_.erase(number);
     order_.clear();
-    members_.clear();
   }
   /// The path as a list, the newest callee at the head.
   KAV_NAT_LIST list() const {
