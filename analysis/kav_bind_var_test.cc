@@ -252,4 +252,37 @@ TEST_F(BindVar, AStatementSequenceOfAMillionStatementsIsWalkedWithoutRecursion) 
   EXPECT_EQ(body->SEQUENCE_STATEMENT.flag, 1);
 }
 
+TEST_F(BindVar, DeepParenthesesAndLongOperatorChainsAreBoundWithoutRecursion) {
+  constexpr int kDepth = 100000;
+  // y := ((...(x)...)) + x + x + ... with kDepth parentheses and kDepth operands
+  KAV_BASIC_EXPRESSION innermost = name("x");
+  KAV_EXPRESSION nested = operand(innermost);
+  for (int i = 0; i < kDepth; ++i) nested = operand(KAV_ADT_BASIC_EXPRESSION_EXPRESSION(nested));
+  KAV_BASIC_EXPRESSION last = name("x");
+  KAV_EXPRESSION chain = nested;
+  for (int i = 0; i < kDepth; ++i) {
+    chain = KAV_ADT_BINARY_EXPRESSION(
+        chain, KAV_BINARY_OPERATOR_ADD,
+        KAV_ADT_UNARY_BASIC_EXPRESSION(i + 1 == kDepth ? last : name("x")));
+  }
+  KAV_BLOCK block = KAV_ADT_BLOCK(
+      at("B"), KAV_ADT_NIL_CONST_PARAMETERS(),
+      KAV_ADT_BLOCK_INOUT_PARAMETERS(KAV_ADT_BLOCK_INOUT_PARAMETERS_LIST(
+          KAV_ADT_INOUT_INPUT_PARAMETERS(
+              declarations(vars({var("x")}), KAV_ADT_NIL_OPT_INITIALIZATION())),
+          KAV_ADT_BLOCK_INOUT_PARAMETERS_LIST(
+              KAV_ADT_INOUT_OUTPUT_PARAMETERS(group(vars({var("y")}))),
+              KAV_ADT_NIL_BLOCK_INOUT_PARAMETERS_LIST()))),
+      KAV_ADT_BLOCK_NIL_COM_PARAMETERS(),
+      KAV_ADT_BLOCK_BODY(contents(KAV_ADT_NIL_INSTANCE_LIST(), KAV_ADT_NIL_LOCAL_VARIABLES_LIST(),
+                                  basic(KAV_ADT_BASIC_ASSIGN_STATEMENT(var("y"), chain)))),
+      0, KAV_ADT_NIL_INST_LIST(), KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(),
+      KAV_ADT_NIL_STRING_LIST(), KAV_ADT_NIL_STRING_LIST());
+  output_capture capture;
+  KAV_COMPILE_KAV_BIND_VAR_PROGRAM(program({KAV_ADT_BLOCK_DEFINITION(block)}));
+  EXPECT_EQ(capture.text(), "");
+  EXPECT_EQ(innermost->BASIC_EXPRESSION.No, 1u);
+  EXPECT_EQ(last->BASIC_EXPRESSION.No, 1u);
+}
+
 }  // namespace
