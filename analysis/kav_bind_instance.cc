@@ -3,6 +3,7 @@
 // rules) and the connection messages, over indexed tables.
 #include "analysis/kav_bind_instance.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -29,6 +30,7 @@ constexpr ADT_BOOL kFalse = 0;
 constexpr const char* kKindNames[] = {"constant", "input",   "output",
                                       "send",     "receive", "activation"};
 
+constexpr unsigned kKindBits = 3;                 // a channel kind fits in three bits
 constexpr ADT_NAT kInactiveWithoutInstance = 14;  // internal error: inactive name, no record
 
 constexpr char kListSeparator[] = ", ";
@@ -147,6 +149,11 @@ std::size_t KAV_INST_TABLE::key_hash::operator()(
 
 KAV_INST_TABLE::KAV_INST_TABLE(KAV_INST_LIST list) {
   ostrel_frame frame("KAV_INST_TABLE");
+  std::size_t count = 0;
+  for (KAV_INST_LIST rest = list; KAV_LIST_IS_CONS(rest); rest = rest->INST_LIST.tail) ++count;
+  records_.reserve(count);
+  first_.reserve(count);
+  first_of_name_.reserve(count);
   for (KAV_INST_LIST rest = list; KAV_LIST_IS_CONS(rest); rest = rest->INST_LIST.tail) {
     KAV_TYPE_INST record = rest->INST_LIST.head;
     first_.emplace(std::make_pair(std::string_view(record->Name), record->No), records_.size());
@@ -618,19 +625,31 @@ struct program_state {
     }
   }
 
-  /// The formals of the definition of kinds k1, k2, k3, in table order.
+  /// The formals of the definition of kinds k1, k2, k3, in table order; each
+  /// selection is made once and kept for the next instance of the definition.
   KAV_PARAM_LIST formals(ADT_NAT definition_no, KAV_CHANNEL_KIND k1, KAV_CHANNEL_KIND k2,
-                         KAV_CHANNEL_KIND k3) const {
+                         KAV_CHANNEL_KIND k3) {
     ostrel_frame frame("program_state::formals");
+    const std::uint64_t key = (static_cast<std::uint64_t>(definition_no) << kKindBits * 3) |
+                              (static_cast<std::uint64_t>(k1) << kKindBits * 2) |
+                              (static_cast<std::uint64_t>(k2) << kKindBits) |
+                              static_cast<std::uint64_t>(k3);
+    auto known = selected_formals.find(key);
+    if (known != selected_formals.end()) return known->second;
     auto it = parameters_of.find(definition_no);
-    if (it == parameters_of.end()) return KAV_ADT_NIL_PARAM_LIST();
-    return KAV_COMPILE_KAV_FIND_DEF_PARAM_LIST(definition_no, k1, k2, k3, it->second);
+    KAV_PARAM_LIST selected =
+        it == parameters_of.end()
+            ? KAV_ADT_NIL_PARAM_LIST()
+            : KAV_COMPILE_KAV_FIND_DEF_PARAM_LIST(definition_no, k1, k2, k3, it->second);
+    selected_formals.emplace(key, selected);
+    return selected;
   }
 
   ADT_BOOL merge;
   ADT_BOOL sync;
   KAV_PARAM_LIST parameters;
   std::unordered_map<ADT_NAT, KAV_PARAM_LIST> parameters_of;
+  std::unordered_map<std::uint64_t, KAV_PARAM_LIST> selected_formals;
   KAV_MEM_LIST memories;
   channel_set channels;
   KAV_CST_LIST constants = KAV_ADT_NIL_CST_LIST();
