@@ -18,15 +18,14 @@ void KAV_COMPILE_KAV_GENERATE_CODE_PROGRAM(KAV_PROGRAM program, const char* tool
 void KAV_COMPILE_KAV_GENERATE_PROGRAM_REC(KAV_PROGRAM program, ADT_BOOL merge, ADT_BOOL sync,
                                           ADT_BOOL show_all, ADT_BOOL only_root,
                                           ADT_STRING root_name, ADT_STRING root_arguments);
-void KAV_COMPILE_KAV_GENERATE_PROGRAM_LIST(KAV_PROGRAM_LIST programs, ADT_BOOL merge,
-                                           ADT_BOOL sync, ADT_BOOL show_all, ADT_BOOL only_root,
+void KAV_COMPILE_KAV_GENERATE_PROGRAM_LIST(KAV_PROGRAM_LIST programs, ADT_BOOL merge, ADT_BOOL sync,
+                                           ADT_BOOL show_all, ADT_BOOL only_root,
                                            ADT_STRING root_name, ADT_STRING root_arguments);
 /// A new line before each definition, and one more after the last (also for an
 /// empty list).
 void KAV_COMPILE_KAV_GENERATE_DEFINITION_LIST(KAV_DEFINITION_LIST definitions, ADT_BOOL merge,
-                                              ADT_BOOL sync, ADT_BOOL show_all,
-                                              ADT_BOOL only_root, ADT_STRING root_name,
-                                              ADT_STRING root_arguments);
+                                              ADT_BOOL sync, ADT_BOOL show_all, ADT_BOOL only_root,
+                                              ADT_STRING root_name, ADT_STRING root_arguments);
 /// One definition by its kind; with `only_root` a system whose lexeme is not
 /// `root_name` is skipped.
 void KAV_COMPILE_KAV_GENERATE_DEFINITION(KAV_DEFINITION definition, ADT_BOOL merge, ADT_BOOL sync,

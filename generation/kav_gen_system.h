@@ -22,9 +22,9 @@ void KAV_COMPILE_KAV_PRINT_PROC_INSTANCE_LIST(ADT_STRING system, KAV_INST_LIST i
 /// One group of the parallel composition at `level`: the block instances
 /// (`blocks`) or the environment and medium instances of `instances`, in list
 /// order. `first` is true while no instance of the group has been written.
-void KAV_COMPILE_KAV_PRINT_SYSTEM_INSTANCE_LIST(ADT_STRING system, ADT_BOOL blocks,
-                                                ADT_BOOL& first, ADT_BOOL merge, ADT_BOOL sync,
-                                                ADT_NAT level, KAV_INST_LIST instances);
+void KAV_COMPILE_KAV_PRINT_SYSTEM_INSTANCE_LIST(ADT_STRING system, ADT_BOOL blocks, ADT_BOOL& first,
+                                                ADT_BOOL merge, ADT_BOOL sync, ADT_NAT level,
+                                                KAV_INST_LIST instances);
 
 /// The scheduler's guard «(Block == VESK_a) or (Block == VESK_b)».
 void KAV_COMPILE_KAV_PRINT_INACTIVE_INSTANCES_LIST(KAV_STRING_LIST inactive);
