@@ -152,16 +152,19 @@ KAV_ARGUMENT initial_value(KAV_TYPE_VAR formal) {
 }
 
 void wrong_io(const naming& names, KAV_ARGUMENT found, bool expected_input) {
+  ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_PRINT_ERROR_WRONG_IO_ARGUMENT(
       names.instance, found, expected_input ? kTrue : kFalse, names.written, names.computed);
 }
 
 void unexpected(const naming& names, KAV_ARGUMENT argument) {
+  ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_PRINT_ERROR_UNEXPECTED_ARGUMENT(names.instance, argument, names.written,
                                                   names.computed);
 }
 
 void uninitialized(const naming& names) {
+  ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_PRINT_ERROR_UNINITIALIZED_PARAMETER(names.instance, names.written,
                                                       names.computed);
 }

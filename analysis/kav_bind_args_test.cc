@@ -716,3 +716,28 @@ TEST_F(BindArgs, BodyCallMessagesOfAComputedInstanceNameTheWrittenName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BindArgs, DeepAndLongBodiesAreWalkedWithoutRecursion) {
+  constexpr int kDepth = 100000;
+  // A sequence of kDepth statements, the last a signal nested kDepth deep.
+  KAV_STATEMENT innermost = basic(KAV_ADT_BASIC_NIL_STATEMENT());
+  KAV_STATEMENT nested = innermost;
+  for (int i = 0; i < kDepth; ++i) {
+    nested = KAV_ADT_SIGNAL_STATEMENT(KAV_ADT_SINGLE_SEND_COM_VARIABLE_LIST(variable("s")), nested,
+                                      0, "", T);
+  }
+  KAV_STATEMENT body = nested;
+  for (int i = 0; i < kDepth; ++i)
+    body = KAV_ADT_SEQUENCE_STATEMENT(KAV_ADT_BASIC_NIL_STATEMENT(), body, F);
+  KAV_ID_TABLE bindings;
+  KAV_INST_LIST table = KAV_ADT_NIL_INST_LIST();
+  output_capture capture;
+  KAV_COMPILE_KAV_BUILD_BODY(body, params({}), F, bindings, table);
+  EXPECT_EQ(capture.text(), "");
+  EXPECT_STREQ(nested->SIGNAL_STATEMENT.gate, "_s");
+  EXPECT_EQ(nested->SIGNAL_STATEMENT.flag, F);
+}
+
+}  // namespace

@@ -60,6 +60,7 @@ class remaining_edges {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   static constexpr std::size_t kStart = static_cast<std::size_t>(-1);
   std::size_t next(ADT_NAT callee, std::size_t place, bool forward) const {
+    ostrel_frame frame(__func__);
     auto found = by_callee_.find(callee);
     if (found == by_callee_.end() || found->second.empty()) return kNone;
     const std::set<std::size_t>& places = found->second;
@@ -72,6 +73,7 @@ class remaining_edges {
     return *std::prev(it);
   }
   void remove(std::size_t place) {
+    ostrel_frame frame(__func__);
     all_.erase(place);
     by_callee_[edges_[place]->Callee].erase(place);
   }
@@ -100,11 +102,13 @@ class call_path {
   /// Takes the members out one by one: clearing the whole set would cost its
   /// bucket count each time, and the path is emptied once per chain.
   void clear() {
+    ostrel_frame frame(__func__);
     for (ADT_NAT number : order_) members_.erase(number);
     order_.clear();
   }
   /// The path as a list, the newest callee at the head.
   KAV_NAT_LIST list() const {
+    ostrel_frame frame(__func__);
     KAV_NAT_LIST list = KAV_ADT_NIL_NAT_LIST();
     for (ADT_NAT number : order_) list = KAV_ADT_NAT_LIST(number, list);
     return list;
