@@ -21,6 +21,7 @@ namespace {
 
 constexpr ADT_BOOL kTrue = 1;
 constexpr ADT_BOOL kFalse = 0;
+constexpr std::size_t kHashMultiplier = 1000003;  // mixes the parts of a composite hash key
 
 bool is_true(ADT_BOOL value) {
   return value == 1;
@@ -117,7 +118,7 @@ class constant_index {
  private:
   struct path_hash {
     std::size_t operator()(const std::pair<std::string_view, ADT_NAT>& key) const {
-      return std::hash<std::string_view>()(key.first) * 31 + key.second;
+      return std::hash<std::string_view>()(key.first) * kHashMultiplier + key.second;
     }
   };
   struct owner {

@@ -31,6 +31,7 @@ constexpr const char* kKindNames[] = {"constant", "input",   "output",
                                       "send",     "receive", "activation"};
 
 constexpr unsigned kKindBits = 3;                 // a channel kind fits in three bits
+constexpr std::size_t kHashMultiplier = 1000003;  // mixes the parts of a composite hash key
 constexpr ADT_NAT kInactiveWithoutInstance = 14;  // internal error: inactive name, no record
 
 constexpr char kListSeparator[] = ", ";
@@ -144,7 +145,7 @@ KAV_CHANNEL_KIND complement(KAV_CHANNEL_KIND kind) {
 
 std::size_t KAV_INST_TABLE::key_hash::operator()(
     const std::pair<std::string_view, ADT_NAT>& key) const {
-  return std::hash<std::string_view>()(key.first) * 31 + key.second;
+  return std::hash<std::string_view>()(key.first) * kHashMultiplier + key.second;
 }
 
 KAV_INST_TABLE::KAV_INST_TABLE(KAV_INST_LIST list) {
@@ -354,7 +355,9 @@ void KAV_COMPILE_KAV_CHECK_SYNCHRO_LIST(const KAV_SYNCHRO_TABLE& synchro, KAV_ID
   };
   struct group_hash {
     std::size_t operator()(const group_key& key) const {
-      return (static_cast<std::size_t>(key.block_no) * 1000003u + key.env_med_no) * 8u + key.kind;
+      return (static_cast<std::size_t>(key.block_no) * kHashMultiplier + key.env_med_no)
+                 << kKindBits |
+             key.kind;
     }
   };
   const std::vector<KAV_TYPE_SYNCHRO>& records = synchro.records();
