@@ -32,7 +32,6 @@ constexpr char kProcess[] = "process ";
 constexpr char kIs[] = " is";
 constexpr char kEndProcess[] = "end process";
 constexpr char kGatesOpen[] = " [";
-constexpr char kGatesOpenTight[] = "[";
 constexpr char kGatesClose[] = "]";
 constexpr char kListSeparator[] = ", ";
 constexpr char kTypedAs[] = " : ";
@@ -623,7 +622,7 @@ void write_instance_call(ADT_STRING system, KAV_TYPE_INST instance, ADT_BOOL syn
   ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_PRINT_INDENT(level);
   KAV_WRITE_STRING(process_name(system, instance));
-  KAV_WRITE_STRING(kGatesOpenTight);
+  KAV_WRITE_STRING(kGatesOpen);
   const bool block = instance->is_block == 1;
   ADT_BOOL first = 1;
   if (is_true(sync) && block) {
