@@ -741,3 +741,73 @@ TEST_F(BindArgs, DeepAndLongBodiesAreWalkedWithoutRecursion) {
 }
 
 }  // namespace
+
+namespace {
+
+constexpr ADT_NAT kA = 11;  // the block being bound
+
+KAV_BLOCK block_of(KAV_CONST_PARAMETERS constants, KAV_BLOCK_BODY body) {
+  return KAV_ADT_BLOCK(id("A"), constants, KAV_ADT_BLOCK_NIL_INOUT_PARAMETERS(),
+                       KAV_ADT_BLOCK_NIL_COM_PARAMETERS(), body, kA, KAV_ADT_NIL_INST_LIST(),
+                       KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(), KAV_ADT_NIL_STRING_LIST(),
+                       strings({"K"}));
+}
+
+TEST_F(BindArgs, BlockGetsItsInstancesMemoriesAndConstants) {
+  KAV_PARAM_LIST formals =
+      params({param("_nat", KAV_CHANNEL_KIND_CONST, var_list({formal("N")}), kB),
+              param("_nat", KAV_CHANNEL_KIND_INPUT, var_list({formal("a")}), kB)});
+  KAV_MEM_LIST memories = list_of({KAV_ADT_MEM(var("VESK_m", KAV_ADT_BASIC_TYPE_NAT()), kB, ""),
+                                   KAV_ADT_MEM(var("VESK_own", KAV_ADT_BASIC_TYPE_NAT()), kA, "")},
+                                  KAV_ADT_MEM_LIST, KAV_ADT_NIL_MEM_LIST());
+  KAV_BASIC_STATEMENT call = call_of("X", arguments({in_arg("e")}));
+  KAV_BLOCK block = block_of(
+      KAV_ADT_CONST_PARAMETERS(
+          list_of({KAV_ADT_VARIABLE_DECLARATION(variables({"K"}), KAV_ADT_BASIC_TYPE_NAT(),
+                                                KAV_ADT_NIL_OPT_INITIALIZATION())},
+                  KAV_ADT_CONS_VARIABLE_DECLARATION_LIST, KAV_ADT_NIL_VARIABLE_DECLARATION_LIST())),
+      KAV_ADT_BLOCK_BODY(KAV_ADT_BLOCK_MEDIUM_ENV_CONTENTS(
+          instance_list({declaration("B", kB, {instance_name("X")},
+                                     KAV_ADT_CONST_ARGUMENTS(arguments({in_arg("n")})))}),
+          KAV_ADT_NIL_LOCAL_VARIABLES_LIST(), basic(call), KAV_ADT_NIL_VAR_LIST())));
+  KAV_CST_LIST constants = KAV_ADT_NIL_CST_LIST();
+  output_capture capture;
+  KAV_COMPILE_KAV_BUILD_BLOCK(block, memories, formals, F, constants);
+  EXPECT_EQ(capture.text(), "");
+  // The constant argument of X, put before the block's own constant K.
+  EXPECT_EQ(cst_names(constants), (std::vector<std::string>{"VESK_N", "VESK_K"}));
+  EXPECT_STREQ(constants->CST_LIST.head->Extra_Name, "X");
+  EXPECT_EQ(constants->CST_LIST.head->Caller_No, kA);
+  EXPECT_EQ(constants->CST_LIST.tail->CST_LIST.head->Unused, T);
+  ASSERT_EQ(block->instances->tag, KAV_INST_LIST_TAG);
+  EXPECT_STREQ(block->instances->INST_LIST.head->Name, "X");
+  EXPECT_EQ(block->instances->INST_LIST.head->is_block, T);
+  EXPECT_EQ(mem_names(block->memories), (std::vector<std::string>{"VESK_own"}));
+  EXPECT_EQ(mem_names(call->BASIC_CALL_STATEMENT.memories), (std::vector<std::string>{"X_VESK_m"}));
+}
+
+TEST_F(BindArgs, ExternalBlockGetsItsPragmaTables) {
+  KAV_PARAM_LIST formals =
+      params({param("_nat", KAV_CHANNEL_KIND_CONST, var_list({formal("K")}), kA),
+              param("_nat", KAV_CHANNEL_KIND_INPUT, var_list({formal("a")}), kA),
+              param("_nat", KAV_CHANNEL_KIND_OUTPUT, var_list({formal("b")}), kA)});
+  KAV_EXTERNAL_PRAGMA pragma =
+      KAV_ADT_PLOM_EXTERNAL_PRAGMA("STEP", KAV_ADT_NIL_PARAM_LIST(), KAV_ADT_NIL_PARAM_LIST());
+  KAV_BLOCK block = block_of(KAV_ADT_NIL_CONST_PARAMETERS(), KAV_ADT_BLOCK_BODY_EXTERNAL(pragma));
+  KAV_CST_LIST constants = KAV_ADT_NIL_CST_LIST();
+  output_capture capture;
+  KAV_COMPILE_KAV_BUILD_BLOCK(block, KAV_ADT_NIL_MEM_LIST(), formals, F, constants);
+  EXPECT_EQ(capture.text(), "");
+  EXPECT_EQ(
+      describe(KAV_ADT_ACTUAL_PARAM_LIST(
+                   KAV_ADT_ACTUAL_PARAM(
+                       pragma->PLOM_EXTERNAL_PRAGMA.const_param_table->PARAM_LIST.head->Channel,
+                       KAV_CHANNEL_KIND_CONST, KAV_ADT_NIL_ARG_LIST(), F),
+                   KAV_ADT_NIL_ACTUAL_PARAM_LIST()))
+          .size(),
+      1u);
+  EXPECT_EQ(constants->tag, KAV_NIL_CST_LIST_TAG);
+  EXPECT_EQ(block->instances->tag, KAV_NIL_INST_LIST_TAG);
+}
+
+}  // namespace
