@@ -798,14 +798,13 @@ TEST_F(BindArgs, ExternalBlockGetsItsPragmaTables) {
   output_capture capture;
   KAV_COMPILE_KAV_BUILD_BLOCK(block, KAV_ADT_NIL_MEM_LIST(), formals, F, constants);
   EXPECT_EQ(capture.text(), "");
-  EXPECT_EQ(
-      describe(KAV_ADT_ACTUAL_PARAM_LIST(
-                   KAV_ADT_ACTUAL_PARAM(
-                       pragma->PLOM_EXTERNAL_PRAGMA.const_param_table->PARAM_LIST.head->Channel,
-                       KAV_CHANNEL_KIND_CONST, KAV_ADT_NIL_ARG_LIST(), F),
-                   KAV_ADT_NIL_ACTUAL_PARAM_LIST()))
-          .size(),
-      1u);
+  auto length = [](KAV_PARAM_LIST list) {
+    std::size_t n = 0;
+    for (; list->tag == KAV_PARAM_LIST_TAG; list = list->PARAM_LIST.tail) ++n;
+    return n;
+  };
+  EXPECT_EQ(length(pragma->PLOM_EXTERNAL_PRAGMA.const_param_table), 1u);
+  EXPECT_EQ(length(pragma->PLOM_EXTERNAL_PRAGMA.inout_param_table), 2u);
   EXPECT_EQ(constants->tag, KAV_NIL_CST_LIST_TAG);
   EXPECT_EQ(block->instances->tag, KAV_NIL_INST_LIST_TAG);
 }
