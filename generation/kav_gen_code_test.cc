@@ -29,29 +29,6 @@ struct options {
   const char* root_arguments = "";
 };
 
-KAV_CHANNEL_LIST channel_list(std::initializer_list<KAV_TYPE_CHANNEL> items) {
-  return kav_tree_testing::list_of(items, KAV_ADT_CHANNEL_LIST, KAV_ADT_NIL_CHANNEL_LIST());
-}
-
-KAV_TYPE_CHANNEL nat_channel(bool merged) {
-  return KAV_ADT_CHANNEL("_nat32", "", types({nat32()}), merged ? 1 : 0);
-}
-
-KAV_DEFINITION_LIST definition_list(std::initializer_list<KAV_DEFINITION> items) {
-  return kav_tree_testing::list_of(items, KAV_ADT_DEFINITION_LIST, KAV_ADT_DEFINITION_NIL_LIST());
-}
-
-KAV_PROGRAM program(ADT_STRING name, KAV_DEFINITION_LIST definitions, KAV_CHANNEL_LIST channels,
-                    std::initializer_list<ADT_STRING> block_instances, ADT_STRING root,
-                    KAV_PROGRAM_LIST imported = KAV_ADT_NIL_PROGRAM_LIST()) {
-  return KAV_ADT_PROGRAM(kav_tree_testing::id(name), imported, definitions, channels,
-                         KAV_ADT_NIL_PARAM_LIST(), KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(),
-                         KAV_ADT_NIL_CALL_LIST(), KAV_ADT_NIL_TYPE_LIST(), KAV_ADT_NIL_MEM_LIST(),
-                         KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_MEM_LIST(),
-                         KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_MEM_LIST(),
-                         kav_tree_testing::strings(block_instances), root);
-}
-
 std::string module_of(KAV_PROGRAM p, options o = {}) {
   return written([&] {
     KAV_COMPILE_KAV_GENERATE_CODE_PROGRAM(p, "vesk2plom", "3.3", "", o.merge, o.sync, o.show_all,

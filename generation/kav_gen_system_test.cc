@@ -301,38 +301,6 @@ end process
       << text;
 }
 
-/// An environment E writing a (shared with block B) and an unconnected gate,
-/// activating B; B has a constant, a memory and an unconnected output.
-KAV_SYSTEM environment_system() {
-  arg_flags unconnected;
-  unconnected.connected = false;
-  KAV_TYPE_VAR w = formal("w", KAV_ADT_BASIC_TYPE_BOOL());
-  KAV_TYPE_VAR y = formal("y", nat32());
-  KAV_TYPE_VAR activation = formal("act", KAV_ADT_BASIC_TYPE_BOOL());
-  KAV_TYPE_INST e = other_instance(
-      "E", "Env",
-      params({nat_output("_a", "a", "z", false),
-              actual(KAV_CHANNEL_KIND_OUTPUT, "_DUMMY_OUT_E_w", "_bool",
-                     types({KAV_ADT_BASIC_TYPE_BOOL()}),
-                     args({kav_plom_testing::arg(
-                         KAV_ADT_OUT_ARGUMENT(
-                             KAV_ADT_VARIABLE(KAV_ADT_IDENTIFIER("DUMMY_OUT_E_w", "", 0), 0), w),
-                         w, unconnected)})),
-              actual(KAV_CHANNEL_KIND_ACTIVATION, "_B", "_bool", types({KAV_ADT_BASIC_TYPE_BOOL()}),
-                     args({in_arg("B", activation)}))}));
-  KAV_TYPE_INST b = block_instance(
-      "B", "Blk",
-      params({nat_input("_a", "a", "x", false),
-              actual(KAV_CHANNEL_KIND_OUTPUT, "", "_nat32", types({nat32()}),
-                     args({kav_plom_testing::arg(
-                         KAV_ADT_OUT_ARGUMENT(
-                             KAV_ADT_VARIABLE(KAV_ADT_IDENTIFIER("DUMMY_OUT_B_y", "", 0), 0), y),
-                         y, unconnected)}))}),
-      kav_gen_blocks_testing::constants({kav_gen_blocks_testing::constant("B_VESK_K", nat32())}),
-      kav_gen_blocks_testing::memories({"B_VESK_m"}, KAV_ADT_BASIC_TYPE_BOOL()));
-  return system("Sys", instance_list({e, b}), {});
-}
-
 TEST_F(PlomSystem, EnvironmentWithUnconnectedGateAndBlockWithDeclarations) {
   const std::string expected = R"(
 (* Definition of instance B in entity Sys *)

@@ -5,6 +5,8 @@
 
 #include <initializer_list>
 
+#include "model/kav_tree_testing.h"
+
 #include "generation/kav_gen_blocks_testing.h"
 #include "plom/kav_plom_testing.h"
 #include "runtime/kelvon_predefined.h"
@@ -84,6 +86,80 @@ inline KAV_SYSTEM top_system(bool all_inactive = false, bool with_inactive = tru
       "Q", "Inc", params({nat_input("_v", "v", "x", false), nat_output("_w", "w", "y", true)}));
   if (with_inactive) return system("Top", instance_list({p, q}), {"P", "Q"}, all_inactive);
   return system("Top", instance_list({p, q}), {}, all_inactive);
+}
+
+inline KAV_CHANNEL_LIST channel_list(std::initializer_list<KAV_TYPE_CHANNEL> items) {
+  return kav_tree_testing::list_of(items, KAV_ADT_CHANNEL_LIST, KAV_ADT_NIL_CHANNEL_LIST());
+}
+
+inline KAV_TYPE_CHANNEL nat_channel(bool merged) {
+  return KAV_ADT_CHANNEL("_nat32", "", types({nat32()}), merged ? 1 : 0);
+}
+
+inline KAV_DEFINITION_LIST definition_list(std::initializer_list<KAV_DEFINITION> items) {
+  return kav_tree_testing::list_of(items, KAV_ADT_DEFINITION_LIST, KAV_ADT_DEFINITION_NIL_LIST());
+}
+
+/// A program with its channels, block instances and root name; the other
+/// tables empty.
+inline KAV_PROGRAM program(ADT_STRING name, KAV_DEFINITION_LIST definitions,
+                           KAV_CHANNEL_LIST channels,
+                           std::initializer_list<ADT_STRING> block_instances, ADT_STRING root,
+                           KAV_PROGRAM_LIST imported = KAV_ADT_NIL_PROGRAM_LIST()) {
+  return KAV_ADT_PROGRAM(kav_tree_testing::id(name), imported, definitions, channels,
+                         KAV_ADT_NIL_PARAM_LIST(), KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(),
+                         KAV_ADT_NIL_CALL_LIST(), KAV_ADT_NIL_TYPE_LIST(), KAV_ADT_NIL_MEM_LIST(),
+                         KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_MEM_LIST(),
+                         KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_MEM_LIST(),
+                         kav_tree_testing::strings(block_instances), root);
+}
+
+/// An environment E writing a (shared with block B) and an unconnected gate,
+/// activating B; B has a constant, a memory and an unconnected output.
+inline KAV_SYSTEM environment_system() {
+  arg_flags unconnected;
+  unconnected.connected = false;
+  KAV_TYPE_VAR w = formal("w", KAV_ADT_BASIC_TYPE_BOOL());
+  KAV_TYPE_VAR y = formal("y", nat32());
+  KAV_TYPE_VAR activation = formal("act", KAV_ADT_BASIC_TYPE_BOOL());
+  KAV_TYPE_INST e = other_instance(
+      "E", "Env",
+      params({nat_output("_a", "a", "z", false),
+              actual(KAV_CHANNEL_KIND_OUTPUT, "_DUMMY_OUT_E_w", "_bool",
+                     types({KAV_ADT_BASIC_TYPE_BOOL()}),
+                     args({kav_plom_testing::arg(
+                         KAV_ADT_OUT_ARGUMENT(
+                             KAV_ADT_VARIABLE(KAV_ADT_IDENTIFIER("DUMMY_OUT_E_w", "", 0), 0), w),
+                         w, unconnected)})),
+              actual(KAV_CHANNEL_KIND_ACTIVATION, "_B", "_bool", types({KAV_ADT_BASIC_TYPE_BOOL()}),
+                     args({in_arg("B", activation)}))}));
+  KAV_TYPE_INST b = block_instance(
+      "B", "Blk",
+      params({nat_input("_a", "a", "x", false),
+              actual(KAV_CHANNEL_KIND_OUTPUT, "", "_nat32", types({nat32()}),
+                     args({kav_plom_testing::arg(
+                         KAV_ADT_OUT_ARGUMENT(
+                             KAV_ADT_VARIABLE(KAV_ADT_IDENTIFIER("DUMMY_OUT_B_y", "", 0), 0), y),
+                         y, unconnected)}))}),
+      kav_gen_blocks_testing::constants({kav_gen_blocks_testing::constant("B_VESK_K", nat32())}),
+      kav_gen_blocks_testing::memories({"B_VESK_m"}, KAV_ADT_BASIC_TYPE_BOOL()));
+  return system("Sys", instance_list({e, b}), {});
+}
+
+/// The block Inc (in x : nat32, out y : nat32) whose body is y := x + 1.
+inline KAV_DEFINITION inc_block() {
+  using namespace kav_gen_blocks_testing;
+  KAV_BLOCK_INOUT_PARAMETERS_LIST groups = KAV_ADT_BLOCK_INOUT_PARAMETERS_LIST(
+      KAV_ADT_INOUT_INPUT_PARAMETERS(declaration_list({declaration({"x"}, nat32())})),
+      KAV_ADT_BLOCK_INOUT_PARAMETERS_LIST(
+          KAV_ADT_INOUT_OUTPUT_PARAMETERS(declarations({"y"}, nat32())),
+          KAV_ADT_NIL_BLOCK_INOUT_PARAMETERS_LIST()));
+  KAV_BLOCK_BODY body = KAV_ADT_BLOCK_BODY(
+      contents(single(assign("y", binary("x", KAV_BINARY_OPERATOR_ADD, number("1"))))));
+  return KAV_ADT_BLOCK_DEFINITION(KAV_ADT_BLOCK(
+      id("Inc"), KAV_ADT_NIL_CONST_PARAMETERS(), KAV_ADT_BLOCK_INOUT_PARAMETERS(groups),
+      KAV_ADT_BLOCK_NIL_COM_PARAMETERS(), body, 0, KAV_ADT_NIL_INST_LIST(), KAV_ADT_NIL_MEM_LIST(),
+      KAV_ADT_NIL_CST_LIST(), KAV_ADT_NIL_STRING_LIST(), KAV_ADT_NIL_STRING_LIST()));
 }
 
 }  // namespace kav_gen_system_testing
