@@ -98,6 +98,7 @@ void KAV_COMPILE_KAV_PRINT_LABELS_IO_GATE(KAV_ACTUAL_PARAM_LIST params, ADT_BOOL
 }
 
 bool is_signal_kind(KAV_CHANNEL_KIND kind) {
+  ostrel_frame frame(__func__);
   return kind == KAV_CHANNEL_KIND_INPUT || kind == KAV_CHANNEL_KIND_OUTPUT ||
          kind == KAV_CHANNEL_KIND_COM_INPUT || kind == KAV_CHANNEL_KIND_COM_OUTPUT;
 }
