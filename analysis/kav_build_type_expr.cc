@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "model/kav_config.h"
@@ -340,9 +341,15 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
   f.int32_default = int32_default;
   auto it = done_.find(key(f));
   if (it != done_.end()) {
+    // The net effect of the earlier writes: the last value of each field. It
+    // is logged again for the typings under way, whose own repeats may ask for
+    // it; only the last values are logged, so repeats of repeats stay small.
     const Outcome o = it->second;
-    for (std::size_t i = o.writes_begin; i < o.writes_end; ++i) {
-      const Write w = writes_[i];
+    std::map<std::pair<const void*, WriteKind>, std::size_t> last;
+    for (std::size_t i = o.writes_begin; i < o.writes_end; ++i)
+      last[{writes_[i].node, writes_[i].kind}] = i;
+    for (const auto& entry : last) {
+      const Write w = writes_[entry.second];
       apply(w);
       writes_.push_back(w);
     }
