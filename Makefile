@@ -1,14 +1,19 @@
 # Two commands for a new user: `make run` and `make test`.
 JOBS ?= $(shell nproc)
 CMAKE ?= cmake
+# Where `make install` puts bin/vesk2plom and share/man/man1/vesk2plom.1.
+PREFIX ?= /usr/local
 
-.PHONY: all build run test asan clean bench
+.PHONY: all build run test asan clean bench install
 
 all: build
 
 build:
 	$(CMAKE) -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DVESK_TESTS=OFF
 	$(CMAKE) --build build/release -j $(JOBS) --target vesk2plom
+
+install: build
+	$(CMAKE) --install build/release --prefix $(PREFIX)
 
 # Translate the example model in examples/ (outputs stay in examples/).
 run: build
