@@ -41,6 +41,10 @@ constexpr char kListSeparator[] = ", ";
 constexpr char kAddressOf[] = "&";
 constexpr char kNoText[] = "";
 
+constexpr ADT_BOOL kInput = 0;
+constexpr ADT_BOOL kOutput = 1;
+constexpr ADT_BOOL kUpperCase = 1;
+constexpr ADT_BOOL kAsWritten = 0;
 constexpr ADT_BOOL kTypePass = 1;
 constexpr ADT_BOOL kBlockPass = 0;
 
@@ -155,8 +159,8 @@ void KAV_COMPILE_KAV_PRINT_C_CONST_PARAMETERS(KAV_CONST_PARAMETERS constants, c_
                                               ADT_BOOL& first) {
   ostrel_frame frame(__func__);
   if (constants->tag != KAV_CONST_PARAMETERS_TAG) return;
-  KAV_COMPILE_KAV_PRINT_C_VARIABLE_DECLARATION_LIST(constants->CONST_PARAMETERS.declarations, 0,
-                                                    form, first);
+  KAV_COMPILE_KAV_PRINT_C_VARIABLE_DECLARATION_LIST(constants->CONST_PARAMETERS.declarations,
+                                                    kInput, form, first);
 }
 
 void KAV_COMPILE_KAV_PRINT_C_INOUT_PARAMETERS(KAV_INOUT_PARAMETERS group, c_form form,
@@ -169,7 +173,7 @@ void KAV_COMPILE_KAV_PRINT_C_INOUT_PARAMETERS(KAV_INOUT_PARAMETERS group, c_form
       return;
     case KAV_INOUT_OUTPUT_PARAMETERS_TAG:
       KAV_COMPILE_KAV_PRINT_C_VARIABLE_DECLARATION_LIST_NON_INIT(
-          group->INOUT_OUTPUT_PARAMETERS.declarations, 1, form, first);
+          group->INOUT_OUTPUT_PARAMETERS.declarations, kOutput, form, first);
       return;
   }
   unexpected_code_reached();
@@ -205,13 +209,15 @@ void KAV_COMPILE_KAV_PRINT_C_BLOCK_INOUT_PARAMETERS(KAV_BLOCK_INOUT_PARAMETERS i
 void KAV_COMPILE_KAV_PRINT_C_RECEIVE_PARAMETERS(KAV_RECEIVE_PARAMETERS receive, c_form form,
                                                 ADT_BOOL& first) {
   ostrel_frame frame(__func__);
-  KAV_COMPILE_KAV_PRINT_C_VARIABLE_DECLARATION_LIST_NON_INIT(receive->declarations, 0, form, first);
+  KAV_COMPILE_KAV_PRINT_C_VARIABLE_DECLARATION_LIST_NON_INIT(receive->declarations, kInput, form,
+                                                             first);
 }
 
 void KAV_COMPILE_KAV_PRINT_C_SEND_PARAMETERS(KAV_SEND_PARAMETERS send, c_form form,
                                              ADT_BOOL& first) {
   ostrel_frame frame(__func__);
-  KAV_COMPILE_KAV_PRINT_C_VARIABLE_DECLARATION_LIST_NON_INIT(send->declarations, 1, form, first);
+  KAV_COMPILE_KAV_PRINT_C_VARIABLE_DECLARATION_LIST_NON_INIT(send->declarations, kOutput, form,
+                                                             first);
 }
 
 void KAV_COMPILE_KAV_PRINT_C_COM_PARAMETERS(KAV_COM_PARAMETERS group, c_form form,
@@ -276,7 +282,7 @@ void KAV_COMPILE_KAV_GENERATE_C_VARIABLE(KAV_VARIABLE output, KAV_TYPE type, con
   const ADT_STRING suffix = ADT_TO_STRING_NAT(number);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
   KAV_WRITE_STRING(kIfndef);
-  write_prefixed(block.name, 0, KAV_COMPILE_KAV_GET_VESK_PREFIX_TYPE());
+  write_prefixed(block.name, kAsWritten, KAV_COMPILE_KAV_GET_VESK_PREFIX_TYPE());
   KAV_WRITE_STRING(suffix);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
@@ -518,16 +524,17 @@ void KAV_COMPILE_KAV_GENERATE_C_IDENTIFIER(KAV_IDENTIFIER identifier, ADT_BOOL u
 
 void KAV_COMPILE_KAV_GENERATE_C_TYPE(KAV_TYPE type) {
   ostrel_frame frame(__func__);
-  write_prefixed(KAV_COMPILE_KAV_GET_TYPE_NAME(type), 1, KAV_COMPILE_KAV_GET_VESK_PREFIX_TYPE());
+  write_prefixed(KAV_COMPILE_KAV_GET_TYPE_NAME(type), kUpperCase,
+                 KAV_COMPILE_KAV_GET_VESK_PREFIX_TYPE());
 }
 
 void KAV_COMPILE_KAV_GENERATE_C_TYPE_DEFINITION(KAV_TYPE_DEFINITION definition) {
   ostrel_frame frame(__func__);
   KAV_WRITE_STRING(kTypedef);
-  KAV_COMPILE_KAV_GENERATE_C_IDENTIFIER(definition->name, 1,
+  KAV_COMPILE_KAV_GENERATE_C_IDENTIFIER(definition->name, kUpperCase,
                                         KAV_COMPILE_KAV_GET_DRUSEL_PREFIX_TYPE());
   KAV_WRITE_STRING(kBlank);
-  KAV_COMPILE_KAV_GENERATE_C_IDENTIFIER(definition->name, 1,
+  KAV_COMPILE_KAV_GENERATE_C_IDENTIFIER(definition->name, kUpperCase,
                                         KAV_COMPILE_KAV_GET_VESK_PREFIX_TYPE());
   KAV_WRITE_STRING(kStatementEnd);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();

@@ -44,6 +44,18 @@ constexpr ADT_BOOL kPlainMode = 1;
 constexpr ADT_BOOL kNoQuestion = 0;
 constexpr ADT_BOOL kPatternSide = 0;
 constexpr ADT_BOOL kReplacementSide = 1;
+constexpr ADT_BOOL kPerParameter = 1;
+constexpr ADT_BOOL kPerBlockInstance = 0;
+constexpr ADT_BOOL kVisible = 1;
+constexpr ADT_BOOL kHidden = 0;
+// The merged gate's suffix: every gate text, as written, from the first.
+constexpr ADT_BOOL kFirstCell = 1;
+constexpr ADT_BOOL kNamesMode = 1;
+constexpr ADT_BOOL kAllParameters = 0;
+constexpr ADT_BOOL kAsWritten = 0;
+// The gate filter of the rules: first occurrences of every gate.
+constexpr ADT_BOOL kDeclare = 1;
+constexpr ADT_BOOL kEveryGate = 0;
 
 /// The gate labels have upper-cased names.
 void write_upper(const std::string& text) {
@@ -110,7 +122,7 @@ void print_gate_rule(KAV_TYPE_ACTUAL_PARAM param) {
   write_upper(std::string(KAV_COMPILE_KAV_GET_GATE_PREFIX()) + param->Channel->text);
   KAV_WRITE_STRING(kBlank);
   ADT_NAT group = kGateFirstGroup;
-  ADT_BOOL first = 1;
+  ADT_BOOL first = kFirstCell;
   KAV_COMPILE_KAV_PRINT_LABELS_ARG_LIST(kPatternSide, group, first, param->Variables);
   KAV_WRITE_STRING(kArrow);
   group = kGateFirstGroup;
@@ -126,7 +138,7 @@ void print_merged_rule(KAV_ACTUAL_PARAM_LIST params, ADT_BOOL visible) {
   write_release_label();
   KAV_WRITE_STRING(kMergedOpen);
   KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_MERGED_GATE_PREFIX());
-  KAV_COMPILE_KAV_PRINT_GATE_NAME(params, 1, 1, 0, 0);
+  KAV_COMPILE_KAV_PRINT_GATE_NAME(params, kFirstCell, kNamesMode, kAllParameters, kAsWritten);
   KAV_WRITE_STRING(kMergedClose);
   ADT_BOOL first = 1;
   KAV_COMPILE_KAV_PRINT_LABELS_IO_GATE(params, kPatternSide, kMergedFirstGroup, visible, first);
@@ -151,7 +163,7 @@ void KAV_COMPILE_KAV_PRINT_LABELS_SYSTEM_GATES(ADT_BOOL per_parameter, ADT_BOOL 
       if (instance->is_block == 1) print_merged_rule(params, visible);
       continue;
     }
-    KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(1, 0, gates, params);
+    KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(kDeclare, kEveryGate, gates, params);
     for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
       KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
       if (!is_signal_kind(static_cast<KAV_CHANNEL_KIND>(param->IO_Type))) continue;
@@ -166,7 +178,7 @@ void KAV_COMPILE_KAV_GENERATE_REN_SYSTEM(KAV_SYSTEM system, ADT_BOOL merge, ADT_
                                          ADT_BOOL show_all) {
   ostrel_frame frame(__func__);
   if (sync == 1 || merge == 1) {
-    KAV_COMPILE_KAV_PRINT_LABELS_SYSTEM_GATES(0, 1, system->instances);
+    KAV_COMPILE_KAV_PRINT_LABELS_SYSTEM_GATES(kPerBlockInstance, kVisible, system->instances);
     if (sync == 1) return;
     open_rule();
     write_upper(KAV_COMPILE_KAV_GET_RELEASE_GATE());
@@ -177,9 +189,9 @@ void KAV_COMPILE_KAV_GENERATE_REN_SYSTEM(KAV_SYSTEM system, ADT_BOOL merge, ADT_
     KAV_WRITE_STRING(kQuote);
     return;
   }
-  KAV_COMPILE_KAV_PRINT_LABELS_SYSTEM_GATES(1, 1, system->instances);
+  KAV_COMPILE_KAV_PRINT_LABELS_SYSTEM_GATES(kPerParameter, kVisible, system->instances);
   if (show_all != 1) return;
-  KAV_COMPILE_KAV_PRINT_LABELS_SYSTEM_GATES(1, 0, system->instances);
+  KAV_COMPILE_KAV_PRINT_LABELS_SYSTEM_GATES(kPerParameter, kHidden, system->instances);
   open_rule();
   write_upper(KAV_COMPILE_KAV_GET_LOCK_GATE());
   KAV_WRITE_STRING(kReleaseName);
