@@ -275,6 +275,16 @@ end process
   EXPECT_EQ(text.substr(at), expected_system);
 }
 
+TEST_F(PlomSystem, EnvironmentInSyncModeIsAnInternalError) {
+  KAV_TYPE_INST e = other_instance("E", "Env", params({nat_output("_a", "a", "z", false)}));
+  mode m;
+  m.sync = 1;
+  const std::string text = group_of(system("S", instance_list({e}), {}), m, "Other");
+  EXPECT_NE(text.find("process S_E" + kav_gen_blocks_testing::internal_error(19) + "] is\n"),
+            std::string::npos)
+      << text;
+}
+
 TEST_F(PlomSystem, SystemWithoutInstances) {
   const std::string expected = R"(
 (* Definition of system S *)
