@@ -294,10 +294,12 @@ void entity_walker::run() {
                                                current.flags, nullptr, state_);
         break;
       case step_kind::variable_list: {
+        // Like every variable list of this pass, from the last variable to the
+        // first: the rest is bound before the head.
         auto list = static_cast<KAV_VARIABLE_LIST>(current.node);
         if (!KAV_LIST_IS_CONS(list)) break;
-        push(step_kind::variable_list, list->VARIABLE_LIST.tail, current.flags);
         push(step_kind::variable, list->VARIABLE_LIST.head, current.flags);
+        push(step_kind::variable_list, list->VARIABLE_LIST.tail, current.flags);
         break;
       }
       case step_kind::type:
