@@ -387,11 +387,13 @@ void write_separator(ADT_BOOL& first) {
   }
 }
 
-/// The prefix of the variables of an instance path: path "_" "VESK_", or
-/// "VESK_" alone for the empty path.
+/// The prefix of the variables of an instance path: the path followed by
+/// "VESK_". A copied entry's path already ends with "_" (instance names joined
+/// to the empty path, as its copied name is), so nothing goes between them:
+/// "oo_ii_" gives "oo_ii_VESK_", the empty path "VESK_" alone.
 ADT_STRING instance_prefix(ADT_STRING path) {
   ostrel_frame frame(__func__);
-  return KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(path, KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix));
+  return ADT_CONCAT_STRING(path, KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix));
 }
 
 /// The declarations of `items` that `declared` selects: the comment and "var "

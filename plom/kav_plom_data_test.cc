@@ -541,7 +541,7 @@ TEST_F(KavPlomData, ConstantAndMemoryLists) {
   });
   KAV_CST_LIST own = constants({constant(variable("VESK_a", nat32()))});
   KAV_MEM_LIST mems = memories(
-      {memory(variable("P_VESK_m", nat32()), "P"), memory(variable("P_VESK_n", boolean()), "P")});
+      {memory(variable("P_VESK_m", nat32()), "P_"), memory(variable("P_VESK_n", boolean()), "P_")});
   struct Case {
     const char* what;
     bool memory_list;
@@ -581,12 +581,12 @@ TEST_F(KavPlomData, Declarations) {
   KAV_CST_LIST list = constants({
       constant(variable("VESK_a", nat32())),
       constant(variable("VESK_N", int32()), "", {.in_sys = true}),
-      constant(variable("P_VESK_b", boolean()), "P"),
+      constant(variable("P_VESK_b", boolean()), "P_"),
   });
   KAV_CST_LIST system_only =
       constants({constant(variable("VESK_N", int32()), "", {.in_sys = true})});
   KAV_MEM_LIST mems = memories(
-      {memory(variable("P_VESK_m", nat32()), "P"), memory(variable("P_VESK_n", boolean()), "P")});
+      {memory(variable("P_VESK_m", nat32()), "P_"), memory(variable("P_VESK_n", boolean()), "P_")});
   KAV_VAR_LIST dummies =
       variables({variable("DUMMY_IN_P_x", nat32()), variable("DUMMY_IN_Q_y", boolean())});
   struct Case {
@@ -635,7 +635,7 @@ TEST_F(KavPlomData, Initialisations) {
   KAV_CST_LIST list = constants({
       constant(variable("VESK_a", nat32(), value(one))),
       constant(variable("VESK_N", int32(), value(one)), "", {.in_sys = true}),
-      constant(variable("P_VESK_b", boolean(), value(x)), "P"),
+      constant(variable("P_VESK_b", boolean(), value(x)), "P_"),
       constant(variable("VESK_d", boolean())),
   });
   KAV_CST_LIST first_without_value = constants({
@@ -645,16 +645,16 @@ TEST_F(KavPlomData, Initialisations) {
   // A constant given by a system: its value names the system's constant N,
   // which the list holds after it, or before it.
   KAV_CST_LIST from_system = constants({
-      constant(variable("P_VESK_k", int32(), value(n)), "P", {.init_sys = true}),
+      constant(variable("P_VESK_k", int32(), value(n)), "P_", {.init_sys = true}),
       constant(variable("VESK_N", int32(), value(one)), "", {.in_sys = true}),
   });
   KAV_CST_LIST system_first = constants({
       constant(variable("VESK_N", int32(), value(one)), "", {.in_sys = true}),
-      constant(variable("P_VESK_k", int32(), value(n)), "P", {.init_sys = true}),
+      constant(variable("P_VESK_k", int32(), value(n)), "P_", {.init_sys = true}),
   });
   KAV_MEM_LIST mems = memories({
-      memory(variable("P_VESK_m", nat32(), value(x)), "P"),
-      memory(variable("P_VESK_n", boolean()), "P"),
+      memory(variable("P_VESK_m", nat32(), value(x)), "P_"),
+      memory(variable("P_VESK_n", boolean()), "P_"),
       memory(variable(
           "VESK_q", boolean(),
           value(e(literal(KAV_ADT_BOOL_TRUE_LITERAL_CONSTANT("true", kFile, kLine), boolean()))))),
@@ -783,10 +783,38 @@ TEST_F(KavPlomData, PrefixReachesParenthesesArgumentsAndIndexes) {
   // P_VESK_m := (VESK_Low + 1 of Int);
   EXPECT_EQ(written([&] {
               KAV_COMPILE_KAV_PRINT_MEM_LIST_INITIALIZATION(
-                  memories({memory(variable("P_VESK_m", int32(), value(low_plus_one)), "P")}), 1);
+                  memories({memory(variable("P_VESK_m", int32(), value(low_plus_one)), "P_")}), 1);
             }),
             "      -- Permanent variables initialization\n"
             "      P_VESK_m := (P_VESK_Low + 1 of Int);\n");
+}
+
+// The path of a copied memory or constant already ends with "_" (the instance
+// names joined to the empty path, "oo_ii_" for ii inside oo), like the copied
+// names "oo_ii_VESK_low": the initial values name the copies by that path and
+// "VESK_", with no second "_" between them.
+TEST_F(KavPlomData, InitialValuesOfCopiesNameTheCopiesOfTheirVariables) {
+  KAV_EXPRESSION low_plus_one =
+      e(u(name("low", kVar)), {{KAV_BINARY_OPERATOR_ADD, u(number("1", nat32()))}});
+  KAV_EXPRESSION base_in_parentheses =
+      e(u(paren(e(u(name("base", kVar)), {{KAV_BINARY_OPERATOR_ADD, u(number("1", nat32()))}}))));
+  EXPECT_EQ(
+      written([&] {
+        KAV_COMPILE_KAV_PRINT_MEM_LIST_INITIALIZATION(
+            memories({memory(variable("oo_ii_VESK_high", nat32(), value(low_plus_one)), "oo_ii_"),
+                      memory(variable("oo_VESK_top", nat32(), value(base_in_parentheses)), "oo_")}),
+            1);
+      }),
+      "      -- Permanent variables initialization\n"
+      "      oo_ii_VESK_high := oo_ii_VESK_low + 1 of Nat;\n"
+      "      oo_VESK_top := (oo_VESK_base + 1 of Nat);\n");
+  EXPECT_EQ(written([&] {
+              KAV_COMPILE_KAV_PRINT_CST_LIST_INITIALIZATION(
+                  constants({constant(variable("ii_VESK_j", nat32(), value(low_plus_one)), "ii_")}),
+                  1);
+            }),
+            "      -- Constant variables initialization\n"
+            "      ii_VESK_j := ii_VESK_low + 1 of Nat;\n");
 }
 
 TEST_F(KavPlomData, GlobalConstantsStayReservedInExternalCalls) {
