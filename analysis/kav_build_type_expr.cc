@@ -248,6 +248,24 @@ struct Frame {
   ADT_BOOL in_extern = kFalse;
 };
 
+// Steps of a frame: every frame starts at kStart; an operand, a chain of one
+// and a parenthesised expression finish at kOperandTyped once their one callee
+// is done.
+constexpr int kStart = 0;
+constexpr int kOperandTyped = 1;
+// Steps of a binary chain L op R, named after the typing just finished.
+constexpr int kLogicalLeft = 1;
+constexpr int kLogicalRight = 2;
+constexpr int kHintLeft = 3;
+constexpr int kOperandLast = 4;
+constexpr int kHintRight = 5;
+constexpr int kImposedLeft = 6;
+constexpr int kImposedRight = 7;
+constexpr int kComparedLeft = 8;
+constexpr int kComparedRight = 9;
+// Steps of a unary expression with an operator.
+constexpr int kUnaryOperand = 1;
+constexpr int kCastOperand = 2;
 // Steps of a call operand.
 constexpr int kCallStart = 0;
 constexpr int kCallArray = 1;
@@ -400,8 +418,8 @@ void Typer::step_binary(Frame& f) {
   KAV_BINARY_EXPRESSION node = static_cast<KAV_BINARY_EXPRESSION>(f.node);
   if (node == nullptr) unexpected_code_reached();
   if (node->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
-    if (f.step == 0) {
-      f.step = 1;
+    if (f.step == kStart) {
+      f.step = kOperandTyped;
       call(Kind::unary, node->NIL_BINARY_EXPRESSION.right, f.expected, f.imposed, f.int32_default);
       return;
     }
@@ -415,54 +433,54 @@ void Typer::step_binary(Frame& f) {
   KAV_TYPE u = nullptr;
   ADT_BOOL q = kFalse;
   switch (f.step) {
-    case 0:  // the top-down rule; a logical operator types both with the context
+    case kStart:  // the top-down rule; a logical operator types both with the context
       KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kFalse,
                                                  f.expected, position_, t_, u, q);
       if (is_true(q)) {
-        f.step = 1;
+        f.step = kLogicalLeft;
         call(Kind::binary, left, f.expected, true, false);
         return;
       }
-      f.step = 3;
+      f.step = kHintLeft;
       call(Kind::binary, left, f.expected, false, false);
       return;
-    case 1:
+    case kLogicalLeft:
       f.left_found = is_true(last_found_);
-      f.step = 2;
+      f.step = kLogicalRight;
       call(Kind::unary, right, f.expected, true, false);
       return;
-    case 2:
-    case 7:  // both operands typed with the context
+    case kLogicalRight:
+    case kImposedRight:  // both operands typed with the context
       f.type = last_type_;
       f.found = as_bool(f.left_found && is_true(last_found_));
       break;
-    case 3:  // L typed as a hint
+    case kHintLeft:  // L typed as a hint
       if (is_true(last_found_)) {
         KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
                                                    last_type_, position_, t_, u, q);
-        f.step = 4;
+        f.step = kOperandLast;
         call(Kind::unary, right, u, true, false);
         return;
       }
-      f.step = 5;
+      f.step = kHintRight;
       call(Kind::unary, right, f.expected, false, false);
       return;
-    case 4:  // the operand typed last decides
+    case kOperandLast:  // the operand typed last decides
       f.type = last_type_;
       f.found = last_found_;
       break;
-    case 5:  // R typed as a hint, L was not found
+    case kHintRight:  // R typed as a hint, L was not found
       if (is_true(last_found_)) {
         KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
                                                    last_type_, position_, t_, u, q);
-        f.step = 4;
+        f.step = kOperandLast;
         call(Kind::binary, left, u, true, false);
         return;
       }
       KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kTrue,
                                                  f.expected, position_, t_, u, q);
       if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
-        f.step = 6;
+        f.step = kImposedLeft;
         call(Kind::binary, left, f.expected, true, false);
         return;
       }
@@ -470,30 +488,30 @@ void Typer::step_binary(Frame& f) {
         // A character, string or truth literal compared is typed with its own
         // type first, so that the comparison rule applies to that type.
         KAV_TYPE own = own_literal_type(left);
-        f.step = 8;
+        f.step = kComparedLeft;
         call(Kind::binary, left, own != nullptr ? own : f.expected, true, true);
       }
       return;
-    case 6:
+    case kImposedLeft:
       f.left_found = is_true(last_found_);
-      f.step = 7;
+      f.step = kImposedRight;
       call(Kind::unary, right, f.expected, true, false);
       return;
-    case 8:  // a compared L typed with the int32 default
+    case kComparedLeft:  // a compared L typed with the int32 default
       if (is_true(last_found_)) {
         KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
                                                    last_type_, position_, t_, u, q);
-        f.step = 4;
+        f.step = kOperandLast;
         call(Kind::unary, right, u, true, false);
         return;
       }
       {
         KAV_TYPE own = own_literal_type(right);
-        f.step = 9;
+        f.step = kComparedRight;
         call(Kind::unary, right, own != nullptr ? own : f.expected, true, true);
       }
       return;
-    case 9:  // a compared R typed with the int32 default
+    case kComparedRight:  // a compared R typed with the int32 default
       if (!is_true(last_found_)) {
         f.type = last_type_;
         f.found = kTrue;
@@ -503,7 +521,7 @@ void Typer::step_binary(Frame& f) {
       }
       KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
                                                  last_type_, position_, t_, u, q);
-      f.step = 4;
+      f.step = kOperandLast;
       call(Kind::binary, left, f.expected, true, false);
       return;
     default:
@@ -518,8 +536,8 @@ void Typer::step_unary(Frame& f) {
   KAV_UNARY_EXPRESSION node = static_cast<KAV_UNARY_EXPRESSION>(f.node);
   if (node == nullptr) unexpected_code_reached();
   if (node->tag == KAV_UNARY_BASIC_EXPRESSION_TAG) {
-    if (f.step == 0) {
-      f.step = 1;
+    if (f.step == kStart) {
+      f.step = kOperandTyped;
       call(Kind::basic, node->UNARY_BASIC_EXPRESSION.basic, f.expected, f.imposed, f.int32_default);
       return;
     }
@@ -532,21 +550,21 @@ void Typer::step_unary(Frame& f) {
   KAV_TYPE u = nullptr;
   ADT_BOOL q = kFalse;
   switch (f.step) {
-    case 0:
+    case kStart:
       KAV_COMPILE_KAV_BUILD_TYPE_UNARY_OPERATOR(op, f.expected, as_bool(f.imposed),
                                                 KAV_RULE_DIRECTION::top_down, position_, t_, u, q);
       if (is_true(q)) {
-        f.step = 1;
+        f.step = kUnaryOperand;
         call(Kind::unary, operand, u, f.imposed, f.int32_default);
         return;
       }
-      f.step = 2;
+      f.step = kCastOperand;
       call(Kind::unary, operand, f.expected, false, false);
       return;
-    case 1:
+    case kUnaryOperand:
       finish(last_type_, last_found_);
       return;
-    case 2: {  // a cast: its target type once the operand's type is known
+    case kCastOperand: {  // a cast: its target type once the operand's type is known
       const ADT_BOOL operand_found = last_found_;
       KAV_TYPE result = cast_target(op);
       if (is_true(operand_found)) {
@@ -569,7 +587,7 @@ void Typer::step_basic(Frame& f) {
   if (node == nullptr) unexpected_code_reached();
   switch (node->tag) {
     case KAV_BASIC_EXPRESSION_ARRAY_TAG: {
-      if (f.step == 0) {
+      if (f.step == kStart) {
         KAV_IDENTIFIER x = node->BASIC_EXPRESSION_ARRAY.identifier;
         ADT_BOOL found = kFalse;
         KAV_TYPE xt = nullptr;
@@ -593,7 +611,7 @@ void Typer::step_basic(Frame& f) {
         }
         // The element type is held to the context only when that is imposed.
         if (f.imposed) check(f.element, one_type(f.expected));
-        f.step = 1;
+        f.step = kOperandTyped;
         call(Kind::binary, node->BASIC_EXPRESSION_ARRAY.expression, KAV_ADT_BASIC_TYPE_NAT32(),
              false, false);
         return;
@@ -652,8 +670,8 @@ void Typer::step_basic(Frame& f) {
       typed_enum_operand(f, node);
       return;
     case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
-      if (f.step == 0) {
-        f.step = 1;
+      if (f.step == kStart) {
+        f.step = kOperandTyped;
         call(Kind::binary, node->BASIC_EXPRESSION_EXPRESSION.expression, f.expected, f.imposed,
              false);
         return;
