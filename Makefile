@@ -31,9 +31,13 @@ test:
 	(cd build/asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)) || status=1; \
 	exit $$status
 
+# Builds the micro-benchmarks and runs the end-to-end benchmark of the
+# translation (options of the run in BENCH_ARGS, see README.md).
+BENCH_ARGS ?=
 bench:
 	$(CMAKE) -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DVESK_BENCHMARKS=ON -DVESK_TESTS=OFF
 	$(CMAKE) --build build/bench -j $(JOBS)
+	build/bench/tools/bench_model/vesk_translation_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf build
