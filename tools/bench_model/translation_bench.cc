@@ -5,6 +5,7 @@
 // reference programs (byte floor, recognizer) on the same files when present.
 //   vesk_translation_bench [--sizes 1,10,50] [--doubling 12.5] [--runs 3]
 //                          [--flat 1000000] [--peers /tmp/vesk-peer] [--dir DIR]
+//                          [--translator build/bench/driver/vesk2plom]
 //                          [--max-memory-mb 4000] [--max-seconds 600]
 // A size whose translation passes the memory or time limit is reported as
 // failed and the other sizes go on; --flat 0 leaves the flat model out.
@@ -134,6 +135,7 @@ struct Options {
   int runs = 3;
   size_t flat = 1000000;
   std::string peers = "/tmp/vesk-peer";
+  std::string translator;  // default: driver/vesk2plom of this build
   std::string dir;
   long max_memory_mb = 4000;
   long max_seconds = 600;
@@ -154,6 +156,8 @@ struct Measure {
   Run median;
   std::map<std::string, double> peer_seconds;
   std::map<std::string, long> peer_kb;
+  std::vector<double> command_seconds;  // the vesk2plom command, whole
+  long command_kb = 0;
 };
 
 std::string self_path;
@@ -269,6 +273,7 @@ Run median_run(const std::vector<Run>& runs) {
     return out;
   }
   out.ok = true;
+  out.start_kb = good.front().start_kb;
   for (size_t p = 0; p < kPhaseCount; ++p) {
     std::vector<double> s;
     std::vector<long> k;
@@ -326,6 +331,17 @@ Measure measure(const std::string& label, std::string text, const bench_model::M
     runs.push_back(translate_once(options.dir, model, options));
     unlink((options.dir + "/" + name + ".plom").c_str());
     if (!runs.back().ok) break;
+    // The whole command as a user runs it, for the translation's own figure.
+    if (executable(options.translator)) {
+      double seconds = 0;
+      long kb = 0;
+      if (spawn({options.translator, "-silent", "-force", name}, options.dir, "", options, &seconds,
+                &kb) == 0) {
+        m.command_seconds.push_back(seconds);
+        m.command_kb = kb;
+      }
+      unlink((options.dir + "/" + name + ".plom").c_str());
+    }
     for (const Peer& peer : kPeers) {
       const std::string program = options.peers + "/" + peer.program;
       if (!executable(program)) continue;
@@ -355,16 +371,25 @@ void print_measure(const Measure& m) {
          m.label.c_str(), mb, m.counts.groups, m.counts.definitions, m.counts.instances,
          m.counts.statements);
   if (!m.median.failure.empty()) printf("  FAILED: %s\n", m.median.failure.c_str());
-  printf("  %-12s %10s %10s %12s %10s\n", "phase", "seconds", "MB/s", "peak MB", "peak/input");
+  printf("  %-12s %10s %10s %12s %10s %10s\n", "phase", "seconds", "MB/s", "peak MB", "peak/input",
+         "+MB");
+  double before = static_cast<double>(m.median.start_kb) / kKilobytesPerMegabyte;
   for (size_t p = 0; p < m.median.seconds.size(); ++p) {
     const double s = m.median.seconds[p];
     const double peak = static_cast<double>(m.median.peak_kb[p]) / kKilobytesPerMegabyte;
-    printf("  %-12s %10.3f %10.1f %12.1f %10.1f\n", kPhases[p], s, s > 0 ? mb / s : 0.0, peak,
-           peak / mb);
+    printf("  %-12s %10.3f %10.1f %12.1f %10.1f %10.1f\n", kPhases[p], s, s > 0 ? mb / s : 0.0,
+           peak, peak / mb, peak - before);
+    before = peak;
   }
   if (m.median.ok) {
     const double total = total_seconds(m.median);
     printf("  %-12s %10.3f %10.1f\n", "total", total, mb / total);
+  }
+  if (!m.command_seconds.empty()) {
+    const double s = median(m.command_seconds);
+    printf("  %-12s %10.3f %10.1f %12.1f %10.1f   (the command, -silent -force)\n", "vesk2plom", s,
+           mb / s, static_cast<double>(m.command_kb) / kKilobytesPerMegabyte,
+           static_cast<double>(m.command_kb) / kKilobytesPerMegabyte / mb);
   }
   for (const auto& [peer, seconds] : m.peer_seconds) {
     printf("  %-12s %10.3f %10.1f %12.1f   (reference program", peer.c_str(), seconds, mb / seconds,
@@ -379,7 +404,7 @@ void print_measure(const Measure& m) {
 
 void print_scaling(const std::vector<Measure>& chain) {
   printf("\nscaling time(2N)/time(N), models of");
-  for (const Measure& m : chain) printf(" %.1f", static_cast<double>(m.bytes) / kBytesPerMegabyte);
+  for (const Measure& m : chain) printf(" %.3g", static_cast<double>(m.bytes) / kBytesPerMegabyte);
   printf(" MB\n  %-12s", "phase");
   for (size_t k = 1; k < chain.size(); ++k) printf(" %11s", ("x2 #" + std::to_string(k)).c_str());
   printf("\n");
@@ -414,8 +439,8 @@ std::vector<double> parse_sizes(const char* text) {
 int usage() {
   fprintf(stderr,
           "usage: vesk_translation_bench [--sizes 1,10,50] [--doubling MB] [--runs N]\n"
-          "       [--flat STATEMENTS] [--peers DIR] [--dir DIR] [--max-memory-mb MB]\n"
-          "       [--max-seconds S]\n");
+          "       [--flat STATEMENTS] [--peers DIR] [--translator PATH] [--dir DIR]\n"
+          "       [--max-memory-mb MB] [--max-seconds S]\n");
   return 2;
 }
 
@@ -451,6 +476,8 @@ int main(int argc, char** argv) {
       options.flat = strtoull(value, nullptr, 10);
     } else if (option == "--peers") {
       options.peers = value;
+    } else if (option == "--translator") {
+      options.translator = value;
     } else if (option == "--dir") {
       options.dir = value;
     } else if (option == "--max-memory-mb") {
@@ -463,6 +490,13 @@ int main(int argc, char** argv) {
   }
   char real[PATH_MAX];
   if (realpath(self_path.c_str(), real) != nullptr) self_path = real;
+  if (options.translator.empty()) {
+    // This program lies in tools/bench_model/ of the build, the translator in driver/.
+    std::string build = self_path.substr(0, self_path.rfind('/'));
+    build = build.substr(0, build.rfind('/'));
+    build = build.substr(0, build.rfind('/'));
+    options.translator = build + "/driver/vesk2plom";
+  }
   bool made_dir = false;
   if (options.dir.empty()) {
     char temp[] = "/tmp/vesk_bench_XXXXXX";
