@@ -41,6 +41,7 @@ constexpr double kBytesPerMegabyte = 1e6;
 constexpr double kKilobytesPerMegabyte = 1024.0;
 constexpr uint64_t kSeed = 1;
 constexpr int kInvalidModel = 3;
+constexpr double kShortestRated = 1e-3;
 constexpr const char kModelName[] = "benchmodel";
 constexpr const char kFlatName[] = "benchflat";
 
@@ -221,15 +222,17 @@ Run translate_once(const std::string& dir, const std::string& model, const Optio
   const int status =
       spawn({self_path, "--child", model, result}, dir, log, options, nullptr, nullptr);
   const std::string messages = read_file(log);
-  if (status != 0 || !messages.empty()) {
-    run.failure = status == kInvalidModel || !messages.empty() ? "model drew messages"
-                  : status == 128 + SIGKILL || status == 128 + SIGXCPU
-                      ? "stopped by the time limit"
-                      : "exit status " + std::to_string(status);
-    if (status == 128 + SIGSEGV || status == 128 + SIGABRT || status == 1 || status == 3) {
-      run.failure += " (memory limit " + std::to_string(options.max_memory_mb) + " MB?)";
-    }
-    if (!messages.empty()) fprintf(stderr, "%.2000s\n", messages.c_str());
+  if (status == kInvalidModel || (status == 0 && !messages.empty())) {
+    run.failure = "the model drew messages";
+    fprintf(stderr, "%.2000s\n", messages.c_str());
+  } else if (status == 128 + SIGXCPU || status == 128 + SIGKILL) {
+    run.failure = "stopped at the time limit of " + std::to_string(options.max_seconds) + " s";
+  } else if (messages.find("bad_alloc") != std::string::npos ||
+             messages.find("memory") != std::string::npos) {
+    run.failure = "stopped at the memory limit of " + std::to_string(options.max_memory_mb) + " MB";
+  } else if (status != 0) {
+    run.failure = "exit status " + std::to_string(status);
+    fprintf(stderr, "%.2000s\n", messages.c_str());
   }
   FILE* f = fopen(result.c_str(), "r");
   if (f != nullptr) {
@@ -245,6 +248,9 @@ Run translate_once(const std::string& dir, const std::string& model, const Optio
       }
     }
     fclose(f);
+  }
+  if (!run.failure.empty() && run.seconds.size() < kPhaseCount) {
+    run.failure += std::string(" in the phase \"") + kPhases[run.seconds.size()] + "\"";
   }
   run.ok = run.failure.empty() && run.seconds.size() == kPhaseCount;
   unlink(result.c_str());
@@ -330,9 +336,8 @@ Measure measure(const std::string& label, std::string text, const bench_model::M
   for (int k = 0; k < options.runs; ++k) {
     runs.push_back(translate_once(options.dir, model, options));
     unlink((options.dir + "/" + name + ".plom").c_str());
-    if (!runs.back().ok) break;
     // The whole command as a user runs it, for the translation's own figure.
-    if (executable(options.translator)) {
+    if (runs.back().ok && executable(options.translator)) {
       double seconds = 0;
       long kb = 0;
       if (spawn({options.translator, "-silent", "-force", name}, options.dir, "", options, &seconds,
@@ -352,6 +357,8 @@ Measure measure(const std::string& label, std::string text, const bench_model::M
         m.peer_kb[peer.name] = kb;
       }
     }
+    // A failed translation fails again: the reference programs ran once.
+    if (!runs.back().ok) break;
   }
   for (auto& [peer, times] : peer_times) m.peer_seconds[peer] = median(times);
   m.median = median_run(runs);
@@ -377,8 +384,11 @@ void print_measure(const Measure& m) {
   for (size_t p = 0; p < m.median.seconds.size(); ++p) {
     const double s = m.median.seconds[p];
     const double peak = static_cast<double>(m.median.peak_kb[p]) / kKilobytesPerMegabyte;
-    printf("  %-12s %10.3f %10.1f %12.1f %10.1f %10.1f\n", kPhases[p], s, s > 0 ? mb / s : 0.0,
-           peak, peak / mb, peak - before);
+    // A rate of a phase shorter than the clock's grain would mean nothing.
+    char rate[32] = "-";
+    if (s >= kShortestRated) snprintf(rate, sizeof rate, "%.1f", mb / s);
+    printf("  %-12s %10.3f %10s %12.1f %10.1f %10.1f\n", kPhases[p], s, rate, peak, peak / mb,
+           peak - before);
     before = peak;
   }
   if (m.median.ok) {
@@ -406,14 +416,23 @@ void print_scaling(const std::vector<Measure>& chain) {
   printf("\nscaling time(2N)/time(N), models of");
   for (const Measure& m : chain) printf(" %.3g", static_cast<double>(m.bytes) / kBytesPerMegabyte);
   printf(" MB\n  %-12s", "phase");
-  for (size_t k = 1; k < chain.size(); ++k) printf(" %11s", ("x2 #" + std::to_string(k)).c_str());
+  for (size_t k = 1; k < chain.size(); ++k) {
+    char step[32];
+    snprintf(step, sizeof step, "%.3g->%.3g",
+             static_cast<double>(chain[k - 1].bytes) / kBytesPerMegabyte,
+             static_cast<double>(chain[k].bytes) / kBytesPerMegabyte);
+    printf(" %11s", step);
+  }
   printf("\n");
   for (size_t p = 0; p <= kPhaseCount; ++p) {
     printf("  %-12s", p < kPhaseCount ? kPhases[p] : "total");
     for (size_t k = 1; k < chain.size(); ++k) {
       const Run& small = chain[k - 1].median;
       const Run& large = chain[k].median;
-      if (!small.ok || !large.ok) {
+      // A phase counts when both runs reached its end; the total when both ended.
+      const bool both = p < kPhaseCount ? p < small.seconds.size() && p < large.seconds.size()
+                                        : small.ok && large.ok;
+      if (!both) {
         printf(" %11s", "-");
         continue;
       }
