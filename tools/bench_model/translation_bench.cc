@@ -3,7 +3,7 @@
 // wrappers in the driver's order, and prints per size and phase the time,
 // MB/s and peak memory, the scaling time(2N)/time(N), and the times of the
 // reference programs (byte floor, recognizer) on the same files when present.
-//   vesk_translation_bench [--sizes 1,10,50] [--doubling 12.5] [--runs 3]
+//   vesk_translation_bench [--sizes 1,10,50] [--doubling 50] [--runs 3]
 //                          [--flat 1000000] [--peers /tmp/vesk-peer] [--dir DIR]
 //                          [--translator build/bench/driver/vesk2plom]
 //                          [--max-memory-mb 4000] [--max-seconds 600]
@@ -132,7 +132,7 @@ int run_child(const char* model, const char* result_path) {
 
 struct Options {
   std::vector<double> sizes = {1, 10, 50};
-  double doubling = 12.5;
+  double doubling = 50;  // the top of the doublings, in MB
   int runs = 3;
   size_t flat = 1000000;
   std::string peers = "/tmp/vesk-peer";
@@ -421,7 +421,7 @@ void print_scaling(const std::vector<Measure>& chain) {
     snprintf(step, sizeof step, "%.3g->%.3g",
              static_cast<double>(chain[k - 1].bytes) / kBytesPerMegabyte,
              static_cast<double>(chain[k].bytes) / kBytesPerMegabyte);
-    printf(" %11s", step);
+    printf(" %14s", step);
   }
   printf("\n");
   for (size_t p = 0; p <= kPhaseCount; ++p) {
@@ -433,12 +433,12 @@ void print_scaling(const std::vector<Measure>& chain) {
       const bool both = p < kPhaseCount ? p < small.seconds.size() && p < large.seconds.size()
                                         : small.ok && large.ok;
       if (!both) {
-        printf(" %11s", "-");
+        printf(" %14s", "-");
         continue;
       }
       const double a = p < kPhaseCount ? small.seconds[p] : total_seconds(small);
       const double b = p < kPhaseCount ? large.seconds[p] : total_seconds(large);
-      printf(" %11.2f", a > 0 ? b / a : 0.0);
+      printf(" %14.2f", a > 0 ? b / a : 0.0);
     }
     printf("\n");
   }
@@ -457,18 +457,23 @@ std::vector<double> parse_sizes(const char* text) {
 
 int usage() {
   fprintf(stderr,
-          "usage: vesk_translation_bench [--sizes 1,10,50] [--doubling MB] [--runs N]\n"
+          "usage: vesk_translation_bench [--sizes 1,10,50] [--doubling TOP_MB] [--runs N]\n"
           "       [--flat STATEMENTS] [--peers DIR] [--translator PATH] [--dir DIR]\n"
           "       [--max-memory-mb MB] [--max-seconds S]\n");
   return 2;
 }
 
-Measure measure_mixed(double megabytes, const Options& options) {
-  bench_model::ModelCounts counts;
+// The groups of a model of about `megabytes` MB, a multiple of 4 so that the
+// doublings below a measured size divide evenly.
+size_t groups_of(double megabytes) {
+  constexpr size_t kDoublings = 4;
   const size_t groups = bench_model::groups_for_bytes(megabytes * kBytesPerMegabyte, kSeed);
+  return groups >= kDoublings ? groups / kDoublings * kDoublings : groups;
+}
+
+Measure measure_mixed(size_t groups, const char* label, const Options& options) {
+  bench_model::ModelCounts counts;
   std::string text = bench_model::mixed_model(kModelName, groups, kSeed, &counts);
-  char label[64];
-  snprintf(label, sizeof label, "mixed %g MB", megabytes);
   Measure m = measure(label, std::move(text), counts, kModelName, options);
   print_measure(m);
   fflush(stdout);
@@ -536,13 +541,26 @@ int main(int argc, char** argv) {
   }
   if (!peers) printf("no reference programs in %s (see README.md)\n", options.peers.c_str());
 
-  std::map<double, Measure> done;
-  for (double size : options.sizes) done.emplace(size, measure_mixed(size, options));
+  // Measures by group count, so that the doublings reuse the sizes measured.
+  std::map<size_t, Measure> done;
+  for (double size : options.sizes) {
+    const size_t groups = groups_of(size);
+    char label[64];
+    snprintf(label, sizeof label, "mixed %g MB", size);
+    done.emplace(groups, measure_mixed(groups, label, options));
+  }
   if (options.doubling > 0) {
+    // Exact doublings of the content: N/4, N/2 and N groups, N of the top size.
+    const size_t top = groups_of(options.doubling);
     std::vector<Measure> chain;
-    for (double size : {options.doubling, 2 * options.doubling, 4 * options.doubling}) {
-      auto found = done.find(size);
-      chain.push_back(found != done.end() ? found->second : measure_mixed(size, options));
+    for (size_t groups : {top / 4, top / 2, top}) {
+      auto found = done.find(groups);
+      if (found == done.end()) {
+        char label[64];
+        snprintf(label, sizeof label, "mixed, %zu groups", groups);
+        found = done.emplace(groups, measure_mixed(groups, label, options)).first;
+      }
+      chain.push_back(found->second);
     }
     print_scaling(chain);
   }
