@@ -3,10 +3,13 @@
 // frames, and the writes of types, indexes and flags into the expression nodes.
 #include "analysis/kav_build_type_expr.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -212,6 +215,15 @@ struct Write {
   void* node;
   KAV_TYPE type;
   ADT_NAT number;
+  std::uint32_t place;  // the place of the operand written in the expression
+};
+
+// The log of one typing: its own writes and, for a typing taken over from an
+// earlier one, a reference to that one.
+constexpr std::size_t kOwnWrite = static_cast<std::size_t>(-1);
+struct Entry {
+  Write write;
+  std::size_t taken;  // the earlier typing, or kOwnWrite
 };
 
 // The context of one typing, the key of the results kept.
@@ -221,9 +233,103 @@ using ContextKey =
 struct Outcome {
   KAV_TYPE type;
   ADT_BOOL found;
-  std::size_t writes_begin;
+  std::size_t writes_begin;  // its log entries
   std::size_t writes_end;
+  std::uint32_t first;  // the places of its sub-expressions
+  std::uint32_t last;
+  std::uint64_t applied;  // the time at which its writes were last made
 };
+
+// Places of the nodes of an expression in prefix order, each node with the
+// last place of its sub-expressions, and for each place the time of the last
+// write into it: a typing whose places saw no write since its own writes were
+// made needs no replay.
+class Places {
+ public:
+  void number(const void* root, unsigned char kind);
+  std::pair<std::uint32_t, std::uint32_t> of(const void* node) const { return span_.at(node); }
+  void written(std::uint32_t place, std::uint64_t time);
+  std::uint64_t last_write(std::uint32_t first, std::uint32_t last) const;
+
+ private:
+  std::unordered_map<const void*, std::pair<std::uint32_t, std::uint32_t>> span_;
+  std::size_t size_ = 0;
+  std::vector<std::uint64_t> tree_;  // maxima over places, leaves from size_
+};
+
+// Numbers the nodes of the expression from `root` in prefix order, on an
+// explicit stack; a node's span ends at the last place of its sub-expressions.
+void Places::number(const void* root, unsigned char kind) {
+  ostrel_frame frame(__func__);
+  struct Visit {
+    const void* node;
+    Kind kind;
+    bool done;
+  };
+  std::vector<Visit> stack{{root, static_cast<Kind>(kind), false}};
+  std::uint32_t next = 0;
+  while (!stack.empty()) {
+    const Visit v = stack.back();
+    stack.pop_back();
+    if (v.done) {
+      span_[v.node].second = next - 1;
+      continue;
+    }
+    if (span_.count(v.node) != 0) continue;  // a node met twice keeps its first place
+    span_[v.node] = {next, next};
+    ++next;
+    stack.push_back({v.node, v.kind, true});
+    switch (v.kind) {
+      case Kind::binary: {
+        auto node = static_cast<KAV_BINARY_EXPRESSION>(const_cast<void*>(v.node));
+        if (node->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
+          stack.push_back({node->NIL_BINARY_EXPRESSION.right, Kind::unary, false});
+        } else {
+          stack.push_back({node->BINARY_EXPRESSION.right, Kind::unary, false});
+          stack.push_back({node->BINARY_EXPRESSION.left, Kind::binary, false});
+        }
+        break;
+      }
+      case Kind::unary: {
+        auto node = static_cast<KAV_UNARY_EXPRESSION>(const_cast<void*>(v.node));
+        if (node->tag == KAV_UNARY_BASIC_EXPRESSION_TAG)
+          stack.push_back({node->UNARY_BASIC_EXPRESSION.basic, Kind::basic, false});
+        else
+          stack.push_back({node->UNARY_EXPRESSION.operand, Kind::unary, false});
+        break;
+      }
+      case Kind::basic: {
+        auto node = static_cast<KAV_BASIC_EXPRESSION>(const_cast<void*>(v.node));
+        if (node->tag == KAV_BASIC_EXPRESSION_ARRAY_TAG)
+          stack.push_back({node->BASIC_EXPRESSION_ARRAY.expression, Kind::binary, false});
+        if (node->tag == KAV_BASIC_EXPRESSION_EXPRESSION_TAG)
+          stack.push_back({node->BASIC_EXPRESSION_EXPRESSION.expression, Kind::binary, false});
+        if (node->tag == KAV_BASIC_EXPRESSION_CALL_TAG)
+          for (KAV_EXPRESSION_LIST a = node->BASIC_EXPRESSION_CALL.arguments; KAV_LIST_IS_CONS(a);
+               a = a->EXPRESSION_LIST.tail)
+            stack.push_back({a->EXPRESSION_LIST.head, Kind::binary, false});
+        break;
+      }
+    }
+  }
+  size_ = next;
+  tree_.assign(2 * size_, 0);
+}
+
+void Places::written(std::uint32_t place, std::uint64_t time) {
+  std::size_t i = place + size_;
+  tree_[i] = time;
+  for (i /= 2; i >= 1; i /= 2) tree_[i] = std::max(tree_[2 * i], tree_[2 * i + 1]);
+}
+
+std::uint64_t Places::last_write(std::uint32_t first, std::uint32_t last) const {
+  std::uint64_t result = 0;
+  for (std::size_t l = first + size_, r = last + size_ + 1; l < r; l /= 2, r /= 2) {
+    if (l & 1) result = std::max(result, tree_[l++]);
+    if (r & 1) result = std::max(result, tree_[--r]);
+  }
+  return result;
+}
 
 struct Frame {
   Kind kind;
@@ -291,16 +397,22 @@ class Typer {
   void name_operand(Frame& f, KAV_BASIC_EXPRESSION node);
   void literal_operand(Frame& f, KAV_BASIC_EXPRESSION node);
   void typed_enum_operand(Frame& f, KAV_BASIC_EXPRESSION node);
-  void write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number);
+  void write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number, const void* operand);
   void apply(const Write& w);
+  void make(const Write& w);
+  bool disturbed(std::size_t taken) const;
+  void replay(std::size_t taken);
   bool check(KAV_TYPE type, KAV_TYPE_LIST expected);
   static ContextKey key(const Frame& f);
 
   KAV_IDENTIFIER position_;
   const KAV_TYPE_TABLES& t_;
   std::vector<Frame> stack_;
-  std::vector<Write> writes_;
-  std::map<ContextKey, Outcome> done_;
+  std::vector<Entry> writes_;
+  std::vector<Outcome> outcomes_;
+  std::map<ContextKey, std::size_t> done_;
+  Places places_;
+  std::uint64_t now_ = 0;
   // The result of the typing that ended last.
   KAV_TYPE last_type_ = nullptr;
   ADT_BOOL last_found_ = kFalse;
@@ -340,10 +452,43 @@ void Typer::apply(const Write& w) {
   }
 }
 
-void Typer::write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number) {
-  const Write w{kind, node, type, number};
+// A write made now, with the time it leaves on its place.
+void Typer::make(const Write& w) {
   apply(w);
-  writes_.push_back(w);
+  places_.written(w.place, ++now_);
+}
+
+void Typer::write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number, const void* operand) {
+  const Write w{kind, node, type, number, places_.of(operand).first};
+  make(w);
+  writes_.push_back(Entry{w, kOwnWrite});
+}
+
+bool Typer::disturbed(std::size_t taken) const {
+  const Outcome& o = outcomes_[taken];
+  return places_.last_write(o.first, o.last) > o.applied;
+}
+
+// Makes the writes of an earlier typing again, in their order; the typings it
+// took over are made again only where their places saw writes since.
+void Typer::replay(std::size_t taken) {
+  ostrel_frame frame(__func__);
+  std::vector<std::pair<std::size_t, std::size_t>> pending{{taken, outcomes_[taken].writes_begin}};
+  while (!pending.empty()) {
+    const std::size_t id = pending.back().first;
+    const std::size_t next = pending.back().second;
+    if (next == outcomes_[id].writes_end) {
+      outcomes_[id].applied = now_;
+      pending.pop_back();
+      continue;
+    }
+    pending.back().second = next + 1;
+    const Entry e = writes_[next];
+    if (e.taken == kOwnWrite)
+      make(e.write);
+    else if (disturbed(e.taken))
+      pending.push_back({e.taken, outcomes_[e.taken].writes_begin});
+  }
 }
 
 // Starts the typing of a sub-expression. The caller has set the step it goes
@@ -359,20 +504,11 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
   f.int32_default = int32_default;
   auto it = done_.find(key(f));
   if (it != done_.end()) {
-    // The net effect of the earlier writes: the last value of each field. It
-    // is logged again for the typings under way, whose own repeats may ask for
-    // it; only the last values are logged, so repeats of repeats stay small.
-    const Outcome o = it->second;
-    std::map<std::pair<const void*, WriteKind>, std::size_t> last;
-    for (std::size_t i = o.writes_begin; i < o.writes_end; ++i)
-      last[{writes_[i].node, writes_[i].kind}] = i;
-    for (const auto& entry : last) {
-      const Write w = writes_[entry.second];
-      apply(w);
-      writes_.push_back(w);
-    }
-    last_type_ = o.type;
-    last_found_ = o.found;
+    const std::size_t taken = it->second;
+    writes_.push_back(Entry{Write{}, taken});
+    if (disturbed(taken)) replay(taken);
+    last_type_ = outcomes_[taken].type;
+    last_found_ = outcomes_[taken].found;
     return;
   }
   f.writes_begin = writes_.size();
@@ -382,7 +518,10 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
 void Typer::finish(KAV_TYPE type, ADT_BOOL found) {
   const Frame f = stack_.back();
   stack_.pop_back();
-  done_[key(f)] = Outcome{type, found, f.writes_begin, writes_.size()};
+  const auto span = places_.of(f.node);
+  done_[key(f)] = outcomes_.size();
+  outcomes_.push_back(
+      Outcome{type, found, f.writes_begin, writes_.size(), span.first, span.second, now_});
   last_type_ = type;
   last_found_ = found;
 }
@@ -390,6 +529,7 @@ void Typer::finish(KAV_TYPE type, ADT_BOOL found) {
 void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
                 KAV_TYPE& type, ADT_BOOL& found) {
   ostrel_frame frame(__func__);
+  places_.number(node, static_cast<unsigned char>(kind));
   call(kind, node, expected, imposed, int32_default);
   // The frame on top takes its next step: it either starts a callee (and is
   // stepped again when the callee has finished) or finishes.
@@ -619,7 +759,7 @@ void Typer::step_basic(Frame& f) {
       KAV_TYPE index = last_type_;
       const ADT_BOOL ok = as_bool(check(index, index_types()));
       write(WriteKind::index_flag, node, nullptr,
-            as_bool(!same_type(index, KAV_ADT_BASIC_TYPE_NAT32())));
+            as_bool(!same_type(index, KAV_ADT_BASIC_TYPE_NAT32())), node);
       finish(f.element, ok);
       return;
     }
@@ -639,7 +779,7 @@ void Typer::step_basic(Frame& f) {
       const bool belongs = is_named(xt) && is_true(field_found) && record_no == xt->TYPE.No;
       ADT_BOOL ok = as_bool(!f.imposed);
       if (belongs) {
-        write(WriteKind::field_number, field, nullptr, index);
+        write(WriteKind::field_number, field, nullptr, index, node);
         if (f.imposed) ok = as_bool(check(field_type, one_type(f.expected)));
       } else {
         KAV_COMPILE_KAV_PRINT_ERROR_RECORD_FIELD(field->identifier, xt);
@@ -706,17 +846,17 @@ void Typer::name_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
   KAV_TYPE type = nullptr;
   if (enum_literal(x->lexeme, f.expected, t_, enum_type, index) && !is_true(is_variable)) {
     type = enum_type;
-    write(WriteKind::operand_number, node, nullptr, index);
-    write(WriteKind::operand_type, node, type, 0);
+    write(WriteKind::operand_number, node, nullptr, index, node);
+    write(WriteKind::operand_type, node, type, 0, node);
   } else if (is_true(is_variable)) {
     type = variable_type;
-    write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_BOOL(), 0);
+    write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_BOOL(), 0, node);
   } else if (KAV_LIST_IS_CONS(t_.extern_types) && g != 0) {
     type = f.expected;
-    write(WriteKind::operand_type, node, f.expected, 0);
+    write(WriteKind::operand_type, node, f.expected, 0, node);
   } else {
     if (g != 0) KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_TYPE(x);
-    write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_BOOL(), 0);
+    write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_BOOL(), 0, node);
     finish(KAV_ADT_BASIC_TYPE_BOOL(), as_bool(!f.imposed));
     return;
   }
@@ -734,7 +874,7 @@ void Typer::literal_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
         finish(KAV_ADT_BASIC_TYPE_INT32(), kFalse);
         return;
       }
-      write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_INT32(), 0);
+      write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_INT32(), 0, node);
       finish(KAV_ADT_BASIC_TYPE_INT32(), kTrue);
       return;
     }
@@ -747,7 +887,7 @@ void Typer::literal_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
       KAV_COMPILE_KAV_PRINT_ERROR_LITERAL_CST(literal, f.expected);
       ok = kFalse;
     }
-    write(WriteKind::operand_type, node, f.expected, 0);
+    write(WriteKind::operand_type, node, f.expected, 0, node);
     finish(f.expected, ok);
     return;
   }
@@ -772,7 +912,7 @@ void Typer::literal_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
   }
   const bool ok = same_type(own, f.expected);
   if (!ok) KAV_COMPILE_KAV_PRINT_ERROR_LITERAL_CST(literal, f.expected);
-  write(WriteKind::operand_type, node, own, 0);
+  write(WriteKind::operand_type, node, own, 0, node);
   finish(own, as_bool(ok));
 }
 
@@ -897,9 +1037,9 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
       KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(kRangeCastWithoutArgument);
     else if (count > 1)
       KAV_COMPILE_KAV_PRINT_ERROR_MULTIPLE_ARGUMENTS_CAST(name);
-    write(WriteKind::conversion_flag, node, nullptr, kTrue);
+    write(WriteKind::conversion_flag, node, nullptr, kTrue, node);
   }
-  if (is_true(f.in_extern)) write(WriteKind::function_flag, node, nullptr, kTrue);
+  if (is_true(f.in_extern)) write(WriteKind::function_flag, node, nullptr, kTrue, node);
   const bool typed =
       is_true(f.in_arrays) || is_true(f.in_records) || is_true(f.in_ranges) || is_true(f.in_extern);
   KAV_TYPE type = f.expected;
@@ -917,7 +1057,7 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
     const bool predefined = !is_named(f.expected);
     const bool declared = is_true(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(t_.types, f.expected));
     if (predefined || declared) KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_PREDEFINED_FUNCTION(name);
-    write(WriteKind::function_flag, node, nullptr, as_bool(!(predefined || declared)));
+    write(WriteKind::function_flag, node, nullptr, as_bool(!(predefined || declared)), node);
   }
   finish(type, f.found);
 }
