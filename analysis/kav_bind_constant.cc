@@ -264,7 +264,29 @@ KAV_INST_LIST KAV_COMPILE_KAV_BIND_CONSTANT_BLOCK_MEDIUM_ENV_CONTENTS(
   return table.list();
 }
 
-KAV_CST_LIST own_constants(ADT_NAT definition_no, const constant_index& constants) {
+/// The reserved names of a definition's constant parameters, in declaration order.
+std::vector<std::string_view> declared_constant_names(KAV_CONST_PARAMETERS parameters) {
+  ostrel_frame frame(__func__);
+  std::vector<std::string_view> names;
+  if (parameters == nullptr || parameters->tag != KAV_CONST_PARAMETERS_TAG) return names;
+  for (KAV_VARIABLE_DECLARATION_LIST list = parameters->CONST_PARAMETERS.declarations;
+       KAV_LIST_IS_CONS(list); list = list->CONS_VARIABLE_DECLARATION_LIST.tail) {
+    for (KAV_VARIABLE_LIST variables = list->CONS_VARIABLE_DECLARATION_LIST.head->variables;
+         KAV_LIST_IS_CONS(variables); variables = variables->VARIABLE_LIST.tail)
+      names.push_back(
+          KAV_COMPILE_KAV_MAKE_RESERVED_NAME(variables->VARIABLE_LIST.head->identifier->lexeme));
+  }
+  return names;
+}
+
+/// The definition's own constants. The program's list holds the entries of a
+/// definition's constant parameters from the last declared to the first, while
+/// every instance passes its constant arguments in declaration order; so those
+/// entries take their places in the definition's list in declaration order, and
+/// the function or process declares its constants in the order its calls pass
+/// them. The other entries (copied from instances inside it) keep their places.
+KAV_CST_LIST own_constants(ADT_NAT definition_no, KAV_CONST_PARAMETERS parameters,
+                           const constant_index& constants) {
   ostrel_frame frame(__func__);
   KAV_CST_LIST own = KAV_ADT_NIL_CST_LIST();
   KAV_COMPILE_KAV_FIND_DEF_CST_LIST(
@@ -272,7 +294,29 @@ KAV_CST_LIST own_constants(ADT_NAT definition_no, const constant_index& constant
       constants.candidates(definition_no, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
                            KAV_COMPILE_KAV_GET_DEFAULT_NO()),
       own);
-  return own;
+  std::vector<KAV_TYPE_CST> entries;
+  std::vector<std::size_t> parameter_places;
+  std::unordered_map<std::string_view, KAV_TYPE_CST> parameter_entries;
+  for (KAV_CST_LIST rest = own; KAV_LIST_IS_CONS(rest); rest = rest->CST_LIST.tail) {
+    KAV_TYPE_CST entry = rest->CST_LIST.head;
+    if (!is_true(entry->Gene) && is_true(entry->Initial)) {
+      parameter_places.push_back(entries.size());
+      parameter_entries.emplace(entry->Constante->Variable, entry);
+    }
+    entries.push_back(entry);
+  }
+  std::vector<KAV_TYPE_CST> declared;
+  for (std::string_view name : declared_constant_names(parameters)) {
+    auto it = parameter_entries.find(name);
+    if (it == parameter_entries.end()) continue;
+    declared.push_back(it->second);
+    parameter_entries.erase(it);
+  }
+  // Names that do not match one entry each (a duplicated parameter, already
+  // reported) leave the list as it is.
+  if (declared.size() != parameter_places.size()) return own;
+  for (std::size_t k = 0; k < declared.size(); ++k) entries[parameter_places[k]] = declared[k];
+  return cst_list_of(entries);
 }
 
 void KAV_COMPILE_KAV_BIND_CONSTANT_SYSTEM(KAV_SYSTEM system, const constant_index& constants) {
@@ -292,7 +336,7 @@ void KAV_COMPILE_KAV_BIND_CONSTANT_BLOCK(KAV_BLOCK block, const constant_index& 
   } else if (block->body->tag != KAV_BLOCK_BODY_EXTERNAL_TAG) {
     unexpected_code_reached();
   }
-  KAV_CST_LIST own = own_constants(block->No, constants);
+  KAV_CST_LIST own = own_constants(block->No, block->const_parameters, constants);
   KAV_BLOCK_ASSIGN_7(block, instances);
   KAV_BLOCK_ASSIGN_9(block, own);
 }
@@ -302,7 +346,7 @@ void KAV_COMPILE_KAV_BIND_CONSTANT_ENVIRONMENT(KAV_ENVIRONMENT environment,
   ostrel_frame frame(__func__);
   KAV_INST_LIST instances = KAV_COMPILE_KAV_BIND_CONSTANT_BLOCK_MEDIUM_ENV_CONTENTS(
       environment->contents, environment->No, environment->instances, constants);
-  KAV_CST_LIST own = own_constants(environment->No, constants);
+  KAV_CST_LIST own = own_constants(environment->No, environment->const_parameters, constants);
   KAV_ENVIRONMENT_ASSIGN_6(environment, instances);
   KAV_ENVIRONMENT_ASSIGN_8(environment, own);
 }
@@ -311,7 +355,7 @@ void KAV_COMPILE_KAV_BIND_CONSTANT_MEDIUM(KAV_MEDIUM medium, const constant_inde
   ostrel_frame frame(__func__);
   KAV_INST_LIST instances = KAV_COMPILE_KAV_BIND_CONSTANT_BLOCK_MEDIUM_ENV_CONTENTS(
       medium->contents->contents, medium->No, medium->instances, constants);
-  KAV_CST_LIST own = own_constants(medium->No, constants);
+  KAV_CST_LIST own = own_constants(medium->No, medium->const_parameters, constants);
   KAV_MEDIUM_ASSIGN_6(medium, instances);
   KAV_MEDIUM_ASSIGN_8(medium, own);
 }

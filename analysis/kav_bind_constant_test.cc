@@ -179,3 +179,29 @@ TEST_F(BindConstant, ImportedProgramsAreBoundToo) {
 }
 
 }  // namespace
+
+TEST_F(BindConstant, ADefinitionListsItsConstantParametersInDeclarationOrder) {
+  // B {bias, scale}: the program's list holds the parameter entries from the
+  // last declared to the first, after an entry copied from an instance inside B.
+  // B's own list keeps the copied entry in its place and declares bias before
+  // scale, the order in which every instance passes its constant arguments.
+  KAV_CST_LIST constants =
+      csts({cst("V_VESK_k", kBlockB, "V_", false, 0), cst("VESK_scale", kBlockB, "", true, 0),
+            cst("VESK_bias", kBlockB, "", true, 0)});
+  constants->CST_LIST.head->Gene = 1;
+  KAV_VARIABLE_DECLARATION_LIST declarations = KAV_ADT_CONS_VARIABLE_DECLARATION_LIST(
+      KAV_ADT_VARIABLE_DECLARATION(variables({"bias"}), KAV_ADT_BASIC_TYPE_NAT(),
+                                   KAV_ADT_NIL_OPT_INITIALIZATION()),
+      KAV_ADT_CONS_VARIABLE_DECLARATION_LIST(
+          KAV_ADT_VARIABLE_DECLARATION(variables({"scale"}), KAV_ADT_BASIC_TYPE_NAT(),
+                                       KAV_ADT_NIL_OPT_INITIALIZATION()),
+          KAV_ADT_NIL_VARIABLE_DECLARATION_LIST()));
+  KAV_BLOCK b =
+      block("B", kBlockB, KAV_ADT_NIL_INSTANCE_LIST(), nil_statement(), KAV_ADT_NIL_INST_LIST());
+  b->const_parameters = KAV_ADT_CONST_PARAMETERS(declarations);
+  KAV_PROGRAM program = program_of({KAV_ADT_BLOCK_DEFINITION(b)}, constants);
+  KAV_COMPILE_KAV_BIND_CONSTANT_PROGRAM(program);
+
+  EXPECT_EQ(cst_names(b->constants), (names_t{"V_VESK_k", "VESK_bias", "VESK_scale"}));
+  EXPECT_EQ(cst_names(program->constants), (names_t{"V_VESK_k", "VESK_scale", "VESK_bias"}));
+}
