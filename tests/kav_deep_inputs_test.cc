@@ -127,6 +127,10 @@ struct DeepCase {
   bool discard_outputs;
 };
 
+void PrintTo(const DeepCase& deep, std::ostream* out) {
+  *out << deep.name << " of size " << deep.size << (deep.print ? ", printed" : ", translated");
+}
+
 std::string read_file(const fs::path& path) {
   std::ostringstream text;
   text << std::ifstream(path).rdbuf();
