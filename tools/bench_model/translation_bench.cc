@@ -264,26 +264,30 @@ T median(std::vector<T> values) {
   return values[values.size() / 2];
 }
 
+// Medians per phase over the successful runs, or, when every run failed, over
+// the phases that every run reached (a failure stops at the same phase).
 Run median_run(const std::vector<Run>& runs) {
   Run out;
-  std::vector<Run> good;
-  for (const Run& r : runs) {
-    if (r.ok) good.push_back(r);
-  }
-  if (good.empty()) {
-    out.failure = runs.empty() ? "not run" : runs.front().failure;
-    if (!runs.empty()) {
-      out.seconds = runs.front().seconds;
-      out.peak_kb = runs.front().peak_kb;
-    }
+  if (runs.empty()) {
+    out.failure = "not run";
     return out;
   }
-  out.ok = true;
-  out.start_kb = good.front().start_kb;
-  for (size_t p = 0; p < kPhaseCount; ++p) {
+  std::vector<Run> used;
+  for (const Run& r : runs) {
+    if (r.ok) used.push_back(r);
+  }
+  out.ok = !used.empty();
+  if (!out.ok) {
+    used = runs;
+    out.failure = runs.front().failure;
+  }
+  size_t reached = kPhaseCount;
+  for (const Run& r : used) reached = std::min(reached, r.seconds.size());
+  out.start_kb = used.front().start_kb;
+  for (size_t p = 0; p < reached; ++p) {
     std::vector<double> s;
     std::vector<long> k;
-    for (const Run& r : good) {
+    for (const Run& r : used) {
       s.push_back(r.seconds[p]);
       k.push_back(r.peak_kb[p]);
     }
@@ -357,8 +361,8 @@ Measure measure(const std::string& label, std::string text, const bench_model::M
         m.peer_kb[peer.name] = kb;
       }
     }
-    // A failed translation fails again: the reference programs ran once.
-    if (!runs.back().ok) break;
+    // A model that draws messages draws them again.
+    if (!runs.back().ok && runs.back().failure.find("messages") != std::string::npos) break;
   }
   for (auto& [peer, times] : peer_times) m.peer_seconds[peer] = median(times);
   m.median = median_run(runs);
