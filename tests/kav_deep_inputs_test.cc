@@ -22,8 +22,9 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 // The translator never frees its nodes, and the sanitizer build runs about 15
-// times slower: the two 10^6-element lists and the nesting of statements (whose
-// indented output grows with the square of the depth) are made smaller there.
+// times slower: the two 10^6-element lists, the instances and the nesting of
+// statements (whose indented output grows with the square of the depth) are
+// made smaller there.
 constexpr bool kSanitized = true;
 #else
 constexpr bool kSanitized = false;
@@ -36,7 +37,7 @@ namespace {
 constexpr int kLongList = kSanitized ? 50000 : 1000000;
 constexpr int kParentheses = 100000;
 constexpr int kNesting = kSanitized ? 2500 : 10000;
-constexpr int kInstances = 100000;
+constexpr int kInstances = kSanitized ? 10000 : 100000;
 constexpr int kChain = 10000;
 
 constexpr const char* kEnd = "end module\n";
