@@ -9,8 +9,10 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -183,6 +185,23 @@ KAV_TYPE_ARG make_arg(KAV_ARGUMENT bound, KAV_TYPE_VAR formal, bool connected, b
                      KAV_COMPILE_KAV_IS_IN_STRING_LIST(formal_names, formal->Variable));
 }
 
+/// Whether `name` is the name of a variable of `system_variables`, as
+/// `KAV_COMPILE_KAV_FIND_ARG_SYSTEM` answers, through a set of the names made
+/// once per list: every argument of every instance of a system asks, so a walk
+/// of the list each time would cost the system's parameters per argument.
+bool is_system_variable(KAV_VAR_LIST system_variables, ADT_STRING name) {
+  ostrel_frame frame(__func__);
+  static KAV_VAR_LIST indexed = nullptr;
+  static std::unordered_set<std::string_view> names;
+  if (indexed != system_variables) {
+    names.clear();
+    for (KAV_VAR_LIST rest = system_variables; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail)
+      names.insert(rest->VAR_LIST.head->Variable);
+    indexed = system_variables;
+  }
+  return names.count(name) != 0;
+}
+
 /// One system-level position.
 bound_position KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT(KAV_BASIC_ARGUMENT argument,
                                                     KAV_TYPE_VAR formal, KAV_CHANNEL_KIND kind,
@@ -195,8 +214,7 @@ bound_position KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT(KAV_BASIC_ARGUMENT argument,
   switch (argument->tag) {
     case KAV_VAR_ARGUMENT_TAG: {
       KAV_VARIABLE variable = argument->VAR_ARGUMENT.variable;
-      const bool system_param =
-          is_true(KAV_COMPILE_KAV_FIND_ARG_SYSTEM(system_variables, variable->identifier->lexeme));
+      const bool system_param = is_system_variable(system_variables, variable->identifier->lexeme);
       const bool reads = kind == KAV_CHANNEL_KIND_INPUT || kind == KAV_CHANNEL_KIND_COM_INPUT ||
                          kind == KAV_CHANNEL_KIND_ACTIVATION;
       KAV_ARGUMENT bound =
@@ -274,7 +292,7 @@ bound_position KAV_COMPILE_KAV_BUILD_ARGUMENT(KAV_ARGUMENT argument, KAV_TYPE_VA
   KAV_ARGUMENT_ASSIGN_TYPE_VAR(argument, formal);
   const ADT_STRING none = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
   auto system_param = [&](ADT_STRING name) {
-    return system_lookup && is_true(KAV_COMPILE_KAV_FIND_ARG_SYSTEM(system_variables, name));
+    return system_lookup && is_system_variable(system_variables, name);
   };
   switch (argument->tag) {
     case KAV_IN_ARGUMENT_TAG: {
@@ -357,14 +375,12 @@ paired_result pair_positions(std::size_t argument_count, KAV_VAR_LIST formals, A
     KAV_COMPILE_KAV_PRINT_ERROR_ARGUMENTS(names.written, names.instance, names.computed);
   }
   std::vector<KAV_TYPE_ARG> bound(paired);
-  ADT_STRING connection_name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  std::vector<ADT_STRING> position_names(paired);
   bool next_system = false;  // the system flag of the positions after this one
   for (std::size_t i = paired; i-- > 0;) {
     bound_position position = bind(i, formal_tails[i]->VAR_LIST.head);
     bound[i] = position.argument;
-    if (position.name[0] != '\0') {
-      connection_name = KAV_COMPILE_KAV_MAKE_AND_ADD_NAME(position.name, connection_name);
-    }
+    position_names[i] = position.name;
     const bool system = is_true(position.argument->Is_System_Param);
     const bool followed = i + 1 < formal_tails.size();
     if (!is_true(merge) && followed && system != next_system) {
@@ -373,6 +389,14 @@ paired_result pair_positions(std::size_t argument_count, KAV_VAR_LIST formals, A
     }
     next_system = system;
   }
+  // The connection name joined once: "_" and each non-empty name, in order.
+  std::string joined;
+  for (ADT_STRING name : position_names) {
+    if (name[0] == '\0') continue;
+    joined += KAV_COMPILE_KAV_MAKE_AND_ADD_NAME(name, KAV_COMPILE_KAV_GET_DEFAULT_NAME());
+  }
+  const ADT_STRING connection_name =
+      joined.empty() ? KAV_COMPILE_KAV_GET_DEFAULT_NAME() : ADT_STRING_NEW(joined.c_str());
   paired_result result{arg_list_of(bound), connection_name, kFalse, kFalse};
   if (paired != 0) {
     result.first_system = bound.front()->Is_System_Param;

@@ -70,8 +70,10 @@ KAV_INSTANCE_DECLARATION declaration(ADT_STRING definition, ADT_NAT definition_n
 }
 
 /// Block B (in u, out w), environment E (out o), system Main with b_i of B
-/// connected (x_i, ?y_i) and e_i of E connected (?x_i).
-KAV_PROGRAM model(int size) {
+/// connected (x_i, ?y_i) and e_i of E connected (?x_i); with
+/// `system_parameters` every x_i and y_i is an in/out parameter of Main.
+KAV_PROGRAM model(int size, bool system_parameters) {
+  KAV_VAR_LIST main_variables = KAV_ADT_NIL_VAR_LIST();
   KAV_INSTANCE_DECLARATION_LIST declarations = KAV_ADT_NIL_INSTANCE_DECLARATION_LIST();
   KAV_COM_BLOCK_INSTANCE_LIST network = KAV_ADT_NIL_COM_BLOCK_INSTANCE_LIST();
   KAV_ENV_INSTANCE_LIST environments = KAV_ADT_NIL_ENV_INSTANCE_LIST();
@@ -85,6 +87,12 @@ KAV_PROGRAM model(int size) {
     ADT_STRING out = numbered("y", i);
     const ADT_NAT in_no = kFirstVariable + kStep * static_cast<ADT_NAT>(2 * i);
     const ADT_NAT out_no = in_no + kStep;
+    if (system_parameters) {
+      for (ADT_STRING name : {out, in})
+        main_variables = KAV_ADT_VAR_LIST(
+            KAV_ADT_VAR(name, KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_NIL_OPT_INITIALIZATION()),
+            main_variables);
+    }
     declarations = KAV_ADT_INSTANCE_DECLARATION_LIST(
         declaration("B", kBlock, block_name),
         KAV_ADT_INSTANCE_DECLARATION_LIST(declaration("E", kEnvironment, environment_name),
@@ -111,9 +119,13 @@ KAV_PROGRAM model(int size) {
   KAV_SYSTEM_CONTENTS contents = KAV_ADT_SYSTEM_CONTENTS(
       KAV_ADT_INSTANCE_LIST(declarations), KAV_ADT_SYSTEM_TEMP_NIL_VARIABLES(), network,
       KAV_ADT_ENV_SPEC(environments), KAV_ADT_NIL_MEDIUM_SPEC());
-  KAV_SYSTEM system = KAV_ADT_SYSTEM(identifier("Main"), KAV_ADT_NIL_CONST_PARAMETERS(),
-                                     KAV_ADT_SYSTEM_NIL_INOUT_PARAMETERS(), contents, kSystem,
-                                     KAV_ADT_NIL_INST_LIST(), KAV_ADT_NIL_STRING_LIST(), 0);
+  KAV_SYSTEM_INOUT_PARAMETERS main_parameters =
+      system_parameters ? KAV_ADT_SYSTEM_INOUT_PARAMETERS(KAV_ADT_SYSTEM_INOUT_PARAMETERS_LIST(
+                              KAV_ADT_NIL_VARIABLE_DECLARATION_LIST_NON_INIT(), main_variables))
+                        : KAV_ADT_SYSTEM_NIL_INOUT_PARAMETERS();
+  KAV_SYSTEM system =
+      KAV_ADT_SYSTEM(identifier("Main"), KAV_ADT_NIL_CONST_PARAMETERS(), main_parameters, contents,
+                     kSystem, KAV_ADT_NIL_INST_LIST(), KAV_ADT_NIL_STRING_LIST(), 0);
   KAV_BLOCK block = KAV_ADT_BLOCK(
       identifier("B"), KAV_ADT_NIL_CONST_PARAMETERS(), KAV_ADT_BLOCK_NIL_INOUT_PARAMETERS(),
       KAV_ADT_BLOCK_NIL_COM_PARAMETERS(), KAV_ADT_BLOCK_BODY(empty_contents()), kBlock,
@@ -156,25 +168,35 @@ class DiscardOutput {
   FILE* sink_;
 };
 
-double seconds_to_bind(int size) {
-  KAV_PROGRAM program = model(size);
+double seconds_to_bind(int size, bool system_parameters) {
+  KAV_PROGRAM program = model(size, system_parameters);
   const auto start = std::chrono::steady_clock::now();
   KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM(program, 0, 0);
   KAV_COMPILE_KAV_BIND_CONSTANT_PROGRAM(program);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_BindInstancesDoubling(benchmark::State& state) {
+void bind_doubling(benchmark::State& state, bool system_parameters) {
   OSTREL_INIT();
   DiscardOutput discard;
   double time_n = 0;
   double time_2n = 0;
   for (auto _ : state) {
-    time_n += seconds_to_bind(kSize);
-    time_2n += seconds_to_bind(2 * kSize);
+    time_n += seconds_to_bind(kSize, system_parameters);
+    time_2n += seconds_to_bind(2 * kSize, system_parameters);
   }
   state.counters["time(2N)/time(N)"] = time_2n / time_n;
 }
+
+void BM_BindInstancesDoubling(benchmark::State& state) {
+  bind_doubling(state, false);
+}
 BENCHMARK(BM_BindInstancesDoubling)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+/// Every argument is looked up among the system's 2N parameters.
+void BM_BindInstancesOfSystemParametersDoubling(benchmark::State& state) {
+  bind_doubling(state, true);
+}
+BENCHMARK(BM_BindInstancesOfSystemParametersDoubling)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
