@@ -235,6 +235,24 @@ TEST_F(BindArgs, SystemPositionFlagsOfParametersAndConstantNames) {
   EXPECT_EQ(result.messages, "");
 }
 
+TEST_F(BindArgs, SystemFlagFollowsTheParametersOfEachSystem) {
+  // Two systems bound one after the other, then the first again: x is a
+  // parameter of the first only, y of the second only.
+  KAV_VAR_LIST first = var_list({formal("x")});
+  KAV_VAR_LIST second = var_list({formal("y")});
+  std::vector<std::string> bound;
+  for (KAV_VAR_LIST system : {first, second, first}) {
+    group_call c{basic_args({var_arg("x"), var_arg("y")}), var_list({formal("a"), formal("b")}),
+                 KAV_CHANNEL_KIND_INPUT};
+    c.merge = T;
+    c.system = system;
+    for (const std::string& text : bind_group(c).bound) bound.push_back(text);
+  }
+  EXPECT_EQ(bound, (std::vector<std::string>{"in x#4:bool [CNS-]", "in y#4:bool [CN--]",
+                                             "in x#4:bool [CN--]", "in y#4:bool [CNS-]",
+                                             "in x#4:bool [CNS-]", "in y#4:bool [CN--]"}));
+}
+
 TEST_F(BindArgs, ComputedInstanceMessagesNameTheCall) {
   group_call c{basic_args({nil_arg()}), var_list({formal("v")}), KAV_CHANNEL_KIND_COM_INPUT};
   c.computed = T;
