@@ -195,6 +195,7 @@ std::vector<DeepCase> deep_cases() {
       {"LongExpression", long_expression, kLongList, false, false},
       {"NestedParentheses", nested_parentheses, kParentheses, false, false},
       {"NestedStatements", nested_statements, kNesting, false, true},
+      {"ManyInstances", many_instances, kInstances, false, false},
       {"CallChain", call_chain, kChain, false, false},
   };
   std::vector<DeepCase> cases;
@@ -213,15 +214,5 @@ std::string case_name(const testing::TestParamInfo<DeepCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, DeepInputs, testing::ValuesIn(deep_cases()), case_name);
-
-// Disabled: instances binding looks up each argument among the system's
-// parameters one by one, so 10^5 instances over 2 * 10^5 system parameters
-// take minutes (reported to the coordinator). Run it with
-// --gtest_also_run_disabled_tests once that lookup is indexed.
-INSTANTIATE_TEST_SUITE_P(
-    DISABLED_ManyInstances, DeepInputs,
-    testing::Values(DeepCase{"ManyInstances", many_instances, kInstances, false, false},
-                    DeepCase{"ManyInstances", many_instances, kInstances, true, false}),
-    case_name);
 
 }  // namespace
