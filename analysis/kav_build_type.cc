@@ -20,6 +20,8 @@ constexpr ADT_BOOL kTrue = 1;
 constexpr ADT_BOOL kFalse = 0;
 constexpr ADT_NAT kUnconnected = 0;
 constexpr char kNoText[] = "";
+// A binding number no entry carries: a look-up of it only indexes a table.
+constexpr ADT_NAT kNoEntryNumber = 0;
 
 // Internal errors: parameter lists left in flat form, more case patterns than
 // selectors.
@@ -74,13 +76,27 @@ void check(KAV_TYPE type, KAV_TYPE expected, KAV_IDENTIFIER position, const KAV_
 
 // ------------------------------------------------------------- declarations
 
+// Adds an entry to the variable table. The table's index learns each version
+// of the table before it grows (a look-up that finds nothing), so a later
+// look-up in a version grown from it, or from an older one shared by the other
+// definitions (the global constants), stops there instead of walking and
+// indexing the shared entries again: indexing stays linear in the entries
+// added.
+void add_variable(KAV_TYPE_MEM entry, KAV_TYPE_TABLES& t) {
+  ostrel_frame frame(__func__);
+  ADT_BOOL found = kFalse;
+  KAV_TYPE type = nullptr;
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(kNoEntryNumber, t.variables, found, type);
+  KAV_COMPILE_KAV_ADD_TYPE_ID(entry, t.variables);
+}
+
 void KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE(KAV_VARIABLE variable, KAV_TYPE type, ADT_NAT number,
                                          KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
-  KAV_COMPILE_KAV_ADD_TYPE_ID(
+  add_variable(
       KAV_ADT_MEM(KAV_ADT_VAR(variable->identifier->lexeme, type, KAV_ADT_NIL_OPT_INITIALIZATION()),
                   number, kNoText),
-      t.variables);
+      t);
 }
 
 void KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE_LIST(KAV_VARIABLE_LIST variables, KAV_TYPE type,
@@ -487,11 +503,11 @@ void KAV_COMPILE_KAV_BUILD_TYPE_INSTANCE_LIST(KAV_INSTANCE_LIST instances, KAV_T
     for (KAV_INSTANCE_IDENTIFIER_LIST n = declaration->instance_names; KAV_LIST_IS_CONS(n);
          n = n->INSTANCE_IDENTIFIER_LIST.tail) {
       KAV_INSTANCE_IDENTIFIER name = n->INSTANCE_IDENTIFIER_LIST.head;
-      KAV_COMPILE_KAV_ADD_TYPE_ID(
+      add_variable(
           KAV_ADT_MEM(KAV_ADT_VAR(name->name->lexeme, KAV_COMPILE_KAV_GET_ACTIVATION_TYPE(),
                                   KAV_ADT_NIL_OPT_INITIALIZATION()),
                       name->var_no, kNoText),
-          t.variables);
+          t);
     }
   }
 }

@@ -939,17 +939,77 @@ void Typer::typed_enum_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
   finish(type, ok);
 }
 
-// The next entry of the records table, from `from` on, that is a field of the
-// record numbered `record`.
-KAV_MEM_LIST next_field(KAV_MEM_LIST from, ADT_NAT record) {
-  while (KAV_LIST_IS_CONS(from) && from->MEM_LIST.head->No != record) from = from->MEM_LIST.tail;
-  return from;
+// Entries of a table by binding number, made in one walk of the table: the
+// first entry of each number and, for each entry, the next one of its number.
+// Record constructors and array sizes look up the program's records and arrays
+// tables once per call; walking those tables instead would cost their length
+// per call. List nodes are never changed nor freed, so a table's head names its
+// entries for the whole run; the index of the table met last is kept.
+class NumberIndex {
+ public:
+  // The index of `table`, made on its first use.
+  static const NumberIndex& of(KAV_MEM_LIST table, NumberIndex& kept);
+  // The first node of `table` whose entry has `number`, or its end.
+  KAV_MEM_LIST first(ADT_NAT number) const {
+    auto it = first_.find(number);
+    return it != first_.end() ? it->second : end_;
+  }
+  // The next node after `node` whose entry has the same number, or the end.
+  KAV_MEM_LIST next(KAV_MEM_LIST node) const {
+    auto it = next_.find(node);
+    return it != next_.end() ? it->second : end_;
+  }
+
+ private:
+  KAV_MEM_LIST table_ = nullptr;
+  KAV_MEM_LIST end_ = nullptr;
+  std::unordered_map<ADT_NAT, KAV_MEM_LIST> first_;
+  std::unordered_map<KAV_MEM_LIST, KAV_MEM_LIST> next_;
+};
+
+const NumberIndex& NumberIndex::of(KAV_MEM_LIST table, NumberIndex& kept) {
+  ostrel_frame frame(__func__);
+  if (kept.table_ == table && table != nullptr) return kept;
+  kept = NumberIndex{};
+  kept.table_ = table;
+  std::unordered_map<ADT_NAT, KAV_MEM_LIST> last;
+  KAV_MEM_LIST node = table;
+  for (; KAV_LIST_IS_CONS(node); node = node->MEM_LIST.tail) {
+    const ADT_NAT number = node->MEM_LIST.head->No;
+    auto [it, fresh] = last.try_emplace(number, node);
+    if (fresh)
+      kept.first_.emplace(number, node);
+    else
+      kept.next_.emplace(it->second, node);
+    it->second = node;
+  }
+  kept.end_ = node;
+  return kept;
+}
+
+NumberIndex& records_index() {
+  static NumberIndex* index = new NumberIndex;  // lives for the whole run
+  return *index;
+}
+NumberIndex& arrays_index() {
+  static NumberIndex* index = new NumberIndex;  // lives for the whole run
+  return *index;
+}
+
+// The first field of the record numbered `record` in the records table, or the
+// table's end.
+KAV_MEM_LIST first_field(KAV_MEM_LIST records, ADT_NAT record) {
+  return NumberIndex::of(records, records_index()).first(record);
+}
+// The field after `field` of the same record, or the table's end.
+KAV_MEM_LIST next_field(KAV_MEM_LIST records, KAV_MEM_LIST field) {
+  return NumberIndex::of(records, records_index()).next(field);
 }
 
 // The size of the array type numbered `array`: its entry's text as a natural.
 ADT_NAT array_size(KAV_MEM_LIST arrays, ADT_NAT array) {
-  for (KAV_MEM_LIST e = arrays; KAV_LIST_IS_CONS(e); e = e->MEM_LIST.tail)
-    if (e->MEM_LIST.head->No == array) return size_of_text(e->MEM_LIST.head->Extra_Name);
+  KAV_MEM_LIST e = NumberIndex::of(arrays, arrays_index()).first(array);
+  if (KAV_LIST_IS_CONS(e)) return size_of_text(e->MEM_LIST.head->Extra_Name);
   return 0;
 }
 
@@ -994,7 +1054,7 @@ void Typer::step_call(Frame& f, KAV_BASIC_EXPRESSION node) {
           break;
         }
         f.arguments = node->BASIC_EXPRESSION_CALL.arguments;
-        f.fields = next_field(t_.records, g);
+        f.fields = first_field(t_.records, g);
         f.step = kCallRecord;
         break;
       case kCallRecord:  // record mode: the arguments paired with the fields
@@ -1008,7 +1068,7 @@ void Typer::step_call(Frame& f, KAV_BASIC_EXPRESSION node) {
           KAV_EXPRESSION argument = f.arguments->EXPRESSION_LIST.head;
           KAV_TYPE field_type = f.fields->MEM_LIST.head->Memoire->Type;
           f.arguments = f.arguments->EXPRESSION_LIST.tail;
-          f.fields = next_field(f.fields->MEM_LIST.tail, g);
+          f.fields = next_field(t_.records, f.fields);
           call(Kind::binary, argument, field_type, true, false);
           return;
         }

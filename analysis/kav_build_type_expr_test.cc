@@ -28,6 +28,7 @@ constexpr ADT_NAT kLiteralB = 5;
 constexpr ADT_NAT kIndexA = 20;
 constexpr ADT_NAT kIndexB = 23;
 constexpr ADT_NAT kField = 30;
+constexpr ADT_NAT kOtherRecord = 15;
 
 const char kNotFound[] =
     "** warning at line 7\n        a type has not been found. An error could be raised at "
@@ -235,6 +236,32 @@ TEST_F(BuildTypeExpr, FieldsAndCallsOfTypeNames) {
   EXPECT_EQ(typed(one(call("R", kRange, {one(literal("1")), one(literal("2"))})), range()),
             "** m.vesk : error at line 1\n        incorrect number of parametres when calling "
             "conversion function to type R\n\n");
+}
+
+// Fields of other records between those of Rec do not count, and a new
+// version of a table is read as it is, not as the one read before.
+TEST_F(BuildTypeExpr, RecordFieldsAndArraySizesFollowTheirTables) {
+  const std::string count =
+      "** m.vesk : error at line 1\n        incorrect number of arguments when calling type "
+      "function ";
+  auto two = [] { return call("Rec", kRec, {one(literal("1")), one(literal("2"))}); };
+  auto three = [] {
+    return call("Rec", kRec, {one(literal("1")), one(literal("2")), one(literal("3"))});
+  };
+  tables.records = mems({mem("x", nat(), kOtherRecord, "40"), mem("f", nat(), kRec, "30"),
+                         mem("y", nat(), kOtherRecord, "41"), mem("g2", nat(), kRec, "31"),
+                         mem("z", nat(), kOtherRecord, "42")});
+  EXPECT_EQ(typed(one(two()), rec()), "");
+  EXPECT_EQ(typed(one(call("Rec", kRec, {one(literal("1"))})), rec()), count + "Rec\n\n");
+  EXPECT_EQ(typed(one(three()), rec()), count + "Rec\n\n");
+  tables.records = KAV_ADT_MEM_LIST(mem("h", nat(), kRec, "32"), tables.records);
+  EXPECT_EQ(typed(one(three()), rec()), "");
+  EXPECT_EQ(typed(one(two()), rec()), count + "Rec\n\n");
+
+  auto buf_of_two = [] { return call("Buf", kBuf, {one(literal("1")), one(literal("2"))}); };
+  EXPECT_EQ(typed(one(buf_of_two()), buf()), count + "Buf\n\n");
+  tables.arrays = mems({mem("Buf", nat(), kBuf, "2")});
+  EXPECT_EQ(typed(one(buf_of_two()), buf()), "");
 }
 
 TEST_F(BuildTypeExpr, DeepAndLongExpressionsWithoutRecursion) {
