@@ -1,10 +1,12 @@
 // Phase wrappers: each takes the root program and calls one entry.
 #include "driver/kav_phases.h"
 
-#include "analysis/kav_bind.h"
+#include "analysis/kav_bind_constant.h"
+#include "analysis/kav_bind_entity.h"
+#include "analysis/kav_bind_instance.h"
+#include "analysis/kav_bind_var.h"
 #include "analysis/kav_build_type.h"
 #include "analysis/kav_expand.h"
-#include "analysis/kav_print.h"
 #include "frontend/grammar/kav_actions.h"
 #include "frontend/grammar/vesk_libraries.h"
 #include "frontend/grammar/vesk_tables.h"
@@ -12,7 +14,10 @@
 #include "frontend/hserr_mngr.h"
 #include "frontend/hssrc_mngr.h"
 #include "frontend/hsstr_mngr.h"
+#include "generation/kav_gen_c.h"
 #include "generation/kav_gen_code.h"
+#include "generation/kav_gen_ren.h"
+#include "model/kav_print.h"
 #include "runtime/ostrel_except.h"
 
 void kav_read_model(FILE* input, const char* input_path, const char* base_name,

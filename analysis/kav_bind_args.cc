@@ -1,0 +1,984 @@
+// Instances binding of arguments, bodies, declared instances, constant records
+// and the block, environment and medium definitions. Positions are paired by
+// walking vectors from the last to the first, so messages come in the order of
+// the recursion they stand for; look-ups of parameters, memories and instance
+// records go through indexes built once per table.
+#include "analysis/kav_bind_args.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "model/kav_bind_helpers.h"
+#include "model/kav_config.h"
+#include "model/kav_errors.h"
+#include "model/kav_list_walk.h"
+#include "model/kav_naming.h"
+#include "runtime/kav_output.h"
+#include "runtime/ostrel_except.h"
+
+namespace {
+
+constexpr ADT_BOOL kTrue = 1;
+constexpr ADT_BOOL kFalse = 0;
+constexpr const char* kDuplicateOutputStart = "identifier output ";
+constexpr const char* kDuplicateOutputEnd = " is used more than once";
+
+bool is_true(ADT_BOOL value) {
+  return value == kTrue;
+}
+
+bool same_text(ADT_STRING a, ADT_STRING b) {
+  return std::strcmp(a, b) == 0;
+}
+
+std::vector<KAV_TYPE_VAR> items_of(KAV_VAR_LIST list) {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_VAR> items;
+  for (; KAV_LIST_IS_CONS(list); list = list->VAR_LIST.tail) items.push_back(list->VAR_LIST.head);
+  return items;
+}
+
+std::vector<KAV_VAR_LIST> tails_of(KAV_VAR_LIST list) {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_VAR_LIST> tails;
+  for (; KAV_LIST_IS_CONS(list); list = list->VAR_LIST.tail) tails.push_back(list);
+  return tails;
+}
+
+std::vector<KAV_TYPE_PARAM> items_of(KAV_PARAM_LIST list) {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_PARAM> items;
+  for (; KAV_LIST_IS_CONS(list); list = list->PARAM_LIST.tail)
+    items.push_back(list->PARAM_LIST.head);
+  return items;
+}
+
+KAV_ARG_LIST arg_list_of(const std::vector<KAV_TYPE_ARG>& items) {
+  ostrel_frame frame(__func__);
+  KAV_ARG_LIST list = KAV_ADT_NIL_ARG_LIST();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) list = KAV_ADT_ARG_LIST(*it, list);
+  return list;
+}
+
+KAV_ACTUAL_PARAM_LIST actual_param_list_of(const std::vector<KAV_TYPE_ACTUAL_PARAM>& items) {
+  ostrel_frame frame(__func__);
+  KAV_ACTUAL_PARAM_LIST list = KAV_ADT_NIL_ACTUAL_PARAM_LIST();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    list = KAV_ADT_ACTUAL_PARAM_LIST(*it, list);
+  }
+  return list;
+}
+
+/// What the messages of one instance or call name.
+struct naming {
+  KAV_IDENTIFIER instance;
+  KAV_IDENTIFIER written;
+  ADT_BOOL computed;
+};
+
+bool is_output_kind(KAV_CHANNEL_KIND kind) {
+  return kind == KAV_CHANNEL_KIND_OUTPUT || kind == KAV_CHANNEL_KIND_COM_OUTPUT;
+}
+
+bool is_communication_kind(KAV_CHANNEL_KIND kind) {
+  return kind == KAV_CHANNEL_KIND_COM_INPUT || kind == KAV_CHANNEL_KIND_COM_OUTPUT;
+}
+
+/// An identifier the binding makes: no file, line 0.
+KAV_IDENTIFIER made_identifier(ADT_STRING lexeme) {
+  ostrel_frame frame(__func__);
+  return KAV_ADT_IDENTIFIER(lexeme, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
+                            KAV_COMPILE_KAV_GET_DEFAULT_NO());
+}
+
+/// An expression of one name operand.
+KAV_EXPRESSION name_expression(KAV_IDENTIFIER name, KAV_TYPE type, ADT_NAT no) {
+  ostrel_frame frame(__func__);
+  return KAV_ADT_NIL_BINARY_EXPRESSION(
+      KAV_ADT_UNARY_BASIC_EXPRESSION(KAV_ADT_BASIC_EXPRESSION(name, type, no)));
+}
+
+ADT_STRING dummy_input_name(KAV_IDENTIFIER instance, KAV_TYPE_VAR formal) {
+  ostrel_frame frame(__func__);
+  return KAV_COMPILE_KAV_GET_IN_UNCONNECTED_PREFIX(
+      KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(instance->lexeme, formal->Variable));
+}
+
+ADT_STRING dummy_output_name(KAV_IDENTIFIER instance, KAV_TYPE_VAR formal) {
+  ostrel_frame frame(__func__);
+  return KAV_COMPILE_KAV_GET_OUT_UNCONNECTED_PREFIX(
+      KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(instance->lexeme, formal->Variable));
+}
+
+/// The dummy input of an unconnected position: a name of the formal's type.
+KAV_ARGUMENT dummy_input(KAV_IDENTIFIER instance, KAV_TYPE_VAR formal) {
+  ostrel_frame frame(__func__);
+  return KAV_ADT_IN_ARGUMENT(name_expression(made_identifier(dummy_input_name(instance, formal)),
+                                             formal->Type, KAV_COMPILE_KAV_GET_DEFAULT_NO()),
+                             formal);
+}
+
+/// The dummy output of an unconnected position: a variable numbered 0.
+KAV_ARGUMENT dummy_output(KAV_IDENTIFIER instance, KAV_TYPE_VAR formal) {
+  ostrel_frame frame(__func__);
+  return KAV_ADT_OUT_ARGUMENT(KAV_ADT_VARIABLE(made_identifier(dummy_output_name(instance, formal)),
+                                               KAV_COMPILE_KAV_GET_DEFAULT_NO()),
+                              formal);
+}
+
+/// The activation value of an unconnected activation position.
+KAV_ARGUMENT activation_value(KAV_TYPE_VAR formal) {
+  ostrel_frame frame(__func__);
+  return KAV_ADT_IN_ARGUMENT(
+      name_expression(made_identifier(KAV_COMPILE_KAV_GET_UNCONNECTED_ACT_NAME()),
+                      KAV_ADT_BASIC_TYPE_BOOL(), KAV_COMPILE_KAV_GET_DEFAULT_NO()),
+      formal);
+}
+
+bool has_initial_value(KAV_TYPE_VAR formal) {
+  return formal->Init->tag == KAV_OPT_INITIALIZATION_TAG;
+}
+
+/// The formal's initial value as an input argument.
+KAV_ARGUMENT initial_value(KAV_TYPE_VAR formal) {
+  ostrel_frame frame(__func__);
+  return KAV_ADT_IN_ARGUMENT(formal->Init->OPT_INITIALIZATION.expression, formal);
+}
+
+void wrong_io(const naming& names, KAV_ARGUMENT found, bool expected_input) {
+  ostrel_frame frame(__func__);
+  KAV_COMPILE_KAV_PRINT_ERROR_WRONG_IO_ARGUMENT(
+      names.instance, found, expected_input ? kTrue : kFalse, names.written, names.computed);
+}
+
+void unexpected(const naming& names, KAV_ARGUMENT argument) {
+  ostrel_frame frame(__func__);
+  KAV_COMPILE_KAV_PRINT_ERROR_UNEXPECTED_ARGUMENT(names.instance, argument, names.written,
+                                                  names.computed);
+}
+
+void uninitialized(const naming& names) {
+  ostrel_frame frame(__func__);
+  KAV_COMPILE_KAV_PRINT_ERROR_UNINITIALIZED_PARAMETER(names.instance, names.written,
+                                                      names.computed);
+}
+
+/// One bound position and its share of the connection name.
+struct bound_position {
+  KAV_TYPE_ARG argument;
+  ADT_STRING name;
+};
+
+KAV_TYPE_ARG make_arg(KAV_ARGUMENT bound, KAV_TYPE_VAR formal, bool connected, bool needs_variable,
+                      bool system_param, KAV_STRING_LIST formal_names) {
+  ostrel_frame frame(__func__);
+  return KAV_ADT_ARG(bound, formal, connected ? kTrue : kFalse, needs_variable ? kTrue : kFalse,
+                     system_param ? kTrue : kFalse,
+                     KAV_COMPILE_KAV_IS_IN_STRING_LIST(formal_names, formal->Variable));
+}
+
+/// Whether `name` is the name of a variable of `system_variables`, as
+/// `KAV_COMPILE_KAV_FIND_ARG_SYSTEM` answers, through a set of the names made
+/// once per list: every argument of every instance of a system asks, so a walk
+/// of the list each time would cost the system's parameters per argument.
+bool is_system_variable(KAV_VAR_LIST system_variables, ADT_STRING name) {
+  ostrel_frame frame(__func__);
+  static KAV_VAR_LIST indexed = nullptr;
+  static std::unordered_set<std::string_view> names;
+  if (indexed != system_variables) {
+    names.clear();
+    for (KAV_VAR_LIST rest = system_variables; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail)
+      names.insert(rest->VAR_LIST.head->Variable);
+    indexed = system_variables;
+  }
+  return names.count(name) != 0;
+}
+
+/// One system-level position.
+bound_position KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT(KAV_BASIC_ARGUMENT argument,
+                                                    KAV_TYPE_VAR formal, KAV_CHANNEL_KIND kind,
+                                                    bool block, KAV_VAR_LIST system_variables,
+                                                    KAV_STRING_LIST formal_names,
+                                                    const naming& names) {
+  ostrel_frame frame(__func__);
+  KAV_BASIC_ARGUMENT_ASSIGN_TYPE_VAR(argument, formal);
+  const ADT_STRING none = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  switch (argument->tag) {
+    case KAV_VAR_ARGUMENT_TAG: {
+      KAV_VARIABLE variable = argument->VAR_ARGUMENT.variable;
+      const bool system_param = is_system_variable(system_variables, variable->identifier->lexeme);
+      const bool reads = kind == KAV_CHANNEL_KIND_INPUT || kind == KAV_CHANNEL_KIND_COM_INPUT ||
+                         kind == KAV_CHANNEL_KIND_ACTIVATION;
+      KAV_ARGUMENT bound =
+          reads ? KAV_ADT_IN_ARGUMENT(name_expression(variable->identifier,
+                                                      KAV_ADT_BASIC_TYPE_BOOL(), variable->No),
+                                      formal)
+                : KAV_ADT_OUT_ARGUMENT(variable, formal);
+      return {make_arg(bound, formal, true, true, system_param, formal_names),
+              variable->identifier->lexeme};
+    }
+    case KAV_NIL_ARGUMENT_TAG: {
+      // Quoted in messages as written: "_".
+      KAV_ARGUMENT written = KAV_ADT_NIL_IN_ARGUMENT(formal);
+      switch (kind) {
+        case KAV_CHANNEL_KIND_COM_INPUT:
+          if (block) {
+            unexpected(names, written);
+            return {make_arg(written, formal, false, false, false, formal_names), none};
+          }
+          return {make_arg(dummy_input(names.instance, formal), formal, false, false, false,
+                           formal_names),
+                  dummy_input_name(names.instance, formal)};
+        case KAV_CHANNEL_KIND_ACTIVATION:
+          return {make_arg(activation_value(formal), formal, false, false, false, formal_names),
+                  block ? none : dummy_input_name(names.instance, formal)};
+        case KAV_CHANNEL_KIND_INPUT: {
+          KAV_ARGUMENT bound = nullptr;
+          if (has_initial_value(formal)) {
+            bound = initial_value(formal);
+          } else {
+            uninitialized(names);
+            bound = KAV_ADT_IN_ARGUMENT(
+                name_expression(made_identifier(none), KAV_ADT_BASIC_TYPE_BOOL(),
+                                KAV_COMPILE_KAV_GET_DEFAULT_NO()),
+                formal);
+          }
+          return {make_arg(bound, formal, false, false, false, formal_names),
+                  block ? none : dummy_input_name(names.instance, formal)};
+        }
+        case KAV_CHANNEL_KIND_COM_OUTPUT:
+          if (block) unexpected(names, written);
+          [[fallthrough]];
+        case KAV_CHANNEL_KIND_CONST:
+        case KAV_CHANNEL_KIND_OUTPUT:
+          return {make_arg(dummy_output(names.instance, formal), formal, false, true, false,
+                           formal_names),
+                  block ? none : dummy_output_name(names.instance, formal)};
+        default:
+          unexpected_code_reached();
+      }
+    }
+    case KAV_ANY_TYPE_ARGUMENT_TAG: {
+      KAV_ARGUMENT written = KAV_ADT_ANY_ARGUMENT(argument->ANY_TYPE_ARGUMENT.type, formal);
+      if (!block || is_communication_kind(kind)) {
+        unexpected(names, written);
+      } else if (kind != KAV_CHANNEL_KIND_INPUT) {
+        wrong_io(names, written, false);
+      }
+      return {
+          make_arg(dummy_input(names.instance, formal), formal, false, true, false, formal_names),
+          none};
+    }
+    default:
+      unexpected_code_reached();
+  }
+}
+
+/// One body-level position.
+bound_position KAV_COMPILE_KAV_BUILD_ARGUMENT(KAV_ARGUMENT argument, KAV_TYPE_VAR formal,
+                                              KAV_CHANNEL_KIND kind, bool system_lookup,
+                                              bool empty_unconnected_names,
+                                              KAV_VAR_LIST system_variables,
+                                              KAV_STRING_LIST formal_names, const naming& names) {
+  ostrel_frame frame(__func__);
+  KAV_ARGUMENT_ASSIGN_TYPE_VAR(argument, formal);
+  const ADT_STRING none = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  auto system_param = [&](ADT_STRING name) {
+    return system_lookup && is_system_variable(system_variables, name);
+  };
+  switch (argument->tag) {
+    case KAV_IN_ARGUMENT_TAG: {
+      if (is_output_kind(kind)) wrong_io(names, argument, false);
+      KAV_STRING_LIST read = KAV_ADT_NIL_STRING_LIST();
+      ADT_BOOL plain = kFalse;
+      KAV_COMPILE_KAV_BUILD_EXPRESSION(argument->IN_ARGUMENT.expression, read, plain);
+      const ADT_STRING name = KAV_LIST_IS_CONS(read) ? read->STRING_LIST.head : none;
+      return {make_arg(argument, formal, true, false, system_param(name), formal_names), name};
+    }
+    case KAV_OUT_ARGUMENT_TAG: {
+      if (!is_output_kind(kind)) wrong_io(names, argument, true);
+      const ADT_STRING name = argument->OUT_ARGUMENT.variable->identifier->lexeme;
+      return {make_arg(argument, formal, true, false, system_param(name), formal_names), name};
+    }
+    case KAV_NIL_IN_ARGUMENT_TAG: {
+      const ADT_STRING name =
+          empty_unconnected_names ? none : dummy_input_name(names.instance, formal);
+      if (kind == KAV_CHANNEL_KIND_ACTIVATION) {
+        return {make_arg(activation_value(formal), formal, false, false, false, formal_names),
+                name};
+      }
+      if (kind == KAV_CHANNEL_KIND_COM_INPUT) {
+        unexpected(names, argument);
+        return {make_arg(argument, formal, false, false, false, formal_names), name};
+      }
+      if (is_output_kind(kind)) wrong_io(names, argument, false);
+      KAV_ARGUMENT bound = argument;
+      if (has_initial_value(formal)) {
+        bound = initial_value(formal);
+      } else {
+        uninitialized(names);
+      }
+      return {make_arg(bound, formal, false, false, false, formal_names), name};
+    }
+    case KAV_NIL_OUT_ARGUMENT_TAG: {
+      if (kind == KAV_CHANNEL_KIND_COM_OUTPUT) {
+        unexpected(names, argument);
+      } else if (kind != KAV_CHANNEL_KIND_OUTPUT) {
+        wrong_io(names, argument, true);
+      }
+      const ADT_STRING name =
+          empty_unconnected_names ? none : dummy_output_name(names.instance, formal);
+      return {
+          make_arg(dummy_output(names.instance, formal), formal, false, true, false, formal_names),
+          name};
+    }
+    case KAV_ANY_ARGUMENT_TAG: {
+      if (is_communication_kind(kind)) {
+        unexpected(names, argument);
+      } else if (kind != KAV_CHANNEL_KIND_INPUT) {
+        wrong_io(names, argument, false);
+      }
+      return {
+          make_arg(dummy_input(names.instance, formal), formal, false, true, false, formal_names),
+          none};
+    }
+    default:
+      unexpected_code_reached();
+  }
+}
+
+/// The pairing shared by both argument forms: `bind(i)` binds position i; the
+/// positions are bound from the last to the first, after the count message.
+struct paired_result {
+  KAV_ARG_LIST bound;
+  ADT_STRING connection_name;
+  ADT_BOOL first_system;
+  ADT_BOOL first_connected;
+};
+
+paired_result pair_positions(std::size_t argument_count, KAV_VAR_LIST formals, ADT_BOOL merge,
+                             bool report_leftover, const naming& names,
+                             const std::function<bound_position(std::size_t, KAV_TYPE_VAR)>& bind) {
+  ostrel_frame frame(__func__);
+  const std::vector<KAV_VAR_LIST> formal_tails = tails_of(formals);
+  const std::size_t paired = std::min(argument_count, formal_tails.size());
+  if (argument_count < formal_tails.size() ||
+      (report_leftover && argument_count > formal_tails.size())) {
+    KAV_COMPILE_KAV_PRINT_ERROR_ARGUMENTS(names.written, names.instance, names.computed);
+  }
+  std::vector<KAV_TYPE_ARG> bound(paired);
+  std::vector<ADT_STRING> position_names(paired);
+  bool next_system = false;  // the system flag of the positions after this one
+  for (std::size_t i = paired; i-- > 0;) {
+    bound_position position = bind(i, formal_tails[i]->VAR_LIST.head);
+    bound[i] = position.argument;
+    position_names[i] = position.name;
+    const bool system = is_true(position.argument->Is_System_Param);
+    const bool followed = i + 1 < formal_tails.size();
+    if (!is_true(merge) && followed && system != next_system) {
+      KAV_COMPILE_KAV_PRINT_ERROR_UNEXPECTED_CHANNEL_IN_SYSTEM(names.instance, formal_tails[i],
+                                                               names.written, names.computed);
+    }
+    next_system = system;
+  }
+  // The connection name joined once: "_" and each non-empty name, in order.
+  std::string joined;
+  for (ADT_STRING name : position_names) {
+    if (name[0] == '\0') continue;
+    joined += KAV_COMPILE_KAV_MAKE_AND_ADD_NAME(name, KAV_COMPILE_KAV_GET_DEFAULT_NAME());
+  }
+  const ADT_STRING connection_name =
+      joined.empty() ? KAV_COMPILE_KAV_GET_DEFAULT_NAME() : ADT_STRING_NEW(joined.c_str());
+  paired_result result{arg_list_of(bound), connection_name, kFalse, kFalse};
+  if (paired != 0) {
+    result.first_system = bound.front()->Is_System_Param;
+    result.first_connected = bound.front()->Connected;
+  }
+  return result;
+}
+
+/// The formal channel's name and types, the connection name as its text.
+KAV_TYPE_ACTUAL_PARAM actual_param(KAV_TYPE_PARAM formal, ADT_STRING connection_name,
+                                   KAV_ARG_LIST bound) {
+  ostrel_frame frame(__func__);
+  return KAV_ADT_ACTUAL_PARAM(
+      KAV_ADT_CHANNEL(formal->Channel->name, connection_name, formal->Channel->types, kFalse),
+      static_cast<KAV_CHANNEL_KIND>(formal->IO_Type), bound, kFalse);
+}
+
+// ------------------------------------------------------------- indexes
+
+/// The formal parameters of each definition, in table order; made once per table.
+const std::vector<KAV_TYPE_PARAM>& definition_params(KAV_PARAM_LIST table, ADT_NAT definition_no) {
+  ostrel_frame frame(__func__);
+  static KAV_PARAM_LIST indexed = nullptr;
+  static std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_PARAM>> by_definition;
+  static const std::vector<KAV_TYPE_PARAM> kNone;
+  if (indexed != table) {
+    by_definition.clear();
+    for (KAV_TYPE_PARAM param : items_of(table)) by_definition[param->Def_No].push_back(param);
+    indexed = table;
+  }
+  auto found = by_definition.find(definition_no);
+  return found == by_definition.end() ? kNone : found->second;
+}
+
+/// `KAV_COMPILE_KAV_FIND_DEF_PARAM_LIST` through the index.
+KAV_PARAM_LIST find_params(KAV_PARAM_LIST table, ADT_NAT definition_no, KAV_CHANNEL_KIND kind1,
+                           KAV_CHANNEL_KIND kind2) {
+  ostrel_frame frame(__func__);
+  const std::vector<KAV_TYPE_PARAM>& params = definition_params(table, definition_no);
+  KAV_PARAM_LIST list = KAV_ADT_NIL_PARAM_LIST();
+  for (auto it = params.rbegin(); it != params.rend(); ++it) {
+    const auto kind = static_cast<KAV_CHANNEL_KIND>((*it)->IO_Type);
+    if (kind == kind1 || kind == kind2) list = KAV_ADT_PARAM_LIST(*it, list);
+  }
+  return list;
+}
+
+/// The entries of one definition in a memory list, as a list in the same
+/// order; made once per memory list.
+KAV_MEM_LIST definition_memories(KAV_MEM_LIST memories, ADT_NAT definition_no) {
+  ostrel_frame frame(__func__);
+  static KAV_MEM_LIST indexed = nullptr;
+  static std::unordered_map<ADT_NAT, KAV_MEM_LIST> by_definition;
+  if (indexed != memories) {
+    by_definition.clear();
+    std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_MEM>> entries;
+    for (KAV_MEM_LIST list = memories; KAV_LIST_IS_CONS(list); list = list->MEM_LIST.tail) {
+      entries[list->MEM_LIST.head->No].push_back(list->MEM_LIST.head);
+    }
+    for (auto& [no, items] : entries) {
+      KAV_MEM_LIST list = KAV_ADT_NIL_MEM_LIST();
+      for (auto it = items.rbegin(); it != items.rend(); ++it) list = KAV_ADT_MEM_LIST(*it, list);
+      by_definition.emplace(no, list);
+    }
+    indexed = memories;
+  }
+  auto found = by_definition.find(definition_no);
+  return found == by_definition.end() ? KAV_ADT_NIL_MEM_LIST() : found->second;
+}
+
+/// `KAV_COMPILE_KAV_FIND_DEF_MEM_LIST` into an empty list, through the index.
+KAV_MEM_LIST find_memories(ADT_NAT definition_no, ADT_STRING prefix, KAV_MEM_LIST memories) {
+  ostrel_frame frame(__func__);
+  KAV_MEM_LIST result = KAV_ADT_NIL_MEM_LIST();
+  KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(definition_no, prefix,
+                                    definition_memories(memories, definition_no), result);
+  return result;
+}
+
+/// The instance table of one body with the place of the first record of each
+/// name and number; records are replaced in place.
+class instance_records {
+ public:
+  explicit instance_records(KAV_INST_LIST list) {
+    ostrel_frame frame(__func__);
+    for (; KAV_LIST_IS_CONS(list); list = list->INST_LIST.tail) {
+      KAV_TYPE_INST record = list->INST_LIST.head;
+      first_.try_emplace(key{record->Name, record->No}, records_.size());
+      records_.push_back(record);
+    }
+  }
+  /// `KAV_COMPILE_KAV_UPDATE_INSTANCES_LIST` then `KAV_COMPILE_KAV_FIND_MEM_LIST`.
+  KAV_MEM_LIST add_params(ADT_STRING name, ADT_NAT no, KAV_ACTUAL_PARAM_LIST params) {
+    ostrel_frame frame(__func__);
+    auto found = first_.find(key{name, no});
+    if (found == first_.end()) return KAV_ADT_NIL_MEM_LIST();
+    KAV_TYPE_INST record = records_[found->second];
+    record = KAV_ADT_INST(record->Name, record->definition_name, kTrue, record->No,
+                          record->definition_no, record->memories, record->constants,
+                          KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(record->Params, params));
+    records_[found->second] = record;
+    changed_ = true;
+    return record->memories;
+  }
+  bool changed() const { return changed_; }
+  KAV_INST_LIST list() const {
+    ostrel_frame frame(__func__);
+    KAV_INST_LIST list = KAV_ADT_NIL_INST_LIST();
+    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
+      list = KAV_ADT_INST_LIST(*it, list);
+    }
+    return list;
+  }
+
+ private:
+  struct key {
+    std::string_view name;
+    ADT_NAT no;
+    bool operator==(const key& other) const { return no == other.no && name == other.name; }
+  };
+  struct key_hash {
+    std::size_t operator()(const key& k) const {
+      return std::hash<std::string_view>()(k.name) ^ (std::hash<ADT_NAT>()(k.no) << 1);
+    }
+  };
+  std::vector<KAV_TYPE_INST> records_;
+  std::unordered_map<key, std::size_t, key_hash> first_;
+  bool changed_ = false;
+};
+
+// -------------------------------------------------------------- bodies
+
+/// A call statement: instance looked up, arguments bound against the called
+/// definition's input and output formals, the record completed.
+void KAV_COMPILE_KAV_BUILD_CALL_STATEMENT(KAV_BASIC_STATEMENT statement, KAV_PARAM_LIST formals,
+                                          ADT_BOOL merge, KAV_ID_TABLE& bindings,
+                                          instance_records& instances) {
+  ostrel_frame frame(__func__);
+  KAV_INSTANCE_IDENTIFIER instance = statement->BASIC_CALL_STATEMENT.instance;
+  KAV_IDENTIFIER written = statement->BASIC_CALL_STATEMENT.reference->name;
+  ADT_NAT definition_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  ADT_NAT number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  KAV_COMPILE_KAV_BUILD_INSTANCE_IDENTIFIER(instance, kFalse, KAV_COMPILE_KAV_GET_DEFAULT_ID(),
+                                            KAV_COMPILE_KAV_GET_DEFAULT_NO(), bindings,
+                                            definition_no, number);
+  KAV_PARAM_LIST called =
+      find_params(formals, definition_no, KAV_CHANNEL_KIND_INPUT, KAV_CHANNEL_KIND_OUTPUT);
+  const ADT_BOOL computed = same_text(instance->name->lexeme, written->lexeme) ? kFalse : kTrue;
+  KAV_ACTUAL_PARAM_LIST params = KAV_COMPILE_KAV_BIND_INSTANCE_ARGUMENT_LIST(
+      statement->BASIC_CALL_STATEMENT.arguments, instance->name, called, merge, written, computed);
+  KAV_COMPILE_KAV_CHECK_DUPLICATE_OUT_PARAMETERS(params);
+  KAV_MEM_LIST memories = instances.add_params(instance->name->lexeme, number, params);
+  KAV_BASIC_CALL_STATEMENT_ASSIGN_4(statement, memories);
+  KAV_BASIC_CALL_STATEMENT_ASSIGN_6(statement, params);
+}
+
+/// One step of the body walk: a statement to visit, or a signal statement whose
+/// inner statement has been visited and which now gets its gate.
+struct body_step {
+  KAV_STATEMENT statement;
+  bool gate;
+};
+
+/// The inner statements of a basic statement, in visiting order, put on the
+/// walk's stack (so the first is on top); a call statement is bound here.
+void KAV_COMPILE_KAV_BUILD_BASIC_STATEMENT(KAV_BASIC_STATEMENT statement, KAV_PARAM_LIST formals,
+                                           ADT_BOOL merge, KAV_ID_TABLE& bindings,
+                                           instance_records& instances,
+                                           std::vector<body_step>& pending) {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_STATEMENT> inner;
+  switch (statement->tag) {
+    case KAV_BASIC_NIL_STATEMENT_TAG:
+    case KAV_BASIC_ASSIGN_STATEMENT_TAG:
+    case KAV_BASIC_FIELD_STATEMENT_TAG:
+    case KAV_BASIC_ARRAY_STATEMENT_TAG:
+    case KAV_BASIC_ANY_STATEMENT_TAG:
+    case KAV_ACT_SIGNAL_STATEMENT_TAG:
+      break;
+    case KAV_BASIC_IF_STATEMENT_TAG: {
+      inner.push_back(statement->BASIC_IF_STATEMENT.statement);
+      for (KAV_ELSIF_STATEMENT_LIST it = statement->BASIC_IF_STATEMENT.elsif_branches;
+           KAV_LIST_IS_CONS(it); it = it->ELSIF_STATEMENT_LIST.rest) {
+        inner.push_back(it->ELSIF_STATEMENT_LIST.statement);
+      }
+      KAV_ELSE_STATEMENT otherwise = statement->BASIC_IF_STATEMENT.else_branch;
+      if (otherwise == nullptr) unexpected_code_reached();
+      if (otherwise->tag == KAV_ELSE_STATEMENT_TAG) {
+        inner.push_back(otherwise->ELSE_STATEMENT.statement);
+      }
+      break;
+    }
+    case KAV_BASIC_WHILE_STATEMENT_TAG:
+      inner.push_back(statement->BASIC_WHILE_STATEMENT.statement);
+      break;
+    case KAV_BASIC_FOR_STATEMENT_TAG:
+      inner.push_back(statement->BASIC_FOR_STATEMENT.init_statement);
+      inner.push_back(statement->BASIC_FOR_STATEMENT.step_statement);
+      inner.push_back(statement->BASIC_FOR_STATEMENT.body_statement);
+      break;
+    case KAV_BASIC_CASE_STATEMENT_TAG:
+      for (KAV_CASE_ITEM_LIST it = statement->BASIC_CASE_STATEMENT.items; KAV_LIST_IS_CONS(it);
+           it = it->CASE_ITEM_LIST.tail) {
+        inner.push_back(it->CASE_ITEM_LIST.head->statement);
+      }
+      break;
+    case KAV_BASIC_SELECT_STATEMENT_TAG:
+      for (KAV_SELECT_ITEM_LIST it = statement->BASIC_SELECT_STATEMENT.select_items;
+           KAV_LIST_IS_CONS(it); it = it->SELECT_ITEM_LIST.tail) {
+        inner.push_back(it->SELECT_ITEM_LIST.head);
+      }
+      break;
+    case KAV_BASIC_CALL_STATEMENT_TAG:
+      KAV_COMPILE_KAV_BUILD_CALL_STATEMENT(statement, formals, merge, bindings, instances);
+      break;
+    default:
+      unexpected_code_reached();
+  }
+  for (auto it = inner.rbegin(); it != inner.rend(); ++it) pending.push_back({*it, false});
+}
+
+/// The body walk on a table of indexed records.
+void KAV_COMPILE_KAV_BUILD_STATEMENT(KAV_STATEMENT body, KAV_PARAM_LIST formals, ADT_BOOL merge,
+                                     KAV_ID_TABLE& bindings, instance_records& instances) {
+  ostrel_frame frame(__func__);
+  std::vector<body_step> pending{{body, false}};
+  while (!pending.empty()) {
+    body_step step = pending.back();
+    pending.pop_back();
+    KAV_STATEMENT statement = step.statement;
+    if (statement == nullptr) unexpected_code_reached();
+    if (step.gate) {
+      ADT_STRING gate = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+      ADT_BOOL receive = kFalse;
+      KAV_COMPILE_KAV_BUILD_COM_VARIABLE_LIST(statement->SIGNAL_STATEMENT.com_variables, gate,
+                                              receive);
+      KAV_SIGNAL_STATEMENT_ASSIGN_4(statement, gate);
+      KAV_SIGNAL_STATEMENT_ASSIGN_5(statement, receive);
+      continue;
+    }
+    switch (statement->tag) {
+      case KAV_BASIC_STATEMENT_TAG:
+        KAV_COMPILE_KAV_BUILD_BASIC_STATEMENT(statement->BASIC_STATEMENT.basic, formals, merge,
+                                              bindings, instances, pending);
+        break;
+      case KAV_SEQUENCE_STATEMENT_TAG:
+        pending.push_back({statement->SEQUENCE_STATEMENT.statement, false});
+        KAV_COMPILE_KAV_BUILD_BASIC_STATEMENT(statement->SEQUENCE_STATEMENT.basic, formals, merge,
+                                              bindings, instances, pending);
+        break;
+      case KAV_SIGNAL_STATEMENT_TAG:
+        pending.push_back({statement, true});
+        pending.push_back({statement->SIGNAL_STATEMENT.statement, false});
+        break;
+      default:
+        unexpected_code_reached();
+    }
+  }
+}
+
+// ---------------------------------------------------------- definitions
+
+/// The instance list and then the body of a contents.
+void KAV_COMPILE_KAV_BUILD_BLOCK_MEDIUM_ENV_CONTENTS(KAV_BLOCK_MEDIUM_ENV_CONTENTS contents,
+                                                     KAV_PARAM_LIST formals, KAV_MEM_LIST memories,
+                                                     ADT_BOOL merge, KAV_ID_TABLE& bindings,
+                                                     KAV_INST_LIST& instances) {
+  ostrel_frame frame(__func__);
+  KAV_COMPILE_KAV_BUILD_INSTANCE_LIST(contents->instances, formals, memories, merge, bindings,
+                                      instances);
+  KAV_COMPILE_KAV_BUILD_BODY(contents->body, formals, merge, bindings, instances);
+}
+
+/// The checks and results shared by the three definitions: the scope checks,
+/// the definition's own memories, the constants of its instances.
+KAV_MEM_LIST KAV_COMPILE_KAV_FINISH_DEFINITION(KAV_IDENTIFIER name, ADT_NAT definition_no,
+                                               KAV_MEM_LIST memories, const KAV_ID_TABLE& bindings,
+                                               KAV_INST_LIST instances, KAV_CST_LIST& constants) {
+  ostrel_frame frame(__func__);
+  KAV_BINDING_LIST scope = bindings.list();
+  KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(scope);
+  KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(scope, kTrue, kTrue, kFalse);
+  KAV_MEM_LIST own = find_memories(definition_no, KAV_COMPILE_KAV_GET_DEFAULT_NAME(), memories);
+  KAV_COMPILE_KAV_GET_CST_LIST_FROM_INSTANCES(instances, name->lexeme, definition_no, kFalse,
+                                              constants);
+  return own;
+}
+
+/// The constant arguments of a declared instance bound to the definition's
+/// first constant parameter.
+KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_CONST_ARGUMENTS(KAV_CONST_ARGUMENTS arguments,
+                                                            KAV_IDENTIFIER definition,
+                                                            KAV_IDENTIFIER instance,
+                                                            KAV_PARAM_LIST parameters,
+                                                            ADT_BOOL merge, ADT_BOOL computed) {
+  ostrel_frame frame(__func__);
+  if (arguments == nullptr) unexpected_code_reached();
+  const bool given = arguments->tag == KAV_CONST_ARGUMENTS_TAG;
+  const bool declared = KAV_LIST_IS_CONS(parameters);
+  if (given && !declared) {
+    KAV_COMPILE_KAV_PRINT_ERROR_CONSTANT_ARGUMENTS(definition, instance, computed);
+  } else if (!given && declared) {
+    KAV_COMPILE_KAV_PRINT_ERROR_NO_CONSTANT_ARGUMENTS(definition, instance, computed);
+  }
+  if (!given || !declared) return KAV_ADT_NIL_ACTUAL_PARAM_LIST();
+  KAV_TYPE_PARAM parameter = parameters->PARAM_LIST.head;
+  KAV_ARG_LIST bound = KAV_ADT_NIL_ARG_LIST();
+  KAV_ARGUMENT_LIST leftover = KAV_ADT_NIL_ARGUMENT_LIST();
+  ADT_STRING connection_name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  ADT_BOOL first_system = kFalse;
+  ADT_BOOL first_connected = kFalse;
+  KAV_COMPILE_KAV_BUILD_ARGUMENT_LIST(arguments->CONST_ARGUMENTS.arguments, parameter->Variables,
+                                      static_cast<KAV_CHANNEL_KIND>(parameter->IO_Type), instance,
+                                      kTrue, kFalse, kTrue, merge, KAV_ADT_NIL_VAR_LIST(),
+                                      parameter->names, definition, computed, bound, leftover,
+                                      connection_name, first_system, first_connected);
+  return KAV_ADT_ACTUAL_PARAM_LIST(actual_param(parameter, connection_name, bound),
+                                   KAV_ADT_NIL_ACTUAL_PARAM_LIST());
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- arguments
+
+void KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT_LIST(
+    KAV_BASIC_ARGUMENT_LIST arguments, KAV_VAR_LIST formals, KAV_CHANNEL_KIND kind,
+    KAV_IDENTIFIER instance, ADT_BOOL block, ADT_BOOL merge, KAV_VAR_LIST system_variables,
+    KAV_STRING_LIST formal_names, KAV_IDENTIFIER written, ADT_BOOL computed, KAV_ARG_LIST& bound,
+    KAV_BASIC_ARGUMENT_LIST& leftover, ADT_STRING& connection_name, ADT_BOOL& first_system,
+    ADT_BOOL& first_connected) {
+  ostrel_frame frame(__func__);
+  const naming names{instance, written, computed};
+  std::vector<KAV_BASIC_ARGUMENT> items;
+  KAV_BASIC_ARGUMENT_LIST rest = arguments;
+  const std::size_t formal_count = items_of(formals).size();
+  for (; KAV_LIST_IS_CONS(rest) && items.size() < formal_count;
+       rest = rest->BASIC_ARGUMENT_LIST.tail) {
+    items.push_back(rest->BASIC_ARGUMENT_LIST.head);
+  }
+  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_count + 1 : items.size();
+  paired_result result =
+      pair_positions(count, formals, merge, false, names, [&](std::size_t i, KAV_TYPE_VAR formal) {
+        return KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT(items[i], formal, kind, is_true(block),
+                                                    system_variables, formal_names, names);
+      });
+  bound = result.bound;
+  leftover = rest;
+  connection_name = result.connection_name;
+  first_system = result.first_system;
+  first_connected = result.first_connected;
+}
+
+void KAV_COMPILE_KAV_BUILD_ARGUMENT_LIST(KAV_ARGUMENT_LIST arguments, KAV_VAR_LIST formals,
+                                         KAV_CHANNEL_KIND kind, KAV_IDENTIFIER instance,
+                                         ADT_BOOL report_leftover, ADT_BOOL system_lookup,
+                                         ADT_BOOL empty_unconnected_names, ADT_BOOL merge,
+                                         KAV_VAR_LIST system_variables,
+                                         KAV_STRING_LIST formal_names, KAV_IDENTIFIER written,
+                                         ADT_BOOL computed, KAV_ARG_LIST& bound,
+                                         KAV_ARGUMENT_LIST& leftover, ADT_STRING& connection_name,
+                                         ADT_BOOL& first_system, ADT_BOOL& first_connected) {
+  ostrel_frame frame(__func__);
+  const naming names{instance, written, computed};
+  std::vector<KAV_ARGUMENT> items;
+  KAV_ARGUMENT_LIST rest = arguments;
+  const std::size_t formal_count = items_of(formals).size();
+  for (; KAV_LIST_IS_CONS(rest) && items.size() < formal_count; rest = rest->ARGUMENT_LIST.tail) {
+    items.push_back(rest->ARGUMENT_LIST.head);
+  }
+  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_count + 1 : items.size();
+  paired_result result =
+      pair_positions(count, formals, merge, is_true(report_leftover), names,
+                     [&](std::size_t i, KAV_TYPE_VAR formal) {
+                       return KAV_COMPILE_KAV_BUILD_ARGUMENT(
+                           items[i], formal, kind, is_true(system_lookup),
+                           is_true(empty_unconnected_names), system_variables, formal_names, names);
+                     });
+  bound = result.bound;
+  leftover = rest;
+  connection_name = result.connection_name;
+  first_system = result.first_system;
+  first_connected = result.first_connected;
+}
+
+KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BIND_INSTANCE_ARGUMENT_LIST(
+    KAV_ARGUMENT_LIST arguments, KAV_IDENTIFIER instance, KAV_PARAM_LIST formals, ADT_BOOL merge,
+    KAV_IDENTIFIER written, ADT_BOOL computed) {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_ACTUAL_PARAM> params;
+  KAV_ARGUMENT_LIST rest = arguments;
+  for (KAV_TYPE_PARAM formal : items_of(formals)) {
+    if (!KAV_LIST_IS_CONS(rest)) {
+      KAV_COMPILE_KAV_PRINT_ERROR_CHANNEL_ARGUMENTS(written, instance, computed);
+      return actual_param_list_of(params);
+    }
+    KAV_ARG_LIST bound = KAV_ADT_NIL_ARG_LIST();
+    KAV_ARGUMENT_LIST leftover = KAV_ADT_NIL_ARGUMENT_LIST();
+    ADT_STRING connection_name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+    ADT_BOOL first_system = kFalse;
+    ADT_BOOL first_connected = kFalse;
+    KAV_COMPILE_KAV_BUILD_ARGUMENT_LIST(
+        rest, formal->Variables, static_cast<KAV_CHANNEL_KIND>(formal->IO_Type), instance, kFalse,
+        kFalse, kTrue, merge, KAV_ADT_NIL_VAR_LIST(), formal->names, written, computed, bound,
+        leftover, connection_name, first_system, first_connected);
+    params.push_back(actual_param(formal, connection_name, bound));
+    rest = leftover;
+  }
+  if (KAV_LIST_IS_CONS(rest)) {
+    KAV_COMPILE_KAV_PRINT_ERROR_ENTITY_ARGUMENTS(written, instance, computed);
+  }
+  return actual_param_list_of(params);
+}
+
+void KAV_COMPILE_KAV_CHECK_DUPLICATE_OUT_PARAMETERS(KAV_ACTUAL_PARAM_LIST params) {
+  ostrel_frame frame(__func__);
+  // The output variables of the output and send parameters, in order, grouped
+  // by name and binding number: each is reported once for every earlier one.
+  struct key {
+    std::string_view name;
+    ADT_NAT no;
+    bool operator==(const key& other) const { return no == other.no && name == other.name; }
+  };
+  struct key_hash {
+    std::size_t operator()(const key& k) const {
+      return std::hash<std::string_view>()(k.name) ^ (std::hash<ADT_NAT>()(k.no) << 1);
+    }
+  };
+  std::vector<KAV_VARIABLE> outputs;
+  std::vector<std::size_t> rank;  // the place of each output within its group
+  std::unordered_map<key, std::vector<std::size_t>, key_hash> groups;
+  for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list);
+       list = list->ACTUAL_PARAM_LIST.tail) {
+    KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
+    if (!is_output_kind(static_cast<KAV_CHANNEL_KIND>(param->IO_Type))) continue;
+    for (KAV_ARG_LIST args = param->Variables; KAV_LIST_IS_CONS(args); args = args->ARG_LIST.tail) {
+      KAV_ARGUMENT argument = args->ARG_LIST.head->Arg;
+      if (argument->tag != KAV_OUT_ARGUMENT_TAG) continue;
+      KAV_VARIABLE variable = argument->OUT_ARGUMENT.variable;
+      std::vector<std::size_t>& group = groups[key{variable->identifier->lexeme, variable->No}];
+      rank.push_back(group.size());
+      group.push_back(outputs.size());
+      outputs.push_back(variable);
+    }
+  }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    KAV_VARIABLE variable = outputs[i];
+    const std::vector<std::size_t>& group = groups[key{variable->identifier->lexeme, variable->No}];
+    for (std::size_t later = rank[i] + 1; later < group.size(); ++later) {
+      KAV_COMPILE_KAV_PRINT_ERROR_DUPLICATE_OUTPUT(outputs[group[later]]);
+    }
+  }
+}
+
+void KAV_COMPILE_KAV_PRINT_ERROR_DUPLICATE_OUTPUT(KAV_VARIABLE variable) {
+  ostrel_frame frame(__func__);
+  KAV_IDENTIFIER identifier = variable->identifier;
+  KAV_COMPILE_KAV_PRINT_ERROR_HEADER(identifier->line, identifier->file);
+  KAV_WRITE_STRING(kDuplicateOutputStart);
+  KAV_WRITE_STRING(identifier->lexeme);
+  KAV_WRITE_STRING(kDuplicateOutputEnd);
+  KAV_COMPILE_KAV_PRINT_ERROR_END();
+}
+
+ADT_BOOL KAV_COMPILE_KAV_IS_IN_STRING_LIST(KAV_STRING_LIST names, ADT_STRING name) {
+  ostrel_frame frame(__func__);
+  for (; KAV_LIST_IS_CONS(names); names = names->STRING_LIST.tail) {
+    if (same_text(names->STRING_LIST.head, name)) return kTrue;
+  }
+  return kFalse;
+}
+
+// ------------------------------------------------- instances and constants
+
+void KAV_COMPILE_KAV_BUILD_INSTANCE_LIST(KAV_INSTANCE_LIST declarations, KAV_PARAM_LIST formals,
+                                         KAV_MEM_LIST memories, ADT_BOOL merge,
+                                         KAV_ID_TABLE& bindings, KAV_INST_LIST& instances) {
+  ostrel_frame frame(__func__);
+  if (declarations == nullptr) unexpected_code_reached();
+  if (declarations->tag != KAV_INSTANCE_LIST_TAG) return;
+  for (KAV_INSTANCE_DECLARATION_LIST list = declarations->INSTANCE_LIST.declarations;
+       KAV_LIST_IS_CONS(list); list = list->INSTANCE_DECLARATION_LIST.tail) {
+    KAV_INSTANCE_DECLARATION declaration = list->INSTANCE_DECLARATION_LIST.head;
+    for (KAV_INSTANCE_IDENTIFIER_LIST names = declaration->instance_names; KAV_LIST_IS_CONS(names);
+         names = names->INSTANCE_IDENTIFIER_LIST.tail) {
+      KAV_INSTANCE_IDENTIFIER instance = names->INSTANCE_IDENTIFIER_LIST.head;
+      ADT_NAT definition_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+      ADT_NAT number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+      KAV_COMPILE_KAV_BUILD_INSTANCE_IDENTIFIER(instance, kTrue, declaration->name, declaration->No,
+                                                bindings, definition_no, number);
+      KAV_ACTUAL_PARAM_LIST params = KAV_COMPILE_KAV_BUILD_CONST_ARGUMENTS(
+          declaration->const_arguments, declaration->name, instance->name,
+          find_params(formals, definition_no, KAV_CHANNEL_KIND_CONST, KAV_CHANNEL_KIND_CONST),
+          merge, declaration->flag);
+      KAV_MEM_LIST copies = find_memories(definition_no, instance->name->lexeme, memories);
+      KAV_COMPILE_KAV_BUILD_INSTANCES_LIST(instance->name->lexeme, declaration->name->lexeme,
+                                           number, definition_no, copies, KAV_ADT_NIL_CST_LIST(),
+                                           params, instances);
+    }
+  }
+}
+
+void KAV_COMPILE_KAV_BUILD_CONST_PARAMETERS(KAV_CONST_PARAMETERS parameters, ADT_NAT definition_no,
+                                            KAV_STRING_LIST constant_names, ADT_BOOL in_system,
+                                            KAV_CST_LIST& constants) {
+  ostrel_frame frame(__func__);
+  if (parameters == nullptr) unexpected_code_reached();
+  if (parameters->tag != KAV_CONST_PARAMETERS_TAG) return;
+  for (KAV_VARIABLE_DECLARATION_LIST list = parameters->CONST_PARAMETERS.declarations;
+       KAV_LIST_IS_CONS(list); list = list->CONS_VARIABLE_DECLARATION_LIST.tail) {
+    KAV_VARIABLE_DECLARATION declaration = list->CONS_VARIABLE_DECLARATION_LIST.head;
+    for (KAV_VARIABLE_LIST variables = declaration->variables; KAV_LIST_IS_CONS(variables);
+         variables = variables->VARIABLE_LIST.tail) {
+      ADT_STRING name = variables->VARIABLE_LIST.head->identifier->lexeme;
+      KAV_TYPE_VAR constant = KAV_ADT_VAR(KAV_COMPILE_KAV_MAKE_RESERVED_NAME(name),
+                                          declaration->type, declaration->initialization);
+      constants = KAV_ADT_CST_LIST(
+          KAV_ADT_CST(constant, definition_no, KAV_COMPILE_KAV_GET_DEFAULT_NAME(), kFalse, kTrue,
+                      KAV_COMPILE_KAV_GET_DEFAULT_NO(),
+                      KAV_COMPILE_KAV_IS_IN_STRING_LIST(constant_names, name), in_system, kFalse),
+          constants);
+    }
+  }
+}
+
+void KAV_COMPILE_KAV_BUILD_BODY(KAV_BODY body, KAV_PARAM_LIST formals, ADT_BOOL merge,
+                                KAV_ID_TABLE& bindings, KAV_INST_LIST& instances) {
+  ostrel_frame frame(__func__);
+  instance_records records(instances);
+  KAV_COMPILE_KAV_BUILD_STATEMENT(body, formals, merge, bindings, records);
+  if (records.changed()) instances = records.list();
+}
+
+// ------------------------------------------------------------ definitions
+
+void KAV_COMPILE_KAV_BUILD_BLOCK(KAV_BLOCK block, KAV_MEM_LIST memories, KAV_PARAM_LIST formals,
+                                 ADT_BOOL merge, KAV_CST_LIST& constants) {
+  ostrel_frame frame(__func__);
+  KAV_ID_TABLE bindings;
+  KAV_INST_LIST instances = KAV_ADT_NIL_INST_LIST();
+  KAV_COMPILE_KAV_BUILD_CONST_PARAMETERS(block->const_parameters, block->No, block->constant_names,
+                                         kFalse, constants);
+  KAV_BLOCK_BODY body = block->body;
+  if (body == nullptr) unexpected_code_reached();
+  if (body->tag == KAV_BLOCK_BODY_TAG) {
+    KAV_COMPILE_KAV_BUILD_BLOCK_MEDIUM_ENV_CONTENTS(body->BLOCK_BODY.contents, formals, memories,
+                                                    merge, bindings, instances);
+  } else {
+    KAV_COMPILE_KAV_BUILD_EXTERNAL_PRAGMA(body->BLOCK_BODY_EXTERNAL.pragma, block->No, formals);
+  }
+  KAV_MEM_LIST own = KAV_COMPILE_KAV_FINISH_DEFINITION(block->name, block->No, memories, bindings,
+                                                       instances, constants);
+  KAV_BLOCK_ASSIGN_7(block, instances);
+  KAV_BLOCK_ASSIGN_8(block, own);
+}
+
+void KAV_COMPILE_KAV_BUILD_ENVIRONMENT(KAV_ENVIRONMENT environment, KAV_MEM_LIST memories,
+                                       KAV_PARAM_LIST formals, ADT_BOOL merge,
+                                       KAV_CST_LIST& constants) {
+  ostrel_frame frame(__func__);
+  KAV_ID_TABLE bindings;
+  KAV_INST_LIST instances = KAV_ADT_NIL_INST_LIST();
+  KAV_COMPILE_KAV_BUILD_CONST_PARAMETERS(environment->const_parameters, environment->No,
+                                         environment->constant_names, kFalse, constants);
+  KAV_COMPILE_KAV_BUILD_BLOCK_MEDIUM_ENV_CONTENTS(environment->contents, formals, memories, merge,
+                                                  bindings, instances);
+  KAV_MEM_LIST own = KAV_COMPILE_KAV_FINISH_DEFINITION(environment->name, environment->No, memories,
+                                                       bindings, instances, constants);
+  KAV_ENVIRONMENT_ASSIGN_6(environment, instances);
+  KAV_ENVIRONMENT_ASSIGN_7(environment, own);
+}
+
+void KAV_COMPILE_KAV_BUILD_MEDIUM(KAV_MEDIUM medium, KAV_MEM_LIST memories, KAV_PARAM_LIST formals,
+                                  ADT_BOOL merge, KAV_CST_LIST& constants) {
+  ostrel_frame frame(__func__);
+  KAV_ID_TABLE bindings;
+  KAV_INST_LIST instances = KAV_ADT_NIL_INST_LIST();
+  KAV_COMPILE_KAV_BUILD_CONST_PARAMETERS(medium->const_parameters, medium->No,
+                                         medium->constant_names, kFalse, constants);
+  KAV_COMPILE_KAV_BUILD_BLOCK_MEDIUM_ENV_CONTENTS(medium->contents->contents, formals, memories,
+                                                  merge, bindings, instances);
+  KAV_MEM_LIST own = KAV_COMPILE_KAV_FINISH_DEFINITION(medium->name, medium->No, memories, bindings,
+                                                       instances, constants);
+  KAV_MEDIUM_ASSIGN_6(medium, instances);
+  KAV_MEDIUM_ASSIGN_7(medium, own);
+}

@@ -1,0 +1,420 @@
+// Constant binding over an index of the program's constant list by owning
+// definition: each selection is handed only the entries it can take, so a
+// definition instantiated many times is not scanned once per instance.
+#include "analysis/kav_bind_constant.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "analysis/kav_bind_instance.h"
+#include "model/kav_bind_helpers.h"
+#include "model/kav_config.h"
+#include "model/kav_list_walk.h"
+#include "model/kav_naming.h"
+#include "runtime/ostrel_except.h"
+
+namespace {
+
+constexpr ADT_BOOL kTrue = 1;
+constexpr ADT_BOOL kFalse = 0;
+constexpr std::size_t kHashMultiplier = 1000003;  // mixes the parts of a composite hash key
+
+bool is_true(ADT_BOOL value) {
+  return value == 1;
+}
+
+KAV_CST_LIST cst_list_of(const std::vector<KAV_TYPE_CST>& entries) {
+  KAV_CST_LIST result = KAV_ADT_NIL_CST_LIST();
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+    result = KAV_ADT_CST_LIST(*it, result);
+  return result;
+}
+
+/// The program's constants grouped by owning definition (`No`), each group in
+/// list order, with what the selections of one definition look for.
+class constant_index {
+ public:
+  explicit constant_index(KAV_CST_LIST constants) {
+    ostrel_frame frame("constant_index");
+    for (KAV_CST_LIST rest = constants; KAV_LIST_IS_CONS(rest); rest = rest->CST_LIST.tail) {
+      KAV_TYPE_CST entry = rest->CST_LIST.head;
+      owner& group = owners_[entry->No];
+      const std::size_t place = group.entries.size();
+      group.entries.push_back(entry);
+      if (is_true(entry->Gene)) {
+        group.gene.push_back(place);
+      } else {
+        (is_true(entry->Initial) ? group.initial : group.not_initial).push_back(place);
+        group.by_path[{entry->Extra_Name, entry->Caller_No}].push_back(place);
+      }
+      group.first_of_name.emplace(entry->Constante->Variable, place);
+      first_of_name_.emplace(entry->Constante->Variable, entry);
+    }
+  }
+
+  /// The entries of `definition_no` that FIND_DEF_CST_LIST can take for
+  /// `prefix` and `caller_no`, in list order; it selects among them exactly
+  /// what it would select among the whole list.
+  KAV_CST_LIST candidates(ADT_NAT definition_no, ADT_STRING prefix, ADT_NAT caller_no) const {
+    ostrel_frame frame("constant_index::candidates");
+    auto it = owners_.find(definition_no);
+    if (it == owners_.end()) return KAV_ADT_NIL_CST_LIST();
+    const owner& group = it->second;
+    std::vector<std::size_t> places = group.gene;
+    if (is_true(ADT_EMPTY_STRING(prefix))) {
+      places.insert(places.end(), group.initial.begin(), group.initial.end());
+    } else if (caller_no == KAV_COMPILE_KAV_GET_DEFAULT_NO()) {
+      places.insert(places.end(), group.not_initial.begin(), group.not_initial.end());
+      auto path = group.by_path.find({prefix, caller_no});
+      if (path != group.by_path.end())
+        places.insert(places.end(), path->second.begin(), path->second.end());
+    } else {
+      auto path = group.by_path.find({prefix, caller_no});
+      if (path != group.by_path.end())
+        places.insert(places.end(), path->second.begin(), path->second.end());
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+    std::vector<KAV_TYPE_CST> entries;
+    entries.reserve(places.size());
+    for (std::size_t place : places) entries.push_back(group.entries[place]);
+    return cst_list_of(entries);
+  }
+
+  /// For the constant arguments of a declaration in the system `no`: the first
+  /// entry of each name the arguments read, the entries that the system-argument
+  /// selection finds among the whole list (any owner when `no` is 0).
+  KAV_CST_LIST system_argument_candidates(ADT_NAT no, KAV_ARGUMENT_LIST arguments) const {
+    ostrel_frame frame("constant_index::system_argument_candidates");
+    auto owner_it = owners_.find(no);
+    std::vector<KAV_TYPE_CST> entries;
+    std::unordered_set<KAV_TYPE_CST> seen;
+    for (KAV_ARGUMENT_LIST rest = arguments; KAV_LIST_IS_CONS(rest);
+         rest = rest->ARGUMENT_LIST.tail) {
+      KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
+      ADT_BOOL plain = kFalse;
+      KAV_COMPILE_KAV_GET_ARGUMENT_NAME(rest->ARGUMENT_LIST.head, names, plain);
+      for (; KAV_LIST_IS_CONS(names); names = names->STRING_LIST.tail) {
+        ADT_STRING reserved = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(names->STRING_LIST.head);
+        KAV_TYPE_CST entry = nullptr;
+        if (no == KAV_COMPILE_KAV_GET_DEFAULT_NO()) {
+          auto it = first_of_name_.find(reserved);
+          if (it != first_of_name_.end()) entry = it->second;
+        } else if (owner_it != owners_.end()) {
+          auto it = owner_it->second.first_of_name.find(reserved);
+          if (it != owner_it->second.first_of_name.end())
+            entry = owner_it->second.entries[it->second];
+        }
+        if (entry != nullptr && seen.insert(entry).second) entries.push_back(entry);
+      }
+    }
+    return cst_list_of(entries);
+  }
+
+ private:
+  struct path_hash {
+    std::size_t operator()(const std::pair<std::string_view, ADT_NAT>& key) const {
+      return std::hash<std::string_view>()(key.first) * kHashMultiplier + key.second;
+    }
+  };
+  struct owner {
+    std::vector<KAV_TYPE_CST> entries;
+    std::vector<std::size_t> gene;         // copied into this owner with a prefix
+    std::vector<std::size_t> initial;      // own declarations, not copied
+    std::vector<std::size_t> not_initial;  // the others, not copied
+    // (Extra_Name, Caller_No) of the entries not copied
+    std::unordered_map<std::pair<std::string_view, ADT_NAT>, std::vector<std::size_t>, path_hash>
+        by_path;
+    std::unordered_map<std::string_view, std::size_t> first_of_name;
+  };
+  std::unordered_map<ADT_NAT, owner> owners_;
+  std::unordered_map<std::string_view, KAV_TYPE_CST> first_of_name_;
+};
+
+/// Step 1 of a scope: each declared instance's record gets its constants.
+void KAV_COMPILE_KAV_BIND_CONSTANT_INSTANCE_IDENTIFIER_LIST(
+    KAV_INSTANCE_IDENTIFIER_LIST names, ADT_NAT enclosing_no, KAV_CONST_ARGUMENTS const_arguments,
+    const constant_index& constants, ADT_BOOL in_system, KAV_INST_TABLE& table) {
+  ostrel_frame frame(__func__);
+  for (; KAV_LIST_IS_CONS(names); names = names->INSTANCE_IDENTIFIER_LIST.tail) {
+    KAV_INSTANCE_IDENTIFIER instance = names->INSTANCE_IDENTIFIER_LIST.head;
+    ADT_STRING lexeme = instance->name->lexeme;
+    KAV_CST_LIST found = KAV_ADT_NIL_CST_LIST();
+    if (is_true(in_system) && const_arguments->tag == KAV_CONST_ARGUMENTS_TAG) {
+      KAV_COMPILE_KAV_FIND_DEF_CST_LIST_SYS(
+          enclosing_no, const_arguments,
+          constants.system_argument_candidates(enclosing_no,
+                                               const_arguments->CONST_ARGUMENTS.arguments),
+          found);
+    }
+    KAV_COMPILE_KAV_FIND_DEF_CST_LIST(instance->Def_No, lexeme, enclosing_no,
+                                      constants.candidates(instance->Def_No, lexeme, enclosing_no),
+                                      found);
+    const std::size_t place = table.find(lexeme, instance->No);
+    if (place == KAV_INST_TABLE::kNotFound) continue;
+    KAV_INST_LIST record = KAV_ADT_INST_LIST(table.at(place), KAV_ADT_NIL_INST_LIST());
+    KAV_COMPILE_KAV_UPDATE_INSTANCES_LIST_CST_LIST(lexeme, instance->No, found, record);
+    table.replace(place, record->INST_LIST.head);
+  }
+}
+
+void KAV_COMPILE_KAV_BIND_CONSTANT_INSTANCE_LIST(KAV_INSTANCE_LIST instances, ADT_NAT enclosing_no,
+                                                 const constant_index& constants,
+                                                 ADT_BOOL in_system, KAV_INST_TABLE& table) {
+  ostrel_frame frame(__func__);
+  if (instances->tag != KAV_INSTANCE_LIST_TAG) return;
+  for (KAV_INSTANCE_DECLARATION_LIST rest = instances->INSTANCE_LIST.declarations;
+       KAV_LIST_IS_CONS(rest); rest = rest->INSTANCE_DECLARATION_LIST.tail) {
+    KAV_INSTANCE_DECLARATION declaration = rest->INSTANCE_DECLARATION_LIST.head;
+    KAV_COMPILE_KAV_BIND_CONSTANT_INSTANCE_IDENTIFIER_LIST(
+        declaration->instance_names, enclosing_no, declaration->const_arguments, constants,
+        in_system, table);
+  }
+}
+
+/// Every call statement of the body gets the constants of its instance's record.
+void KAV_COMPILE_KAV_BIND_CONSTANT_BODY(KAV_BODY body, const KAV_INST_TABLE& table) {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_STATEMENT> pending{body};
+  auto push_else = [&](KAV_ELSE_STATEMENT branch) {
+    if (branch->tag == KAV_ELSE_STATEMENT_TAG) pending.push_back(branch->ELSE_STATEMENT.statement);
+  };
+  while (!pending.empty()) {
+    KAV_STATEMENT statement = pending.back();
+    pending.pop_back();
+    KAV_BASIC_STATEMENT basic = nullptr;
+    switch (statement->tag) {
+      case KAV_BASIC_STATEMENT_TAG:
+        basic = statement->BASIC_STATEMENT.basic;
+        break;
+      case KAV_SEQUENCE_STATEMENT_TAG:
+        pending.push_back(statement->SEQUENCE_STATEMENT.statement);
+        basic = statement->SEQUENCE_STATEMENT.basic;
+        break;
+      case KAV_SIGNAL_STATEMENT_TAG:
+        pending.push_back(statement->SIGNAL_STATEMENT.statement);
+        continue;
+      default:
+        unexpected_code_reached();
+    }
+    switch (basic->tag) {
+      case KAV_BASIC_IF_STATEMENT_TAG: {
+        push_else(basic->BASIC_IF_STATEMENT.else_branch);
+        for (KAV_ELSIF_STATEMENT_LIST rest = basic->BASIC_IF_STATEMENT.elsif_branches;
+             KAV_LIST_IS_CONS(rest); rest = rest->ELSIF_STATEMENT_LIST.rest)
+          pending.push_back(rest->ELSIF_STATEMENT_LIST.statement);
+        pending.push_back(basic->BASIC_IF_STATEMENT.statement);
+        break;
+      }
+      case KAV_BASIC_WHILE_STATEMENT_TAG:
+        pending.push_back(basic->BASIC_WHILE_STATEMENT.statement);
+        break;
+      case KAV_BASIC_FOR_STATEMENT_TAG:
+        pending.push_back(basic->BASIC_FOR_STATEMENT.body_statement);
+        pending.push_back(basic->BASIC_FOR_STATEMENT.step_statement);
+        pending.push_back(basic->BASIC_FOR_STATEMENT.init_statement);
+        break;
+      case KAV_BASIC_CASE_STATEMENT_TAG:
+        for (KAV_CASE_ITEM_LIST rest = basic->BASIC_CASE_STATEMENT.items; KAV_LIST_IS_CONS(rest);
+             rest = rest->CASE_ITEM_LIST.tail)
+          pending.push_back(rest->CASE_ITEM_LIST.head->statement);
+        break;
+      case KAV_BASIC_SELECT_STATEMENT_TAG:
+        for (KAV_SELECT_ITEM_LIST rest = basic->BASIC_SELECT_STATEMENT.select_items;
+             KAV_LIST_IS_CONS(rest); rest = rest->SELECT_ITEM_LIST.tail)
+          pending.push_back(rest->SELECT_ITEM_LIST.head);
+        break;
+      case KAV_BASIC_CALL_STATEMENT_TAG: {
+        KAV_INSTANCE_IDENTIFIER instance = basic->BASIC_CALL_STATEMENT.instance;
+        const std::size_t place = table.find(instance->name->lexeme, instance->No);
+        KAV_INST_LIST record = place == KAV_INST_TABLE::kNotFound
+                                   ? KAV_ADT_NIL_INST_LIST()
+                                   : KAV_ADT_INST_LIST(table.at(place), KAV_ADT_NIL_INST_LIST());
+        KAV_BASIC_CALL_STATEMENT_ASSIGN_5(
+            basic, KAV_COMPILE_KAV_FIND_CST_LIST(instance->name->lexeme, instance->No, record));
+        break;
+      }
+      case KAV_BASIC_NIL_STATEMENT_TAG:
+      case KAV_BASIC_ASSIGN_STATEMENT_TAG:
+      case KAV_BASIC_FIELD_STATEMENT_TAG:
+      case KAV_BASIC_ARRAY_STATEMENT_TAG:
+      case KAV_BASIC_ANY_STATEMENT_TAG:
+      case KAV_ACT_SIGNAL_STATEMENT_TAG:
+        break;
+      default:
+        unexpected_code_reached();
+    }
+  }
+}
+
+/// The instance table of a block, environment or medium with the constants of
+/// its declared instances, and its calls with theirs.
+KAV_INST_LIST KAV_COMPILE_KAV_BIND_CONSTANT_BLOCK_MEDIUM_ENV_CONTENTS(
+    KAV_BLOCK_MEDIUM_ENV_CONTENTS contents, ADT_NAT definition_no, KAV_INST_LIST instances,
+    const constant_index& constants) {
+  ostrel_frame frame(__func__);
+  KAV_INST_TABLE table(instances);
+  KAV_COMPILE_KAV_BIND_CONSTANT_INSTANCE_LIST(contents->instances, definition_no, constants, kFalse,
+                                              table);
+  KAV_COMPILE_KAV_BIND_CONSTANT_BODY(contents->body, table);
+  return table.list();
+}
+
+/// The reserved names of a definition's constant parameters, in declaration order.
+std::vector<std::string_view> declared_constant_names(KAV_CONST_PARAMETERS parameters) {
+  ostrel_frame frame(__func__);
+  std::vector<std::string_view> names;
+  if (parameters == nullptr || parameters->tag != KAV_CONST_PARAMETERS_TAG) return names;
+  for (KAV_VARIABLE_DECLARATION_LIST list = parameters->CONST_PARAMETERS.declarations;
+       KAV_LIST_IS_CONS(list); list = list->CONS_VARIABLE_DECLARATION_LIST.tail) {
+    for (KAV_VARIABLE_LIST variables = list->CONS_VARIABLE_DECLARATION_LIST.head->variables;
+         KAV_LIST_IS_CONS(variables); variables = variables->VARIABLE_LIST.tail)
+      names.push_back(
+          KAV_COMPILE_KAV_MAKE_RESERVED_NAME(variables->VARIABLE_LIST.head->identifier->lexeme));
+  }
+  return names;
+}
+
+/// The definition's own constants. The program's list holds the entries of a
+/// definition's constant parameters from the last declared to the first, while
+/// every instance passes its constant arguments in declaration order; so those
+/// entries take their places in the definition's list in declaration order, and
+/// the function or process declares its constants in the order its calls pass
+/// them. The other entries (copied from instances inside it) keep their places.
+KAV_CST_LIST own_constants(ADT_NAT definition_no, KAV_CONST_PARAMETERS parameters,
+                           const constant_index& constants) {
+  ostrel_frame frame(__func__);
+  KAV_CST_LIST own = KAV_ADT_NIL_CST_LIST();
+  KAV_COMPILE_KAV_FIND_DEF_CST_LIST(
+      definition_no, KAV_COMPILE_KAV_GET_DEFAULT_NAME(), KAV_COMPILE_KAV_GET_DEFAULT_NO(),
+      constants.candidates(definition_no, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
+                           KAV_COMPILE_KAV_GET_DEFAULT_NO()),
+      own);
+  std::vector<KAV_TYPE_CST> entries;
+  std::vector<std::size_t> parameter_places;
+  std::unordered_map<std::string_view, KAV_TYPE_CST> parameter_entries;
+  for (KAV_CST_LIST rest = own; KAV_LIST_IS_CONS(rest); rest = rest->CST_LIST.tail) {
+    KAV_TYPE_CST entry = rest->CST_LIST.head;
+    if (!is_true(entry->Gene) && is_true(entry->Initial)) {
+      parameter_places.push_back(entries.size());
+      parameter_entries.emplace(entry->Constante->Variable, entry);
+    }
+    entries.push_back(entry);
+  }
+  std::vector<KAV_TYPE_CST> declared;
+  for (std::string_view name : declared_constant_names(parameters)) {
+    auto it = parameter_entries.find(name);
+    if (it == parameter_entries.end()) continue;
+    declared.push_back(it->second);
+    parameter_entries.erase(it);
+  }
+  // Names that do not match one entry each (a duplicated parameter, already
+  // reported) leave the list as it is.
+  if (declared.size() != parameter_places.size()) return own;
+  for (std::size_t k = 0; k < declared.size(); ++k) entries[parameter_places[k]] = declared[k];
+  return cst_list_of(entries);
+}
+
+void KAV_COMPILE_KAV_BIND_CONSTANT_SYSTEM(KAV_SYSTEM system, const constant_index& constants) {
+  ostrel_frame frame(__func__);
+  KAV_INST_TABLE table(system->instances);
+  KAV_COMPILE_KAV_BIND_CONSTANT_INSTANCE_LIST(system->contents->instances, system->No, constants,
+                                              kTrue, table);
+  KAV_SYSTEM_ASSIGN_6(system, table.list());
+}
+
+void KAV_COMPILE_KAV_BIND_CONSTANT_BLOCK(KAV_BLOCK block, const constant_index& constants) {
+  ostrel_frame frame(__func__);
+  KAV_INST_LIST instances = block->instances;
+  if (block->body->tag == KAV_BLOCK_BODY_TAG) {
+    instances = KAV_COMPILE_KAV_BIND_CONSTANT_BLOCK_MEDIUM_ENV_CONTENTS(
+        block->body->BLOCK_BODY.contents, block->No, instances, constants);
+  } else if (block->body->tag != KAV_BLOCK_BODY_EXTERNAL_TAG) {
+    unexpected_code_reached();
+  }
+  KAV_CST_LIST own = own_constants(block->No, block->const_parameters, constants);
+  KAV_BLOCK_ASSIGN_7(block, instances);
+  KAV_BLOCK_ASSIGN_9(block, own);
+}
+
+void KAV_COMPILE_KAV_BIND_CONSTANT_ENVIRONMENT(KAV_ENVIRONMENT environment,
+                                               const constant_index& constants) {
+  ostrel_frame frame(__func__);
+  KAV_INST_LIST instances = KAV_COMPILE_KAV_BIND_CONSTANT_BLOCK_MEDIUM_ENV_CONTENTS(
+      environment->contents, environment->No, environment->instances, constants);
+  KAV_CST_LIST own = own_constants(environment->No, environment->const_parameters, constants);
+  KAV_ENVIRONMENT_ASSIGN_6(environment, instances);
+  KAV_ENVIRONMENT_ASSIGN_8(environment, own);
+}
+
+void KAV_COMPILE_KAV_BIND_CONSTANT_MEDIUM(KAV_MEDIUM medium, const constant_index& constants) {
+  ostrel_frame frame(__func__);
+  KAV_INST_LIST instances = KAV_COMPILE_KAV_BIND_CONSTANT_BLOCK_MEDIUM_ENV_CONTENTS(
+      medium->contents->contents, medium->No, medium->instances, constants);
+  KAV_CST_LIST own = own_constants(medium->No, medium->const_parameters, constants);
+  KAV_MEDIUM_ASSIGN_6(medium, instances);
+  KAV_MEDIUM_ASSIGN_8(medium, own);
+}
+
+void KAV_COMPILE_KAV_BIND_CONSTANT_DEFINITION_LIST(KAV_DEFINITION_LIST definitions,
+                                                   const constant_index& constants) {
+  ostrel_frame frame(__func__);
+  for (; KAV_LIST_IS_CONS(definitions); definitions = definitions->DEFINITION_LIST.tail) {
+    KAV_DEFINITION definition = definitions->DEFINITION_LIST.head;
+    switch (definition->tag) {
+      case KAV_SYSTEM_DEFINITION_TAG:
+        KAV_COMPILE_KAV_BIND_CONSTANT_SYSTEM(definition->SYSTEM_DEFINITION.system, constants);
+        break;
+      case KAV_BLOCK_DEFINITION_TAG:
+        KAV_COMPILE_KAV_BIND_CONSTANT_BLOCK(definition->BLOCK_DEFINITION.block, constants);
+        break;
+      case KAV_ENVIRONMENT_DEFINITION_TAG:
+        KAV_COMPILE_KAV_BIND_CONSTANT_ENVIRONMENT(definition->ENVIRONMENT_DEFINITION.environment,
+                                                  constants);
+        break;
+      case KAV_MEDIUM_DEFINITION_TAG:
+        KAV_COMPILE_KAV_BIND_CONSTANT_MEDIUM(definition->MEDIUM_DEFINITION.medium, constants);
+        break;
+      case KAV_CONSTANT_DEFINITION_TAG:
+      case KAV_DEF_TYPE_DEFINITION_TAG:
+        break;
+      default:
+        unexpected_code_reached();
+    }
+  }
+}
+
+/// The imported programs, each with its own imports first, then the program's
+/// definitions; an explicit stack keeps deep import chains off the call stack.
+void KAV_COMPILE_KAV_BIND_CONSTANT_PROGRAM_REC(KAV_PROGRAM program,
+                                               const constant_index& constants) {
+  ostrel_frame frame(__func__);
+  struct visit {
+    KAV_PROGRAM program;
+    KAV_PROGRAM_LIST next_import;
+  };
+  std::vector<visit> stack{{program, program->imported_programs}};
+  while (!stack.empty()) {
+    visit& top = stack.back();
+    if (KAV_LIST_IS_CONS(top.next_import)) {
+      KAV_PROGRAM imported = top.next_import->PROGRAM_LIST.head;
+      top.next_import = top.next_import->PROGRAM_LIST.tail;
+      stack.push_back({imported, imported->imported_programs});
+      continue;
+    }
+    KAV_COMPILE_KAV_BIND_CONSTANT_DEFINITION_LIST(top.program->definitions, constants);
+    stack.pop_back();
+  }
+}
+
+}  // namespace
+
+void KAV_COMPILE_KAV_BIND_CONSTANT_PROGRAM(KAV_PROGRAM program) {
+  ostrel_frame frame(__func__);
+  const constant_index constants(program->constants);
+  KAV_COMPILE_KAV_BIND_CONSTANT_PROGRAM_REC(program, constants);
+}

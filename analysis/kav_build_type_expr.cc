@@ -1,0 +1,1220 @@
+// Typing of expressions: the operator rules, the typing of binary chains, unary
+// expressions and operands against an expected type, run on an explicit stack of
+// frames, and the writes of types, indexes and flags into the expression nodes.
+#include "analysis/kav_build_type_expr.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "model/kav_config.h"
+#include "model/kav_errors.h"
+#include "model/kav_list_walk.h"
+#include "model/kav_types.h"
+#include "runtime/ostrel_except.h"
+
+namespace {
+
+constexpr ADT_BOOL kTrue = 1;
+constexpr ADT_BOOL kFalse = 0;
+constexpr ADT_NAT kNoType = 0;
+constexpr unsigned kDecimalBase = 10;
+
+// Internal errors: a conversion to a range type without argument.
+constexpr ADT_NAT kRangeCastWithoutArgument = 16;
+
+bool is_true(ADT_BOOL value) {
+  return value == kTrue;
+}
+ADT_BOOL as_bool(bool value) {
+  return value ? kTrue : kFalse;
+}
+
+KAV_TYPE_LIST type_list(std::initializer_list<KAV_TYPE> items) {
+  KAV_TYPE_LIST list = KAV_ADT_NIL_TYPE_LIST();
+  for (auto it = std::rbegin(items); it != std::rend(items); ++it)
+    list = KAV_ADT_TYPE_LIST(*it, list);
+  return list;
+}
+KAV_TYPE_LIST one_type(KAV_TYPE type) {
+  return KAV_ADT_TYPE_LIST(type, KAV_ADT_NIL_TYPE_LIST());
+}
+KAV_TYPE_LIST integer_types() {
+  return type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(),
+                    KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_INT(),
+                    KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32()});
+}
+KAV_TYPE_LIST natural_types() {
+  return type_list(
+      {KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32()});
+}
+KAV_TYPE_LIST index_types() {
+  return type_list(
+      {KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT()});
+}
+KAV_TYPE_LIST ordered_types() {
+  return type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(),
+                    KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_INT(),
+                    KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32(),
+                    KAV_ADT_BASIC_TYPE_CHARACTER()});
+}
+KAV_TYPE_LIST equality_types() {
+  return type_list(
+      {KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32(),
+       KAV_ADT_BASIC_TYPE_INT(), KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32(),
+       KAV_ADT_BASIC_TYPE_CHARACTER(), KAV_ADT_BASIC_TYPE_STRING(), KAV_ADT_BASIC_TYPE_BOOL()});
+}
+
+bool is_named(KAV_TYPE type) {
+  if (type == nullptr) unexpected_code_reached();
+  return type->tag == KAV_TYPE_TAG;
+}
+ADT_NAT type_number(KAV_TYPE type) {
+  return is_named(type) ? type->TYPE.No : kNoType;
+}
+bool same_type(KAV_TYPE a, KAV_TYPE b) {
+  return is_true(KAV_COMPILE_KAV_COMPARE_TYPES(a, b));
+}
+bool has_tag(KAV_TYPE type, unsigned tag) {
+  return type->tag == tag;
+}
+
+// A named type that has an entry of its number in `table`.
+bool in_table(KAV_TYPE type, KAV_MEM_LIST table) {
+  if (!is_named(type)) return false;
+  ADT_BOOL found = kFalse;
+  KAV_TYPE entry = nullptr;
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(type->TYPE.No, table, found, entry);
+  return is_true(found);
+}
+bool is_range_or_extern(KAV_TYPE type, const KAV_TYPE_TABLES& t) {
+  return in_table(type, t.ranges) || in_table(type, t.extern_types);
+}
+
+bool is_arithmetic(KAV_BINARY_OPERATOR op) {
+  return op == KAV_BINARY_OPERATOR_ADD || op == KAV_BINARY_OPERATOR_SUBS ||
+         op == KAV_BINARY_OPERATOR_MULT || op == KAV_BINARY_OPERATOR_DIV ||
+         op == KAV_BINARY_OPERATOR_EXP;
+}
+bool is_ordering(KAV_BINARY_OPERATOR op) {
+  return op == KAV_BINARY_OPERATOR_LESS || op == KAV_BINARY_OPERATOR_GREAT ||
+         op == KAV_BINARY_OPERATOR_GREATEQ || op == KAV_BINARY_OPERATOR_LESSEQ;
+}
+bool is_logical(KAV_BINARY_OPERATOR op) {
+  return op == KAV_BINARY_OPERATOR_OR || op == KAV_BINARY_OPERATOR_AND ||
+         op == KAV_BINARY_OPERATOR_IMPL || op == KAV_BINARY_OPERATOR_EQU ||
+         op == KAV_BINARY_OPERATOR_XOR;
+}
+
+// The types an operator accepts for operands of type `type`.
+KAV_TYPE_LIST KAV_COMPILE_KAV_BUILD_TYPE_ALLOWED_TYPES(KAV_BINARY_OPERATOR op, KAV_TYPE type,
+                                                       const KAV_TYPE_TABLES& t) {
+  ostrel_frame frame(__func__);
+  if (is_logical(op)) return one_type(KAV_ADT_BASIC_TYPE_BOOL());
+  if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
+    if (is_range_or_extern(type, t)) return one_type(type);
+    return op == KAV_BINARY_OPERATOR_MOD ? natural_types() : integer_types();
+  }
+  if (in_table(type, t.enums) || in_table(type, t.ranges) || in_table(type, t.records) ||
+      in_table(type, t.arrays) || in_table(type, t.extern_types))
+    return one_type(type);
+  return is_ordering(op) ? ordered_types() : equality_types();
+}
+
+void check_operator_type(KAV_BINARY_OPERATOR op, KAV_TYPE type, KAV_IDENTIFIER position,
+                         const KAV_TYPE_TABLES& t) {
+  if (!is_true(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(
+          KAV_COMPILE_KAV_BUILD_TYPE_ALLOWED_TYPES(op, type, t), type)))
+    KAV_COMPILE_KAV_PRINT_ERROR_BINARY_OPERATOR_TYPE(op, type, position);
+}
+
+bool is_cast(KAV_UNARY_OPERATOR op) {
+  return op == KAV_UNARY_OPERATOR_NAT || op == KAV_UNARY_OPERATOR_NAT16 ||
+         op == KAV_UNARY_OPERATOR_NAT32 || op == KAV_UNARY_OPERATOR_INT ||
+         op == KAV_UNARY_OPERATOR_INT16 || op == KAV_UNARY_OPERATOR_INT32;
+}
+KAV_TYPE cast_target(KAV_UNARY_OPERATOR op) {
+  switch (op) {
+    case KAV_UNARY_OPERATOR_NAT:
+      return KAV_ADT_BASIC_TYPE_NAT();
+    case KAV_UNARY_OPERATOR_NAT16:
+      return KAV_ADT_BASIC_TYPE_NAT16();
+    case KAV_UNARY_OPERATOR_NAT32:
+      return KAV_ADT_BASIC_TYPE_NAT32();
+    case KAV_UNARY_OPERATOR_INT:
+      return KAV_ADT_BASIC_TYPE_INT();
+    case KAV_UNARY_OPERATOR_INT16:
+      return KAV_ADT_BASIC_TYPE_INT16();
+    case KAV_UNARY_OPERATOR_INT32:
+      return KAV_ADT_BASIC_TYPE_INT32();
+    default:
+      unexpected_code_reached();
+  }
+}
+bool is_integer(KAV_TYPE type) {
+  return is_true(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(integer_types(), type));
+}
+
+// The size text of an array entry read as a natural number; 0 when it is none
+// or does not fit.
+ADT_NAT size_of_text(ADT_STRING text) {
+  if (text == nullptr || *text == '\0') return 0;
+  unsigned long long value = 0;
+  constexpr unsigned long long kLimit = 0xFFFFFFFFull;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return 0;
+    value = value * kDecimalBase + static_cast<unsigned>(*p - '0');
+    if (value > kLimit) return 0;
+  }
+  return static_cast<ADT_NAT>(value);
+}
+
+// A literal of its own type (character, string, true, false), written alone.
+KAV_TYPE own_literal_type(KAV_UNARY_EXPRESSION operand) {
+  if (operand == nullptr || operand->tag != KAV_UNARY_BASIC_EXPRESSION_TAG) return nullptr;
+  KAV_BASIC_EXPRESSION basic = operand->UNARY_BASIC_EXPRESSION.basic;
+  if (basic == nullptr || basic->tag != KAV_BASIC_EXPRESSION_CONST_TAG) return nullptr;
+  switch (basic->BASIC_EXPRESSION_CONST.constant->tag) {
+    case KAV_CHARACTER_TAG:
+      return KAV_ADT_BASIC_TYPE_CHARACTER();
+    case KAV_STRING_TAG:
+      return KAV_ADT_BASIC_TYPE_STRING();
+    case KAV_BOOL_TRUE_TAG:
+    case KAV_BOOL_FALSE_TAG:
+      return KAV_ADT_BASIC_TYPE_BOOL();
+    default:
+      return nullptr;
+  }
+}
+KAV_TYPE own_literal_type(KAV_BINARY_EXPRESSION chain) {
+  if (chain == nullptr || chain->tag != KAV_NIL_BINARY_EXPRESSION_TAG) return nullptr;
+  return own_literal_type(chain->NIL_BINARY_EXPRESSION.right);
+}
+
+// ------------------------------------------------------------- the typing engine
+
+enum class Kind : unsigned char { binary, unary, basic };
+
+// One write into the tree, kept so that a repeated typing can make it again.
+enum class WriteKind : unsigned char {
+  operand_type,
+  operand_number,
+  index_flag,
+  conversion_flag,
+  function_flag,
+  field_number
+};
+struct Write {
+  WriteKind kind;
+  void* node;
+  KAV_TYPE type;
+  ADT_NAT number;
+  std::uint32_t place;  // the place of the operand written in the expression
+};
+
+// The log of one typing: its own writes and, for a typing taken over from an
+// earlier one, a reference to that one.
+constexpr std::size_t kOwnWrite = static_cast<std::size_t>(-1);
+struct Entry {
+  Write write;
+  std::size_t taken;  // the earlier typing, or kOwnWrite
+};
+
+// The context of one typing, the key of the results kept.
+using ContextKey =
+    std::tuple<const void*, unsigned char, unsigned, ADT_NAT, std::string, bool, bool>;
+
+struct Outcome {
+  KAV_TYPE type;
+  ADT_BOOL found;
+  std::size_t writes_begin;  // its log entries
+  std::size_t writes_end;
+  std::uint32_t first;  // the places of its sub-expressions
+  std::uint32_t last;
+  std::uint64_t applied;  // the time at which its writes were last made
+};
+
+// Places of the nodes of an expression in prefix order, each node with the
+// last place of its sub-expressions, and for each place the time of the last
+// write into it: a typing whose places saw no write since its own writes were
+// made needs no replay.
+class Places {
+ public:
+  void number(const void* root, unsigned char kind);
+  std::pair<std::uint32_t, std::uint32_t> of(const void* node) const { return span_.at(node); }
+  void written(std::uint32_t place, std::uint64_t time);
+  std::uint64_t last_write(std::uint32_t first, std::uint32_t last) const;
+
+ private:
+  std::unordered_map<const void*, std::pair<std::uint32_t, std::uint32_t>> span_;
+  std::size_t size_ = 0;
+  std::vector<std::uint64_t> tree_;  // maxima over places, leaves from size_
+};
+
+// Numbers the nodes of the expression from `root` in prefix order, on an
+// explicit stack; a node's span ends at the last place of its sub-expressions.
+void Places::number(const void* root, unsigned char kind) {
+  ostrel_frame frame(__func__);
+  struct Visit {
+    const void* node;
+    Kind kind;
+    bool done;
+  };
+  std::vector<Visit> stack{{root, static_cast<Kind>(kind), false}};
+  std::uint32_t next = 0;
+  while (!stack.empty()) {
+    const Visit v = stack.back();
+    stack.pop_back();
+    if (v.done) {
+      span_[v.node].second = next - 1;
+      continue;
+    }
+    if (span_.count(v.node) != 0) continue;  // a node met twice keeps its first place
+    span_[v.node] = {next, next};
+    ++next;
+    stack.push_back({v.node, v.kind, true});
+    switch (v.kind) {
+      case Kind::binary: {
+        auto node = static_cast<KAV_BINARY_EXPRESSION>(const_cast<void*>(v.node));
+        if (node->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
+          stack.push_back({node->NIL_BINARY_EXPRESSION.right, Kind::unary, false});
+        } else {
+          stack.push_back({node->BINARY_EXPRESSION.right, Kind::unary, false});
+          stack.push_back({node->BINARY_EXPRESSION.left, Kind::binary, false});
+        }
+        break;
+      }
+      case Kind::unary: {
+        auto node = static_cast<KAV_UNARY_EXPRESSION>(const_cast<void*>(v.node));
+        if (node->tag == KAV_UNARY_BASIC_EXPRESSION_TAG)
+          stack.push_back({node->UNARY_BASIC_EXPRESSION.basic, Kind::basic, false});
+        else
+          stack.push_back({node->UNARY_EXPRESSION.operand, Kind::unary, false});
+        break;
+      }
+      case Kind::basic: {
+        auto node = static_cast<KAV_BASIC_EXPRESSION>(const_cast<void*>(v.node));
+        if (node->tag == KAV_BASIC_EXPRESSION_ARRAY_TAG)
+          stack.push_back({node->BASIC_EXPRESSION_ARRAY.expression, Kind::binary, false});
+        if (node->tag == KAV_BASIC_EXPRESSION_EXPRESSION_TAG)
+          stack.push_back({node->BASIC_EXPRESSION_EXPRESSION.expression, Kind::binary, false});
+        if (node->tag == KAV_BASIC_EXPRESSION_CALL_TAG)
+          for (KAV_EXPRESSION_LIST a = node->BASIC_EXPRESSION_CALL.arguments; KAV_LIST_IS_CONS(a);
+               a = a->EXPRESSION_LIST.tail)
+            stack.push_back({a->EXPRESSION_LIST.head, Kind::binary, false});
+        break;
+      }
+    }
+  }
+  size_ = next;
+  tree_.assign(2 * size_, 0);
+}
+
+void Places::written(std::uint32_t place, std::uint64_t time) {
+  std::size_t i = place + size_;
+  tree_[i] = time;
+  for (i /= 2; i >= 1; i /= 2) tree_[i] = std::max(tree_[2 * i], tree_[2 * i + 1]);
+}
+
+std::uint64_t Places::last_write(std::uint32_t first, std::uint32_t last) const {
+  std::uint64_t result = 0;
+  for (std::size_t l = first + size_, r = last + size_ + 1; l < r; l /= 2, r /= 2) {
+    if (l & 1) result = std::max(result, tree_[l++]);
+    if (r & 1) result = std::max(result, tree_[--r]);
+  }
+  return result;
+}
+
+struct Frame {
+  Kind kind;
+  void* node;
+  KAV_TYPE expected;
+  bool imposed;
+  bool int32_default;
+  int step = 0;
+  std::size_t writes_begin = 0;
+  // Results and values kept between steps.
+  KAV_TYPE type = nullptr;
+  ADT_BOOL found = kFalse;
+  bool warned = false;
+  bool left_found = false;
+  KAV_TYPE element = nullptr;
+  KAV_EXPRESSION_LIST arguments = nullptr;
+  KAV_MEM_LIST fields = nullptr;
+  std::size_t count = 0;
+  ADT_BOOL in_arrays = kFalse;
+  ADT_BOOL in_records = kFalse;
+  ADT_BOOL in_ranges = kFalse;
+  ADT_BOOL in_extern = kFalse;
+};
+
+// Steps of a frame: every frame starts at kStart; an operand, a chain of one
+// and a parenthesised expression finish at kOperandTyped once their one callee
+// is done.
+constexpr int kStart = 0;
+constexpr int kOperandTyped = 1;
+// Steps of a binary chain L op R, named after the typing just finished.
+constexpr int kLogicalLeft = 1;
+constexpr int kLogicalRight = 2;
+constexpr int kHintLeft = 3;
+constexpr int kOperandLast = 4;
+constexpr int kHintRight = 5;
+constexpr int kImposedLeft = 6;
+constexpr int kImposedRight = 7;
+constexpr int kComparedLeft = 8;
+constexpr int kComparedRight = 9;
+// Steps of a unary expression with an operator.
+constexpr int kUnaryOperand = 1;
+constexpr int kCastOperand = 2;
+// Steps of a call operand.
+constexpr int kCallStart = 0;
+constexpr int kCallArray = 1;
+constexpr int kCallRecordStart = 2;
+constexpr int kCallRecord = 3;
+constexpr int kCallEnd = 4;
+
+class Typer {
+ public:
+  Typer(KAV_IDENTIFIER position, const KAV_TYPE_TABLES& tables) : position_(position), t_(tables) {}
+
+  void run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+           KAV_TYPE& type, ADT_BOOL& found);
+
+ private:
+  void call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default);
+  void finish(KAV_TYPE type, ADT_BOOL found);
+  void step_binary(Frame& f);
+  void step_unary(Frame& f);
+  void step_basic(Frame& f);
+  void step_call(Frame& f, KAV_BASIC_EXPRESSION node);
+  void call_end(Frame& f, KAV_BASIC_EXPRESSION node);
+  void name_operand(Frame& f, KAV_BASIC_EXPRESSION node);
+  void literal_operand(Frame& f, KAV_BASIC_EXPRESSION node);
+  void typed_enum_operand(Frame& f, KAV_BASIC_EXPRESSION node);
+  void write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number, const void* operand);
+  void apply(const Write& w);
+  void make(const Write& w);
+  bool disturbed(std::size_t taken) const;
+  void replay(std::size_t taken);
+  bool check(KAV_TYPE type, KAV_TYPE_LIST expected);
+  static ContextKey key(const Frame& f);
+
+  KAV_IDENTIFIER position_;
+  const KAV_TYPE_TABLES& t_;
+  std::vector<Frame> stack_;
+  std::vector<Entry> writes_;
+  std::vector<Outcome> outcomes_;
+  std::map<ContextKey, std::size_t> done_;
+  Places places_;
+  std::uint64_t now_ = 0;
+  // The result of the typing that ended last.
+  KAV_TYPE last_type_ = nullptr;
+  ADT_BOOL last_found_ = kFalse;
+};
+
+ContextKey Typer::key(const Frame& f) {
+  KAV_TYPE e = f.expected;
+  return ContextKey(f.node, static_cast<unsigned char>(f.kind), static_cast<unsigned>(e->tag),
+                    type_number(e), is_named(e) ? std::string(e->TYPE.name->lexeme) : std::string(),
+                    f.imposed, f.int32_default);
+}
+
+bool Typer::check(KAV_TYPE type, KAV_TYPE_LIST expected) {
+  return is_true(KAV_COMPILE_KAV_CHECK_TYPE(type, expected, t_.types, position_, t_.extern_types));
+}
+
+void Typer::apply(const Write& w) {
+  switch (w.kind) {
+    case WriteKind::operand_type:
+      KAV_BASIC_EXPRESSION_ASSIGN_2(static_cast<KAV_BASIC_EXPRESSION>(w.node), w.type);
+      break;
+    case WriteKind::operand_number:
+      KAV_BASIC_EXPRESSION_ASSIGN_3(static_cast<KAV_BASIC_EXPRESSION>(w.node), w.number);
+      break;
+    case WriteKind::index_flag:
+      KAV_BASIC_EXPRESSION_ARRAY_ASSIGN_4(static_cast<KAV_BASIC_EXPRESSION>(w.node), w.number);
+      break;
+    case WriteKind::conversion_flag:
+      KAV_BASIC_EXPRESSION_CALL_ASSIGN_4(static_cast<KAV_BASIC_EXPRESSION>(w.node), w.number);
+      break;
+    case WriteKind::function_flag:
+      KAV_BASIC_EXPRESSION_CALL_ASSIGN_5(static_cast<KAV_BASIC_EXPRESSION>(w.node), w.number);
+      break;
+    case WriteKind::field_number:
+      KAV_VARIABLE_ASSIGN_2(static_cast<KAV_VARIABLE>(w.node), w.number);
+      break;
+  }
+}
+
+// A write made now, with the time it leaves on its place.
+void Typer::make(const Write& w) {
+  apply(w);
+  places_.written(w.place, ++now_);
+}
+
+void Typer::write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number, const void* operand) {
+  const Write w{kind, node, type, number, places_.of(operand).first};
+  make(w);
+  writes_.push_back(Entry{w, kOwnWrite});
+}
+
+bool Typer::disturbed(std::size_t taken) const {
+  const Outcome& o = outcomes_[taken];
+  return places_.last_write(o.first, o.last) > o.applied;
+}
+
+// Makes the writes of an earlier typing again, in their order; the typings it
+// took over are made again only where their places saw writes since.
+void Typer::replay(std::size_t taken) {
+  ostrel_frame frame(__func__);
+  std::vector<std::pair<std::size_t, std::size_t>> pending{{taken, outcomes_[taken].writes_begin}};
+  while (!pending.empty()) {
+    const std::size_t id = pending.back().first;
+    const std::size_t next = pending.back().second;
+    if (next == outcomes_[id].writes_end) {
+      outcomes_[id].applied = now_;
+      pending.pop_back();
+      continue;
+    }
+    pending.back().second = next + 1;
+    const Entry e = writes_[next];
+    if (e.taken == kOwnWrite)
+      make(e.write);
+    else if (disturbed(e.taken))
+      pending.push_back({e.taken, outcomes_[e.taken].writes_begin});
+  }
+}
+
+// Starts the typing of a sub-expression. The caller has set the step it goes
+// on with and returns at once; it then finds the result in last_type_ and
+// last_found_. A context met before gives its earlier result at once, with its
+// writes into the tree made again and its messages not repeated.
+void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default) {
+  Frame f{};
+  f.kind = kind;
+  f.node = node;
+  f.expected = expected;
+  f.imposed = imposed;
+  f.int32_default = int32_default;
+  auto it = done_.find(key(f));
+  if (it != done_.end()) {
+    const std::size_t taken = it->second;
+    writes_.push_back(Entry{Write{}, taken});
+    if (disturbed(taken)) replay(taken);
+    last_type_ = outcomes_[taken].type;
+    last_found_ = outcomes_[taken].found;
+    return;
+  }
+  f.writes_begin = writes_.size();
+  stack_.push_back(f);
+}
+
+void Typer::finish(KAV_TYPE type, ADT_BOOL found) {
+  const Frame f = stack_.back();
+  stack_.pop_back();
+  const auto span = places_.of(f.node);
+  done_[key(f)] = outcomes_.size();
+  outcomes_.push_back(
+      Outcome{type, found, f.writes_begin, writes_.size(), span.first, span.second, now_});
+  last_type_ = type;
+  last_found_ = found;
+}
+
+void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+                KAV_TYPE& type, ADT_BOOL& found) {
+  ostrel_frame frame(__func__);
+  places_.number(node, static_cast<unsigned char>(kind));
+  call(kind, node, expected, imposed, int32_default);
+  // The frame on top takes its next step: it either starts a callee (and is
+  // stepped again when the callee has finished) or finishes.
+  while (!stack_.empty()) {
+    Frame& f = stack_.back();
+    switch (f.kind) {
+      case Kind::binary:
+        step_binary(f);
+        break;
+      case Kind::unary:
+        step_unary(f);
+        break;
+      case Kind::basic:
+        step_basic(f);
+        break;
+    }
+  }
+  type = last_type_;
+  found = last_found_;
+}
+
+// Steps of a binary chain L op R (the frame reference is not used after a
+// call, which may move the stack).
+void Typer::step_binary(Frame& f) {
+  ostrel_frame frame(__func__);
+  KAV_BINARY_EXPRESSION node = static_cast<KAV_BINARY_EXPRESSION>(f.node);
+  if (node == nullptr) unexpected_code_reached();
+  if (node->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
+    if (f.step == kStart) {
+      f.step = kOperandTyped;
+      call(Kind::unary, node->NIL_BINARY_EXPRESSION.right, f.expected, f.imposed, f.int32_default);
+      return;
+    }
+    finish(last_type_, last_found_);
+    return;
+  }
+  if (node->tag != KAV_BINARY_EXPRESSION_TAG) unexpected_code_reached();
+  const auto op = static_cast<KAV_BINARY_OPERATOR>(node->BINARY_EXPRESSION.operator_);
+  KAV_BINARY_EXPRESSION left = node->BINARY_EXPRESSION.left;
+  KAV_UNARY_EXPRESSION right = node->BINARY_EXPRESSION.right;
+  KAV_TYPE u = nullptr;
+  ADT_BOOL q = kFalse;
+  switch (f.step) {
+    case kStart:  // the top-down rule; a logical operator types both with the context
+      KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kFalse,
+                                                 f.expected, position_, t_, u, q);
+      if (is_true(q)) {
+        f.step = kLogicalLeft;
+        call(Kind::binary, left, f.expected, true, false);
+        return;
+      }
+      f.step = kHintLeft;
+      call(Kind::binary, left, f.expected, false, false);
+      return;
+    case kLogicalLeft:
+      f.left_found = is_true(last_found_);
+      f.step = kLogicalRight;
+      call(Kind::unary, right, f.expected, true, false);
+      return;
+    case kLogicalRight:
+    case kImposedRight:  // both operands typed with the context
+      f.type = last_type_;
+      f.found = as_bool(f.left_found && is_true(last_found_));
+      break;
+    case kHintLeft:  // L typed as a hint
+      if (is_true(last_found_)) {
+        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
+                                                   last_type_, position_, t_, u, q);
+        f.step = kOperandLast;
+        call(Kind::unary, right, u, true, false);
+        return;
+      }
+      f.step = kHintRight;
+      call(Kind::unary, right, f.expected, false, false);
+      return;
+    case kOperandLast:  // the operand typed last decides
+      f.type = last_type_;
+      f.found = last_found_;
+      break;
+    case kHintRight:  // R typed as a hint, L was not found
+      if (is_true(last_found_)) {
+        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
+                                                   last_type_, position_, t_, u, q);
+        f.step = kOperandLast;
+        call(Kind::binary, left, u, true, false);
+        return;
+      }
+      KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kTrue,
+                                                 f.expected, position_, t_, u, q);
+      if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
+        f.step = kImposedLeft;
+        call(Kind::binary, left, f.expected, true, false);
+        return;
+      }
+      {
+        // A character, string or truth literal compared is typed with its own
+        // type first, so that the comparison rule applies to that type.
+        KAV_TYPE own = own_literal_type(left);
+        f.step = kComparedLeft;
+        call(Kind::binary, left, own != nullptr ? own : f.expected, true, true);
+      }
+      return;
+    case kImposedLeft:
+      f.left_found = is_true(last_found_);
+      f.step = kImposedRight;
+      call(Kind::unary, right, f.expected, true, false);
+      return;
+    case kComparedLeft:  // a compared L typed with the int32 default
+      if (is_true(last_found_)) {
+        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
+                                                   last_type_, position_, t_, u, q);
+        f.step = kOperandLast;
+        call(Kind::unary, right, u, true, false);
+        return;
+      }
+      {
+        KAV_TYPE own = own_literal_type(right);
+        f.step = kComparedRight;
+        call(Kind::unary, right, own != nullptr ? own : f.expected, true, true);
+      }
+      return;
+    case kComparedRight:  // a compared R typed with the int32 default
+      if (!is_true(last_found_)) {
+        f.type = last_type_;
+        f.found = kTrue;
+        f.warned = true;
+        KAV_COMPILE_KAV_PRINT_WARNING_TYPE_NOT_FOUND(position_);
+        break;
+      }
+      KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
+                                                 last_type_, position_, t_, u, q);
+      f.step = kOperandLast;
+      call(Kind::binary, left, f.expected, true, false);
+      return;
+    default:
+      unexpected_code_reached();
+  }
+  if (!is_true(f.found) && !f.warned) KAV_COMPILE_KAV_PRINT_WARNING_TYPE_NOT_FOUND(position_);
+  finish(f.type, f.found);
+}
+
+void Typer::step_unary(Frame& f) {
+  ostrel_frame frame(__func__);
+  KAV_UNARY_EXPRESSION node = static_cast<KAV_UNARY_EXPRESSION>(f.node);
+  if (node == nullptr) unexpected_code_reached();
+  if (node->tag == KAV_UNARY_BASIC_EXPRESSION_TAG) {
+    if (f.step == kStart) {
+      f.step = kOperandTyped;
+      call(Kind::basic, node->UNARY_BASIC_EXPRESSION.basic, f.expected, f.imposed, f.int32_default);
+      return;
+    }
+    finish(last_type_, last_found_);
+    return;
+  }
+  if (node->tag != KAV_UNARY_EXPRESSION_TAG) unexpected_code_reached();
+  const auto op = static_cast<KAV_UNARY_OPERATOR>(node->UNARY_EXPRESSION.operator_);
+  KAV_UNARY_EXPRESSION operand = node->UNARY_EXPRESSION.operand;
+  KAV_TYPE u = nullptr;
+  ADT_BOOL q = kFalse;
+  switch (f.step) {
+    case kStart:
+      KAV_COMPILE_KAV_BUILD_TYPE_UNARY_OPERATOR(op, f.expected, as_bool(f.imposed),
+                                                KAV_RULE_DIRECTION::top_down, position_, t_, u, q);
+      if (is_true(q)) {
+        f.step = kUnaryOperand;
+        call(Kind::unary, operand, u, f.imposed, f.int32_default);
+        return;
+      }
+      f.step = kCastOperand;
+      call(Kind::unary, operand, f.expected, false, false);
+      return;
+    case kUnaryOperand:
+      finish(last_type_, last_found_);
+      return;
+    case kCastOperand: {  // a cast: its target type once the operand's type is known
+      const ADT_BOOL operand_found = last_found_;
+      KAV_TYPE result = cast_target(op);
+      if (is_true(operand_found)) {
+        KAV_COMPILE_KAV_BUILD_TYPE_UNARY_OPERATOR(
+            op, last_type_, kTrue, KAV_RULE_DIRECTION::bottom_up, position_, t_, result, q);
+      } else {
+        KAV_COMPILE_KAV_PRINT_WARNING_TYPE_NOT_FOUND(position_);
+      }
+      finish(result, operand_found);
+      return;
+    }
+    default:
+      unexpected_code_reached();
+  }
+}
+
+void Typer::step_basic(Frame& f) {
+  ostrel_frame frame(__func__);
+  KAV_BASIC_EXPRESSION node = static_cast<KAV_BASIC_EXPRESSION>(f.node);
+  if (node == nullptr) unexpected_code_reached();
+  switch (node->tag) {
+    case KAV_BASIC_EXPRESSION_ARRAY_TAG: {
+      if (f.step == kStart) {
+        KAV_IDENTIFIER x = node->BASIC_EXPRESSION_ARRAY.identifier;
+        ADT_BOOL found = kFalse;
+        KAV_TYPE xt = nullptr;
+        KAV_COMPILE_KAV_FIND_TYPE_ID(node->BASIC_EXPRESSION_ARRAY.No, t_.variables, kTrue, x, found,
+                                     xt);
+        if (!is_named(xt)) {
+          KAV_COMPILE_KAV_PRINT_ERROR_ARRAY(x);
+          f.element = xt;
+        } else {
+          ADT_BOOL in_arrays = kFalse;
+          KAV_TYPE element = nullptr;
+          KAV_COMPILE_KAV_FIND_TYPE_BY_NO(xt->TYPE.No, t_.arrays, in_arrays, element);
+          if (is_true(in_arrays)) {
+            f.element = element;
+          } else if (in_table(xt, t_.extern_types)) {
+            f.element = xt;
+          } else {
+            KAV_COMPILE_KAV_PRINT_ERROR_ARRAY(x);
+            f.element = KAV_ADT_BASIC_TYPE_BOOL();
+          }
+        }
+        // The element type is held to the context only when that is imposed.
+        if (f.imposed) check(f.element, one_type(f.expected));
+        f.step = kOperandTyped;
+        call(Kind::binary, node->BASIC_EXPRESSION_ARRAY.expression, KAV_ADT_BASIC_TYPE_NAT32(),
+             false, false);
+        return;
+      }
+      KAV_TYPE index = last_type_;
+      const ADT_BOOL ok = as_bool(check(index, index_types()));
+      write(WriteKind::index_flag, node, nullptr,
+            as_bool(!same_type(index, KAV_ADT_BASIC_TYPE_NAT32())), node);
+      finish(f.element, ok);
+      return;
+    }
+    case KAV_BASIC_EXPRESSION_FIELD_TAG: {
+      KAV_IDENTIFIER x = node->BASIC_EXPRESSION_FIELD.identifier;
+      KAV_VARIABLE field = node->BASIC_EXPRESSION_FIELD.field;
+      ADT_BOOL found = kFalse;
+      KAV_TYPE xt = nullptr;
+      KAV_COMPILE_KAV_FIND_TYPE_ID(node->BASIC_EXPRESSION_FIELD.No, t_.variables, kTrue, x, found,
+                                   xt);
+      ADT_BOOL field_found = kFalse;
+      KAV_TYPE field_type = nullptr;
+      ADT_NAT record_no = 0;
+      ADT_NAT index = 0;
+      KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(field->identifier->lexeme, type_number(xt), t_.records,
+                                        field_found, field_type, record_no, index);
+      const bool belongs = is_named(xt) && is_true(field_found) && record_no == xt->TYPE.No;
+      ADT_BOOL ok = as_bool(!f.imposed);
+      if (belongs) {
+        write(WriteKind::field_number, field, nullptr, index, node);
+        if (f.imposed) ok = as_bool(check(field_type, one_type(f.expected)));
+      } else {
+        KAV_COMPILE_KAV_PRINT_ERROR_RECORD_FIELD(field->identifier, xt);
+      }
+      finish(field_type, ok);
+      return;
+    }
+    case KAV_BASIC_EXPRESSION_TAG:
+      name_operand(f, node);
+      return;
+    case KAV_BASIC_EXPRESSION_CALL_TAG:
+      step_call(f, node);
+      return;
+    case KAV_BASIC_EXPRESSION_CONST_TAG:
+      literal_operand(f, node);
+      return;
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG: {
+      KAV_TYPE given = node->BASIC_EXPRESSION_TYPED_CONST.type;
+      ADT_BOOL ok = kTrue;
+      if (f.imposed)
+        ok = KAV_COMPILE_KAV_CHECK_TYPE_LITERAL(given, one_type(f.expected), t_.types,
+                                                node->BASIC_EXPRESSION_TYPED_CONST.typed_constant,
+                                                t_.extern_types);
+      finish(given, ok);
+      return;
+    }
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG:
+      typed_enum_operand(f, node);
+      return;
+    case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
+      if (f.step == kStart) {
+        f.step = kOperandTyped;
+        call(Kind::binary, node->BASIC_EXPRESSION_EXPRESSION.expression, f.expected, f.imposed,
+             false);
+        return;
+      }
+      finish(last_type_, last_found_);
+      return;
+    default:
+      unexpected_code_reached();
+  }
+}
+
+// The enumeration type when `name` is a literal of the enumeration of the
+// expected type's number (of any enumeration for a predefined type).
+bool enum_literal(ADT_STRING name, KAV_TYPE expected, const KAV_TYPE_TABLES& t, KAV_TYPE& type,
+                  ADT_NAT& index) {
+  ADT_BOOL found = kFalse;
+  ADT_NAT number = 0;
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(name, type_number(expected), t.enums, found, type, number,
+                                    index);
+  return is_true(found);
+}
+
+void Typer::name_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
+  ostrel_frame frame(__func__);
+  KAV_IDENTIFIER x = node->BASIC_EXPRESSION.identifier;
+  const ADT_NAT g = node->BASIC_EXPRESSION.No;
+  ADT_BOOL is_variable = kFalse;
+  KAV_TYPE variable_type = nullptr;
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(g, t_.variables, is_variable, variable_type);
+  KAV_TYPE enum_type = nullptr;
+  ADT_NAT index = 0;
+  KAV_TYPE type = nullptr;
+  if (enum_literal(x->lexeme, f.expected, t_, enum_type, index) && !is_true(is_variable)) {
+    type = enum_type;
+    write(WriteKind::operand_number, node, nullptr, index, node);
+    write(WriteKind::operand_type, node, type, 0, node);
+  } else if (is_true(is_variable)) {
+    type = variable_type;
+    write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_BOOL(), 0, node);
+  } else if (KAV_LIST_IS_CONS(t_.extern_types) && g != 0) {
+    type = f.expected;
+    write(WriteKind::operand_type, node, f.expected, 0, node);
+  } else {
+    if (g != 0) KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_TYPE(x);
+    write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_BOOL(), 0, node);
+    finish(KAV_ADT_BASIC_TYPE_BOOL(), as_bool(!f.imposed));
+    return;
+  }
+  const ADT_BOOL ok = f.imposed ? as_bool(check(type, one_type(f.expected))) : kTrue;
+  finish(type, ok);
+}
+
+void Typer::literal_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
+  ostrel_frame frame(__func__);
+  KAV_LITERAL_CONSTANT literal = node->BASIC_EXPRESSION_CONST.constant;
+  if (literal == nullptr) unexpected_code_reached();
+  if (literal->tag == KAV_INTEGER_TAG) {
+    if (f.int32_default) {
+      if (!f.imposed) {
+        finish(KAV_ADT_BASIC_TYPE_INT32(), kFalse);
+        return;
+      }
+      write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_INT32(), 0, node);
+      finish(KAV_ADT_BASIC_TYPE_INT32(), kTrue);
+      return;
+    }
+    if (!f.imposed) {
+      finish(f.expected, kFalse);
+      return;
+    }
+    ADT_BOOL ok = kTrue;
+    if (!is_range_or_extern(f.expected, t_) && !is_integer(f.expected)) {
+      KAV_COMPILE_KAV_PRINT_ERROR_LITERAL_CST(literal, f.expected);
+      ok = kFalse;
+    }
+    write(WriteKind::operand_type, node, f.expected, 0, node);
+    finish(f.expected, ok);
+    return;
+  }
+  KAV_TYPE own = nullptr;
+  switch (literal->tag) {
+    case KAV_CHARACTER_TAG:
+      own = KAV_ADT_BASIC_TYPE_CHARACTER();
+      break;
+    case KAV_STRING_TAG:
+      own = KAV_ADT_BASIC_TYPE_STRING();
+      break;
+    case KAV_BOOL_TRUE_TAG:
+    case KAV_BOOL_FALSE_TAG:
+      own = KAV_ADT_BASIC_TYPE_BOOL();
+      break;
+    default:
+      unexpected_code_reached();
+  }
+  if (!f.imposed) {
+    finish(own, kFalse);
+    return;
+  }
+  const bool ok = same_type(own, f.expected);
+  if (!ok) KAV_COMPILE_KAV_PRINT_ERROR_LITERAL_CST(literal, f.expected);
+  write(WriteKind::operand_type, node, own, 0, node);
+  finish(own, as_bool(ok));
+}
+
+void Typer::typed_enum_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
+  ostrel_frame frame(__func__);
+  KAV_ENUM_IDENTIFIER literal = node->BASIC_EXPRESSION_TYPED_CONST_ID.enum_literal;
+  KAV_TYPE given = node->BASIC_EXPRESSION_TYPED_CONST_ID.type;
+  if (f.imposed && !check(given, one_type(f.expected))) {
+    finish(given, kFalse);
+    return;
+  }
+  ADT_BOOL is_variable = kFalse;
+  KAV_TYPE variable_type = nullptr;
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(literal->No, t_.variables, is_variable, variable_type);
+  KAV_TYPE enum_type = nullptr;
+  ADT_NAT index = 0;
+  KAV_TYPE type = f.expected;
+  if (enum_literal(literal->name->lexeme, f.expected, t_, enum_type, index) &&
+      !is_true(is_variable))
+    type = enum_type;
+  else if (is_true(is_variable))
+    type = variable_type;
+  const ADT_BOOL ok = f.imposed ? as_bool(check(type, one_type(f.expected))) : kTrue;
+  finish(type, ok);
+}
+
+// Entries of a table by binding number, made in one walk of the table: the
+// first entry of each number and, for each entry, the next one of its number.
+// Record constructors and array sizes look up the program's records and arrays
+// tables once per call; walking those tables instead would cost their length
+// per call. List nodes are never changed nor freed, so a table's head names its
+// entries for the whole run; the index of the table met last is kept.
+class NumberIndex {
+ public:
+  // The index of `table`, made on its first use.
+  static const NumberIndex& of(KAV_MEM_LIST table, NumberIndex& kept);
+  // The first node of `table` whose entry has `number`, or its end.
+  KAV_MEM_LIST first(ADT_NAT number) const {
+    auto it = first_.find(number);
+    return it != first_.end() ? it->second : end_;
+  }
+  // The next node after `node` whose entry has the same number, or the end.
+  KAV_MEM_LIST next(KAV_MEM_LIST node) const {
+    auto it = next_.find(node);
+    return it != next_.end() ? it->second : end_;
+  }
+
+ private:
+  KAV_MEM_LIST table_ = nullptr;
+  KAV_MEM_LIST end_ = nullptr;
+  std::unordered_map<ADT_NAT, KAV_MEM_LIST> first_;
+  std::unordered_map<KAV_MEM_LIST, KAV_MEM_LIST> next_;
+};
+
+const NumberIndex& NumberIndex::of(KAV_MEM_LIST table, NumberIndex& kept) {
+  ostrel_frame frame(__func__);
+  if (kept.table_ == table && table != nullptr) return kept;
+  kept = NumberIndex{};
+  kept.table_ = table;
+  std::unordered_map<ADT_NAT, KAV_MEM_LIST> last;
+  KAV_MEM_LIST node = table;
+  for (; KAV_LIST_IS_CONS(node); node = node->MEM_LIST.tail) {
+    const ADT_NAT number = node->MEM_LIST.head->No;
+    auto [it, fresh] = last.try_emplace(number, node);
+    if (fresh)
+      kept.first_.emplace(number, node);
+    else
+      kept.next_.emplace(it->second, node);
+    it->second = node;
+  }
+  kept.end_ = node;
+  return kept;
+}
+
+NumberIndex& records_index() {
+  static NumberIndex* index = new NumberIndex;  // lives for the whole run
+  return *index;
+}
+NumberIndex& arrays_index() {
+  static NumberIndex* index = new NumberIndex;  // lives for the whole run
+  return *index;
+}
+
+// The first field of the record numbered `record` in the records table, or the
+// table's end.
+KAV_MEM_LIST first_field(KAV_MEM_LIST records, ADT_NAT record) {
+  return NumberIndex::of(records, records_index()).first(record);
+}
+// The field after `field` of the same record, or the table's end.
+KAV_MEM_LIST next_field(KAV_MEM_LIST records, KAV_MEM_LIST field) {
+  return NumberIndex::of(records, records_index()).next(field);
+}
+
+// The size of the array type numbered `array`: its entry's text as a natural.
+ADT_NAT array_size(KAV_MEM_LIST arrays, ADT_NAT array) {
+  KAV_MEM_LIST e = NumberIndex::of(arrays, arrays_index()).first(array);
+  if (KAV_LIST_IS_CONS(e)) return size_of_text(e->MEM_LIST.head->Extra_Name);
+  return 0;
+}
+
+// A call of a type name (array, record, range or extern type, the tables
+// looked at in this order) or of an external function.
+void Typer::step_call(Frame& f, KAV_BASIC_EXPRESSION node) {
+  ostrel_frame frame(__func__);
+  KAV_IDENTIFIER name = node->BASIC_EXPRESSION_CALL.identifier;
+  const ADT_NAT g = node->BASIC_EXPRESSION_CALL.No;
+  for (;;) {
+    switch (f.step) {
+      case kCallStart: {
+        KAV_TYPE entry = nullptr;
+        KAV_COMPILE_KAV_FIND_TYPE_BY_NO(g, t_.arrays, f.in_arrays, f.element);
+        KAV_COMPILE_KAV_FIND_TYPE_BY_NO(g, t_.records, f.in_records, entry);
+        KAV_COMPILE_KAV_FIND_TYPE_BY_NO(g, t_.ranges, f.in_ranges, entry);
+        KAV_COMPILE_KAV_FIND_TYPE_BY_NO(g, t_.extern_types, f.in_extern, entry);
+        f.found = kTrue;
+        f.arguments = node->BASIC_EXPRESSION_CALL.arguments;
+        f.count = 0;
+        f.step = is_true(f.in_arrays) ? kCallArray : kCallRecordStart;
+        break;
+      }
+      case kCallArray:  // array mode: each argument with the element type
+        if (KAV_LIST_IS_CONS(f.arguments)) {
+          KAV_EXPRESSION argument = f.arguments->EXPRESSION_LIST.head;
+          f.arguments = f.arguments->EXPRESSION_LIST.tail;
+          ++f.count;
+          call(Kind::binary, argument, f.element, true, false);
+          return;
+        }
+        {
+          const ADT_NAT size = array_size(t_.arrays, g);
+          if (f.count != 1 && f.count != size && size != 0)
+            KAV_COMPILE_KAV_PRINT_ERROR_INCORRECT_NB_ARG_TYPE(name);
+        }
+        f.step = kCallRecordStart;
+        break;
+      case kCallRecordStart:
+        if (!is_true(f.in_records)) {
+          f.step = kCallEnd;
+          break;
+        }
+        f.arguments = node->BASIC_EXPRESSION_CALL.arguments;
+        f.fields = first_field(t_.records, g);
+        f.step = kCallRecord;
+        break;
+      case kCallRecord:  // record mode: the arguments paired with the fields
+        if (KAV_LIST_IS_CONS(f.arguments)) {
+          if (!KAV_LIST_IS_CONS(f.fields)) {
+            KAV_COMPILE_KAV_PRINT_ERROR_INCORRECT_NB_ARG_TYPE(name);
+            f.found = kFalse;
+            f.step = kCallEnd;
+            break;
+          }
+          KAV_EXPRESSION argument = f.arguments->EXPRESSION_LIST.head;
+          KAV_TYPE field_type = f.fields->MEM_LIST.head->Memoire->Type;
+          f.arguments = f.arguments->EXPRESSION_LIST.tail;
+          f.fields = next_field(t_.records, f.fields);
+          call(Kind::binary, argument, field_type, true, false);
+          return;
+        }
+        if (KAV_LIST_IS_CONS(f.fields)) KAV_COMPILE_KAV_PRINT_ERROR_INCORRECT_NB_ARG_TYPE(name);
+        f.step = kCallEnd;
+        break;
+      case kCallEnd:
+        call_end(f, node);
+        return;
+      default:
+        unexpected_code_reached();
+    }
+  }
+}
+
+void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
+  ostrel_frame frame(__func__);
+  KAV_IDENTIFIER name = node->BASIC_EXPRESSION_CALL.identifier;
+  const ADT_NAT g = node->BASIC_EXPRESSION_CALL.No;
+  KAV_EXPRESSION_LIST arguments = node->BASIC_EXPRESSION_CALL.arguments;
+  if (is_true(f.in_ranges)) {
+    std::size_t count = 0;
+    for (KAV_EXPRESSION_LIST a = arguments; KAV_LIST_IS_CONS(a); a = a->EXPRESSION_LIST.tail)
+      ++count;
+    if (count == 0)
+      KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(kRangeCastWithoutArgument);
+    else if (count > 1)
+      KAV_COMPILE_KAV_PRINT_ERROR_MULTIPLE_ARGUMENTS_CAST(name);
+    write(WriteKind::conversion_flag, node, nullptr, kTrue, node);
+  }
+  if (is_true(f.in_extern)) write(WriteKind::function_flag, node, nullptr, kTrue, node);
+  const bool typed =
+      is_true(f.in_arrays) || is_true(f.in_records) || is_true(f.in_ranges) || is_true(f.in_extern);
+  KAV_TYPE type = f.expected;
+  if (typed) {
+    // Only an imposed type is held to the name called; otherwise the call has
+    // the type it names.
+    if (f.imposed) {
+      if (std::string(KAV_COMPILE_KAV_GET_TYPE_NAME(f.expected)) != name->lexeme)
+        KAV_COMPILE_KAV_PRINT_ERROR_INCORRECT_CONSTRUCTOR_TYPE(name, f.expected);
+    } else {
+      type = KAV_ADT_TYPE(name, g);
+    }
+  } else {
+    // An external function: its arguments are not typed.
+    const bool predefined = !is_named(f.expected);
+    const bool declared = is_true(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(t_.types, f.expected));
+    if (predefined || declared) KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_PREDEFINED_FUNCTION(name);
+    write(WriteKind::function_flag, node, nullptr, as_bool(!(predefined || declared)), node);
+  }
+  finish(type, f.found);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- operator rules
+
+void KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(KAV_BINARY_OPERATOR op,
+                                                KAV_RULE_DIRECTION direction, ADT_BOOL test,
+                                                KAV_TYPE type, KAV_IDENTIFIER position,
+                                                const KAV_TYPE_TABLES& tables, KAV_TYPE& result,
+                                                ADT_BOOL& determined) {
+  ostrel_frame frame(__func__);
+  result = type;
+  if (direction == KAV_RULE_DIRECTION::bottom_up) {
+    determined = kTrue;
+    check_operator_type(op, type, position, tables);
+    return;
+  }
+  if (!is_true(test)) {
+    determined = as_bool(is_logical(op));
+    if (is_logical(op)) check_operator_type(op, type, position, tables);
+    return;
+  }
+  if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
+    determined = kTrue;
+    check_operator_type(op, type, position, tables);
+    return;
+  }
+  determined = as_bool(is_logical(op));
+  if (is_logical(op)) check_operator_type(op, type, position, tables);
+}
+
+void KAV_COMPILE_KAV_BUILD_TYPE_UNARY_OPERATOR(KAV_UNARY_OPERATOR op, KAV_TYPE type,
+                                               ADT_BOOL imposed, KAV_RULE_DIRECTION direction,
+                                               KAV_IDENTIFIER position,
+                                               const KAV_TYPE_TABLES& tables, KAV_TYPE& result,
+                                               ADT_BOOL& determined) {
+  ostrel_frame frame(__func__);
+  if (direction == KAV_RULE_DIRECTION::bottom_up) {
+    if (!is_cast(op)) unexpected_code_reached();
+    result = cast_target(op);
+    determined = kTrue;
+    if (!is_range_or_extern(type, tables) && !is_integer(type))
+      KAV_COMPILE_KAV_PRINT_ERROR_UNARY_OPERATOR_TYPE(op, type, position);
+    return;
+  }
+  if (is_cast(op)) {
+    result = nullptr;
+    determined = kFalse;
+    return;
+  }
+  determined = kTrue;
+  result = type;
+  bool allowed = true;
+  switch (op) {
+    case KAV_UNARY_OPERATOR_NOT:
+      allowed = same_type(type, KAV_ADT_BASIC_TYPE_BOOL());
+      break;
+    case KAV_UNARY_OPERATOR_ABS:
+      allowed = is_integer(type);
+      if (has_tag(type, KAV_BASIC_TYPE_NAT_TAG)) result = KAV_ADT_BASIC_TYPE_INT();
+      if (has_tag(type, KAV_BASIC_TYPE_NAT16_TAG)) result = KAV_ADT_BASIC_TYPE_INT16();
+      if (has_tag(type, KAV_BASIC_TYPE_NAT32_TAG)) result = KAV_ADT_BASIC_TYPE_INT32();
+      break;
+    case KAV_UNARY_OPERATOR_PLUS:
+    case KAV_UNARY_OPERATOR_MINES:
+      allowed = is_range_or_extern(type, tables) || has_tag(type, KAV_BASIC_TYPE_INT_TAG) ||
+                has_tag(type, KAV_BASIC_TYPE_INT16_TAG) || has_tag(type, KAV_BASIC_TYPE_INT32_TAG);
+      break;
+    default:
+      unexpected_code_reached();
+  }
+  // A type that is only a hint is not held to the operator.
+  if (!allowed && is_true(imposed))
+    KAV_COMPILE_KAV_PRINT_ERROR_UNARY_OPERATOR_TYPE(op, type, position);
+}
+
+// ------------------------------------------------------------------ entries
+
+void KAV_COMPILE_KAV_BUILD_TYPE_EXPRESSION(KAV_EXPRESSION expression, KAV_TYPE expected,
+                                           ADT_BOOL imposed, KAV_IDENTIFIER position,
+                                           const KAV_TYPE_TABLES& tables, KAV_TYPE& type,
+                                           ADT_BOOL& found) {
+  ostrel_frame frame(__func__);
+  Typer typer(position, tables);
+  typer.run(Kind::binary, expression, expected, is_true(imposed), false, type, found);
+}
+
+void KAV_COMPILE_KAV_BUILD_TYPE_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, KAV_TYPE expected,
+                                                 ADT_BOOL imposed, ADT_BOOL int32_default,
+                                                 KAV_IDENTIFIER position,
+                                                 const KAV_TYPE_TABLES& tables, KAV_TYPE& type,
+                                                 ADT_BOOL& found) {
+  ostrel_frame frame(__func__);
+  Typer typer(position, tables);
+  typer.run(Kind::unary, expression, expected, is_true(imposed), is_true(int32_default), type,
+            found);
+}

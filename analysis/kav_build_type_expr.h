@@ -1,0 +1,53 @@
+// Typing of expressions: the operator rules, the typing of binary chains, unary
+// expressions and operands against an expected type, and the types, indexes and
+// flags written into the expression nodes for the generation.
+#pragma once
+
+#include "runtime/kelvon_predefined.h"
+#include "tree/kav_compile_t.h"
+
+/// The tables every typing reads: the program's declared types and type tables
+/// and the variable types of the current scope.
+struct KAV_TYPE_TABLES {
+  KAV_TYPE_LIST types;
+  KAV_MEM_LIST arrays;
+  KAV_MEM_LIST ranges;
+  KAV_MEM_LIST enums;
+  KAV_MEM_LIST records;
+  KAV_MEM_LIST extern_types;
+  KAV_MEM_LIST variables;
+};
+
+/// Which way an operator rule is applied: from the expected result type down to
+/// the operands, or from the type found in an operand.
+enum class KAV_RULE_DIRECTION : unsigned char { top_down, bottom_up };
+
+/// The binary operator rule: the operand (or result) type `result` and whether
+/// it is determined; messages at `position`.
+void KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(KAV_BINARY_OPERATOR op,
+                                                KAV_RULE_DIRECTION direction, ADT_BOOL test,
+                                                KAV_TYPE type, KAV_IDENTIFIER position,
+                                                const KAV_TYPE_TABLES& tables, KAV_TYPE& result,
+                                                ADT_BOOL& determined);
+/// The unary operator rule; `imposed` false skips the top-down requirement on
+/// the expected type, which is then only a hint.
+void KAV_COMPILE_KAV_BUILD_TYPE_UNARY_OPERATOR(KAV_UNARY_OPERATOR op, KAV_TYPE type,
+                                               ADT_BOOL imposed, KAV_RULE_DIRECTION direction,
+                                               KAV_IDENTIFIER position,
+                                               const KAV_TYPE_TABLES& tables, KAV_TYPE& result,
+                                               ADT_BOOL& determined);
+
+/// Types a whole expression against `expected` (int32 default off). A
+/// sub-expression met again in the same context is not typed again: its earlier
+/// result is taken and its writes into the tree are made again, without its
+/// messages. No recursion along the expression's depth or length.
+void KAV_COMPILE_KAV_BUILD_TYPE_EXPRESSION(KAV_EXPRESSION expression, KAV_TYPE expected,
+                                           ADT_BOOL imposed, KAV_IDENTIFIER position,
+                                           const KAV_TYPE_TABLES& tables, KAV_TYPE& type,
+                                           ADT_BOOL& found);
+/// Types a unary expression with the int32-default flag given.
+void KAV_COMPILE_KAV_BUILD_TYPE_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression,
+                                                 KAV_TYPE expected, ADT_BOOL imposed,
+                                                 ADT_BOOL int32_default, KAV_IDENTIFIER position,
+                                                 const KAV_TYPE_TABLES& tables, KAV_TYPE& type,
+                                                 ADT_BOOL& found);

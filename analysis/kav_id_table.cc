@@ -1,0 +1,246 @@
+// Identifier table: entries in creation order with an index from each name to
+// its newest entry and an ordered set of the entries inside their signal, so a
+// look-up costs one hash probe and the signal check walks only those entries.
+#include "analysis/kav_id_table.h"
+
+#include "model/kav_config.h"
+#include "model/kav_errors.h"
+#include "model/kav_list_walk.h"
+#include "runtime/ostrel_except.h"
+
+namespace {
+
+constexpr ADT_BOOL kTrue = 1;
+constexpr ADT_BOOL kFalse = 0;
+constexpr ADT_NAT kVariableKind = 1;
+constexpr ADT_NAT kEntityKind = 2;
+constexpr ADT_NAT kInstanceKind = 3;
+constexpr ADT_INT kNoScopeMark = 0;
+constexpr ADT_NAT kNoPosition = 0;
+constexpr ADT_NAT kNoUse = 0;
+constexpr ADT_NAT kOneUse = 1;
+
+bool is_true(ADT_BOOL value) {
+  return value == kTrue;
+}
+ADT_BOOL as_bool(bool value) {
+  return value ? kTrue : kFalse;
+}
+
+// The number of a new entry: the head's number plus the step, or the kind's
+// first number in an empty table.
+ADT_NAT next_number(const KAV_ID_TABLE& table, ADT_NAT kind) {
+  ostrel_frame frame(__func__);
+  if (table.empty()) return KAV_COMPILE_KAV_GET_INIT_NO(kind);
+  return table.head()->No + KAV_COMPILE_KAV_GET_STEP_NO();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the table
+
+std::size_t KAV_ID_TABLE::find(ADT_STRING name) const {
+  auto found = newest_.find(std::string_view(name));
+  return found == newest_.end() ? kNotFound : found->second;
+}
+
+void KAV_ID_TABLE::push(KAV_TYPE_TUPLE_ID_NO entry) {
+  const std::size_t place = entries_.size();
+  entries_.push_back(entry);
+  newest_[std::string_view(entry->Name)] = place;
+  if (is_true(entry->Is_Enum)) in_signal_.insert(place);
+}
+
+void KAV_ID_TABLE::replace(std::size_t place, KAV_TYPE_TUPLE_ID_NO entry) {
+  entries_[place] = entry;
+  if (is_true(entry->Is_Enum)) {
+    in_signal_.insert(place);
+  } else {
+    in_signal_.erase(place);
+  }
+}
+
+void KAV_ID_TABLE::reload(KAV_BINDING_LIST list) {
+  ostrel_frame frame(__func__);
+  std::size_t place = entries_.size();
+  for (; KAV_LIST_IS_CONS(list) && place > 0; list = list->BINDING_LIST.tail) {
+    replace(--place, list->BINDING_LIST.head);
+  }
+}
+
+KAV_BINDING_LIST KAV_ID_TABLE::list() const {
+  ostrel_frame frame(__func__);
+  KAV_BINDING_LIST result = KAV_ADT_NIL_BINDING_LIST();
+  for (KAV_TYPE_TUPLE_ID_NO entry : entries_) result = KAV_ADT_BINDING_LIST(entry, result);
+  return result;
+}
+
+KAV_BINDING_LIST KAV_ID_TABLE::in_signal_list() const {
+  ostrel_frame frame(__func__);
+  KAV_BINDING_LIST result = KAV_ADT_NIL_BINDING_LIST();
+  for (std::size_t place : in_signal_) result = KAV_ADT_BINDING_LIST(entries_[place], result);
+  return result;
+}
+
+// ------------------------------------------------------------ the operations
+
+void KAV_COMPILE_KAV_ADD_ID(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name, ADT_NAT nb_util,
+                            ADT_BOOL ext, ADT_INT no_liste, ADT_BOOL cst, ADT_BOOL is_input,
+                            ADT_BOOL is_output, ADT_BOOL is_enum, ADT_NAT index,
+                            ADT_STRING def_name, ADT_NAT def_no, KAV_ID_TABLE& table) {
+  ostrel_frame frame(__func__);
+  table.push(KAV_ADT_TUPLE_ID_NO(element, no, name, nb_util, ext, no_liste, cst, is_input,
+                                 is_output, is_enum, index, def_name, def_no));
+}
+
+void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT_BOOL declaration,
+                             ADT_BOOL direction_check, ADT_BOOL input_use, ADT_BOOL output_use,
+                             ADT_BOOL signal_use, ADT_NAT position, KAV_ID_TABLE& table,
+                             ADT_NAT& number, ADT_NAT& def_no, ADT_BOOL cst_from_assignment) {
+  ostrel_frame frame(__func__);
+  const std::size_t place = table.find(identifier->lexeme);
+  if (place == KAV_ID_TABLE::kNotFound) {
+    number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+    def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+    return;
+  }
+  const KAV_TYPE_TUPLE_ID_NO entry = table.entries()[place];
+  const ADT_NAT uses = entry->Nb_Util;
+  const bool input = is_true(entry->Is_Input);
+  const bool output = is_true(entry->Is_Output);
+  const bool inside = is_true(entry->Is_Enum);
+  const ADT_NAT declared_position = entry->Index;
+  const bool signal = is_true(signal_use);
+  const bool listed = position != kNoPosition;
+
+  // Use count and signal state: the first rule that applies.
+  ADT_NAT new_uses = uses + 1;
+  bool new_inside = inside;
+  ADT_NAT new_position = declared_position;
+  if (!input && !output && listed && uses == 0) {
+    // First use of a name that is no parameter, in a list position.
+    new_position = position;
+    new_inside = signal;
+  } else if (position != declared_position && signal && listed) {
+    new_inside = true;
+    if (!inside) KAV_COMPILE_KAV_PRINT_ERROR_CHANNEL_POS(identifier);
+  } else if (signal) {
+    if (inside && listed) {
+      new_inside = false;  // leaves its signal
+    } else {
+      new_inside = true;
+      // Enters its signal at its declared position: counting starts again.
+      if (!inside && declared_position != kNoPosition && listed) new_uses = 0;
+    }
+  } else if (!inside && (input || output) && declared_position != kNoPosition) {
+    KAV_COMPILE_KAV_PRINT_WARNING_VAR_OUTSIDE_SIGNAL(identifier);
+  }
+
+  // Redeclaration (entities only: the other kinds declare without looking up).
+  if (is_true(declaration) && is_true(entry->Ext) && !new_inside) {
+    KAV_COMPILE_KAV_PRINT_ERROR_DUPLICATE_ID(identifier, entry->Element);
+  }
+
+  // Parameters used against their direction, constants used at all.
+  ADT_NAT new_def_no = entry->Def_No;
+  if (!is_true(direction_check) &&
+      ((is_true(output_use) && output) || (is_true(input_use) && input))) {
+    new_def_no = KAV_COMPILE_KAV_GET_IO_DEF_NO();
+  } else if (entry->Def_No == KAV_COMPILE_KAV_GET_CST_DEF_NO() && is_true(entry->Cst)) {
+    new_def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  }
+
+  const ADT_BOOL new_cst =
+      as_bool(is_true(entry->Cst) || (is_true(cst_from_assignment) && is_true(assignment)));
+  table.replace(
+      place, KAV_ADT_TUPLE_ID_NO(entry->Element, entry->No, entry->Name, new_uses,
+                                 as_bool(is_true(entry->Ext) || is_true(declaration)),
+                                 entry->No_Liste, new_cst, entry->Is_Input, entry->Is_Output,
+                                 as_bool(new_inside), new_position, entry->Def_Name, new_def_no));
+  number = entry->No;
+  def_no = entry->Def_No;
+
+  // Access errors, at most one of each.
+  if (is_true(entry->Cst) && is_true(assignment)) KAV_COMPILE_KAV_PRINT_ERROR_CONSTANT(identifier);
+  if (is_true(direction_check)) {
+    if (is_true(input_use) && !input) {
+      KAV_COMPILE_KAV_PRINT_ERROR_INPUT(identifier);
+    } else if (is_true(output_use) && !output) {
+      KAV_COMPILE_KAV_PRINT_ERROR_OUTPUT(identifier);
+    }
+  }
+}
+
+void KAV_COMPILE_KAV_UPDATE_VAR_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration, ADT_BOOL used,
+                                     ADT_BOOL direction_check, ADT_BOOL assignment,
+                                     ADT_BOOL input_use, ADT_BOOL output_use, ADT_BOOL signal_use,
+                                     ADT_NAT position, KAV_ID_TABLE& table, ADT_NAT& number) {
+  ostrel_frame frame(__func__);
+  if (is_true(declaration)) {
+    number = next_number(table, kVariableKind);
+    KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse,
+                           kTrue, kNoScopeMark, assignment, input_use, output_use, signal_use,
+                           position, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
+                           KAV_COMPILE_KAV_GET_DEFAULT_NO(), table);
+    return;
+  }
+  if (table.empty()) {
+    number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+    return;
+  }
+  ADT_NAT def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  KAV_COMPILE_KAV_FIND_NO(identifier, assignment, kFalse, direction_check, input_use, output_use,
+                          signal_use, position, table, number, def_no, kFalse);
+}
+
+void KAV_COMPILE_KAV_UPDATE_ENTITY_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration,
+                                        ADT_BOOL used, ADT_BOOL assignment, ADT_BOOL input_use,
+                                        ADT_BOOL output_use, ADT_BOOL enumeration,
+                                        KAV_ID_TABLE& table, ADT_NAT& number,
+                                        ADT_BOOL cst_from_assignment) {
+  ostrel_frame frame(__func__);
+  ADT_NAT def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  KAV_COMPILE_KAV_FIND_NO(identifier, assignment, declaration, kFalse, input_use, output_use,
+                          enumeration, kNoPosition, table, number, def_no, cst_from_assignment);
+  if (number != KAV_COMPILE_KAV_GET_DEFAULT_NO()) return;
+  number = next_number(table, kEntityKind);
+  KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse,
+                         declaration, kNoScopeMark, assignment, input_use, output_use, enumeration,
+                         kNoPosition, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
+                         KAV_COMPILE_KAV_GET_DEFAULT_NO(), table);
+}
+
+void KAV_COMPILE_KAV_UPDATE_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration,
+                                 ADT_STRING definition_name, ADT_NAT definition_no,
+                                 KAV_ID_TABLE& table, ADT_NAT& number, ADT_NAT& def_no_out) {
+  ostrel_frame frame(__func__);
+  def_no_out = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  if (is_true(declaration)) {
+    number = next_number(table, kInstanceKind);
+    KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, kNoUse, kTrue, kNoScopeMark,
+                           kFalse, kFalse, kFalse, kFalse, kNoPosition, definition_name,
+                           definition_no, table);
+    return;
+  }
+  if (table.empty()) {
+    number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+    KAV_COMPILE_KAV_PRINT_ERROR(identifier);
+    return;
+  }
+  KAV_COMPILE_KAV_FIND_NO(identifier, kFalse, kFalse, kFalse, kFalse, kFalse, kFalse, kNoPosition,
+                          table, number, def_no_out, kFalse);
+  if (number == KAV_COMPILE_KAV_GET_DEFAULT_NO()) KAV_COMPILE_KAV_PRINT_ERROR(identifier);
+}
+
+void KAV_COMPILE_KAV_BUILD_INSTANCE_IDENTIFIER(KAV_INSTANCE_IDENTIFIER instance,
+                                               ADT_BOOL declaration, KAV_IDENTIFIER definition,
+                                               ADT_NAT definition_no, KAV_ID_TABLE& table,
+                                               ADT_NAT& def_no_out, ADT_NAT& number) {
+  ostrel_frame frame(__func__);
+  ADT_NAT found_def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  KAV_COMPILE_KAV_UPDATE_LIST(instance->name, declaration, definition->lexeme, definition_no, table,
+                              number, found_def_no);
+  KAV_INSTANCE_IDENTIFIER_ASSIGN_2(instance, number);
+  def_no_out = definition_no == KAV_COMPILE_KAV_GET_DEFAULT_NO() ? found_def_no : definition_no;
+  KAV_INSTANCE_IDENTIFIER_ASSIGN_3(instance, def_no_out);
+}

@@ -1,0 +1,105 @@
+// Identifier table of one binding scope: declaring a name, looking it up with
+// its use count, signal state, direction marks and access errors, and the
+// numbering of variables (1, 4, ...), entities (2, 5, ...) and instances (3, 6, ...).
+#pragma once
+
+#include <cstddef>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/kelvon_predefined.h"
+#include "tree/kav_compile_t.h"
+
+/// The entries of one scope. Seen as a binding list, the newest entry is the
+/// head; here the entries are kept in creation order with an index from each
+/// name to its newest entry, so a look-up finds the same entry as a walk from
+/// the head, and an updated entry replaces the old one at its place.
+class KAV_ID_TABLE {
+ public:
+  bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return entries_.size(); }
+  /// The newest entry (the head of the list); the table must not be empty.
+  KAV_TYPE_TUPLE_ID_NO head() const { return entries_.back(); }
+  /// The entries, the oldest first.
+  const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries() const { return entries_; }
+  /// The place (0 for the oldest) of the newest entry named `name`, or
+  /// `kNotFound`.
+  static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+  std::size_t find(ADT_STRING name) const;
+
+  /// Puts a new entry after every other (at the head of the list).
+  void push(KAV_TYPE_TUPLE_ID_NO entry);
+  /// Replaces the entry at `place` by `entry` (same name).
+  void replace(std::size_t place, KAV_TYPE_TUPLE_ID_NO entry);
+  /// Replaces every entry by the corresponding element of `list`, which holds
+  /// the same names in the same order (a list made by `list()` and rewritten
+  /// field by field).
+  void reload(KAV_BINDING_LIST list);
+
+  /// The table as a binding list, the newest entry at the head.
+  KAV_BINDING_LIST list() const;
+  /// The entries now inside their signal (`Is_Enum` set), as a binding list in
+  /// the same order as in `list()`.
+  KAV_BINDING_LIST in_signal_list() const;
+
+ private:
+  std::vector<KAV_TYPE_TUPLE_ID_NO> entries_;
+  std::unordered_map<std::string_view, std::size_t> newest_;
+  std::set<std::size_t> in_signal_;
+};
+
+/// Builds the entry from its 13 fields and puts it at the head of the table.
+void KAV_COMPILE_KAV_ADD_ID(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name, ADT_NAT nb_util,
+                            ADT_BOOL ext, ADT_INT no_liste, ADT_BOOL cst, ADT_BOOL is_input,
+                            ADT_BOOL is_output, ADT_BOOL is_enum, ADT_NAT index,
+                            ADT_STRING def_name, ADT_NAT def_no, KAV_ID_TABLE& table);
+
+/// Looks the identifier's lexeme up (newest entry first), updates the entry's
+/// use count, signal state, `Ext` and `Def_No`, and reports, in this order, a
+/// wrong position in a signal or a use outside the signal, a redeclaration, an
+/// assignment to a constant, a wrong direction. `number` := the entry's `No`,
+/// `def_no` := its `Def_No` before the update; both 0 when the name is not
+/// there (the table is then unchanged and nothing is reported).
+/// `cst_from_assignment`: the entry's `Cst` becomes the old `Cst` or
+/// `assignment` (the entity pass passes true, so that a constant declaration
+/// met after a first use still makes the entity constant); with false `Cst` is
+/// kept as created (the variable pass, where a variable is assigned many times).
+void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT_BOOL declaration,
+                             ADT_BOOL direction_check, ADT_BOOL input_use, ADT_BOOL output_use,
+                             ADT_BOOL signal_use, ADT_NAT position, KAV_ID_TABLE& table,
+                             ADT_NAT& number, ADT_NAT& def_no, ADT_BOOL cst_from_assignment);
+
+/// Variables: a declaration makes a new entry numbered from the head (1 for an
+/// empty table) without looking up; a use goes through FIND_NO (0 when the name
+/// is not there, not reported).
+void KAV_COMPILE_KAV_UPDATE_VAR_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration, ADT_BOOL used,
+                                     ADT_BOOL direction_check, ADT_BOOL assignment,
+                                     ADT_BOOL input_use, ADT_BOOL output_use, ADT_BOOL signal_use,
+                                     ADT_NAT position, KAV_ID_TABLE& table, ADT_NAT& number);
+
+/// Entities: FIND_NO, and a new entry (numbered from the head, 2 for an empty
+/// table) when the name is not there. `cst_from_assignment` is handed to
+/// FIND_NO (see there; the entity pass passes true).
+void KAV_COMPILE_KAV_UPDATE_ENTITY_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration,
+                                        ADT_BOOL used, ADT_BOOL assignment, ADT_BOOL input_use,
+                                        ADT_BOOL output_use, ADT_BOOL enumeration,
+                                        KAV_ID_TABLE& table, ADT_NAT& number,
+                                        ADT_BOOL cst_from_assignment);
+
+/// Instances: a declaration makes a new entry numbered from the head (3 for an
+/// empty table) with the definition's name and number; a use goes through
+/// FIND_NO and reports " was not declared" when the name is not there.
+/// `def_no_out` := the found entry's definition number (0 for a declaration).
+void KAV_COMPILE_KAV_UPDATE_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration,
+                                 ADT_STRING definition_name, ADT_NAT definition_no,
+                                 KAV_ID_TABLE& table, ADT_NAT& number, ADT_NAT& def_no_out);
+
+/// UPDATE_LIST on the instance identifier node's name, then assigns the number
+/// and the definition number (the given one, or the found one when the given
+/// one is 0) into the node, and returns both.
+void KAV_COMPILE_KAV_BUILD_INSTANCE_IDENTIFIER(KAV_INSTANCE_IDENTIFIER instance,
+                                               ADT_BOOL declaration, KAV_IDENTIFIER definition,
+                                               ADT_NAT definition_no, KAV_ID_TABLE& table,
+                                               ADT_NAT& def_no_out, ADT_NAT& number);

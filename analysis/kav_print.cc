@@ -1,4 +1,0 @@
-// Model printer in Vesk notation.
-#include "analysis/kav_print.h"
-
-void KAV_COMPILE_KAV_PRINT_TREE_PROGRAM(KAV_PROGRAM) {}

@@ -1,0 +1,213 @@
+// Configuration of the translation: each constant getter is defined from one row
+// of the tables below, and the type functions read one row per predefined type.
+#include "model/kav_config.h"
+
+#include <array>
+
+#include "model/kav_errors.h"
+#include "runtime/ostrel_except.h"
+
+namespace {
+
+constexpr ADT_BOOL kTrue = 1;
+constexpr ADT_BOOL kFalse = 0;
+
+// Each row: the getter's name after KAV_COMPILE_KAV_GET_ and its value.
+#define KAV_CONFIG_SWITCHES(ROW)              \
+  ROW(PRINT_COMMENT, kTrue)                   \
+  ROW(PRINT_ABSTRACT_TREE_PARAMETERS, kFalse) \
+  ROW(FIND_UNUSED_ENTITIES, kTrue)            \
+  ROW(MERGED_MODE_USES_RELEASE_GATE, kTrue)   \
+  ROW(PAR_UNCONNECTED_GATE, kTrue)
+
+#define KAV_CONFIG_NUMBERS(ROW) \
+  ROW(NB_INDENT_SPACES, 3U)     \
+  ROW(STEP_NO, 3U)              \
+  ROW(DEFAULT_NO, 0U)           \
+  ROW(IO_DEF_NO, 34U)           \
+  ROW(CST_DEF_NO, 35U)
+
+#define KAV_CONFIG_TEXTS(ROW)                    \
+  ROW(TYPE_LIB, "VESK_V1")                       \
+  ROW(EXTENSION, ".vesk")                        \
+  ROW(RESERVED_KEYWORD_PREFIX, "VESK")           \
+  ROW(VESK_PREFIX_TYPE, "VESK")                  \
+  ROW(DRUSEL_PREFIX_TYPE, "DRUSEL_ADT_TYPE")     \
+  ROW(CHAN_PREFIX, "CHANNEL")                    \
+  ROW(GATE_PREFIX, "GATE")                       \
+  ROW(MERGED_GATE_PREFIX, "G")                   \
+  ROW(CONVERSION_PREFIX, "CONV")                 \
+  ROW(LOCK_GATE, "Start")                        \
+  ROW(RELEASE_GATE, "Finish")                    \
+  ROW(MUTEX_NAME, "Mutex")                       \
+  ROW(LOCK_CHAN_NAME, "BLOCK")                   \
+  ROW(RELEASE_CHAN_NAME, "None")                 \
+  ROW(LOCK_TYPE, "BLOCK")                        \
+  ROW(INACTIVE_BLOCKS_PROCESS_NAME, "SCHEDULED") \
+  ROW(INACTIVE_BLOCKS_VARIABLE_NAME, "Block")    \
+  ROW(UNCONNECTED_ACT_NAME, "block")             \
+  ROW(MEM_PREFIX, "BUFFER")                      \
+  ROW(DEFAULT_NAME, "")                          \
+  ROW(DEFAUT_VESK_ROOT_SYSTEM, "Main")           \
+  ROW(DEFAUT_PLOM_ROOT_PROCESS, "Main")          \
+  ROW(EMPTY_VESK_SYSTEM, "")
+
+constexpr char kOutUnconnectedPrefix[] = "DUMMY_OUT_";
+constexpr char kInUnconnectedPrefix[] = "DUMMY_IN_";
+constexpr char kActivationTypeName[] = "block";
+
+// Texts of the default values.
+constexpr char kFalseText[] = "false";
+constexpr char kZeroText[] = "0";
+// The character of code 0, written as Vesk writes characters (quotes included).
+constexpr char kNulCharacterText[] = "'\\000'";
+constexpr char kEmptyText[] = "";
+
+enum class default_kind { boolean, integer, character, string };
+
+struct predefined_type {
+  const char* vesk_name;
+  const char* plom_name;
+  ADT_BOOL force_type;
+  default_kind default_value;
+};
+
+// Indexed by the tag of the predefined type (KAV_BASIC_TYPE_BOOL_TAG to
+// KAV_BASIC_TYPE_STRING_TAG).
+constexpr std::array<predefined_type, KAV_TYPE_TAG> kPredefinedTypes = {{
+    {"bool", "Bool", kFalse, default_kind::boolean},
+    {"nat", "Nat8", kTrue, default_kind::integer},
+    {"nat16", "Nat16", kTrue, default_kind::integer},
+    {"nat32", "Nat", kTrue, default_kind::integer},
+    {"int", "Int8", kTrue, default_kind::integer},
+    {"int16", "Int16", kTrue, default_kind::integer},
+    {"int32", "Int", kTrue, default_kind::integer},
+    {"char", "char", kFalse, default_kind::character},
+    {"string", "string", kFalse, default_kind::string},
+}};
+
+/// The row of a predefined type; null for a named type; stops on any other tag.
+const predefined_type* predefined_row(KAV_TYPE type) {
+  ostrel_frame frame(__func__);
+  if (type == nullptr) unexpected_code_reached();
+  if (type->tag < KAV_TYPE_TAG) return &kPredefinedTypes[type->tag];
+  if (type->tag != KAV_TYPE_TAG) unexpected_code_reached();
+  return nullptr;
+}
+
+}  // namespace
+
+#define KAV_DEFINE_GETTER(result, name, value) \
+  result KAV_COMPILE_KAV_GET_##name() {        \
+    ostrel_frame frame(__func__);              \
+    return value;                              \
+  }
+#define KAV_DEFINE_SWITCH(name, value) KAV_DEFINE_GETTER(ADT_BOOL, name, value)
+#define KAV_DEFINE_NUMBER(name, value) KAV_DEFINE_GETTER(ADT_NAT, name, value)
+#define KAV_DEFINE_TEXT(name, value) KAV_DEFINE_GETTER(ADT_STRING, name, value)
+
+KAV_CONFIG_SWITCHES(KAV_DEFINE_SWITCH)
+KAV_CONFIG_NUMBERS(KAV_DEFINE_NUMBER)
+KAV_CONFIG_TEXTS(KAV_DEFINE_TEXT)
+
+ADT_NAT KAV_COMPILE_KAV_GET_INIT_NO(ADT_NAT kind) {
+  ostrel_frame frame(__func__);
+  return kind;
+}
+
+ADT_STRING KAV_COMPILE_KAV_GET_OUT_UNCONNECTED_PREFIX(ADT_STRING name) {
+  ostrel_frame frame(__func__);
+  return ADT_CONCAT_STRING(kOutUnconnectedPrefix, name);
+}
+
+ADT_STRING KAV_COMPILE_KAV_GET_IN_UNCONNECTED_PREFIX(ADT_STRING name) {
+  ostrel_frame frame(__func__);
+  return ADT_CONCAT_STRING(kInUnconnectedPrefix, name);
+}
+
+KAV_IDENTIFIER KAV_COMPILE_KAV_GET_DEFAULT_ID() {
+  ostrel_frame frame(__func__);
+  return KAV_ADT_IDENTIFIER(KAV_COMPILE_KAV_GET_DEFAULT_NAME(), KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
+                            KAV_COMPILE_KAV_GET_DEFAULT_NO());
+}
+
+KAV_VARIABLE KAV_COMPILE_KAV_GET_DEFAULT_VARIABLE() {
+  ostrel_frame frame(__func__);
+  return KAV_ADT_VARIABLE(KAV_COMPILE_KAV_GET_DEFAULT_ID(), KAV_COMPILE_KAV_GET_DEFAULT_NO());
+}
+
+KAV_TYPE KAV_COMPILE_KAV_GET_ACTIVATION_TYPE() {
+  ostrel_frame frame(__func__);
+  KAV_IDENTIFIER name = KAV_ADT_IDENTIFIER(kActivationTypeName, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
+                                           KAV_COMPILE_KAV_GET_DEFAULT_NO());
+  return KAV_ADT_TYPE(name, KAV_COMPILE_KAV_GET_DEFAULT_NO());
+}
+
+ADT_STRING KAV_COMPILE_KAV_GET_TYPE_NAME(KAV_TYPE type) {
+  ostrel_frame frame(__func__);
+  const predefined_type* row = predefined_row(type);
+  return row != nullptr ? row->vesk_name : type->TYPE.name->lexeme;
+}
+
+ADT_STRING KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(KAV_TYPE type) {
+  ostrel_frame frame(__func__);
+  const predefined_type* row = predefined_row(type);
+  return row != nullptr ? row->plom_name : type->TYPE.name->lexeme;
+}
+
+ADT_NAT KAV_COMPILE_KAV_GET_TYPE_NO(KAV_TYPE type) {
+  ostrel_frame frame(__func__);
+  const predefined_type* row = predefined_row(type);
+  return row != nullptr ? KAV_COMPILE_KAV_GET_DEFAULT_NO() : type->TYPE.No;
+}
+
+ADT_BOOL KAV_COMPILE_KAV_GET_FORCE_TYPE(KAV_TYPE type) {
+  ostrel_frame frame(__func__);
+  const predefined_type* row = predefined_row(type);
+  return row != nullptr ? row->force_type : kTrue;
+}
+
+KAV_LITERAL_CONSTANT KAV_COMPILE_KAV_GET_TYPE_DEFAULT_VALUE(KAV_TYPE type) {
+  ostrel_frame frame(__func__);
+  ADT_STRING file = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  ADT_NAT line = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  const predefined_type* row = predefined_row(type);
+  if (row == nullptr) {
+    KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_DEFAULT_VALUE(type->TYPE.name);
+    return KAV_ADT_STRING_LITERAL_CONSTANT(kEmptyText, file, line);
+  }
+  switch (row->default_value) {
+    case default_kind::boolean:
+      return KAV_ADT_BOOL_FALSE_LITERAL_CONSTANT(kFalseText, file, line);
+    case default_kind::integer:
+      return KAV_ADT_INTEGER_LITERAL_CONSTANT(kZeroText, file, line);
+    case default_kind::character:
+      return KAV_ADT_CHARACTER_LITERAL_CONSTANT(kNulCharacterText, file, line);
+    case default_kind::string:
+      return KAV_ADT_STRING_LITERAL_CONSTANT(kEmptyText, file, line);
+  }
+  unexpected_code_reached();
+}
+
+ADT_STRING KAV_COMPILE_KAV_GET_LEXEME(KAV_IDENTIFIER identifier) {
+  ostrel_frame frame(__func__);
+  return identifier->lexeme;
+}
+
+ADT_STRING KAV_COMPILE_KAV_GET_LEXEME(KAV_LITERAL_CONSTANT literal) {
+  ostrel_frame frame(__func__);
+  if (literal == nullptr) unexpected_code_reached();
+  switch (literal->tag) {
+    case KAV_INTEGER_TAG:
+      return literal->INTEGER.text;
+    case KAV_CHARACTER_TAG:
+      return literal->CHARACTER.text;
+    case KAV_STRING_TAG:
+      return literal->STRING.text;
+    case KAV_BOOL_TRUE_TAG:
+      return literal->BOOL_TRUE.text;
+    case KAV_BOOL_FALSE_TAG:
+      return literal->BOOL_FALSE.text;
+  }
+  unexpected_code_reached();
+}

@@ -1,0 +1,62 @@
+// Output and naming helpers shared by the model printer, the diagnostics and the
+// generation: indentation, comments, the fixed Plom pragmas, names made from
+// prefixes, the variable test on binding numbers and the printing of small parts.
+#pragma once
+
+#include "runtime/kelvon_predefined.h"
+#include "tree/kav_compile_t.h"
+
+// Layout and comments; everything is written to the current output stream.
+/// `level` times the indentation width in blanks.
+void KAV_COMPILE_KAV_PRINT_INDENT(ADT_NAT level);
+void KAV_COMPILE_KAV_PRINT_NEW_LINE();
+/// "(* " text " *)" and a new line, without indentation, when comments are on.
+void KAV_COMPILE_KAV_PRINT_COMMENT(ADT_STRING text);
+/// Indentation `level`, "-- " text and a new line, when comments are on.
+void KAV_COMPILE_KAV_PRINT_LINE_COMMENT(ADT_NAT level, ADT_STRING text);
+/// The comment "Pragmas definition", then the lines "!nat_bits 32" and "!int_bits 32".
+void KAV_COMPILE_KAV_PRINT_PRAGMAS();
+/// with "!=", "==", "<", "<=", ">", ">=" (and , "get", "set" with accessors); no line end.
+void KAV_COMPILE_KAV_PRINT_PREDEFINIED_OPERATORS(ADT_BOOL with_accessors);
+/// A new line, indentation 1, "!plom " or "!c ", the implementing name in double
+/// quotes and a new line (Vesk notation).
+void KAV_COMPILE_KAV_PRINT_EXTERNAL_PRAGMA(KAV_EXTERNAL_PRAGMA pragma);
+
+// Names: every result is a new string.
+/// prefix "_" name; the name alone when the prefix is empty.
+ADT_STRING KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(ADT_STRING prefix, ADT_STRING name);
+/// "_" first second.
+ADT_STRING KAV_COMPILE_KAV_MAKE_AND_ADD_NAME(ADT_STRING first, ADT_STRING second);
+/// "VESK_" name.
+ADT_STRING KAV_COMPILE_KAV_MAKE_RESERVED_NAME(ADT_STRING name);
+/// Writes the reserved form of the name.
+void KAV_COMPILE_KAV_PRINT_RESERVED_NAME(ADT_STRING name);
+
+// Binding numbers.
+/// True when the number denotes a variable (1, 4, 7, ...); false for 0 (unbound).
+ADT_BOOL KAV_COMPILE_KAV_IS_LOCAL_VAR(ADT_NAT number);
+/// For a variable number writes the prefix; returns whether a non-empty prefix was
+/// written (false, and nothing written, for any other number).
+ADT_BOOL KAV_COMPILE_KAV_PRINT_PREFIX(ADT_STRING prefix, ADT_NAT number);
+
+// Printing of model parts in Vesk notation.
+void KAV_COMPILE_KAV_PRINT_IDENTIFIER(KAV_IDENTIFIER identifier);
+/// The lexeme of the program's identifier.
+void KAV_COMPILE_KAV_PRINT_PROGRAM_REC(KAV_PROGRAM program);
+/// The program names in list order, ", " between them.
+void KAV_COMPILE_KAV_PRINT_PROGRAM_LIST(KAV_PROGRAM_LIST programs);
+/// A string literal between double quotes, every other literal's text as stored.
+void KAV_COMPILE_KAV_PRINT_LITERAL_CONSTANT(KAV_LITERAL_CONSTANT literal);
+/// " + ", " - ", ..., " ^" (no trailing blank), ..., " xor ".
+void KAV_COMPILE_KAV_PRINT_BINARY_OPERATOR(KAV_BINARY_OPERATOR op);
+/// "+", "-", "not ", "abs ", "nat ", ..., "int32 ".
+void KAV_COMPILE_KAV_PRINT_UNARY_OPERATOR(KAV_UNARY_OPERATOR op);
+
+/// True when no channel of the list is merged (true for the empty list).
+ADT_BOOL KAV_COMPILE_KAV_EMPTY_CHANNEL_LIST(KAV_CHANNEL_LIST channels);
+
+// Diagnostic dumps of tables (for debugging the translator).
+/// Per edge in list order: entity, callee and instance name, each on a line.
+void KAV_COMPILE_KAV_DEBUG_CALL_LIST(KAV_CALL_LIST calls);
+/// Per entry, the oldest (last) first: its 13 fields, each on a line, then an empty line.
+void KAV_COMPILE_KAV_DEBUG_BINDING_LIST(KAV_BINDING_LIST entries);

@@ -1,0 +1,423 @@
+// Type look-up and comparison. The type tables are lists that grow at the head
+// and are searched from the head, so the newest matching entry wins; an index per
+// table keeps that answer while making each look-up near constant time.
+#include "model/kav_types.h"
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "model/kav_bind_helpers.h"
+#include "model/kav_errors.h"
+#include "model/kav_list_walk.h"
+#include "runtime/ostrel_except.h"
+
+namespace {
+
+// Internal error numbers of the range base types.
+constexpr ADT_NAT kRangeOfBool = 73;
+constexpr ADT_NAT kRangeOfChar = 74;
+constexpr ADT_NAT kRangeOfString = 75;
+constexpr ADT_NAT kRangeOfNamed = 76;
+// Internal error numbers of non-integer range bounds: an integer low bound with a
+// character, string, true or false high bound, then a low bound of those kinds.
+constexpr ADT_NAT kHighBoundErrors[] = {26, 27, 28, 29};
+constexpr ADT_NAT kLowBoundErrors[] = {30, 31, 32, 33};
+// A type number of 0 in a search by name means "any type number".
+constexpr ADT_NAT kAnyTypeNumber = 0;
+// The number 0 is no binding number: nothing is reported for it.
+constexpr ADT_NAT kUnboundNumber = 0;
+constexpr ADT_NAT kNotFoundIndex = 0;
+
+// ---------------------------------------------------------------------------
+// Indexes of type tables.
+//
+// A table is a list of entries; list nodes are never changed, so a node always
+// denotes the same entries. The length of the list from a node to its end places
+// the node: the newest entry of a list of length L is the one at length L. A
+// chain records the entries of lengths base+1 .. top of one growing list; the
+// entries up to base are those of its parent chain (a list that grew on an older
+// version of another list branches off there). Each kind of key has its map per
+// chain, filled on the first search of that kind; a key keeps its entries newest
+// first, linked through `older`, so the entry that a search from the head of a
+// list of length L finds is the newest one of length at most L.
+
+constexpr uint32_t kNoHit = UINT32_MAX;
+
+struct Hit {
+  size_t length;
+  KAV_TYPE_MEM entry;
+  uint32_t older;
+};
+
+struct NameNumber {
+  std::string_view name;
+  ADT_NAT number;
+  bool operator==(const NameNumber& other) const {
+    return number == other.number && name == other.name;
+  }
+};
+
+struct NameNumberHash {
+  size_t operator()(const NameNumber& key) const {
+    return std::hash<std::string_view>()(key.name) * 31 + key.number;
+  }
+};
+
+/// The newest hit of every key, over the first `filled` entries of a chain.
+template <class Key, class Hash = std::hash<Key>>
+struct KeyMap {
+  size_t filled = 0;
+  std::unordered_map<Key, uint32_t, Hash> newest;
+};
+
+struct TableChain {
+  TableChain* parent;
+  size_t base;
+  std::vector<KAV_TYPE_MEM> entries;  // entries[i] is the entry of length base + 1 + i
+  KeyMap<ADT_NAT> by_number;
+  KeyMap<std::string_view> by_name;
+  KeyMap<NameNumber, NameNumberHash> by_name_number;
+  size_t top() const { return base + entries.size(); }
+};
+
+struct Place {
+  TableChain* chain;
+  size_t length;
+};
+
+struct TableIndex {
+  std::vector<Hit> hits;
+  std::unordered_map<const KAV_MEM_LIST_node*, Place> places;
+};
+
+TableIndex& table_index() {
+  static TableIndex* index = new TableIndex;  // lives for the whole run
+  return *index;
+}
+
+/// The name of an entry as a key; an absent name compares as the empty one.
+std::string_view key_name(ADT_STRING name) {
+  return name != nullptr ? std::string_view(name) : std::string_view();
+}
+
+/// The chain and length of `table`, recording the nodes not yet recorded.
+Place locate(KAV_MEM_LIST table) {
+  ostrel_frame frame(__func__);
+  TableIndex& index = table_index();
+  auto found = index.places.find(table);
+  if (found != index.places.end()) return found->second;
+  // Walk down to a recorded node or to the end, keeping the nodes passed.
+  std::vector<KAV_MEM_LIST> passed;
+  Place below{nullptr, 0};
+  for (KAV_MEM_LIST node = table; node != nullptr && KAV_LIST_IS_CONS(node);
+       node = node->MEM_LIST.tail) {
+    auto known = index.places.find(node);
+    if (known != index.places.end()) {
+      below = known->second;
+      break;
+    }
+    passed.push_back(node);
+  }
+  TableChain* chain = below.chain;
+  if (chain == nullptr || chain->top() != below.length) {
+    // A new list, or one grown on an older version of a list: a chain of its own.
+    chain = new TableChain{below.chain, below.length, {}, {}, {}, {}};
+  }
+  for (size_t i = passed.size(); i-- > 0;) chain->entries.push_back(passed[i]->MEM_LIST.head);
+  Place place{chain, below.length + passed.size()};
+  index.places.emplace(table, place);
+  return place;
+}
+
+/// The entry of its key that a search from the head of `table` finds, or null.
+/// `map_of` selects the chain's map of the key's kind, `key_of` makes an entry's key.
+template <class Key, class MapOf, class KeyOf>
+KAV_TYPE_MEM search(KAV_MEM_LIST table, const Key& key, MapOf map_of, KeyOf key_of) {
+  ostrel_frame frame(__func__);
+  TableIndex& index = table_index();
+  Place place = locate(table);
+  size_t length = place.length;
+  for (TableChain* chain = place.chain; chain != nullptr; chain = chain->parent) {
+    auto& map = map_of(*chain);
+    // Room for a large batch at once; small steps keep the map's own growth.
+    size_t missing = chain->entries.size() - map.filled;
+    if (missing > map.newest.size()) map.newest.reserve(map.newest.size() + missing);
+    for (; map.filled < chain->entries.size(); ++map.filled) {
+      KAV_TYPE_MEM entry = chain->entries[map.filled];
+      auto [it, inserted] = map.newest.try_emplace(key_of(entry), kNoHit);
+      index.hits.push_back(Hit{chain->base + map.filled + 1, entry, it->second});
+      it->second = static_cast<uint32_t>(index.hits.size() - 1);
+    }
+    auto it = map.newest.find(key);
+    if (it != map.newest.end()) {
+      for (uint32_t hit = it->second; hit != kNoHit; hit = index.hits[hit].older) {
+        if (index.hits[hit].length <= length) return index.hits[hit].entry;
+      }
+    }
+    if (chain->base < length) length = chain->base;
+  }
+  return nullptr;
+}
+
+KAV_TYPE_MEM search_by_number(KAV_MEM_LIST table, ADT_NAT number) {
+  return search(
+      table, number, [](TableChain & chain) -> auto& { return chain.by_number; },
+      [](KAV_TYPE_MEM entry) { return entry->No; });
+}
+
+KAV_TYPE_MEM search_by_name(KAV_MEM_LIST table, ADT_STRING name, ADT_NAT type_number) {
+  if (type_number == kAnyTypeNumber) {
+    return search(
+        table, key_name(name), [](TableChain & chain) -> auto& { return chain.by_name; },
+        [](KAV_TYPE_MEM entry) { return key_name(entry->Memoire->Variable); });
+  }
+  return search(
+      table, NameNumber{key_name(name), type_number},
+      [](TableChain & chain) -> auto& { return chain.by_name_number; },
+      [](KAV_TYPE_MEM entry) {
+        return NameNumber{key_name(entry->Memoire->Variable), entry->No};
+      });
+}
+
+// ---------------------------------------------------------------------------
+// Type keys for sets of types: a predefined type by its kind, a named type by
+// its number and name, as KAV_COMPILE_KAV_COMPARE_TYPES compares them.
+
+struct TypeKey {
+  unsigned tag;
+  ADT_NAT number;
+  std::string_view name;
+  bool operator==(const TypeKey& other) const {
+    return tag == other.tag && number == other.number && name == other.name;
+  }
+};
+
+struct TypeKeyHash {
+  size_t operator()(const TypeKey& key) const {
+    return (std::hash<std::string_view>()(key.name) * 31 + key.number) * 16 + key.tag;
+  }
+};
+
+TypeKey type_key(KAV_TYPE type) {
+  if (type->tag == KAV_TYPE_TAG) {
+    return TypeKey{type->tag, type->TYPE.No, key_name(type->TYPE.name->lexeme)};
+  }
+  return TypeKey{type->tag, 0, {}};
+}
+
+using TypeSet = std::unordered_set<TypeKey, TypeKeyHash>;
+
+// Lists of at most this many types are scanned rather than indexed.
+constexpr size_t kShortTypeList = 8;
+
+/// The types of the list from `types` on. The named types of a list are
+/// complete once entity binding has numbered them; the set of a list is made on
+/// its first long look-up and kept.
+const TypeSet& type_set(KAV_TYPE_LIST types) {
+  ostrel_frame frame(__func__);
+  static auto* sets = new std::unordered_map<const KAV_TYPE_LIST_node*, TypeSet>;
+  auto [it, inserted] = sets->try_emplace(types);
+  if (inserted) {
+    for (KAV_TYPE_LIST node = types; KAV_LIST_IS_CONS(node); node = node->TYPE_LIST.tail) {
+      it->second.insert(type_key(node->TYPE_LIST.head));
+    }
+  }
+  return it->second;
+}
+
+/// The internal error of a non-integer literal kind, by its place in `errors`.
+ADT_NAT literal_error(KAV_LITERAL_CONSTANT literal, const ADT_NAT (&errors)[4]) {
+  ostrel_frame frame(__func__);
+  switch (literal->tag) {
+    case KAV_CHARACTER_TAG:
+      return errors[0];
+    case KAV_STRING_TAG:
+      return errors[1];
+    case KAV_BOOL_TRUE_TAG:
+      return errors[2];
+    case KAV_BOOL_FALSE_TAG:
+      return errors[3];
+    default:
+      unexpected_code_reached();
+  }
+}
+
+}  // namespace
+
+ADT_BOOL KAV_COMPILE_KAV_COMPARE_TYPES(KAV_TYPE first, KAV_TYPE second) {
+  ostrel_frame frame(__func__);
+  if (first->tag != KAV_TYPE_TAG) return first->tag == second->tag ? 1 : 0;
+  if (second->tag != KAV_TYPE_TAG || first->TYPE.No != second->TYPE.No) return 0;
+  return std::strcmp(first->TYPE.name->lexeme, second->TYPE.name->lexeme) == 0 ? 1 : 0;
+}
+
+ADT_BOOL KAV_COMPILE_KAV_IS_TYPE_IN_LIST(KAV_TYPE_LIST types, KAV_TYPE type) {
+  ostrel_frame frame(__func__);
+  // Short lists (the expected types of a check) are scanned; a long one (the
+  // declared types of a program, read once per operand) is indexed once.
+  size_t scanned = 0;
+  KAV_TYPE_LIST node = types;
+  for (; KAV_LIST_IS_CONS(node) && scanned < kShortTypeList; node = node->TYPE_LIST.tail) {
+    if (KAV_COMPILE_KAV_COMPARE_TYPES(node->TYPE_LIST.head, type) == 1) return 1;
+    ++scanned;
+  }
+  if (!KAV_LIST_IS_CONS(node)) return 0;
+  return type_set(types).count(type_key(type)) != 0 ? 1 : 0;
+}
+
+void KAV_COMPILE_KAV_GET_EXTERN_TYPE_LIST(KAV_MEM_LIST entries, KAV_TYPE_LIST types,
+                                          KAV_MEM_LIST& result) {
+  ostrel_frame frame(__func__);
+  TypeSet declared;
+  for (KAV_TYPE_LIST node = types; KAV_LIST_IS_CONS(node); node = node->TYPE_LIST.tail) {
+    declared.insert(type_key(node->TYPE_LIST.head));
+  }
+  for (KAV_MEM_LIST node = entries; KAV_LIST_IS_CONS(node); node = node->MEM_LIST.tail) {
+    KAV_TYPE_MEM entry = node->MEM_LIST.head;
+    if (declared.count(type_key(entry->Memoire->Type)) == 0) {
+      result = KAV_ADT_MEM_LIST(entry, result);
+    }
+  }
+}
+
+KAV_TYPE KAV_COMPILE_KAV_GET_RANGE_TYPE(KAV_TYPE type) {
+  ostrel_frame frame(__func__);
+  switch (type->tag) {
+    case KAV_BASIC_TYPE_NAT_TAG:
+    case KAV_BASIC_TYPE_NAT16_TAG:
+    case KAV_BASIC_TYPE_NAT32_TAG:
+      return KAV_ADT_BASIC_TYPE_NAT32();
+    case KAV_BASIC_TYPE_INT_TAG:
+    case KAV_BASIC_TYPE_INT16_TAG:
+    case KAV_BASIC_TYPE_INT32_TAG:
+      return KAV_ADT_BASIC_TYPE_INT32();
+    case KAV_BASIC_TYPE_BOOL_TAG:
+      KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(kRangeOfBool);
+      break;
+    case KAV_BASIC_TYPE_CHARACTER_TAG:
+      KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(kRangeOfChar);
+      break;
+    case KAV_BASIC_TYPE_STRING_TAG:
+      KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(kRangeOfString);
+      break;
+    case KAV_TYPE_TAG:
+      KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(kRangeOfNamed);
+      break;
+    default:
+      unexpected_code_reached();
+  }
+  return KAV_ADT_BASIC_TYPE_BOOL();
+}
+
+KAV_TYPE KAV_COMPILE_KAV_FIND_RANGE_TYPE(KAV_UNARY_EXPRESSION low, KAV_UNARY_EXPRESSION high) {
+  ostrel_frame frame(__func__);
+  ADT_BOOL literal[2] = {0, 0};
+  ADT_BOOL identifier[2] = {0, 0};
+  ADT_BOOL positive[2] = {0, 0};
+  KAV_LITERAL_CONSTANT value[2] = {nullptr, nullptr};
+  KAV_ENUM_IDENTIFIER enum_identifier[2] = {nullptr, nullptr};
+  KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(low, literal[0], identifier[0], positive[0], value[0],
+                                         enum_identifier[0]);
+  KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(high, literal[1], identifier[1], positive[1], value[1],
+                                         enum_identifier[1]);
+  if (literal[0] != 1 || literal[1] != 1) return KAV_ADT_BASIC_TYPE_BOOL();
+  KAV_LITERAL_CONSTANT low_value = value[0];
+  KAV_LITERAL_CONSTANT high_value = value[1];
+  if (low_value->tag == KAV_INTEGER_TAG) {
+    if (high_value->tag == KAV_INTEGER_TAG) {
+      return KAV_COMPILE_KAV_GET_RANGE_TYPE(positive[0] == 1 ? KAV_ADT_BASIC_TYPE_NAT32()
+                                                             : KAV_ADT_BASIC_TYPE_INT32());
+    }
+    KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(literal_error(high_value, kHighBoundErrors));
+  } else {
+    KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(literal_error(low_value, kLowBoundErrors));
+  }
+  return KAV_ADT_BASIC_TYPE_BOOL();
+}
+
+void KAV_COMPILE_KAV_FIND_TYPE_ID(ADT_NAT number, KAV_MEM_LIST table, ADT_BOOL report,
+                                  KAV_IDENTIFIER identifier, ADT_BOOL& found, KAV_TYPE& type) {
+  ostrel_frame frame(__func__);
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(number, table, found, type);
+  if (found != 1 && number != kUnboundNumber && report == 1) {
+    KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_TYPE(identifier);
+  }
+}
+
+void KAV_COMPILE_KAV_FIND_TYPE_BY_NO(ADT_NAT number, KAV_MEM_LIST table, ADT_BOOL& found,
+                                     KAV_TYPE& type) {
+  ostrel_frame frame(__func__);
+  KAV_TYPE_MEM entry = search_by_number(table, number);
+  found = entry != nullptr ? 1 : 0;
+  type = entry != nullptr ? entry->Memoire->Type : KAV_ADT_BASIC_TYPE_BOOL();
+}
+
+void KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(ADT_STRING name, ADT_NAT type_number, KAV_MEM_LIST table,
+                                       ADT_BOOL& found, KAV_TYPE& type, ADT_NAT& number,
+                                       ADT_NAT& index) {
+  ostrel_frame frame(__func__);
+  KAV_TYPE_MEM entry = search_by_name(table, name, type_number);
+  if (entry == nullptr) {
+    found = 0;
+    type = KAV_ADT_BASIC_TYPE_BOOL();
+    number = kUnboundNumber;
+    index = kNotFoundIndex;
+    return;
+  }
+  found = 1;
+  type = entry->Memoire->Type;
+  number = entry->No;
+  ADT_STRING text = entry->Extra_Name;
+  // A text that does not fit 32 bits raises; a negative value is no index either.
+  index = ostrel_try(
+      [text](handler_record* handler) {
+        ADT_INT value = ADT_STRING_TO_INT(text, handler);
+        return value < 0 ? kNotFoundIndex : static_cast<ADT_NAT>(value);
+      },
+      [] { return kNotFoundIndex; });
+}
+
+ADT_BOOL KAV_COMPILE_KAV_CHECK_EXPECTED_TYPE(KAV_TYPE type, KAV_TYPE_LIST expected,
+                                             KAV_TYPE_LIST message_types,
+                                             KAV_IDENTIFIER identifier) {
+  ostrel_frame frame(__func__);
+  if (KAV_COMPILE_KAV_IS_TYPE_IN_LIST(expected, type) == 1) return 1;
+  KAV_COMPILE_KAV_PRINT_ERROR_UNEXPECTED_TYPE(type, identifier, message_types);
+  return 0;
+}
+
+ADT_BOOL KAV_COMPILE_KAV_CHECK_EXISTING_TYPE(KAV_TYPE type, KAV_TYPE_LIST candidates,
+                                             KAV_IDENTIFIER identifier) {
+  ostrel_frame frame(__func__);
+  if (KAV_COMPILE_KAV_IS_TYPE_IN_LIST(candidates, type) == 1) return 1;
+  KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_TYPE(type, identifier);
+  return 0;
+}
+
+ADT_BOOL KAV_COMPILE_KAV_CHECK_TYPE(KAV_TYPE type, KAV_TYPE_LIST expected, KAV_TYPE_LIST candidates,
+                                    KAV_IDENTIFIER identifier, KAV_MEM_LIST table) {
+  ostrel_frame frame(__func__);
+  if (type->tag != KAV_TYPE_TAG) {
+    return KAV_COMPILE_KAV_CHECK_EXPECTED_TYPE(type, expected, expected, identifier);
+  }
+  ADT_BOOL found = 0;
+  KAV_TYPE entry_type = nullptr;
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(type->TYPE.No, table, found, entry_type);
+  KAV_TYPE_LIST existing =
+      found == 1 ? KAV_ADT_TYPE_LIST(entry_type, KAV_ADT_NIL_TYPE_LIST()) : candidates;
+  if (KAV_COMPILE_KAV_CHECK_EXISTING_TYPE(type, existing, identifier) != 1) return 0;
+  return KAV_COMPILE_KAV_CHECK_EXPECTED_TYPE(type, expected, expected, identifier);
+}
+
+ADT_BOOL KAV_COMPILE_KAV_CHECK_TYPE_LITERAL(KAV_TYPE type, KAV_TYPE_LIST expected,
+                                            KAV_TYPE_LIST candidates, KAV_LITERAL_CONSTANT literal,
+                                            KAV_MEM_LIST table) {
+  ostrel_frame frame(__func__);
+  // Every literal kind has the same three fields.
+  KAV_IDENTIFIER identifier =
+      KAV_ADT_IDENTIFIER(literal->INTEGER.text, literal->INTEGER.file, literal->INTEGER.line);
+  return KAV_COMPILE_KAV_CHECK_TYPE(type, expected, candidates, identifier, table);
+}

@@ -1,0 +1,835 @@
+// The smallest pieces of the Plom text: names, operators, types, expressions and
+// patterns, arguments, constant, memory and variable lists with their
+// declarations and initialisations, and the bodies of external blocks.
+#include "plom/kav_plom_data.h"
+
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "model/kav_bind_helpers.h"
+#include "model/kav_config.h"
+#include "model/kav_errors.h"
+#include "model/kav_list_walk.h"
+#include "model/kav_naming.h"
+#include "model/kav_types.h"
+#include "plom/kav_plom_helpers.h"
+#include "runtime/kav_output.h"
+#include "runtime/ostrel_except.h"
+#include "tree/work_stack.h"
+
+namespace {
+
+// Texts of the operators, by operator code.
+constexpr const char* kBinaryOperators[] = {
+    " + ",  " - ",  " * ",  " div ", " mod ", " ** ",      " < ",   " > ",   " >= ",
+    " <= ", " == ", " != ", " or ",  " and ", " implies ", " equ ", " xor ",
+};
+constexpr const char* kUnaryOperators[] = {
+    "+",           "-",         "not ",       "abs ",        "Conv_Nat8 ",
+    "Conv_Nat16 ", "Conv_Nat ", "Conv_Int8 ", "Conv_Int16 ", "Conv_Int ",
+};
+constexpr size_t kBinaryOperatorCount = sizeof(kBinaryOperators) / sizeof(kBinaryOperators[0]);
+constexpr size_t kUnaryOperatorCount = sizeof(kUnaryOperators) / sizeof(kUnaryOperators[0]);
+// Written where a unary minus follows another: "--" would open a Plom comment.
+constexpr char kMinusSeparator[] = " ";
+
+// Internal error numbers of the argument forms that no call keeps.
+constexpr ADT_NAT kNilInArgument = 11;
+constexpr ADT_NAT kNilOutArgument = 12;
+constexpr ADT_NAT kAnyArgument = 13;
+
+// Indentation levels inside processes.
+constexpr ADT_NAT kDeclarationLevel = 1;
+constexpr ADT_NAT kItemLevel = 2;
+
+constexpr char kListSeparator[] = ", ";
+constexpr char kTypeAnnotation[] = " of ";
+constexpr char kOutputMark[] = "?";
+constexpr char kNoPrefix[] = "";
+// Pieces of the Plom text.
+constexpr char kIndexOpen[] = " [";
+constexpr char kOpenParen[] = " (";
+constexpr char kConvertedIndexClose[] = ")]";
+constexpr char kIndexClose[] = "]";
+constexpr char kFieldDot[] = ".";
+constexpr char kCloseParen[] = ")";
+constexpr char kParenOpen[] = "(";
+constexpr char kVar[] = "var ";
+constexpr char kLineSeparator[] = ",";
+constexpr char kIn[] = "in";
+constexpr char kTyped[] = " : ";
+constexpr char kAnyValue[] = " := any ";
+constexpr char kAnyPattern[] = "any";
+constexpr char kWhere[] = " where ";
+constexpr char kAssign[] = " := ";
+constexpr char kInParameter[] = "in ";
+constexpr char kInOutParameter[] = "in out ";
+constexpr char kMemoryArgument[] = "!?";
+constexpr char kStatementEnd[] = ";";
+constexpr char kImplementedBy[] = "!implementedby \"";
+constexpr char kOutputNumber[] = "%i";
+constexpr char kQuote[] = "\"";
+constexpr char kExternal[] = "!external";
+constexpr char kNull[] = "null";
+constexpr char kConstantDeclarations[] = "Constant variables declaration";
+constexpr char kMemoryDeclarations[] = "Permanent variables declaration";
+constexpr char kConstantInitialisations[] = "Constant variables initialization";
+constexpr char kMemoryInitialisations[] = "Permanent variables initialization";
+
+// The plain names / reserved names values of the mode flag.
+constexpr ADT_BOOL kPlainMode = 1;
+constexpr ADT_BOOL kReservedMode = 0;
+
+KAV_MEM_LIST global_constants = nullptr;
+
+/// A global constant: it is declared as a function of reserved name.
+bool is_global_constant(ADT_NAT number) {
+  ostrel_frame frame(__func__);
+  if (global_constants == nullptr) return false;
+  ADT_BOOL found = 0;
+  KAV_TYPE type = nullptr;
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(number, global_constants, found, type);
+  return found == 1;
+}
+
+const char* binary_operator_text(unsigned op) {
+  if (op >= kBinaryOperatorCount) unexpected_code_reached();
+  return kBinaryOperators[op];
+}
+
+/// The operator's text; the unary "+" is not written in patterns and bounds.
+const char* unary_operator_text(unsigned op, bool pattern) {
+  if (op >= kUnaryOperatorCount) unexpected_code_reached();
+  if (op == KAV_UNARY_OPERATOR_PLUS && pattern) return kNoPrefix;
+  return kUnaryOperators[op];
+}
+
+// ---------------------------------------------------------------------------
+// The expression writer. Expressions nest without bound (operator chains,
+// parentheses, call arguments, indexes), so the writer keeps the work still to
+// do on a stack of steps instead of recursing: a step writes a text, or one part
+// of an expression and pushes the parts that follow it (the last first).
+
+enum class Step : unsigned char { kText, kType, kBinary, kUnary, kBasic, kList };
+
+struct Task {
+  Step step;
+  void* node;           // the part to write
+  const char* text;     // kText: the text
+  KAV_TYPE_LIST types;  // kList: the types of the expressions still to write
+  ADT_STRING prefix;    // written before the names of variables
+  bool plain;           // names that denote no variable are written plain
+  bool only_variables_reserved;
+  KAV_PLOM_CONTEXT context;
+  bool first;  // kList: nothing written yet
+};
+
+WorkStack<Task> tasks;
+
+void push(const Task& task) {
+  static constexpr WalkOrigin origin{"KAV_COMPILE_KAV_GENERATE_EXPRESSION", __FILE__, __LINE__};
+  tasks.push(task, origin);
+}
+
+void push_text(const char* text) {
+  push(Task{Step::kText, nullptr, text, nullptr, kNoPrefix, false, false,
+            KAV_PLOM_CONTEXT_EXPRESSION, false});
+}
+
+/// A nested expression (an index, a call argument, a parenthesised operand):
+/// written in reserved mode and as an expression, with the enclosing prefix so
+/// that an instance's initial values keep naming the instance's variables.
+Task nested(Step step, void* node, const Task& outer, bool only_variables_reserved) {
+  return Task{step,
+              node,
+              nullptr,
+              nullptr,
+              outer.prefix,
+              false,
+              only_variables_reserved,
+              KAV_PLOM_CONTEXT_EXPRESSION,
+              true};
+}
+
+/// A name of an indexed operand, a field access or a plain operand.
+void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, bool plain_operand) {
+  ostrel_frame frame(__func__);
+  bool prefixed = KAV_COMPILE_KAV_PRINT_PREFIX(task.prefix, number) == 1;
+  bool plain = prefixed || task.plain;
+  if (plain_operand && task.only_variables_reserved && KAV_COMPILE_KAV_IS_LOCAL_VAR(number) != 1 &&
+      !is_global_constant(number)) {
+    plain = true;
+  }
+  KAV_COMPILE_KAV_GENERATE_IDENTIFIER(identifier, plain ? 1 : 0);
+}
+
+void write_binary(const Task& task) {
+  ostrel_frame frame(__func__);
+  // A left-nested chain: the innermost operand first, then each operator with
+  // its right operand, outwards. Pushed in the reverse of that order.
+  auto expression = static_cast<KAV_BINARY_EXPRESSION>(task.node);
+  Task operand = task;
+  operand.step = Step::kUnary;
+  while (expression->tag == KAV_BINARY_EXPRESSION_TAG) {
+    operand.node = expression->BINARY_EXPRESSION.right;
+    push(operand);
+    push_text(binary_operator_text(expression->BINARY_EXPRESSION.operator_));
+    expression = expression->BINARY_EXPRESSION.left;
+  }
+  operand.node = expression->NIL_BINARY_EXPRESSION.right;
+  push(operand);
+}
+
+void write_unary(const Task& task) {
+  ostrel_frame frame(__func__);
+  bool pattern = task.context != KAV_PLOM_CONTEXT_EXPRESSION;
+  bool after_minus = false;
+  auto expression = static_cast<KAV_UNARY_EXPRESSION>(task.node);
+  while (expression->tag == KAV_UNARY_EXPRESSION_TAG) {
+    unsigned op = expression->UNARY_EXPRESSION.operator_;
+    const char* text = unary_operator_text(op, pattern);
+    if (text[0] != '\0') {
+      if (after_minus && op == KAV_UNARY_OPERATOR_MINES) KAV_WRITE_STRING(kMinusSeparator);
+      KAV_WRITE_STRING(text);
+      after_minus = op == KAV_UNARY_OPERATOR_MINES;
+    }
+    expression = expression->UNARY_EXPRESSION.operand;
+  }
+  Task basic = task;
+  basic.step = Step::kBasic;
+  basic.node = expression->UNARY_BASIC_EXPRESSION.basic;
+  push(basic);
+}
+
+void write_annotation(KAV_TYPE type) {
+  ostrel_frame frame(__func__);
+  KAV_WRITE_STRING(kTypeAnnotation);
+  KAV_COMPILE_KAV_GENERATE_TYPE(type);
+}
+
+void write_basic(const Task& task) {
+  ostrel_frame frame(__func__);
+  auto basic = static_cast<KAV_BASIC_EXPRESSION>(task.node);
+  switch (basic->tag) {
+    case KAV_BASIC_EXPRESSION_ARRAY_TAG: {
+      auto& array = basic->BASIC_EXPRESSION_ARRAY;
+      write_name(array.identifier, array.No, task, false);
+      KAV_WRITE_STRING(kIndexOpen);
+      if (array.flag == 1) {
+        // The index converted to the Plom natural type.
+        KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(KAV_ADT_BASIC_TYPE_NAT32()));
+        KAV_WRITE_STRING(kOpenParen);
+        push_text(kConvertedIndexClose);
+      } else {
+        push_text(kIndexClose);
+      }
+      push(nested(Step::kBinary, array.expression, task, task.only_variables_reserved));
+      return;
+    }
+    case KAV_BASIC_EXPRESSION_FIELD_TAG: {
+      auto& field = basic->BASIC_EXPRESSION_FIELD;
+      write_name(field.identifier, field.No, task, false);
+      KAV_WRITE_STRING(kFieldDot);
+      KAV_COMPILE_KAV_GENERATE_VARIABLE(field.field, kPlainMode);
+      return;
+    }
+    case KAV_BASIC_EXPRESSION_TAG: {
+      auto& name = basic->BASIC_EXPRESSION;
+      if (name.type->tag != KAV_BASIC_TYPE_BOOL_TAG &&
+          KAV_COMPILE_KAV_GET_FORCE_TYPE(name.type) == 1) {
+        KAV_COMPILE_KAV_GENERATE_IDENTIFIER(name.identifier, kPlainMode);
+        write_annotation(name.type);
+        return;
+      }
+      write_name(name.identifier, name.No, task, true);
+      return;
+    }
+    case KAV_BASIC_EXPRESSION_CALL_TAG: {
+      auto& call = basic->BASIC_EXPRESSION_CALL;
+      ADT_STRING lexeme = call.identifier->lexeme;
+      if (call.conversion == 1) {
+        KAV_WRITE_STRING(
+            KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(KAV_COMPILE_KAV_GET_CONVERSION_PREFIX(), lexeme));
+      } else {
+        KAV_WRITE_STRING(lexeme);
+      }
+      KAV_WRITE_STRING(kOpenParen);
+      push_text(kCloseParen);
+      Task arguments = nested(Step::kList, call.arguments, task, call.function_call == 1);
+      arguments.types = KAV_ADT_NIL_TYPE_LIST();
+      push(arguments);
+      return;
+    }
+    case KAV_BASIC_EXPRESSION_CONST_TAG: {
+      auto& constant = basic->BASIC_EXPRESSION_CONST;
+      KAV_COMPILE_KAV_PRINT_LITERAL_CONSTANT(constant.constant);
+      if (task.context != KAV_PLOM_CONTEXT_TYPE_BOUND &&
+          KAV_COMPILE_KAV_GET_FORCE_TYPE(constant.type) == 1) {
+        write_annotation(constant.type);
+      }
+      return;
+    }
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG: {
+      auto& constant = basic->BASIC_EXPRESSION_TYPED_CONST;
+      KAV_COMPILE_KAV_PRINT_LITERAL_CONSTANT(constant.typed_constant);
+      write_annotation(constant.type);
+      return;
+    }
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG: {
+      auto& literal = basic->BASIC_EXPRESSION_TYPED_CONST_ID;
+      KAV_COMPILE_KAV_GENERATE_ENUM_IDENTIFIER(literal.enum_literal);
+      write_annotation(literal.type);
+      return;
+    }
+    case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
+      KAV_WRITE_STRING(kParenOpen);
+      push_text(kCloseParen);
+      push(nested(Step::kBinary, basic->BASIC_EXPRESSION_EXPRESSION.expression, task,
+                  task.only_variables_reserved));
+      return;
+    default:
+      unexpected_code_reached();
+  }
+}
+
+/// One element of an expression list, and the rest after it.
+void write_list(const Task& task) {
+  ostrel_frame frame(__func__);
+  auto list = static_cast<KAV_EXPRESSION_LIST>(task.node);
+  if (!KAV_LIST_IS_CONS(list)) return;
+  if (!task.first) KAV_WRITE_STRING(kListSeparator);
+  bool typed = KAV_LIST_IS_CONS(task.types);
+  Task rest = task;
+  rest.node = list->EXPRESSION_LIST.tail;
+  rest.types = typed ? task.types->TYPE_LIST.tail : task.types;
+  rest.first = false;
+  push(rest);
+  if (typed) {
+    KAV_WRITE_STRING(kParenOpen);
+    push(Task{Step::kType, task.types->TYPE_LIST.head, nullptr, nullptr, kNoPrefix, false, false,
+              KAV_PLOM_CONTEXT_EXPRESSION, false});
+    push_text(kTypeAnnotation);
+    push_text(kCloseParen);
+  }
+  Task element = task;
+  element.step = Step::kBinary;
+  element.node = list->EXPRESSION_LIST.head;
+  push(element);
+}
+
+/// Writes `root` and everything it pushes. The stack may already hold the work
+/// of an enclosing writer; only what lies above it is done here.
+void write(const Task& root) {
+  ostrel_frame frame(__func__);
+  size_t base = tasks.size();
+  push(root);
+  while (tasks.size() > base) {
+    Task task = tasks.pop();
+    switch (task.step) {
+      case Step::kText:
+        KAV_WRITE_STRING(task.text);
+        break;
+      case Step::kType:
+        KAV_COMPILE_KAV_GENERATE_TYPE(static_cast<KAV_TYPE>(task.node));
+        break;
+      case Step::kBinary:
+        write_binary(task);
+        break;
+      case Step::kUnary:
+        write_unary(task);
+        break;
+      case Step::kBasic:
+        write_basic(task);
+        break;
+      case Step::kList:
+        write_list(task);
+        break;
+    }
+  }
+}
+
+Task root_task(Step step, void* node, ADT_STRING prefix, ADT_BOOL mode,
+               ADT_BOOL only_variables_reserved, KAV_PLOM_CONTEXT context) {
+  return Task{step,    node, nullptr, nullptr, prefix, mode == 1, only_variables_reserved == 1,
+              context, true};
+}
+
+// ---------------------------------------------------------------------------
+// Lists of constants, memories and variables.
+
+template <class List, class Visit>
+void for_each_memory(List list, Visit visit) {
+  for (; KAV_LIST_IS_CONS(list); list = list->MEM_LIST.tail) visit(list->MEM_LIST.head);
+}
+
+template <class Visit>
+void for_each_constant(KAV_CST_LIST list, Visit visit) {
+  for (; KAV_LIST_IS_CONS(list); list = list->CST_LIST.tail) visit(list->CST_LIST.head);
+}
+
+template <class Visit>
+void for_each_variable(KAV_VAR_LIST list, Visit visit) {
+  for (; KAV_LIST_IS_CONS(list); list = list->VAR_LIST.tail) visit(list->VAR_LIST.head);
+}
+
+bool has_value(KAV_TYPE_VAR variable) {
+  return variable->Init->tag == KAV_OPT_INITIALIZATION_TAG;
+}
+
+/// Writes ", " unless `first` is set, which it clears.
+void write_separator(ADT_BOOL& first) {
+  ostrel_frame frame(__func__);
+  if (first == 1) {
+    first = 0;
+  } else {
+    KAV_WRITE_STRING(kListSeparator);
+  }
+}
+
+/// The prefix of the variables of an instance path: the path followed by
+/// "VESK_". A copied entry's path already ends with "_" (instance names joined
+/// to the empty path, as its copied name is), so nothing goes between them:
+/// "oo_ii_" gives "oo_ii_VESK_", the empty path "VESK_" alone.
+ADT_STRING instance_prefix(ADT_STRING path) {
+  ostrel_frame frame(__func__);
+  return ADT_CONCAT_STRING(path, KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix));
+}
+
+/// The declarations of `items` that `declared` selects: the comment and "var "
+/// before the first, "," before the others, one per line at level 2; then the
+/// line "in".
+template <class Item, class Declared>
+void write_declarations(const std::vector<Item>& items, ADT_BOOL first, const char* comment,
+                        Declared declared) {
+  ostrel_frame frame(__func__);
+  bool opening = first == 1;
+  for (Item item : items) {
+    KAV_TYPE_VAR variable = declared(item);
+    if (variable == nullptr) continue;
+    if (opening) {
+      KAV_COMPILE_KAV_PRINT_LINE_COMMENT(kDeclarationLevel, comment);
+      KAV_COMPILE_KAV_PRINT_INDENT(kDeclarationLevel);
+      KAV_WRITE_STRING(kVar);
+      opening = false;
+    } else {
+      KAV_WRITE_STRING(kLineSeparator);
+    }
+    KAV_COMPILE_KAV_PRINT_NEW_LINE();
+    KAV_COMPILE_KAV_PRINT_INDENT(kItemLevel);
+    KAV_COMPILE_KAV_PRINT_VAR_DECLARATION(variable, kPlainMode);
+  }
+  if (items.empty()) return;
+  KAV_COMPILE_KAV_PRINT_NEW_LINE();
+  KAV_COMPILE_KAV_PRINT_INDENT(kDeclarationLevel);
+  KAV_WRITE_STRING(kIn);
+  KAV_COMPILE_KAV_PRINT_NEW_LINE();
+}
+
+}  // namespace
+
+void KAV_COMPILE_KAV_SET_PLOM_GLOBAL_CONSTANTS(KAV_MEM_LIST constants) {
+  ostrel_frame frame(__func__);
+  global_constants = constants;
+}
+
+void KAV_COMPILE_KAV_GENERATE_IDENTIFIER(KAV_IDENTIFIER identifier, ADT_BOOL plain) {
+  ostrel_frame frame(__func__);
+  if (plain == 1 || identifier->line == KAV_COMPILE_KAV_GET_DEFAULT_NO()) {
+    KAV_WRITE_STRING(identifier->lexeme);
+  } else {
+    KAV_COMPILE_KAV_PRINT_RESERVED_NAME(identifier->lexeme);
+  }
+}
+
+void KAV_COMPILE_KAV_GENERATE_ENUM_IDENTIFIER(KAV_ENUM_IDENTIFIER literal) {
+  ostrel_frame frame(__func__);
+  KAV_WRITE_STRING(literal->name->lexeme);
+}
+
+void KAV_COMPILE_KAV_GENERATE_ENUM_LIST(KAV_ENUM_LIST literals) {
+  ostrel_frame frame(__func__);
+  ADT_BOOL first = 1;
+  for (; KAV_LIST_IS_CONS(literals); literals = literals->ENUM_LIST.tail) {
+    write_separator(first);
+    KAV_COMPILE_KAV_GENERATE_ENUM_IDENTIFIER(literals->ENUM_LIST.head);
+  }
+}
+
+void KAV_COMPILE_KAV_GENERATE_INSTANCE_IDENTIFIER(KAV_INSTANCE_IDENTIFIER instance,
+                                                  ADT_STRING prefix) {
+  ostrel_frame frame(__func__);
+  KAV_WRITE_STRING(KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(prefix, instance->name->lexeme));
+}
+
+void KAV_COMPILE_KAV_GENERATE_VARIABLE(KAV_VARIABLE variable, ADT_BOOL mode) {
+  ostrel_frame frame(__func__);
+  KAV_COMPILE_KAV_GENERATE_IDENTIFIER(variable->identifier, mode);
+}
+
+void KAV_COMPILE_KAV_GENERATE_RECORD_VARIABLE(KAV_RECORD_VARIABLE field) {
+  ostrel_frame frame(__func__);
+  KAV_COMPILE_KAV_GENERATE_VARIABLE(field->field, kPlainMode);
+  KAV_WRITE_STRING(kTyped);
+  KAV_COMPILE_KAV_GENERATE_TYPE(field->type);
+}
+
+void KAV_COMPILE_KAV_GENERATE_RECORD_LIST(KAV_RECORD_LIST fields) {
+  ostrel_frame frame(__func__);
+  ADT_BOOL first = 1;
+  for (; KAV_LIST_IS_CONS(fields); fields = fields->RECORD_LIST.tail) {
+    write_separator(first);
+    KAV_COMPILE_KAV_GENERATE_RECORD_VARIABLE(fields->RECORD_LIST.head);
+  }
+}
+
+void KAV_COMPILE_KAV_GENERATE_NONDETERMINISTIC_ASSIGN(KAV_NONDETERMINISTIC_ASSIGN assignment) {
+  ostrel_frame frame(__func__);
+  KAV_COMPILE_KAV_GENERATE_VARIABLE(assignment->variable, kReservedMode);
+  KAV_WRITE_STRING(kAnyValue);
+  KAV_COMPILE_KAV_GENERATE_TYPE(assignment->type);
+}
+
+void KAV_COMPILE_KAV_GENERATE_TYPE(KAV_TYPE type) {
+  ostrel_frame frame(__func__);
+  KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type));
+}
+
+void KAV_COMPILE_KAV_GENERATE_BINARY_OPERATOR(KAV_BINARY_OPERATOR op) {
+  ostrel_frame frame(__func__);
+  KAV_WRITE_STRING(binary_operator_text(op));
+}
+
+void KAV_COMPILE_KAV_GENERATE_UNARY_OPERATOR(KAV_UNARY_OPERATOR op, ADT_BOOL pattern) {
+  ostrel_frame frame(__func__);
+  KAV_WRITE_STRING(unary_operator_text(op, pattern == 1));
+}
+
+void KAV_COMPILE_KAV_GENERATE_EXPRESSION(KAV_EXPRESSION expression, ADT_STRING prefix,
+                                         ADT_BOOL mode, ADT_BOOL only_variables_reserved) {
+  ostrel_frame frame(__func__);
+  write(root_task(Step::kBinary, expression, prefix, mode, only_variables_reserved,
+                  KAV_PLOM_CONTEXT_EXPRESSION));
+}
+
+void KAV_COMPILE_KAV_GENERATE_BINARY_EXPRESSION(KAV_BINARY_EXPRESSION expression, ADT_STRING prefix,
+                                                ADT_BOOL mode, ADT_BOOL only_variables_reserved) {
+  ostrel_frame frame(__func__);
+  write(root_task(Step::kBinary, expression, prefix, mode, only_variables_reserved,
+                  KAV_PLOM_CONTEXT_EXPRESSION));
+}
+
+void KAV_COMPILE_KAV_GENERATE_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, ADT_STRING prefix,
+                                               ADT_BOOL mode, ADT_BOOL only_variables_reserved,
+                                               KAV_PLOM_CONTEXT context) {
+  ostrel_frame frame(__func__);
+  write(root_task(Step::kUnary, expression, prefix, mode, only_variables_reserved, context));
+}
+
+void KAV_COMPILE_KAV_GENERATE_BASIC_EXPRESSION(KAV_BASIC_EXPRESSION expression, ADT_STRING prefix,
+                                               ADT_BOOL mode, ADT_BOOL only_variables_reserved,
+                                               KAV_PLOM_CONTEXT context) {
+  ostrel_frame frame(__func__);
+  write(root_task(Step::kBasic, expression, prefix, mode, only_variables_reserved, context));
+}
+
+void KAV_COMPILE_KAV_GENERATE_EXPRESSION_LIST(KAV_EXPRESSION_LIST expressions, KAV_TYPE_LIST types,
+                                              ADT_BOOL only_variables_reserved, ADT_STRING prefix) {
+  ostrel_frame frame(__func__);
+  Task list = root_task(Step::kList, expressions, prefix, kReservedMode, only_variables_reserved,
+                        KAV_PLOM_CONTEXT_EXPRESSION);
+  list.types = types;
+  write(list);
+}
+
+void KAV_COMPILE_KAV_GENERATE_PATTERN(KAV_PATTERN pattern) {
+  ostrel_frame frame(__func__);
+  switch (pattern->tag) {
+    case KAV_ANY_PATTERN_TAG:
+      KAV_WRITE_STRING(kAnyPattern);
+      return;
+    case KAV_PATTERN_TAG:
+      KAV_COMPILE_KAV_GENERATE_UNARY_EXPRESSION(pattern->PATTERN.value, kNoPrefix, kReservedMode, 0,
+                                                KAV_PLOM_CONTEXT_PATTERN);
+      return;
+    default:
+      unexpected_code_reached();
+  }
+}
+
+void KAV_COMPILE_KAV_GENERATE_PATTERN_LIST(KAV_PATTERN_LIST patterns) {
+  ostrel_frame frame(__func__);
+  ADT_BOOL first = 1;
+  for (; KAV_LIST_IS_CONS(patterns); patterns = patterns->PATTERN_LIST.tail) {
+    write_separator(first);
+    KAV_COMPILE_KAV_GENERATE_PATTERN(patterns->PATTERN_LIST.head);
+  }
+}
+
+void KAV_COMPILE_KAV_GENERATE_OPT_CLAUSE(KAV_OPT_CLAUSE clause) {
+  ostrel_frame frame(__func__);
+  if (clause->tag != KAV_OPT_CLAUSE_TAG) return;
+  KAV_WRITE_STRING(kWhere);
+  KAV_COMPILE_KAV_GENERATE_EXPRESSION(clause->OPT_CLAUSE.condition, kNoPrefix, kReservedMode, 0);
+}
+
+void KAV_COMPILE_KAV_GENERATE_OPT_INITIALIZATION(KAV_OPT_INITIALIZATION initialization,
+                                                 ADT_STRING prefix) {
+  ostrel_frame frame(__func__);
+  if (initialization->tag != KAV_OPT_INITIALIZATION_TAG) return;
+  KAV_WRITE_STRING(kAssign);
+  KAV_COMPILE_KAV_GENERATE_EXPRESSION(initialization->OPT_INITIALIZATION.expression, prefix,
+                                      kReservedMode, 0);
+}
+
+void KAV_COMPILE_KAV_GENERATE_ARGUMENT(KAV_ARGUMENT argument, ADT_BOOL mode, ADT_BOOL question) {
+  ostrel_frame frame(__func__);
+  switch (argument->tag) {
+    case KAV_IN_ARGUMENT_TAG:
+      KAV_COMPILE_KAV_GENERATE_EXPRESSION(argument->IN_ARGUMENT.expression, kNoPrefix, mode, 0);
+      return;
+    case KAV_OUT_ARGUMENT_TAG:
+      if (question == 1) KAV_WRITE_STRING(kOutputMark);
+      KAV_COMPILE_KAV_GENERATE_VARIABLE(argument->OUT_ARGUMENT.variable, mode);
+      return;
+    case KAV_NIL_IN_ARGUMENT_TAG:
+      KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(kNilInArgument);
+      return;
+    case KAV_NIL_OUT_ARGUMENT_TAG:
+      KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(kNilOutArgument);
+      return;
+    case KAV_ANY_ARGUMENT_TAG:
+      KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(kAnyArgument);
+      return;
+    default:
+      unexpected_code_reached();
+  }
+}
+
+void KAV_COMPILE_KAV_PRINT_CST_LIST(ADT_BOOL typed, ADT_BOOL open, ADT_BOOL all, ADT_BOOL& first,
+                                    KAV_CST_LIST constants) {
+  ostrel_frame frame(__func__);
+  bool parenthesised = open == 1 && all != 1;
+  bool written = false;
+  for_each_constant(constants, [&](KAV_TYPE_CST constant) {
+    if (constant->Unused == 1) return;
+    if (all != 1 && constant->Is_In_Sys != open) return;
+    if (!written && parenthesised) KAV_WRITE_STRING(kOpenParen);
+    written = true;
+    write_separator(first);
+    if (typed == 1) KAV_WRITE_STRING(kInParameter);
+    KAV_WRITE_STRING(constant->Constante->Variable);
+    if (typed == 1) {
+      KAV_WRITE_STRING(kTyped);
+      KAV_COMPILE_KAV_GENERATE_TYPE(constant->Constante->Type);
+    }
+  });
+  if (written && parenthesised) KAV_WRITE_STRING(kCloseParen);
+}
+
+void KAV_COMPILE_KAV_PRINT_MEM_LIST(ADT_BOOL typed, ADT_BOOL open, ADT_BOOL all, ADT_BOOL& first,
+                                    KAV_MEM_LIST memories) {
+  ostrel_frame frame(__func__);
+  if (open == 1 && all != 1) return;
+  for_each_memory(memories, [&](KAV_TYPE_MEM memory) {
+    write_separator(first);
+    if (typed == 1) {
+      KAV_WRITE_STRING(kInOutParameter);
+      KAV_COMPILE_KAV_PRINT_VAR_DECLARATION(memory->Memoire, kPlainMode);
+    } else {
+      KAV_WRITE_STRING(kMemoryArgument);
+      KAV_WRITE_STRING(memory->Memoire->Variable);
+    }
+  });
+}
+
+void KAV_COMPILE_KAV_PRINT_VAR_DECLARATION(KAV_TYPE_VAR variable, ADT_BOOL plain) {
+  ostrel_frame frame(__func__);
+  if (plain == 1) {
+    KAV_WRITE_STRING(variable->Variable);
+  } else {
+    KAV_COMPILE_KAV_PRINT_RESERVED_NAME(variable->Variable);
+  }
+  KAV_WRITE_STRING(kTyped);
+  KAV_COMPILE_KAV_GENERATE_TYPE(variable->Type);
+}
+
+void KAV_COMPILE_KAV_PRINT_CST_LIST_DECLARATION(KAV_CST_LIST constants, ADT_BOOL first) {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_CST> items;
+  for_each_constant(constants, [&](KAV_TYPE_CST constant) { items.push_back(constant); });
+  write_declarations(items, first, kConstantDeclarations,
+                     [](KAV_TYPE_CST constant) -> KAV_TYPE_VAR {
+                       return constant->Is_In_Sys == 1 ? nullptr : constant->Constante;
+                     });
+}
+
+void KAV_COMPILE_KAV_PRINT_MEM_LIST_DECLARATION(KAV_MEM_LIST memories, ADT_BOOL first) {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_MEM> items;
+  for_each_memory(memories, [&](KAV_TYPE_MEM memory) { items.push_back(memory); });
+  write_declarations(items, first, kMemoryDeclarations,
+                     [](KAV_TYPE_MEM memory) { return memory->Memoire; });
+}
+
+void KAV_COMPILE_KAV_PRINT_VAR_LIST_DECLARATION(KAV_VAR_LIST variables, ADT_BOOL plain) {
+  ostrel_frame frame(__func__);
+  bool first = true;
+  for_each_variable(variables, [&](KAV_TYPE_VAR variable) {
+    if (!first) {
+      KAV_WRITE_STRING(kLineSeparator);
+      KAV_COMPILE_KAV_PRINT_NEW_LINE();
+    }
+    first = false;
+    KAV_COMPILE_KAV_PRINT_INDENT(kItemLevel);
+    KAV_COMPILE_KAV_PRINT_VAR_DECLARATION(variable, plain);
+  });
+}
+
+void KAV_COMPILE_KAV_PRINT_VAR_INITIALIZATION(KAV_TYPE_VAR variable, ADT_STRING prefix) {
+  ostrel_frame frame(__func__);
+  if (prefix[0] != '\0') {
+    KAV_WRITE_STRING(variable->Variable);
+  } else {
+    KAV_COMPILE_KAV_PRINT_RESERVED_NAME(variable->Variable);
+  }
+  KAV_COMPILE_KAV_GENERATE_OPT_INITIALIZATION(variable->Init, prefix);
+  KAV_WRITE_STRING(kStatementEnd);
+  KAV_COMPILE_KAV_PRINT_NEW_LINE();
+}
+
+void KAV_COMPILE_KAV_PRINT_CST_LIST_INITIALIZATION(KAV_CST_LIST constants, ADT_BOOL first) {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_CST> items;
+  for_each_constant(constants, [&](KAV_TYPE_CST constant) { items.push_back(constant); });
+  auto initialised = [](KAV_TYPE_CST constant) {
+    return constant->Is_In_Sys != 1 && has_value(constant->Constante);
+  };
+  if (first == 1 && !items.empty() && initialised(items.front())) {
+    KAV_COMPILE_KAV_PRINT_LINE_COMMENT(kItemLevel, kConstantInitialisations);
+  }
+  // Written from the last constant to the first. A value given by a system
+  // that names one of the system's constants, which the list holds from this
+  // constant on, names the system's own copy ("VESK_" alone as prefix).
+  std::unordered_set<std::string_view> names_from_here;
+  for (size_t i = items.size(); i-- > 0;) {
+    KAV_TYPE_CST constant = items[i];
+    names_from_here.insert(constant->Constante->Variable);
+    if (!initialised(constant)) continue;
+    ADT_STRING prefix = instance_prefix(constant->Extra_Name);
+    if (constant->Init_Sys == 1) {
+      KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
+      ADT_BOOL plain = 0;
+      KAV_COMPILE_KAV_BUILD_EXPRESSION(constant->Constante->Init->OPT_INITIALIZATION.expression,
+                                       names, plain);
+      for (; KAV_LIST_IS_CONS(names); names = names->STRING_LIST.tail) {
+        if (names_from_here.count(KAV_COMPILE_KAV_MAKE_RESERVED_NAME(names->STRING_LIST.head))) {
+          prefix = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix);
+          break;
+        }
+      }
+    }
+    KAV_COMPILE_KAV_PRINT_INDENT(kItemLevel);
+    KAV_COMPILE_KAV_PRINT_VAR_INITIALIZATION(constant->Constante, prefix);
+  }
+}
+
+void KAV_COMPILE_KAV_PRINT_MEM_LIST_INITIALIZATION(KAV_MEM_LIST memories, ADT_BOOL first) {
+  ostrel_frame frame(__func__);
+  if (first == 1 && KAV_LIST_IS_CONS(memories) && has_value(memories->MEM_LIST.head->Memoire)) {
+    KAV_COMPILE_KAV_PRINT_LINE_COMMENT(kItemLevel, kMemoryInitialisations);
+  }
+  for_each_memory(memories, [](KAV_TYPE_MEM memory) {
+    if (!has_value(memory->Memoire)) return;
+    KAV_COMPILE_KAV_PRINT_INDENT(kItemLevel);
+    KAV_COMPILE_KAV_PRINT_VAR_INITIALIZATION(memory->Memoire, instance_prefix(memory->Extra_Name));
+  });
+}
+
+void KAV_COMPILE_KAV_PRINT_VAR_LIST_INITIALIZATION(KAV_VAR_LIST variables, ADT_BOOL any) {
+  ostrel_frame frame(__func__);
+  for_each_variable(variables, [any](KAV_TYPE_VAR variable) {
+    if (any == 1) {
+      KAV_COMPILE_KAV_PRINT_INDENT(kItemLevel);
+      KAV_WRITE_STRING(variable->Variable);
+      KAV_WRITE_STRING(kAnyValue);
+      KAV_COMPILE_KAV_GENERATE_TYPE(variable->Type);
+      KAV_WRITE_STRING(kStatementEnd);
+      KAV_COMPILE_KAV_PRINT_NEW_LINE();
+    } else if (has_value(variable)) {
+      KAV_COMPILE_KAV_PRINT_INDENT(kItemLevel);
+      KAV_COMPILE_KAV_PRINT_VAR_INITIALIZATION(variable, kNoPrefix);
+    }
+  });
+}
+
+void KAV_COMPILE_KAV_GENERATE_IMPORTED_PROGRAMS(ADT_STRING imported) {
+  ostrel_frame frame(__func__);
+  KAV_WRITE_STRING(kOpenParen);
+  KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_TYPE_LIB());
+  KAV_WRITE_STRING(imported);
+  KAV_WRITE_STRING(kCloseParen);
+}
+
+void KAV_COMPILE_KAV_PRINT_PARAM_LIST(KAV_PARAM_LIST parameters) {
+  ostrel_frame frame(__func__);
+  ADT_BOOL first = 1;
+  for (; KAV_LIST_IS_CONS(parameters); parameters = parameters->PARAM_LIST.tail) {
+    KAV_TYPE_PARAM parameter = parameters->PARAM_LIST.head;
+    ADT_STRING mark = kNoPrefix;
+    switch (parameter->IO_Type) {
+      case KAV_CHANNEL_KIND_OUTPUT:
+      case KAV_CHANNEL_KIND_COM_OUTPUT:
+        mark = kOutputMark;
+        break;
+      case KAV_CHANNEL_KIND_CONST:
+      case KAV_CHANNEL_KIND_INPUT:
+      case KAV_CHANNEL_KIND_COM_INPUT:
+      case KAV_CHANNEL_KIND_ACTIVATION:
+        break;
+      default:
+        unexpected_code_reached();
+    }
+    write_separator(first);
+    KAV_COMPILE_KAV_PRINT_VAR_LIST(mark, parameter->Variables);
+  }
+}
+
+void KAV_COMPILE_KAV_GENERATE_EXTERNAL_PRAGMA(KAV_EXTERNAL_PRAGMA pragma) {
+  ostrel_frame frame(__func__);
+  switch (pragma->tag) {
+    case KAV_PLOM_EXTERNAL_PRAGMA_TAG: {
+      auto& plom = pragma->PLOM_EXTERNAL_PRAGMA;
+      KAV_COMPILE_KAV_PRINT_INDENT(kDeclarationLevel);
+      KAV_WRITE_STRING(plom.external_name);
+      KAV_WRITE_STRING(kOpenParen);
+      KAV_COMPILE_KAV_PRINT_PARAM_LIST(plom.const_param_table);
+      if (KAV_LIST_IS_CONS(plom.const_param_table) && KAV_LIST_IS_CONS(plom.inout_param_table)) {
+        KAV_WRITE_STRING(kListSeparator);
+      }
+      KAV_COMPILE_KAV_PRINT_PARAM_LIST(plom.inout_param_table);
+      KAV_WRITE_STRING(kCloseParen);
+      KAV_COMPILE_KAV_PRINT_NEW_LINE();
+      return;
+    }
+    case KAV_C_EXTERNAL_PRAGMA_TAG: {
+      auto& c = pragma->C_EXTERNAL_PRAGMA;
+      KAV_COMPILE_KAV_PRINT_INDENT(kDeclarationLevel);
+      KAV_WRITE_STRING(kImplementedBy);
+      KAV_WRITE_STRING(c.external_name);
+      // One C function per output, told apart by the output's number.
+      if (c.has_outputs == 1) KAV_WRITE_STRING(kOutputNumber);
+      KAV_WRITE_STRING(kQuote);
+      KAV_COMPILE_KAV_PRINT_NEW_LINE();
+      KAV_COMPILE_KAV_PRINT_INDENT(kDeclarationLevel);
+      KAV_WRITE_STRING(kExternal);
+      KAV_COMPILE_KAV_PRINT_NEW_LINE();
+      KAV_COMPILE_KAV_PRINT_INDENT(kDeclarationLevel);
+      KAV_WRITE_STRING(kNull);
+      KAV_COMPILE_KAV_PRINT_NEW_LINE();
+      return;
+    }
+    default:
+      unexpected_code_reached();
+  }
+}

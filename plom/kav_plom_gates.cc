@@ -1,0 +1,586 @@
+// Gate and argument lists of the Plom processes. Every printer walks its lists
+// from the head with loops; the look-ups of gates already met and of parameters
+// that bind the same formal variable go through hash indexes, so that long
+// instance and parameter lists stay near-linear.
+#include "plom/kav_plom_gates.h"
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/kav_config.h"
+#include "model/kav_list_walk.h"
+#include "model/kav_naming.h"
+#include "plom/kav_plom_data.h"
+#include "runtime/kav_output.h"
+
+namespace {
+
+constexpr ADT_STRING kListSeparator = ", ";
+constexpr ADT_STRING kAnySeparator = "; ";
+constexpr ADT_STRING kTypeSeparator = " : ";
+constexpr ADT_STRING kOpenBracket = " [";
+constexpr ADT_STRING kBlank = " ";
+constexpr ADT_STRING kOpenParen = " (";
+constexpr ADT_STRING kCloseParen = ")";
+constexpr ADT_STRING kStatementEnd = ";";
+constexpr ADT_STRING kChoice = "[]";
+constexpr ADT_STRING kAnyOffer = "?any ";
+constexpr ADT_STRING kAnyType = "any";
+constexpr ADT_STRING kHide = "hide";
+constexpr ADT_STRING kReceiveMark = "?";
+constexpr ADT_STRING kInMode = "in ";
+constexpr ADT_STRING kOutMode = "out ";
+constexpr ADT_STRING kAnyValue = " := any ";
+constexpr ADT_STRING kUse = "use ";
+constexpr ADT_STRING kUseComment = "Additional statement to avoid orvane warnings";
+
+/// Levels of the "[]" separator between two offer branches and of the branch
+/// after it: fixed, whatever the caller's level.
+constexpr ADT_NAT kChoiceLevel = 7;
+constexpr ADT_NAT kBranchLevel = 8;
+/// Levels of the hide block before the merged gates of hidden block instances.
+constexpr ADT_NAT kHideLevel = 1;
+constexpr ADT_NAT kHiddenGatesLevel = 2;
+/// Level of a merged offer after the ";" that ends the statement before it.
+constexpr ADT_NAT kMergedOfferLevel = 3;
+
+/// GENERATE_ARGUMENT's mode for expressions: names in reserved form.
+constexpr ADT_BOOL kExpressionMode = 0;
+
+bool is_true(ADT_BOOL value) {
+  return value == 1;
+}
+
+KAV_CHANNEL_KIND kind_of(KAV_TYPE_ACTUAL_PARAM param) {
+  return static_cast<KAV_CHANNEL_KIND>(param->IO_Type);
+}
+
+bool is_output_kind(KAV_CHANNEL_KIND kind) {
+  return kind == KAV_CHANNEL_KIND_OUTPUT || kind == KAV_CHANNEL_KIND_COM_OUTPUT;
+}
+
+bool is_input_kind(KAV_CHANNEL_KIND kind) {
+  return kind == KAV_CHANNEL_KIND_INPUT || kind == KAV_CHANNEL_KIND_COM_INPUT;
+}
+
+/// The parameter's gate text; a parameter whose text is empty has no gate.
+ADT_STRING gate_text(KAV_TYPE_ACTUAL_PARAM param) {
+  ADT_STRING text = param->Channel->text;
+  return text == nullptr ? "" : text;
+}
+
+bool has_gate(KAV_TYPE_ACTUAL_PARAM param) {
+  return gate_text(param)[0] != '\0';
+}
+
+/// "GATE" followed by the gate text («GATE_x_y»).
+void write_gate(KAV_TYPE_ACTUAL_PARAM param) {
+  ostrel_frame frame(__func__);
+  KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_GATE_PREFIX());
+  KAV_WRITE_STRING(gate_text(param));
+}
+
+/// The first argument of a parameter, or null when it has none.
+KAV_TYPE_ARG first_argument(KAV_TYPE_ACTUAL_PARAM param) {
+  KAV_ARG_LIST args = param->Variables;
+  return KAV_LIST_IS_CONS(args) ? args->ARG_LIST.head : nullptr;
+}
+
+/// The formal name of an argument: "VESK_" + the formal variable's name.
+void write_formal_name(KAV_TYPE_ARG arg) {
+  ostrel_frame frame(__func__);
+  KAV_COMPILE_KAV_PRINT_RESERVED_NAME(arg->Param->Variable);
+}
+
+void write_formal_type(KAV_TYPE_ARG arg) {
+  ostrel_frame frame(__func__);
+  KAV_COMPILE_KAV_GENERATE_TYPE(arg->Param->Type);
+}
+
+/// The merged gate name: "G" and the gate texts of the parameters.
+void write_merged_gate_name(KAV_ACTUAL_PARAM_LIST params) {
+  ostrel_frame frame(__func__);
+  constexpr ADT_BOOL kNamesMode = 1;
+  KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_MERGED_GATE_PREFIX());
+  KAV_COMPILE_KAV_PRINT_GATE_NAME(params, 1, kNamesMode, 0, 0);
+}
+
+/// For each parameter of `params`, in order, whether a later one binds the same
+/// formal variable first (the answer of IS_IN_ACTUAL_PARAM_LIST on the
+/// parameters after it), computed in one walk from the tail: the names met since
+/// the last parameter without arguments carry the current generation.
+std::vector<bool> bound_again_later(const std::vector<KAV_TYPE_ACTUAL_PARAM>& params) {
+  ostrel_frame frame(__func__);
+  std::vector<bool> later(params.size(), false);
+  std::unordered_map<std::string_view, size_t> seen;
+  size_t generation = 1;
+  for (size_t i = params.size(); i-- > 0;) {
+    KAV_TYPE_ARG arg = first_argument(params[i]);
+    if (arg == nullptr) {
+      ++generation;
+      continue;
+    }
+    const std::string_view name = arg->Param->Variable;
+    auto [it, inserted] = seen.try_emplace(name, generation);
+    if (!inserted) {
+      later[i] = it->second == generation;
+      it->second = generation;
+    }
+  }
+  return later;
+}
+
+/// One row of the system gate configurations: the flags of PRINT_SYSTEM_GATES.
+struct system_gate_flags {
+  ADT_BOOL per_parameter;
+  ADT_BOOL declare;
+  ADT_BOOL visible;
+  ADT_BOOL sync;
+  ADT_BOOL bare;
+  ADT_BOOL unconnected_only;
+};
+
+// In the order of kav_system_gate_config.
+constexpr system_gate_flags kSystemGateConfigs[] = {
+    {1, 1, 1, 0, 0, 0},  // header
+    {1, 1, 0, 0, 0, 0},  // hide_list
+    {1, 1, 1, 0, 1, 0},  // main_call_visible
+    {1, 1, 0, 0, 1, 0},  // main_call_hidden
+    {1, 0, 1, 0, 0, 0},  // synchronisation_set
+    {1, 0, 1, 0, 1, 1},  // env_medium_group
+    {1, 0, 1, 0, 0, 1},  // additional_behaviour
+    {0, 1, 1, 1, 0, 0},  // sync_header
+    {0, 1, 0, 1, 0, 0},  // sync_hide_list
+    {0, 1, 1, 1, 1, 0},  // sync_main_call
+};
+
+/// One row of the variable-list configurations: the flags of PRINT_IO_PARAMS
+/// (always every kind but constant).
+struct io_params_flags {
+  ADT_BOOL typed;
+  ADT_BOOL plain;
+  ADT_BOOL drop_unconnected_inputs;
+  ADT_BOOL any;
+};
+
+// In the order of kav_io_params_config.
+constexpr io_params_flags kIoParamsConfigs[] = {
+    {1, 1, 1, 0},  // data_variables
+    {0, 0, 1, 0},  // eval_arguments
+    {0, 0, 1, 1},  // sync_mode_inputs
+};
+
+}  // namespace
+
+ADT_BOOL KAV_COMPILE_KAV_CHECK_GATE_VISIBILITY(KAV_ACTUAL_PARAM_LIST params) {
+  ostrel_frame frame(__func__);
+  for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
+    KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
+    if (param->System_Arg == 1) return 1;
+    if (is_true(KAV_COMPILE_KAV_CHECK_GATE_VISIBILITY_ARGS_LIST(param->Variables))) return 1;
+  }
+  return 0;
+}
+
+ADT_BOOL KAV_COMPILE_KAV_CHECK_GATE_VISIBILITY_ARGS_LIST(KAV_ARG_LIST args) {
+  ostrel_frame frame(__func__);
+  for (; KAV_LIST_IS_CONS(args); args = args->ARG_LIST.tail) {
+    if (args->ARG_LIST.head->Is_System_Param == 1) return 1;
+  }
+  return 0;
+}
+
+void KAV_COMPILE_KAV_PRINT_GATE_PARAMS(KAV_CHANNEL_KIND k1, KAV_CHANNEL_KIND k2, ADT_BOOL only,
+                                       ADT_BOOL typed, ADT_BOOL filter, ADT_BOOL visible,
+                                       ADT_BOOL bare, ADT_BOOL branches, ADT_BOOL& first,
+                                       ADT_BOOL& start, KAV_ACTUAL_PARAM_LIST params) {
+  ostrel_frame frame(__func__);
+  for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
+    KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
+    const KAV_CHANNEL_KIND kind = kind_of(param);
+    const bool selected_kind = kind == k1 || kind == k2;
+    if (!has_gate(param)) continue;
+    if (is_true(filter) && is_true(typed) && (param->System_Arg == 1) != is_true(visible)) continue;
+    if (is_true(only) ? !selected_kind : selected_kind) continue;
+    const bool activation = kind == KAV_CHANNEL_KIND_ACTIVATION;
+
+    if (is_true(first)) {
+      first = 0;
+      if (is_true(visible) && is_true(typed)) {
+        KAV_WRITE_STRING(kOpenBracket);
+      } else if (is_true(bare) && is_true(branches)) {
+        KAV_WRITE_STRING(kBlank);
+      }
+    } else if (is_true(branches) && !is_true(bare)) {
+      KAV_COMPILE_KAV_PRINT_NEW_LINE();
+      KAV_COMPILE_KAV_PRINT_INDENT(kChoiceLevel);
+      KAV_WRITE_STRING(kChoice);
+      KAV_COMPILE_KAV_PRINT_NEW_LINE();
+      KAV_COMPILE_KAV_PRINT_INDENT(kBranchLevel);
+    } else if (!(activation && !is_true(start))) {
+      KAV_WRITE_STRING(kListSeparator);
+    }
+
+    bool wrote_start = false;
+    if (activation) {
+      if (is_true(start)) {
+        KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_LOCK_GATE());
+        start = 0;
+        wrote_start = true;
+      }
+    } else {
+      write_gate(param);
+    }
+
+    if (is_true(bare)) continue;
+    if (is_true(typed)) {
+      if (wrote_start) {
+        KAV_WRITE_STRING(kTypeSeparator);
+        KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_LOCK_CHAN_NAME());
+      } else if (!activation) {
+        KAV_WRITE_STRING(kTypeSeparator);
+        KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_CHAN_PREFIX());
+        KAV_WRITE_STRING(param->Channel->name);
+      }
+    } else if (is_true(branches)) {
+      KAV_WRITE_STRING(kOpenParen);
+      bool first_type = true;
+      for (KAV_TYPE_LIST types = param->Channel->types; KAV_LIST_IS_CONS(types);
+           types = types->TYPE_LIST.tail) {
+        if (!first_type) KAV_WRITE_STRING(kListSeparator);
+        first_type = false;
+        KAV_WRITE_STRING(kAnyOffer);
+        KAV_COMPILE_KAV_GENERATE_TYPE(types->TYPE_LIST.head);
+      }
+      KAV_WRITE_STRING(kCloseParen);
+    }
+  }
+}
+
+void KAV_COMPILE_KAV_PRINT_GATE_NAME(KAV_ACTUAL_PARAM_LIST params, ADT_BOOL first, ADT_BOOL names,
+                                     ADT_BOOL only_visible, ADT_BOOL upper) {
+  ostrel_frame frame(__func__);
+  ADT_BOOL first_cell = first;
+  for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
+    KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
+    if (!has_gate(param)) continue;
+    if (is_true(names)) {
+      if (is_true(upper)) {
+        KAV_WRITE_UPPER_STRING(gate_text(param));
+      } else {
+        KAV_WRITE_STRING(gate_text(param));
+      }
+    } else {
+      KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(kind_of(param), 0, 1, only_visible, first_cell, 0, 0,
+                                               param->Variables);
+    }
+  }
+}
+
+void KAV_COMPILE_KAV_PRINT_MERGED_GATE(KAV_ACTUAL_PARAM_LIST params, ADT_BOOL declare,
+                                       ADT_BOOL name_list, ADT_BOOL select_visible,
+                                       ADT_BOOL select_hidden, ADT_BOOL sync,
+                                       ADT_BOOL force_visible, ADT_BOOL untyped, ADT_BOOL& first) {
+  ostrel_frame frame(__func__);
+  if (!KAV_LIST_IS_CONS(params)) return;
+  const bool visible = is_true(KAV_COMPILE_KAV_CHECK_GATE_VISIBILITY(params));
+  if (!((is_true(select_visible) && visible) || (is_true(select_hidden) && !visible))) return;
+
+  if (is_true(declare)) {
+    if (is_true(first)) {
+      if (!is_true(select_visible) && is_true(sync)) {
+        KAV_COMPILE_KAV_PRINT_NEW_LINE();
+        KAV_COMPILE_KAV_PRINT_INDENT(kHideLevel);
+        KAV_WRITE_STRING(kHide);
+        KAV_COMPILE_KAV_PRINT_NEW_LINE();
+        KAV_COMPILE_KAV_PRINT_INDENT(kHiddenGatesLevel);
+      } else {
+        KAV_WRITE_STRING(kOpenBracket);
+      }
+      first = 0;
+    } else {
+      KAV_WRITE_STRING(kListSeparator);
+    }
+    write_merged_gate_name(params);
+    if (!is_true(untyped)) {
+      KAV_WRITE_STRING(kTypeSeparator);
+      KAV_WRITE_STRING(kAnyType);
+    }
+  } else if (is_true(name_list)) {
+    if (!is_true(first)) KAV_WRITE_STRING(kListSeparator);
+    first = 0;
+    write_merged_gate_name(params);
+  } else {
+    if (!(is_true(sync) && is_true(first))) {
+      KAV_WRITE_STRING(kStatementEnd);
+      KAV_COMPILE_KAV_PRINT_NEW_LINE();
+      KAV_COMPILE_KAV_PRINT_INDENT(kMergedOfferLevel);
+    }
+    first = 0;
+    write_merged_gate_name(params);
+    KAV_WRITE_STRING(kOpenParen);
+    const ADT_BOOL only_visible = is_true(force_visible) || is_true(sync) ? 1 : 0;
+    KAV_COMPILE_KAV_PRINT_GATE_NAME(params, 1, 0, only_visible, 0);
+    KAV_WRITE_STRING(kCloseParen);
+  }
+}
+
+void KAV_COMPILE_KAV_PRINT_SYSTEM_GATES(ADT_BOOL per_parameter, ADT_BOOL declare, ADT_BOOL& first,
+                                        ADT_BOOL visible, ADT_BOOL sync, ADT_BOOL bare,
+                                        ADT_BOOL unconnected_only, kav_gate_list gates,
+                                        KAV_INST_LIST instances) {
+  ostrel_frame frame(__func__);
+  for (; KAV_LIST_IS_CONS(instances); instances = instances->INST_LIST.tail) {
+    KAV_TYPE_INST instance = instances->INST_LIST.head;
+    if (is_true(per_parameter)) {
+      KAV_ACTUAL_PARAM_LIST params = instance->Params;
+      KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(declare, unconnected_only, gates, params);
+      ADT_BOOL start = 1;
+      KAV_COMPILE_KAV_PRINT_GATE_PARAMS(KAV_CHANNEL_KIND_CONST, KAV_CHANNEL_KIND_ACTIVATION, 0,
+                                        declare, 1, visible, bare, unconnected_only, first, start,
+                                        params);
+    } else if (instance->is_block == 1) {
+      KAV_COMPILE_KAV_PRINT_MERGED_GATE(instance->Params, declare, 0, visible,
+                                        is_true(visible) ? 0 : 1, sync, 0, bare, first);
+    }
+  }
+}
+
+void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_only,
+                                         kav_gate_list& gates, KAV_ACTUAL_PARAM_LIST& params) {
+  ostrel_frame frame(__func__);
+  // Without inspecting the arguments no parameter is known to be unconnected.
+  const bool inspect_arguments = is_true(KAV_COMPILE_KAV_GET_PAR_UNCONNECTED_GATE());
+  std::vector<KAV_TYPE_ACTUAL_PARAM> kept;
+  for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list);
+       list = list->ACTUAL_PARAM_LIST.tail) {
+    KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
+    ADT_STRING name = ADT_CONCAT_STRING(KAV_COMPILE_KAV_GET_GATE_PREFIX(), gate_text(param));
+    const bool found = is_true(KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(name, gates));
+    KAV_TYPE_ARG arg = first_argument(param);
+    const bool unconnected = inspect_arguments && (arg == nullptr || arg->Connected != 1);
+    bool keep;
+    if (is_true(declare)) {
+      keep = !found && (!is_true(unconnected_only) || unconnected);
+    } else if (!is_true(unconnected_only)) {
+      keep = found;
+    } else {
+      keep = unconnected && !found;
+    }
+    if (keep) kept.push_back(param);
+  }
+  KAV_ACTUAL_PARAM_LIST rebuilt = KAV_ADT_NIL_ACTUAL_PARAM_LIST();
+  for (size_t i = kept.size(); i-- > 0;) rebuilt = KAV_ADT_ACTUAL_PARAM_LIST(kept[i], rebuilt);
+  params = rebuilt;
+}
+
+ADT_BOOL KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(ADT_STRING name, kav_gate_list& gates) {
+  ostrel_frame frame(__func__);
+  if (KAV_LIST_IS_CONS(gates.names) && std::strcmp(gates.names->STRING_LIST.head, name) == 0) {
+    return 1;
+  }
+  gates.names = KAV_ADT_STRING_LIST(name, gates.names);
+  return gates.index.emplace(name).second ? 0 : 1;
+}
+
+void KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(KAV_CHANNEL_KIND kind, ADT_BOOL typed, ADT_BOOL plain,
+                                              ADT_BOOL only_visible, ADT_BOOL& first,
+                                              ADT_BOOL drop_unconnected_inputs, ADT_BOOL any,
+                                              KAV_ARG_LIST args) {
+  ostrel_frame frame(__func__);
+  const bool output = is_output_kind(kind);
+  const bool input = is_input_kind(kind);
+  for (; KAV_LIST_IS_CONS(args); args = args->ARG_LIST.tail) {
+    KAV_TYPE_ARG arg = args->ARG_LIST.head;
+    if (is_true(any) && output) continue;
+    if (is_true(only_visible) && arg->Is_System_Param != 1) continue;
+
+    if (arg->Connected != 1 && input && is_true(drop_unconnected_inputs)) {
+      if (is_true(any) || is_true(plain)) continue;
+      if (!is_true(first)) KAV_WRITE_STRING(kListSeparator);
+      first = 0;
+      KAV_COMPILE_KAV_GENERATE_ARGUMENT(arg->Arg, kExpressionMode, 1);
+      continue;
+    }
+
+    if (is_true(first)) {
+      first = 0;
+    } else {
+      KAV_WRITE_STRING(is_true(any) ? kAnySeparator : kListSeparator);
+    }
+    if (is_true(plain) || is_true(any)) {
+      write_formal_name(arg);
+      if (is_true(typed)) {
+        KAV_WRITE_STRING(kTypeSeparator);
+        write_formal_type(arg);
+      }
+    } else if (output) {
+      if (is_true(typed)) {
+        KAV_WRITE_STRING(kOutMode);
+        write_formal_name(arg);
+        KAV_WRITE_STRING(kTypeSeparator);
+        write_formal_type(arg);
+      } else {
+        KAV_WRITE_STRING(kReceiveMark);
+        write_formal_name(arg);
+      }
+    } else if (is_true(typed)) {
+      KAV_WRITE_STRING(kInMode);
+      write_formal_name(arg);
+      KAV_WRITE_STRING(kTypeSeparator);
+      write_formal_type(arg);
+    } else {
+      write_formal_name(arg);
+    }
+    if (is_true(any)) {
+      KAV_WRITE_STRING(kAnyValue);
+      write_formal_type(arg);
+    }
+  }
+}
+
+void KAV_COMPILE_KAV_PRINT_IO_PARAMS(KAV_CHANNEL_KIND kind, ADT_BOOL only, ADT_BOOL typed,
+                                     ADT_BOOL plain, ADT_BOOL drop_unconnected_inputs, ADT_BOOL any,
+                                     KAV_ACTUAL_PARAM_LIST params, ADT_BOOL& first) {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_ACTUAL_PARAM> items;
+  for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
+    items.push_back(params->ACTUAL_PARAM_LIST.head);
+  }
+  const std::vector<bool> later = bound_again_later(items);
+  for (size_t i = 0; i < items.size(); ++i) {
+    KAV_TYPE_ACTUAL_PARAM param = items[i];
+    if (later[i]) continue;
+    const bool of_kind = kind_of(param) == kind;
+    if (is_true(only) ? !of_kind : of_kind) continue;
+    KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(kind_of(param), typed, plain, 0, first,
+                                             drop_unconnected_inputs, any, param->Variables);
+  }
+}
+
+ADT_BOOL KAV_COMPILE_KAV_IS_IN_ACTUAL_PARAM_LIST(KAV_ACTUAL_PARAM_LIST params,
+                                                 KAV_TYPE_ACTUAL_PARAM param) {
+  ostrel_frame frame(__func__);
+  KAV_TYPE_ARG own = first_argument(param);
+  if (own == nullptr) return 0;
+  for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
+    KAV_TYPE_ARG other = first_argument(params->ACTUAL_PARAM_LIST.head);
+    if (other == nullptr) return 0;
+    if (std::strcmp(other->Param->Variable, own->Param->Variable) == 0) return 1;
+  }
+  return 0;
+}
+
+void KAV_COMPILE_KAV_PRINT_GATE_OUT(KAV_ACTUAL_PARAM_LIST params, ADT_BOOL& first) {
+  ostrel_frame frame(__func__);
+  for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
+    KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
+    if (!is_output_kind(kind_of(param)) || !has_gate(param)) continue;
+    if (!is_true(first)) KAV_WRITE_STRING(kAnySeparator);
+    first = 0;
+    write_gate(param);
+    KAV_WRITE_STRING(kOpenParen);
+    ADT_BOOL first_arg = 1;
+    KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(KAV_CHANNEL_KIND_INPUT, 0, 0, 0, first_arg, 0, 0,
+                                             param->Variables);
+    KAV_WRITE_STRING(kCloseParen);
+  }
+}
+
+void KAV_COMPILE_KAV_PRINT_GATE_IN(KAV_ACTUAL_PARAM_LIST params, ADT_BOOL& first) {
+  ostrel_frame frame(__func__);
+  for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
+    KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
+    if (!is_input_kind(kind_of(param)) || !has_gate(param)) continue;
+    first = 0;
+    write_gate(param);
+    KAV_WRITE_STRING(kOpenParen);
+    ADT_BOOL first_arg = 1;
+    KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(KAV_CHANNEL_KIND_OUTPUT, 0, 0, 0, first_arg, 0, 0,
+                                             param->Variables);
+    KAV_WRITE_STRING(kCloseParen);
+    KAV_WRITE_STRING(kAnySeparator);
+  }
+}
+
+void KAV_COMPILE_KAV_PRINT_ARGS(KAV_ACTUAL_PARAM_LIST params, KAV_CHANNEL_KIND k1,
+                                KAV_CHANNEL_KIND k2, ADT_BOOL& first) {
+  ostrel_frame frame(__func__);
+  for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
+    KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
+    const KAV_CHANNEL_KIND kind = kind_of(param);
+    if (kind != k1 && kind != k2) continue;
+    if (!is_true(first)) KAV_WRITE_STRING(kListSeparator);
+    first = 0;
+    KAV_COMPILE_KAV_PRINT_ARGS_ARG_LIST(param->Variables, 0);
+  }
+}
+
+void KAV_COMPILE_KAV_PRINT_ARGS_ARG_LIST(KAV_ARG_LIST args, ADT_BOOL variable_mode) {
+  ostrel_frame frame(__func__);
+  const ADT_BOOL question = is_true(variable_mode) ? 0 : 1;
+  bool first = true;
+  for (; KAV_LIST_IS_CONS(args); args = args->ARG_LIST.tail) {
+    if (!first) KAV_WRITE_STRING(kListSeparator);
+    first = false;
+    KAV_COMPILE_KAV_GENERATE_ARGUMENT(args->ARG_LIST.head->Arg, variable_mode, question);
+  }
+}
+
+void KAV_COMPILE_KAV_PRINT_ARGS_AD_STATEMENT(KAV_ACTUAL_PARAM_LIST params, ADT_NAT level,
+                                             ADT_BOOL argument_mode, ADT_BOOL& /*first*/) {
+  ostrel_frame frame(__func__);
+  for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
+    KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
+    if (kind_of(param) != KAV_CHANNEL_KIND_OUTPUT) continue;
+    KAV_COMPILE_KAV_PRINT_ARGS_ARG_LIST_AD_STATEMENT(param->Variables, argument_mode, level);
+  }
+}
+
+void KAV_COMPILE_KAV_PRINT_ARGS_ARG_LIST_AD_STATEMENT(KAV_ARG_LIST args, ADT_BOOL argument_mode,
+                                                      ADT_NAT level) {
+  ostrel_frame frame(__func__);
+  for (; KAV_LIST_IS_CONS(args); args = args->ARG_LIST.tail) {
+    KAV_TYPE_ARG arg = args->ARG_LIST.head;
+    if (arg->Connected == 1) continue;
+    KAV_WRITE_STRING(kStatementEnd);
+    KAV_COMPILE_KAV_PRINT_NEW_LINE();
+    KAV_COMPILE_KAV_PRINT_LINE_COMMENT(level, kUseComment);
+    KAV_COMPILE_KAV_PRINT_INDENT(level);
+    KAV_WRITE_STRING(kUse);
+    if (is_true(argument_mode)) {
+      KAV_COMPILE_KAV_GENERATE_ARGUMENT(arg->Arg, kExpressionMode, 0);
+    } else {
+      write_formal_name(arg);
+    }
+  }
+}
+
+void KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(kav_system_gate_config config, ADT_BOOL& first,
+                                            KAV_INST_LIST instances) {
+  ostrel_frame frame(__func__);
+  const system_gate_flags& flags = kSystemGateConfigs[static_cast<size_t>(config)];
+  KAV_COMPILE_KAV_PRINT_SYSTEM_GATES(flags.per_parameter, flags.declare, first, flags.visible,
+                                     flags.sync, flags.bare, flags.unconnected_only,
+                                     kav_gate_list{}, instances);
+}
+
+void KAV_COMPILE_KAV_PRINT_INSTANCE_GATES(ADT_BOOL typed, ADT_BOOL& first,
+                                          KAV_ACTUAL_PARAM_LIST params) {
+  ostrel_frame frame(__func__);
+  ADT_BOOL start = 1;
+  KAV_COMPILE_KAV_PRINT_GATE_PARAMS(KAV_CHANNEL_KIND_CONST, KAV_CHANNEL_KIND_ACTIVATION, 0, typed,
+                                    0, 0, 0, 0, first, start, params);
+  KAV_COMPILE_KAV_PRINT_GATE_PARAMS(KAV_CHANNEL_KIND_ACTIVATION, KAV_CHANNEL_KIND_ACTIVATION, 1,
+                                    typed, 0, 0, 0, 0, first, start, params);
+}
+
+void KAV_COMPILE_KAV_PRINT_IO_PARAMS_CONFIG(kav_io_params_config config, ADT_BOOL& first,
+                                            KAV_ACTUAL_PARAM_LIST params) {
+  ostrel_frame frame(__func__);
+  const io_params_flags& flags = kIoParamsConfigs[static_cast<size_t>(config)];
+  KAV_COMPILE_KAV_PRINT_IO_PARAMS(KAV_CHANNEL_KIND_CONST, 0, flags.typed, flags.plain,
+                                  flags.drop_unconnected_inputs, flags.any, params, first);
+}

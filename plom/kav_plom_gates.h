@@ -1,0 +1,136 @@
+// Gate and argument lists of the Plom processes: gate declarations and names,
+// merged gates, the gates of a system's instances with their duplicate filter,
+// the variables, offers and actual arguments of an instance's parameters, and
+// the named flag sets with which the system and instance processes call them.
+#pragma once
+
+#include <string>
+#include <unordered_set>
+
+#include "runtime/kelvon_predefined.h"
+#include "tree/kav_compile_t.h"
+
+/// The gate names already met while one gate list is written, newest first
+/// (`names`), with an index of the names the list holds, so that a look-up
+/// does not walk the list.
+struct kav_gate_list {
+  KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
+  std::unordered_set<std::string> index;
+};
+
+// Visibility: an instance is visible when one of its parameters has System_Arg
+// or one of their arguments has Is_System_Param.
+ADT_BOOL KAV_COMPILE_KAV_CHECK_GATE_VISIBILITY(KAV_ACTUAL_PARAM_LIST params);
+ADT_BOOL KAV_COMPILE_KAV_CHECK_GATE_VISIBILITY_ARGS_LIST(KAV_ARG_LIST args);
+
+/// Gate declarations, gate names or offer branches of the parameters selected by
+/// the kinds `k1`, `k2` (kept with `only`, dropped without) and, with `filter`
+/// and `typed`, by System_Arg == `visible`. `first` and `start` are the caller's
+/// cells: one separator rule per list, one "Start" per list.
+void KAV_COMPILE_KAV_PRINT_GATE_PARAMS(KAV_CHANNEL_KIND k1, KAV_CHANNEL_KIND k2, ADT_BOOL only,
+                                       ADT_BOOL typed, ADT_BOOL filter, ADT_BOOL visible,
+                                       ADT_BOOL bare, ADT_BOOL branches, ADT_BOOL& first,
+                                       ADT_BOOL& start, KAV_ACTUAL_PARAM_LIST params);
+
+/// In `names` mode the concatenated gate texts (upper-cased with `upper`);
+/// otherwise the formal names of the arguments, ", " between, with a leading
+/// ", " when `first` is false.
+void KAV_COMPILE_KAV_PRINT_GATE_NAME(KAV_ACTUAL_PARAM_LIST params, ADT_BOOL first, ADT_BOOL names,
+                                     ADT_BOOL only_visible, ADT_BOOL upper);
+
+/// One merged gate ("G" and the gate texts) of one instance, in declare,
+/// name-list or offer form; nothing for an empty list or an instance that the
+/// visibility selection excludes.
+void KAV_COMPILE_KAV_PRINT_MERGED_GATE(KAV_ACTUAL_PARAM_LIST params, ADT_BOOL declare,
+                                       ADT_BOOL name_list, ADT_BOOL select_visible,
+                                       ADT_BOOL select_hidden, ADT_BOOL sync,
+                                       ADT_BOOL force_visible, ADT_BOOL untyped, ADT_BOOL& first);
+
+/// The gates of all instances of a system, per parameter (filtered against the
+/// gates met before, starting from `gates`) or one merged gate per block instance.
+void KAV_COMPILE_KAV_PRINT_SYSTEM_GATES(ADT_BOOL per_parameter, ADT_BOOL declare, ADT_BOOL& first,
+                                        ADT_BOOL visible, ADT_BOOL sync, ADT_BOOL bare,
+                                        ADT_BOOL unconnected_only, kav_gate_list gates,
+                                        KAV_INST_LIST instances);
+
+/// Rebuilds `params`, in order, keeping the parameters that the declare and
+/// unconnected-only rules select; every gate name met is recorded in `gates`.
+void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_only,
+                                         kav_gate_list& gates, KAV_ACTUAL_PARAM_LIST& params);
+
+/// Whether `name` is in `gates` (found); unless it equals the newest name it is
+/// put at the head of the list.
+ADT_BOOL KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(ADT_STRING name, kav_gate_list& gates);
+
+/// The arguments of one parameter of kind `kind` as variables.
+void KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(KAV_CHANNEL_KIND kind, ADT_BOOL typed, ADT_BOOL plain,
+                                              ADT_BOOL only_visible, ADT_BOOL& first,
+                                              ADT_BOOL drop_unconnected_inputs, ADT_BOOL any,
+                                              KAV_ARG_LIST args);
+
+/// The arguments of all parameters (with `only` those of kind `kind`, without it
+/// all but those), counting only the last of the parameters that bind the same
+/// formal variable.
+void KAV_COMPILE_KAV_PRINT_IO_PARAMS(KAV_CHANNEL_KIND kind, ADT_BOOL only, ADT_BOOL typed,
+                                     ADT_BOOL plain, ADT_BOOL drop_unconnected_inputs, ADT_BOOL any,
+                                     KAV_ACTUAL_PARAM_LIST params, ADT_BOOL& first);
+
+/// Whether a parameter of `params` binds the formal variable of `param`'s first
+/// argument before a parameter without arguments is met (false when `param` has
+/// no arguments).
+ADT_BOOL KAV_COMPILE_KAV_IS_IN_ACTUAL_PARAM_LIST(KAV_ACTUAL_PARAM_LIST params,
+                                                 KAV_TYPE_ACTUAL_PARAM param);
+
+/// The output offers «GATE_y (VESK_y)», "; " between.
+void KAV_COMPILE_KAV_PRINT_GATE_OUT(KAV_ACTUAL_PARAM_LIST params, ADT_BOOL& first);
+/// The input offers «GATE_a (?VESK_x); », each ended by "; ".
+void KAV_COMPILE_KAV_PRINT_GATE_IN(KAV_ACTUAL_PARAM_LIST params, ADT_BOOL& first);
+
+/// The actual arguments of the parameters of kind `k1` or `k2`.
+void KAV_COMPILE_KAV_PRINT_ARGS(KAV_ACTUAL_PARAM_LIST params, KAV_CHANNEL_KIND k1,
+                                KAV_CHANNEL_KIND k2, ADT_BOOL& first);
+/// The actual arguments, ", " between ("?" before out arguments unless
+/// `variable_mode`).
+void KAV_COMPILE_KAV_PRINT_ARGS_ARG_LIST(KAV_ARG_LIST args, ADT_BOOL variable_mode);
+/// "use" statements for the unconnected arguments of the output parameters;
+/// `first` is passed on by the caller and not read.
+void KAV_COMPILE_KAV_PRINT_ARGS_AD_STATEMENT(KAV_ACTUAL_PARAM_LIST params, ADT_NAT level,
+                                             ADT_BOOL argument_mode, ADT_BOOL& first);
+void KAV_COMPILE_KAV_PRINT_ARGS_ARG_LIST_AD_STATEMENT(KAV_ARG_LIST args, ADT_BOOL argument_mode,
+                                                      ADT_NAT level);
+
+// Call configurations of the system and instance processes.
+
+/// The gate lists of a system written from its instance list.
+enum class kav_system_gate_config : unsigned char {
+  header,                ///< « [GATE_a : CHANNEL_nat32, ...»: first occurrences of visible gates
+  hide_list,             ///< «, GATE_c : CHANNEL_int»: first occurrences of hidden gates
+  main_call_visible,     ///< the header's gates, names only
+  main_call_hidden,      ///< the hide list's gates, names only
+  synchronisation_set,   ///< «GATE_a, GATE_b»: the gates met a second time
+  env_medium_group,      ///< « GATE_u, GATE_v»: first unconnected gates
+  additional_behaviour,  ///< «GATE_u (?any Nat)» and "[]" branches
+  sync_header,           ///< « [G_a_b : any»: merged gates of visible block instances
+  sync_hide_list,        ///< the hide block and «G_c : any» of hidden block instances
+  sync_main_call,        ///< « [G_a_b, G_c»: merged gate names of visible block instances
+};
+/// Writes the gate list `config` of a system's `instances` (a fresh duplicate
+/// filter for each call).
+void KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(kav_system_gate_config config, ADT_BOOL& first,
+                                            KAV_INST_LIST instances);
+
+/// The gates of one instance and then "Start" once for its activation
+/// parameters: typed for the instance process header («GATE_a : CHANNEL_nat32,
+/// Start : BLOCK»), untyped for the instance in the composition («GATE_a, Start»).
+/// Neither visible nor filtered: the caller writes the opening bracket.
+void KAV_COMPILE_KAV_PRINT_INSTANCE_GATES(ADT_BOOL typed, ADT_BOOL& first,
+                                          KAV_ACTUAL_PARAM_LIST params);
+
+/// The variable lists of an instance process written from its parameters.
+enum class kav_io_params_config : unsigned char {
+  data_variables,    ///< «VESK_x : Nat, VESK_y : Bool»
+  eval_arguments,    ///< «VESK_x, 0, ?VESK_y»
+  sync_mode_inputs,  ///< «VESK_x := any Nat; VESK_z := any Bool»
+};
+void KAV_COMPILE_KAV_PRINT_IO_PARAMS_CONFIG(kav_io_params_config config, ADT_BOOL& first,
+                                            KAV_ACTUAL_PARAM_LIST params);
