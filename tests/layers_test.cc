@@ -1,6 +1,7 @@
 // The include layers: a file of a folder includes only its own folder and those
 // below it (runtime < tree < frontend; tree < model < plom < analysis < generation
-// < driver; storage over runtime); tests/ and tools/ are free.
+// < driver; storage over runtime); tests/ and tools/ are free, and test code
+// (tests, test support, benchmarks) may also read descriptions through tools/.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,7 +41,14 @@ std::string included_layer(const std::string& layer, const std::string& path) {
   return slash == std::string::npos ? layer : path.substr(0, slash);
 }
 
-bool may_include(const std::string& layer, const std::string& path) {
+/// Tests, test support and benchmarks beside a module.
+bool is_test_code(const fs::path& file) {
+  static const std::regex test_name(R"((_test|_testing|_bench)\.(h|cc)$)");
+  return std::regex_search(file.filename().string(), test_name);
+}
+
+bool may_include(const std::string& layer, const std::string& path, bool test_code = false) {
+  if (test_code && included_layer(layer, path) == "tools") return true;
   const auto& layers = allowed_layers();
   auto found = layers.find(layer);
   return found != layers.end() && found->second.count(included_layer(layer, path)) == 1;
@@ -90,6 +98,11 @@ TEST(Layers, IncludeRule) {
   for (const row& r : rows) {
     EXPECT_EQ(may_include(r.layer, r.path), r.allowed) << r.layer << " includes " << r.path;
   }
+  EXPECT_TRUE(may_include("frontend", "tools/support/text_file.h", true));
+  EXPECT_FALSE(may_include("frontend", "model/kav_config.h", true));
+  EXPECT_TRUE(is_test_code("frontend/grammar/vesk_tokens_testing.h"));
+  EXPECT_TRUE(is_test_code("model/kav_errors_bench.cc"));
+  EXPECT_FALSE(is_test_code("model/kav_testing_names.cc"));
 }
 
 TEST(Layers, NoFileIncludesALayerAboveItsOwn) {
@@ -106,7 +119,7 @@ TEST(Layers, NoFileIncludesALayerAboveItsOwn) {
       ++files;
       for (const std::string& path : quoted_includes(item.path())) {
         ++includes;
-        EXPECT_TRUE(may_include(layer, path))
+        EXPECT_TRUE(may_include(layer, path, is_test_code(item.path())))
             << fs::relative(item.path(), root).string() << " includes \"" << path << "\"";
       }
     }
