@@ -46,8 +46,8 @@ void KAV_COMPILE_KAV_BUILD_TYPE_EXPRESSION(KAV_EXPRESSION expression, KAV_TYPE e
                                            const KAV_TYPE_TABLES& tables, KAV_TYPE& type,
                                            ADT_BOOL& found);
 /// Types a unary expression with the int32-default flag given.
-void KAV_COMPILE_KAV_BUILD_TYPE_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression,
-                                                 KAV_TYPE expected, ADT_BOOL imposed,
-                                                 ADT_BOOL int32_default, KAV_IDENTIFIER position,
+void KAV_COMPILE_KAV_BUILD_TYPE_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, KAV_TYPE expected,
+                                                 ADT_BOOL imposed, ADT_BOOL int32_default,
+                                                 KAV_IDENTIFIER position,
                                                  const KAV_TYPE_TABLES& tables, KAV_TYPE& type,
                                                  ADT_BOOL& found);
