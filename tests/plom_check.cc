@@ -398,6 +398,8 @@ class checker {
       ++pos_;
       return;
     }
+    // "in var" and "out var" inside a parameter list are parameter modes, not blocks.
+    if (t.text == "var" && !brackets_.empty()) return;
     if (blocks().count(t.text) == 1) {
       open_block(t);
       return;

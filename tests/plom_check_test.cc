@@ -54,6 +54,16 @@ TEST(PlomCheck, WellFormedModuleHasNoProblem) {
   EXPECT_EQ(joined(plom_check::check(kGood)), "");
 }
 
+TEST(PlomCheck, ParameterModesWithVarOpenNoBlock) {
+  const std::string module =
+      replaced(kGood, "function F (in x : Nat) : Nat is return x end function",
+               "function F (in x : Nat, in var y : Nat, out var z : Nat) : Nat is\n"
+               "   z := y;\n"
+               "   return x\n"
+               "end function");
+  EXPECT_EQ(joined(plom_check::check(module)), "");
+}
+
 TEST(PlomCheck, EachRuleFindsItsFault) {
   struct row {
     const char* from;
