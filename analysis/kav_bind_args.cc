@@ -567,54 +567,13 @@ void KAV_COMPILE_KAV_BUILD_BASIC_STATEMENT(KAV_BASIC_STATEMENT statement, KAV_PA
                                            instance_records& instances,
                                            std::vector<body_step>& pending) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_STATEMENT> inner;
-  switch (statement->tag) {
-    case KAV_BASIC_NIL_STATEMENT_TAG:
-    case KAV_BASIC_ASSIGN_STATEMENT_TAG:
-    case KAV_BASIC_FIELD_STATEMENT_TAG:
-    case KAV_BASIC_ARRAY_STATEMENT_TAG:
-    case KAV_BASIC_ANY_STATEMENT_TAG:
-    case KAV_ACT_SIGNAL_STATEMENT_TAG:
-      break;
-    case KAV_BASIC_IF_STATEMENT_TAG: {
-      inner.push_back(statement->BASIC_IF_STATEMENT.statement);
-      for (KAV_ELSIF_STATEMENT_LIST it = statement->BASIC_IF_STATEMENT.elsif_branches;
-           KAV_LIST_IS_CONS(it); it = it->ELSIF_STATEMENT_LIST.rest) {
-        inner.push_back(it->ELSIF_STATEMENT_LIST.statement);
-      }
-      KAV_ELSE_STATEMENT otherwise = statement->BASIC_IF_STATEMENT.else_branch;
-      if (otherwise == nullptr) unexpected_code_reached();
-      if (otherwise->tag == KAV_ELSE_STATEMENT_TAG) {
-        inner.push_back(otherwise->ELSE_STATEMENT.statement);
-      }
-      break;
-    }
-    case KAV_BASIC_WHILE_STATEMENT_TAG:
-      inner.push_back(statement->BASIC_WHILE_STATEMENT.statement);
-      break;
-    case KAV_BASIC_FOR_STATEMENT_TAG:
-      inner.push_back(statement->BASIC_FOR_STATEMENT.init_statement);
-      inner.push_back(statement->BASIC_FOR_STATEMENT.step_statement);
-      inner.push_back(statement->BASIC_FOR_STATEMENT.body_statement);
-      break;
-    case KAV_BASIC_CASE_STATEMENT_TAG:
-      for (KAV_CASE_ITEM_LIST it = statement->BASIC_CASE_STATEMENT.items; KAV_LIST_IS_CONS(it);
-           it = it->CASE_ITEM_LIST.tail) {
-        inner.push_back(it->CASE_ITEM_LIST.head->statement);
-      }
-      break;
-    case KAV_BASIC_SELECT_STATEMENT_TAG:
-      for (KAV_SELECT_ITEM_LIST it = statement->BASIC_SELECT_STATEMENT.select_items;
-           KAV_LIST_IS_CONS(it); it = it->SELECT_ITEM_LIST.tail) {
-        inner.push_back(it->SELECT_ITEM_LIST.head);
-      }
-      break;
-    case KAV_BASIC_CALL_STATEMENT_TAG:
-      KAV_COMPILE_KAV_BUILD_CALL_STATEMENT(statement, formals, merge, bindings, instances);
-      break;
-    default:
-      unexpected_code_reached();
+  if (statement == nullptr) unexpected_code_reached();
+  if (statement->tag == KAV_BASIC_CALL_STATEMENT_TAG) {
+    KAV_COMPILE_KAV_BUILD_CALL_STATEMENT(statement, formals, merge, bindings, instances);
+    return;
   }
+  std::vector<KAV_STATEMENT> inner;
+  KAV_COMPILE_KAV_INNER_STATEMENTS(statement, inner);
   for (auto it = inner.rbegin(); it != inner.rend(); ++it) pending.push_back({*it, false});
 }
 

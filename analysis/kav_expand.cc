@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/kav_bind_helpers.h"
 #include "model/kav_config.h"
 #include "model/kav_errors.h"
 #include "model/kav_naming.h"
@@ -210,59 +211,17 @@ KAV_INSTANCE_LIST instance_scope::instance_list() {
 void KAV_COMPILE_KAV_EXPAND_BASIC_STATEMENT(KAV_BASIC_STATEMENT statement, instance_scope& scope,
                                             std::vector<KAV_STATEMENT>& pending) {
   ostrel_frame frame(__func__);
+  if (tag_of(statement) == KAV_BASIC_CALL_STATEMENT_TAG) {
+    KAV_INSTANCE_IDENTIFIER old = statement->BASIC_CALL_STATEMENT.instance;
+    KAV_IDENTIFIER name =
+        scope.name_reference(old->name, statement->BASIC_CALL_STATEMENT.const_arguments);
+    KAV_BASIC_CALL_STATEMENT_ASSIGN_1(
+        statement, KAV_ADT_INSTANCE_IDENTIFIER(name, old->No, old->Def_No, old->var_no, kFalse));
+    return;
+  }
   // Inner statements are pushed last first, so the first is visited next.
   std::vector<KAV_STATEMENT> inner;
-  switch (tag_of(statement)) {
-    case KAV_BASIC_NIL_STATEMENT_TAG:
-    case KAV_BASIC_ASSIGN_STATEMENT_TAG:
-    case KAV_BASIC_FIELD_STATEMENT_TAG:
-    case KAV_BASIC_ARRAY_STATEMENT_TAG:
-    case KAV_BASIC_ANY_STATEMENT_TAG:
-    case KAV_ACT_SIGNAL_STATEMENT_TAG:
-      return;
-    case KAV_BASIC_IF_STATEMENT_TAG: {
-      inner.push_back(statement->BASIC_IF_STATEMENT.statement);
-      for (KAV_ELSIF_STATEMENT_LIST it = statement->BASIC_IF_STATEMENT.elsif_branches;
-           tag_of(it) == KAV_ELSIF_STATEMENT_LIST_TAG; it = it->ELSIF_STATEMENT_LIST.rest) {
-        inner.push_back(it->ELSIF_STATEMENT_LIST.statement);
-      }
-      KAV_ELSE_STATEMENT otherwise = statement->BASIC_IF_STATEMENT.else_branch;
-      if (tag_of(otherwise) == KAV_ELSE_STATEMENT_TAG) {
-        inner.push_back(otherwise->ELSE_STATEMENT.statement);
-      }
-      break;
-    }
-    case KAV_BASIC_WHILE_STATEMENT_TAG:
-      inner.push_back(statement->BASIC_WHILE_STATEMENT.statement);
-      break;
-    case KAV_BASIC_FOR_STATEMENT_TAG:
-      inner.push_back(statement->BASIC_FOR_STATEMENT.init_statement);
-      inner.push_back(statement->BASIC_FOR_STATEMENT.step_statement);
-      inner.push_back(statement->BASIC_FOR_STATEMENT.body_statement);
-      break;
-    case KAV_BASIC_CASE_STATEMENT_TAG:
-      for (KAV_CASE_ITEM_LIST it = statement->BASIC_CASE_STATEMENT.items;
-           tag_of(it) == KAV_CASE_ITEM_LIST_TAG; it = it->CASE_ITEM_LIST.tail) {
-        inner.push_back(it->CASE_ITEM_LIST.head->statement);
-      }
-      break;
-    case KAV_BASIC_SELECT_STATEMENT_TAG:
-      for (KAV_SELECT_ITEM_LIST it = statement->BASIC_SELECT_STATEMENT.select_items;
-           tag_of(it) == KAV_SELECT_ITEM_LIST_TAG; it = it->SELECT_ITEM_LIST.tail) {
-        inner.push_back(it->SELECT_ITEM_LIST.head);
-      }
-      break;
-    case KAV_BASIC_CALL_STATEMENT_TAG: {
-      KAV_INSTANCE_IDENTIFIER old = statement->BASIC_CALL_STATEMENT.instance;
-      KAV_IDENTIFIER name =
-          scope.name_reference(old->name, statement->BASIC_CALL_STATEMENT.const_arguments);
-      KAV_BASIC_CALL_STATEMENT_ASSIGN_1(
-          statement, KAV_ADT_INSTANCE_IDENTIFIER(name, old->No, old->Def_No, old->var_no, kFalse));
-      return;
-    }
-    default:
-      unexpected_code_reached();
-  }
+  KAV_COMPILE_KAV_INNER_STATEMENTS(statement, inner);
   pending.insert(pending.end(), inner.rbegin(), inner.rend());
 }
 

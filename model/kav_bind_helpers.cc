@@ -1098,3 +1098,53 @@ void KAV_COMPILE_KAV_FIND_DEF_CST_LIST_SYS(ADT_NAT no, KAV_CONST_ARGUMENTS argum
   KAV_COMPILE_KAV_FIND_DEF_CST_LIST_SYS_ARGUMENT_LIST(arguments->CONST_ARGUMENTS.arguments, no,
                                                       constants, result);
 }
+
+void KAV_COMPILE_KAV_INNER_STATEMENTS(KAV_BASIC_STATEMENT statement,
+                                      std::vector<KAV_STATEMENT>& inner) {
+  ostrel_frame frame(__func__);
+  if (statement == nullptr) unexpected_code_reached();
+  switch (statement->tag) {
+    case KAV_BASIC_NIL_STATEMENT_TAG:
+    case KAV_BASIC_ASSIGN_STATEMENT_TAG:
+    case KAV_BASIC_FIELD_STATEMENT_TAG:
+    case KAV_BASIC_ARRAY_STATEMENT_TAG:
+    case KAV_BASIC_ANY_STATEMENT_TAG:
+    case KAV_ACT_SIGNAL_STATEMENT_TAG:
+    case KAV_BASIC_CALL_STATEMENT_TAG:
+      return;
+    case KAV_BASIC_IF_STATEMENT_TAG: {
+      inner.push_back(statement->BASIC_IF_STATEMENT.statement);
+      for (KAV_ELSIF_STATEMENT_LIST it = statement->BASIC_IF_STATEMENT.elsif_branches;
+           KAV_LIST_IS_CONS(it); it = it->ELSIF_STATEMENT_LIST.rest) {
+        inner.push_back(it->ELSIF_STATEMENT_LIST.statement);
+      }
+      KAV_ELSE_STATEMENT otherwise = statement->BASIC_IF_STATEMENT.else_branch;
+      if (otherwise == nullptr) unexpected_code_reached();
+      if (otherwise->tag == KAV_ELSE_STATEMENT_TAG) {
+        inner.push_back(otherwise->ELSE_STATEMENT.statement);
+      }
+      return;
+    }
+    case KAV_BASIC_WHILE_STATEMENT_TAG:
+      inner.push_back(statement->BASIC_WHILE_STATEMENT.statement);
+      return;
+    case KAV_BASIC_FOR_STATEMENT_TAG:
+      inner.push_back(statement->BASIC_FOR_STATEMENT.init_statement);
+      inner.push_back(statement->BASIC_FOR_STATEMENT.step_statement);
+      inner.push_back(statement->BASIC_FOR_STATEMENT.body_statement);
+      return;
+    case KAV_BASIC_CASE_STATEMENT_TAG:
+      for (KAV_CASE_ITEM_LIST it = statement->BASIC_CASE_STATEMENT.items; KAV_LIST_IS_CONS(it);
+           it = it->CASE_ITEM_LIST.tail) {
+        inner.push_back(it->CASE_ITEM_LIST.head->statement);
+      }
+      return;
+    case KAV_BASIC_SELECT_STATEMENT_TAG:
+      for (KAV_SELECT_ITEM_LIST it = statement->BASIC_SELECT_STATEMENT.select_items;
+           KAV_LIST_IS_CONS(it); it = it->SELECT_ITEM_LIST.tail) {
+        inner.push_back(it->SELECT_ITEM_LIST.head);
+      }
+      return;
+  }
+  unexpected_code_reached();
+}

@@ -3,6 +3,8 @@
 // memory and constant copies); an in/out list parameter receives a new list.
 #pragma once
 
+#include <vector>
+
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
@@ -202,3 +204,10 @@ void KAV_COMPILE_KAV_FIND_DEF_CST_LIST_SYS_ARGUMENT_LIST(KAV_ARGUMENT_LIST argum
                                                          KAV_CST_LIST& result);
 void KAV_COMPILE_KAV_FIND_DEF_CST_LIST_SYS(ADT_NAT no, KAV_CONST_ARGUMENTS arguments,
                                            KAV_CST_LIST constants, KAV_CST_LIST& result);
+
+/// Appends the statements nested directly in a basic statement to `inner`, in
+/// source order (then, elsif and else branches; loop body; for init, step and
+/// body; case items; select branches); statements without nested statements
+/// (call statements included) append nothing.
+void KAV_COMPILE_KAV_INNER_STATEMENTS(KAV_BASIC_STATEMENT statement,
+                                      std::vector<KAV_STATEMENT>& inner);

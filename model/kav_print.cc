@@ -727,11 +727,11 @@ void print_block_instance(Printer& out, KAV_COM_BLOCK_INSTANCE instance) {
   }
 }
 
-void print_env_spec(Printer& out, KAV_ENV_SPEC spec) {
+void print_environment_part(Printer& out, KAV_ENV_SPEC environments) {
   ostrel_frame frame(__func__);
-  if (spec->tag != KAV_ENV_SPEC_TAG) return;
+  if (environments->tag != KAV_ENV_SPEC_TAG) return;
   instance_list_head(out, "environment list");
-  out.push(Kind::kEnvInstanceList, spec->ENV_SPEC.instances);
+  out.push(Kind::kEnvInstanceList, environments->ENV_SPEC.instances);
   out.new_line();
 }
 
@@ -751,11 +751,11 @@ void print_env_instance(Printer& out, KAV_ENV_INSTANCE instance) {
   in_out_arguments(out, instance->arguments);
 }
 
-void print_medium_spec(Printer& out, KAV_MEDIUM_SPEC spec) {
+void print_medium_part(Printer& out, KAV_MEDIUM_SPEC media) {
   ostrel_frame frame(__func__);
-  if (spec->tag != KAV_MEDIUM_SPEC_TAG) return;
+  if (media->tag != KAV_MEDIUM_SPEC_TAG) return;
   instance_list_head(out, "medium list");
-  out.push(Kind::kMediumInstanceList, spec->MEDIUM_SPEC.instances);
+  out.push(Kind::kMediumInstanceList, media->MEDIUM_SPEC.instances);
   out.new_line();
 }
 
@@ -1519,7 +1519,7 @@ void Printer::step(const Piece& piece) {
       print_block_instance(out, as<KAV_COM_BLOCK_INSTANCE_node>(piece));
       break;
     case Kind::kEnvSpec:
-      print_env_spec(out, as<KAV_ENV_SPEC_node>(piece));
+      print_environment_part(out, as<KAV_ENV_SPEC_node>(piece));
       break;
     case Kind::kEnvInstanceList:
       print_env_instance_list(out, as<KAV_ENV_INSTANCE_LIST_node>(piece));
@@ -1528,7 +1528,7 @@ void Printer::step(const Piece& piece) {
       print_env_instance(out, as<KAV_ENV_INSTANCE_node>(piece));
       break;
     case Kind::kMediumSpec:
-      print_medium_spec(out, as<KAV_MEDIUM_SPEC_node>(piece));
+      print_medium_part(out, as<KAV_MEDIUM_SPEC_node>(piece));
       break;
     case Kind::kMediumInstanceList:
       print_medium_instance_list(out, as<KAV_MEDIUM_INSTANCE_LIST_node>(piece));
