@@ -296,7 +296,7 @@ class Simulation {
 
   long base_state(long d) const {
     if (d == top_depth_) return top_state_;
-    long s = hs_parse_stack[d].state;
+    long s = hs_parse_states[d];
     return s == 0 ? p(W::kInitialState) : s;  // the bottom element stands for the initial state
   }
 
@@ -680,7 +680,7 @@ bool recover_globally(Window& window, const std::vector<long>& expected) {
     }
     if (!in_counted_set(tables->key_terminals, k.code)) continue;
     for (long d = hs_parse_top; d > hs_parse_bottom; --d) {
-      long state = d == hs_parse_top ? hs_recovery_state : hs_parse_stack[d].state;
+      long state = d == hs_parse_top ? hs_recovery_state : hs_parse_states[d];
       if (hs_parse_terminal_code(state, k.code) == 0) continue;
       Simulation sim(d, state);
       bool fits = true;

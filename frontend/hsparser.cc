@@ -4,6 +4,7 @@
 #include "frontend/hsparser.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "frontend/hssrc_mngr.h"
 
 HsParseElement* hs_parse_stack = nullptr;
+int16_t* hs_parse_states = nullptr;
 long hs_parse_top = 0;
 long hs_parse_popped = 0;
 long hs_parse_rule = 0;
@@ -106,6 +108,8 @@ void ensure_capacity(long index) {
   size_t elements = static_cast<size_t>(capacity) + 1;
   hs_parse_stack = static_cast<HsParseElement*>(
       hs_mem_resize(hs_parse_stack, elements * sizeof(HsParseElement)));
+  hs_parse_states =
+      static_cast<int16_t*>(hs_mem_resize(hs_parse_states, elements * sizeof(int16_t)));
   state_stack = static_cast<int16_t*>(hs_mem_resize(state_stack, elements * sizeof(int16_t)));
   stack_capacity = capacity;
 }
@@ -132,6 +136,18 @@ HsToken& token(long n) {
   return *t;
 }
 
+HsStackedPosition stacked(const HsSourcePosition& position) {
+  return HsStackedPosition{position.file, static_cast<uint32_t>(position.line),
+                           static_cast<uint32_t>(position.column)};
+}
+
+HsStackedToken stacked(const HsToken& token) {
+  // String ids count the distinct texts of the input, far below 2^31.
+  if (token.string_id > INT32_MAX) hstrap("hsparser", "stack token");
+  return HsStackedToken{stacked(token.position), static_cast<int32_t>(token.string_id),
+                        static_cast<int16_t>(token.code)};
+}
+
 long lookup(const HsRow* rows, long state, long symbol) {
   const HsRow& row = rows[state];
   if (row.base <= p(W::kLargestCode))
@@ -155,7 +171,7 @@ void written(long element) {
 void push_element_state(long state) {
   ++hs_parse_top;
   ensure_capacity(hs_parse_top);
-  hs_parse_stack[hs_parse_top].state = state;
+  hs_parse_states[hs_parse_top] = static_cast<int16_t>(state);
   written(hs_parse_top);
 }
 
@@ -168,7 +184,7 @@ void reduce(long e, bool plain) {
   if (plain) {
     if (entry.popped == 0) {
       // An empty rule: the left-hand side takes the look-ahead's position.
-      hs_parse_stack[hs_parse_top].token.position = token(hs_next_token_to_stack).position;
+      hs_parse_stack[hs_parse_top].token.position = stacked(token(hs_next_token_to_stack).position);
     }
     hs_parse_popped = entry.popped - 1;
     --hs_parse_top;
@@ -197,8 +213,7 @@ void execute(int which) {
   for (long i = lists[which].base + 1; i <= lists[which].count; ++i) {
     long c = lists[which].codes[i];
     if (c > 0) {
-      HsParseElement& element = hs_parse_stack[hs_parse_top];
-      element.token = token(hs_next_token_to_stack);
+      hs_parse_stack[hs_parse_top].token = stacked(token(hs_next_token_to_stack));
       ++hs_next_token_to_stack;
       if (c > p(W::kShiftOffset)) {
         push_element_state(c - p(W::kShiftOffset));
@@ -315,7 +330,7 @@ long run() {
       // The state stack is rebuilt from the parse stack; only the elements
       // written since the last rebuild can differ.
       for (long i = std::max(sync_from, hs_parse_bottom + 1); i <= hs_parse_top; ++i) {
-        state_stack[i] = static_cast<int16_t>(hs_parse_stack[i].state);
+        state_stack[i] = hs_parse_states[i];
       }
       sync_from = hs_parse_top + 1;
       depth = hs_parse_top;
@@ -376,7 +391,7 @@ long parse() {
   hs_parse_top = hs_parse_bottom;
   depth = hs_parse_bottom;
   state_stack[depth] = 0;
-  hs_parse_stack[hs_parse_top].state = 0;
+  hs_parse_states[hs_parse_top] = 0;
   sync_from = hs_parse_bottom + 1;
   written(hs_parse_bottom);
 
@@ -410,6 +425,7 @@ void begin() {
     size_t elements = static_cast<size_t>(stack_capacity) + 1;
     hs_parse_stack =
         static_cast<HsParseElement*>(hs_mem_get_zeroed(elements, sizeof(HsParseElement)));
+    hs_parse_states = static_cast<int16_t*>(hs_mem_get_zeroed(elements, sizeof(int16_t)));
     state_stack = static_cast<int16_t*>(hs_mem_get_zeroed(elements, sizeof(int16_t)));
     list_capacity = kInitialListCapacity;
     for (ActionList& list : lists) {
@@ -433,6 +449,7 @@ void begin() {
 void end() {
   if (hs_parse_stack == nullptr) return;
   hs_mem_release(hs_parse_stack);
+  hs_mem_release(hs_parse_states);
   hs_mem_release(state_stack);
   for (ActionList& list : lists) {
     hs_mem_release(list.codes);
@@ -441,6 +458,7 @@ void end() {
   error_runs.clear();
   error_runs.shrink_to_fit();
   hs_parse_stack = nullptr;
+  hs_parse_states = nullptr;
   state_stack = nullptr;
   stack_capacity = list_capacity = 0;
 }

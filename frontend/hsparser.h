@@ -10,16 +10,35 @@
 #include "frontend/hsparser_tables.h"
 #include "frontend/hstoken_mngr.h"
 
-/// One element of the parse stack: the symbol shifted from the state reached
-/// at that depth (a token, or after a reduction the left-hand side, whose code
-/// word is then 0, or -1 after a parser action) and that state.
-struct HsParseElement {
-  HsToken token;
-  long state;
+/// Where a stacked symbol starts. Lines and columns are kept in 32 bits: the
+/// tree keeps lines in 32 bits too.
+struct HsStackedPosition {
+  const char* file;
+  uint32_t line;
+  uint32_t column;
 };
 
-/// The parse stack, elements 0..hs_parse_stack_size(); reallocated when it grows.
+/// What the parse stack keeps of the symbol shifted at one depth: the token's
+/// code, or after a reduction the left-hand side's code word (0, or -1 after
+/// a parser action), its text and its position. A third of a token's size,
+/// since long right-recursive lists stack millions of them.
+struct HsStackedToken {
+  HsStackedPosition position;
+  int32_t string_id;
+  int16_t code;
+};
+
+/// One element of the parse stack; the state reached at that depth is in
+/// hs_parse_states at the same index.
+struct HsParseElement {
+  HsStackedToken token;
+};
+static_assert(sizeof(HsParseElement) == 24, "a parse-stack element is three words");
+
+/// The parse stack and its states, elements 0..hs_parse_stack_size();
+/// reallocated when they grow.
 extern HsParseElement* hs_parse_stack;
+extern int16_t* hs_parse_states;
 
 /// Words shared with the semantic actions. During a reduction the right-hand
 /// side is in elements hs_parse_top - hs_parse_popped .. hs_parse_top and the

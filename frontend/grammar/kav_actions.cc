@@ -77,13 +77,13 @@ ADT_STRING copy(const char* text) {
   return result;
 }
 
-const char* token_text(const HsToken& token) {
+const char* token_text(const HsStackedToken& token) {
   return token.string_id > 0 ? hs_string_text(token.string_id) : "";
 }
-const char* token_file(const HsToken& token) {
+const char* token_file(const HsStackedToken& token) {
   return token.position.file != nullptr ? token.position.file : "";
 }
-ADT_NAT token_line(const HsToken& token) {
+ADT_NAT token_line(const HsStackedToken& token) {
   return static_cast<ADT_NAT>(token.position.line);
 }
 
@@ -92,7 +92,7 @@ KAV_TYPE_VAR blank() {
   return KAV_ADT_VAR(copy(""), KAV_ADT_BASIC_TYPE_BOOL(), KAV_ADT_NIL_OPT_INITIALIZATION());
 }
 
-void* build(long rule, const HsToken& last) {
+void* build(long rule, const HsStackedToken& last) {
   switch (rule) {
     // Modules and definitions.
     case 1: {

@@ -180,7 +180,7 @@ std::string program_name;
 long watch(long rule) {
   largest_capacity = std::max(largest_capacity, hs_parse_stack_size());
   if (rule == 1) {
-    const HsToken& name = hs_parse_stack[hs_parse_top - hs_parse_popped + 1].token;
+    const HsStackedToken& name = hs_parse_stack[hs_parse_top - hs_parse_popped + 1].token;
     program_name = hs_string_text(name.string_id);
   }
   return 0;
