@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <vector>
 
 #include "frontend/hestor.h"
@@ -71,7 +70,14 @@ struct ErrorRun {
   long terminal;
 };
 std::vector<std::vector<ErrorRun>> error_runs;  // by the element below the goto state
-std::vector<std::pair<long, long>> run_path;    // (element, goto state) met on this look-ahead
+// One level met on this look-ahead: the element and the goto state above it.
+// Half a pair of words, since a look-ahead that closes a long list meets every
+// level; no parse stack reaches 2^31 elements.
+struct RunStep {
+  int32_t element;
+  int32_t state;
+};
+std::vector<RunStep> run_path;
 bool run_path_usable = true;  // no predicate or non-deterministic entry on this look-ahead
 bool all_states_recorded = false;
 
@@ -90,10 +96,10 @@ bool known_error_run(long element, long state, long terminal) {
 
 void remember_error_run(long terminal) {
   if (!run_path_usable) return;
-  for (const auto& [element, state] : run_path) {
-    if (element >= static_cast<long>(error_runs.size()))
-      error_runs.resize(static_cast<size_t>(element) + 1);
-    error_runs[static_cast<size_t>(element)].push_back(ErrorRun{state, terminal});
+  for (const RunStep& step : run_path) {
+    if (step.element >= static_cast<long>(error_runs.size()))
+      error_runs.resize(static_cast<size_t>(step.element) + 1);
+    error_runs[static_cast<size_t>(step.element)].push_back(ErrorRun{step.state, terminal});
   }
 }
 
@@ -266,7 +272,7 @@ bool error_run_ahead(long below, long above, long terminal) {
       below >= lists[1].lowest_write)
     return false;
   if (known_error_run(below, above, terminal)) return true;
-  run_path.emplace_back(below, above);
+  run_path.push_back(RunStep{static_cast<int32_t>(below), static_cast<int32_t>(above)});
   return false;
 }
 
@@ -457,6 +463,8 @@ void end() {
   }
   error_runs.clear();
   error_runs.shrink_to_fit();
+  run_path.clear();
+  run_path.shrink_to_fit();
   hs_parse_stack = nullptr;
   hs_parse_states = nullptr;
   state_stack = nullptr;
