@@ -16,6 +16,7 @@
 #include "frontend/hssrc_mngr.h"
 
 HsParseElement* hs_parse_stack = nullptr;
+long hs_parse_capacity = 0;  // all stacks hold elements 0..hs_parse_capacity
 int16_t* hs_parse_states = nullptr;
 long hs_parse_top = 0;
 long hs_parse_popped = 0;
@@ -40,8 +41,7 @@ const HsGrammarTables* grammar = nullptr;
 HsParserTables block = {};  // the parser block copied at open
 
 int16_t* state_stack = nullptr;
-long stack_capacity = 0;  // both stacks hold elements 0..stack_capacity
-long depth = 0;           // the state stack's top
+long depth = 0;  // the state stack's top
 // The lowest element of either stack written since the state stack was last
 // rebuilt from the parse stack: the elements below it still agree.
 long sync_from = 0;
@@ -108,8 +108,8 @@ long p(W word) {
 }
 
 void ensure_capacity(long index) {
-  if (index <= stack_capacity) return;
-  long capacity = stack_capacity;
+  if (index <= hs_parse_capacity) return;
+  long capacity = hs_parse_capacity;
   while (index > capacity) capacity *= 2;
   size_t elements = static_cast<size_t>(capacity) + 1;
   hs_parse_stack = static_cast<HsParseElement*>(
@@ -117,7 +117,7 @@ void ensure_capacity(long index) {
   hs_parse_states =
       static_cast<int16_t*>(hs_mem_resize(hs_parse_states, elements * sizeof(int16_t)));
   state_stack = static_cast<int16_t*>(hs_mem_resize(state_stack, elements * sizeof(int16_t)));
-  stack_capacity = capacity;
+  hs_parse_capacity = capacity;
 }
 
 void append(ActionList& list, long code) {
@@ -167,6 +167,35 @@ long lookup(const HsRow* rows, long state, long symbol) {
   }
   return row.default_code;
 }
+
+// The parse loop's look-ups go through full tables, state by symbol, each
+// entry filled from the compressed rows the first time it is asked for: once
+// the working set is known a look-up is one load.
+constexpr int32_t kNotLookedUp = INT32_MIN;
+struct LookupCache {
+  const HsRow* rows = nullptr;
+  long states = 0;   // rows 0 .. states - 1
+  long symbols = 0;  // symbols 0 .. symbols - 1
+  std::vector<int32_t> codes;
+
+  void reset(const HsRow* table_rows, long state_count, long symbol_count) {
+    rows = table_rows;
+    states = state_count;
+    symbols = symbol_count;
+    codes.assign(static_cast<size_t>(states * symbols), kNotLookedUp);
+  }
+  long code(long state, long symbol) {
+    // One unsigned comparison each also sends negative values to the rows.
+    if (static_cast<unsigned long>(state) >= static_cast<unsigned long>(states) ||
+        static_cast<unsigned long>(symbol) >= static_cast<unsigned long>(symbols))
+      return lookup(rows, state, symbol);
+    int32_t& entry = codes[static_cast<size_t>(state * symbols + symbol)];
+    if (entry == kNotLookedUp) entry = static_cast<int32_t>(lookup(rows, state, symbol));
+    return entry;
+  }
+};
+LookupCache terminal_codes;
+LookupCache nonterminal_codes;
 
 void written(long element) {
   if (element < sync_from) sync_from = element;
@@ -242,8 +271,7 @@ void execute(int which) {
 
 // A non-deterministic code is resolved by looking further ahead through the
 // pseudo-states it names; a failed resolution goes to the recovery.
-long resolve(long code) {
-  if (code >= -p(W::kLargestCode)) return code;
+long resolve_nondeterministic(long code) {
   run_path_usable = false;
   long k = hs_current_token;
   long pseudo_state = 0;
@@ -262,25 +290,35 @@ long resolve(long code) {
   return code;
 }
 
+// Most codes are deterministic and go on as they are.
+inline long resolve(long code) {
+  return code >= -p(W::kLargestCode) ? code : resolve_nondeterministic(code);
+}
+
+// The part of error_run_ahead past its cheap tests.
+bool note_error_run(long below, long above, long terminal) {
+  if (known_error_run(below, above, terminal)) return true;
+  run_path.push_back(RunStep{static_cast<int32_t>(below), static_cast<int32_t>(above)});
+  return false;
+}
+
 // True when the configuration of the state stack's elements up to `below`
 // and `above` (a goto state, or minus a goto-reduce entry) is known to end in
 // an error on `terminal`; otherwise notes it on this look-ahead's path. Below
 // both lists' writes the state stack holds the parse stack's states, so what
 // follows depends on them alone.
-bool error_run_ahead(long below, long above, long terminal) {
+inline bool error_run_ahead(long below, long above, long terminal) {
   if (!all_states_recorded || below >= hs_parse_top || below >= lists[0].lowest_write ||
       below >= lists[1].lowest_write)
     return false;
-  if (known_error_run(below, above, terminal)) return true;
-  run_path.push_back(RunStep{static_cast<int32_t>(below), static_cast<int32_t>(above)});
-  return false;
+  return note_error_run(below, above, terminal);
 }
 
 // The parse loop from the initial state; 1 on acceptance, 0 otherwise.
 long run() {
   long terminal = token(hs_current_token).code;
   lists[current].start = p(W::kInitialState);
-  long code = resolve(lookup(block.terminal_rows, p(W::kInitialState), terminal));
+  long code = resolve(terminal_codes.code(p(W::kInitialState), terminal));
   shift_flag = false;
   for (;;) {
     append(lists[current], code);
@@ -308,11 +346,11 @@ long run() {
         shift_flag = false;
         lists[1 - current].start = s;
         current = 1 - current;
-        code = lookup(block.terminal_rows, s, terminal);
+        code = terminal_codes.code(s, terminal);
       } else if (error_run_ahead(depth - 1, s, terminal)) {
         code = 0;
       } else {
-        code = lookup(block.terminal_rows, s, terminal);
+        code = terminal_codes.code(s, terminal);
       }
     } else if (predicate) {
       run_path_usable = false;
@@ -347,7 +385,7 @@ long run() {
       }
       lists[current].start = hs_recovery_state;
       run_path_usable = true;
-      code = lookup(block.terminal_rows, hs_recovery_state, terminal);
+      code = terminal_codes.code(hs_recovery_state, terminal);
       shift_flag = false;
     } else {
       const HsReduction& entry = block.reductions[code];
@@ -365,7 +403,7 @@ long run() {
       depth -= entry.popped;
       code = entry.goto_code;
       if (code > p(W::kLargestCode))
-        code = lookup(block.nonterminal_rows, state_stack[depth], code - p(W::kLargestCode));
+        code = nonterminal_codes.code(state_stack[depth], code - p(W::kLargestCode));
     }
     code = resolve(code);
   }
@@ -427,8 +465,8 @@ long parse() {
 
 void begin() {
   if (hs_parse_stack == nullptr) {
-    stack_capacity = kInitialStackCapacity;
-    size_t elements = static_cast<size_t>(stack_capacity) + 1;
+    hs_parse_capacity = kInitialStackCapacity;
+    size_t elements = static_cast<size_t>(hs_parse_capacity) + 1;
     hs_parse_stack =
         static_cast<HsParseElement*>(hs_mem_get_zeroed(elements, sizeof(HsParseElement)));
     hs_parse_states = static_cast<int16_t*>(hs_mem_get_zeroed(elements, sizeof(int16_t)));
@@ -468,7 +506,7 @@ void end() {
   hs_parse_stack = nullptr;
   hs_parse_states = nullptr;
   state_stack = nullptr;
-  stack_capacity = list_capacity = 0;
+  hs_parse_capacity = list_capacity = 0;
 }
 
 }  // namespace
@@ -482,6 +520,12 @@ long hsparser(long code, const HsGrammarTables* tables) {
       hscheckmagic(tables->magic, HS_TABLES_MAGIC, "PARSER");
       grammar = tables;
       block = *tables->parser_tables;
+      // Terminal rows exist for every state; the nonterminal cache is only
+      // asked for states that have a row.
+      terminal_codes.reset(block.terminal_rows, p(W::kLargestCode) - p(W::kShiftOffset) + 1,
+                           p(W::kEndOfFile) + 1);
+      nonterminal_codes.reset(block.nonterminal_rows, p(W::kLargestCode) - p(W::kShiftOffset) + 1,
+                              p(W::kNonterminals) + 1);
       // States above P4 are not kept on the state stack.
       all_states_recorded = p(W::kLastRecordedState) >= p(W::kLargestCode) - p(W::kShiftOffset);
       hstoken_mngr(HS_PHASE_OPEN, 2);
@@ -516,10 +560,6 @@ long hsparser(long code, const HsGrammarTables* tables) {
   }
 }
 
-long hs_parse_stack_size() {
-  return stack_capacity;
-}
-
 long hs_parse_from(long first, const HsParseControl& control) {
   long saved_current = hs_current_token;
   long saved_next = hs_next_token_to_stack;
@@ -544,11 +584,11 @@ const HsParserTables& hs_parser_tables() {
 }
 
 long hs_parse_terminal_code(long state, long terminal) {
-  return lookup(block.terminal_rows, state, terminal);
+  return terminal_codes.code(state, terminal);
 }
 
 long hs_parse_nonterminal_code(long state, long nonterminal) {
-  return lookup(block.nonterminal_rows, state, nonterminal);
+  return nonterminal_codes.code(state, nonterminal);
 }
 
 long hs_parse_predicate(long entry, long token_index) {

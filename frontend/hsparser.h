@@ -78,8 +78,12 @@ extern HsParseControl hs_parse_control;
 /// reported as out of date and ends the process with status 1.
 long hsparser(long code, const HsGrammarTables* tables);
 
-/// The current capacity of the parse stack (its elements are 0..capacity).
-long hs_parse_stack_size();
+/// The current capacity of the parse stack (its elements are 0..capacity);
+/// read at every reduction by the semantic actions.
+extern long hs_parse_capacity;
+inline long hs_parse_stack_size() {
+  return hs_parse_capacity;
+}
 
 /// Sub-parse: parses from token `first` with the given control switches, then
 /// restores the token indexes and the control switches. Returns as -5.
