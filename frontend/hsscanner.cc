@@ -271,7 +271,7 @@ bool perform(const HsScanActionRecord& r, long* cls) {
 // Step 2: a token starts at the current character.
 long start_token() {
   S.length = 0;
-  S.token.mark = {hs_source.position, -1, hs_source.previous};
+  unset_mark();  // an unset mark's position and previous character are never read
   S.token.position = hs_source.position;
   S.token.previous = hs_source.previous;
   S.token.state = 1;

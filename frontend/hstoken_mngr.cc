@@ -112,13 +112,16 @@ void hs_token_make_room(long n) {
 
 void hs_token_append(const HsToken& token) {
   long n = hs_last_token + 1;
+  long page = page_of(n);
   // Room has to be made only for a new page, or when pages are due for recycling.
-  if (!stored(n) || hs_oldest_needed_token / HS_TOKEN_PAGE > first_page) {
+  if (pages == nullptr || n < 0 || page < first_page || page >= end_page ||
+      hs_oldest_needed_token / HS_TOKEN_PAGE > first_page) {
     hs_token_make_room(n);
     if (!stored(n)) hstrap("hstoken_mngr", "append");
+    page = page_of(n);
   }
   hs_last_token = n;
-  slot(n) = token;
+  pages[page - first_page][static_cast<unsigned long>(n) % HS_TOKEN_PAGE] = token;
 }
 
 HsToken* hs_token_get_scanning(long n) {
