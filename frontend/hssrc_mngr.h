@@ -29,7 +29,7 @@ struct HsSourceState {
   long buffered;                ///< 1 while the current character comes from the buffer
   const char* text;             ///< the text read when there is no stream
   // Bytes not yet read: the rest of the text, or of the block last read from
-  // the stream. Characters are taken from here one at a time.
+  // the stream (the scanner takes runs of one class from here at once).
   const unsigned char* next_byte;
   const unsigned char* end_byte;
   unsigned char* block;  ///< the read block of the stream, allocated at the first read
