@@ -8,6 +8,8 @@
 #include "frontend/hsmem_mngr.h"
 #include "frontend/hsutil.h"
 
+HsGrowString* hs_comment_area = nullptr;
+
 namespace {
 
 HsGrowString** areas = nullptr;
@@ -23,17 +25,19 @@ void hscomment_mngr(long code, long size) {
     list_capacity = 1;
     current = 0;
     areas[0] = hs_gstr_alloc(size);
+    hs_comment_area = areas[0];
   } else if (code == HS_PHASE_CLOSE) {
     if (areas == nullptr) return;
     for (long i = 0; i <= current; ++i) hs_gstr_free(areas[i]);
     hs_mem_release(areas);
     areas = nullptr;
+    hs_comment_area = nullptr;
     list_capacity = 0;
     current = 0;
   }
 }
 
-char* hs_comment_space(long n) {
+char* hs_comment_space_in_next_area(long n) {
   if (n < 0) n = 0;
   HsGrowString* area = areas[current];
   if (area->limit - area->end <= n) {
@@ -45,6 +49,7 @@ char* hs_comment_space(long n) {
           hs_mem_resize(areas, sizeof(HsGrowString*) * static_cast<size_t>(list_capacity)));
     }
     area = areas[current] = hs_gstr_alloc(std::max(2 * previous_size, n + 1));
+    hs_comment_area = area;
   }
   char* room = area->end;
   room[n] = '\0';

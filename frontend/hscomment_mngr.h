@@ -2,7 +2,24 @@
 // attaches to the following token; they live until the store is closed.
 #pragma once
 
+#include "frontend/hsutil.h"
+
 /// -3 open with a first area of `size` bytes, -10 close. Other codes are ignored.
 void hscomment_mngr(long code, long size = 0);
+
+/// The area being filled, read by the inline hs_comment_space below.
+extern HsGrowString* hs_comment_area;
+/// Room for n characters and a NUL in a next area (hs_comment_space when the
+/// current one is full).
+char* hs_comment_space_in_next_area(long n);
+
 /// Room for n characters and a NUL (stored at the end); the caller copies the text in.
-char* hs_comment_space(long n);
+inline char* hs_comment_space(long n) {
+  HsGrowString* area = hs_comment_area;
+  if (n < 0 || area == nullptr || area->limit - area->end <= n)
+    return hs_comment_space_in_next_area(n);
+  char* room = area->end;
+  room[n] = '\0';
+  area->end = room + n + 1;
+  return room;
+}

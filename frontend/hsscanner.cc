@@ -36,6 +36,7 @@ struct Scanner {
   long saved_capacity;
   long unknown_keywords;
   long last_action;  // the last action record run, for commands 5 and 6
+  long newline_class;
 };
 
 Scanner S;
@@ -82,6 +83,46 @@ inline void append(int c) {
 
 inline void terminate_text() {
   S.text[S.length] = '\0';
+}
+
+// A run of one code in row r: takes the bytes after the current character
+// that continue it straight from the source's read block. All but the last
+// are consumed (and kept when the code keeps), the last becomes the current
+// character: the scanner goes on from it exactly as if it had read them one
+// at a time, with the same text, positions and previous character.
+void take_run(const uint16_t* r, uint16_t code) {
+  HsSourceState& s = hs_source;
+  if (s.buffered) return;
+  const unsigned char* p = s.next_byte;
+  const unsigned char* q = p;
+  while (q != s.end_byte && r[S.classes[*q + 128]] == code) ++q;
+  long n = q - p;
+  if (n == 0) return;
+  // Left behind: the current character and the n - 1 bytes before the last.
+  if (code & kKeep) {
+    reserve_text(S.length + n);
+    S.text[S.length] = static_cast<char>(s.current);
+    std::memcpy(S.text + S.length + 1, p, static_cast<size_t>(n - 1));
+    S.length += n;
+  }
+  if (r[S.newline_class] == code) {
+    int c = s.current;
+    for (long i = 0;; ++i) {
+      if (c == '\n') {
+        ++s.position.line;
+        s.position.column = 1;
+      } else {
+        ++s.position.column;
+      }
+      if (i == n - 1) break;
+      c = p[i];
+    }
+  } else {
+    s.position.column += static_cast<unsigned long>(n);
+  }
+  s.previous = n >= 2 ? static_cast<int16_t>(p[n - 2]) : s.current;
+  s.current = p[n - 1];
+  s.next_byte = q;
 }
 
 bool counter_valid(long n) {
@@ -230,7 +271,7 @@ bool perform(const HsScanActionRecord& r, long* cls) {
 // Step 2: a token starts at the current character.
 long start_token() {
   S.length = 0;
-  S.token.mark = {hs_source.position, -1, hs_source.previous};
+  unset_mark();  // an unset mark's position and previous character are never read
   S.token.position = hs_source.position;
   S.token.previous = hs_source.previous;
   S.token.state = 1;
@@ -279,6 +320,11 @@ void open(const HsGrammarTables* tables) {
   S.t = tables->scanner_tables;
   std::memcpy(S.classes, S.t->class_table, sizeof S.classes);
   S.classes[-1 + 128] = 2;
+  // Every class is then one of the rows' columns, so the scan loop indexes
+  // rows without a test; a class outside them reads as class 1.
+  for (unsigned char& c : S.classes)
+    if (c < 1 || c > S.t->class_count) c = 1;
+  S.newline_class = S.classes['\n' + 128];
   S.capacity = kFirstTextSize;
   S.text = static_cast<char*>(hs_mem_get(static_cast<size_t>(S.capacity)));
   S.length = 0;
@@ -339,12 +385,13 @@ void hs_scan_token() {
 restart:
   long cls = start_token();
   long state = 1;
+  const uint16_t* r = row(state);  // the row of state; cls is always one of its columns
   S.last_action = 0;
-  uint16_t code = code_for(state, cls);
+  uint16_t code = r[cls];
   for (;;) {
     if (code & kKeep) append(hs_source.current);
     if (code & kRead) {
-      hs_source_next_char();
+      hs_source_next_char_inline();
       cls = class_of(hs_source.current);
     }
     long index = code & hs_scan_code::kIndexMask;
@@ -355,7 +402,7 @@ restart:
             S.t->recovery_entry != nullptr ? S.t->recovery_entry(HS_PHASE_ACTION, state, cls) : 0;
         if (with >= 1 && with <= S.t->class_count) {
           if (!lookahead_state(state)) cls = with;
-          code = code_for(state, with);
+          code = r[with];
           continue;
         }
         S.length = 0;
@@ -363,23 +410,23 @@ restart:
         goto restart;
       }
       case kStay: {
-        uint16_t now = code_for(state, cls);
-        if (now != code) {
-          code = now;
+        if (r[cls] != code) {
+          code = r[cls];
           continue;
         }
         // Runs of one class (layout, words, digits) go without re-dispatch.
-        const uint16_t* r = row(state);
+        take_run(r, code);
         do {
           if (code & kKeep) append(hs_source.current);
-          cls = class_of(hs_source_next_char());
+          cls = class_of(hs_source_next_char_inline());
         } while (r[cls] == code);
         code = r[cls];
         continue;
       }
       case kGo:
         state = index;
-        code = code_for(state, cls);
+        r = row(state);
+        code = r[cls];
         continue;
       case kKeywordEnd:
       case kKeywordEndAction: {
@@ -411,11 +458,13 @@ restart:
       }
       case kLookAhead:
         state = index;
-        code = code_for(state, class_of(hs_source_lookahead_start()));
+        r = row(state);
+        code = r[class_of(hs_source_lookahead_start())];
         continue;
       case kLookAheadNext:
         state = index;
-        code = code_for(state, class_of(hs_source_lookahead_next()));
+        r = row(state);
+        code = r[class_of(hs_source_lookahead_next())];
         continue;
       case kAction: {
         S.last_action = index;

@@ -40,6 +40,29 @@ struct HsKeyword {
   int code;
 };
 
+/// A perfect hash over a keyword table (generated with it): every keyword has
+/// a slot of its own, found from the word's length and its first, middle and
+/// last bytes, so a word needs one comparison at most.
+struct HsKeywordHash {
+  uint32_t seed;          ///< odd multiplier that spreads the keys over the slots
+  int shift;              ///< 32 - log2(number of slots)
+  long min_length;        ///< shortest keyword (at least 1)
+  long max_length;        ///< longest keyword
+  const uint16_t* slots;  ///< per slot: index + 1 of its keyword in the table, 0 when free
+};
+
+/// The key of a word of 1 to 255 bytes: its length and three of its bytes.
+inline uint32_t hs_keyword_key(const char* text, long length) {
+  auto byte = [text](long i) { return static_cast<uint32_t>(static_cast<unsigned char>(text[i])); };
+  return static_cast<uint32_t>(length) << 24 | byte(0) << 16 | byte(length / 2) << 8 |
+         byte(length - 1);
+}
+
+/// The slot of a word whose length lies between the hash's shortest and longest keyword.
+inline uint32_t hs_keyword_slot(const HsKeywordHash& hash, const char* text, long length) {
+  return (hs_keyword_key(text, length) * hash.seed) >> hash.shift;
+}
+
 /// Keyword check: the keyword's terminal code, or 0.
 using HsKeywordCheck = long (*)(const char* text, long length);
 /// Scanner recovery: (phase code, state, class); for -5 a replacement class > 0,

@@ -1,6 +1,7 @@
-// Source manager: reads the current source (a stream or a text in memory) one
-// character at a time, keeps the position of the current character, and serves
-// look-ahead and pushed-back text from a buffer of characters with positions.
+// Source manager: reads the current source (a stream, in large blocks, or a
+// text in memory) one character at a time, keeps the position of the current
+// character, and serves look-ahead and pushed-back text from a buffer of
+// characters with positions.
 #include "frontend/hssrc_mngr.h"
 
 #include <sys/stat.h>
@@ -17,6 +18,8 @@ namespace {
 
 // The first look-ahead buffer; larger or further buffers are allocated.
 constexpr long kStaticSlots = 8;
+// Bytes read from a stream at once.
+constexpr size_t kReadBlock = 64 * 1024;
 int16_t static_chars[kStaticSlots];
 HsSourcePosition static_positions[kStaticSlots];
 bool static_in_use = false;
@@ -31,20 +34,33 @@ void advance(HsSourcePosition& p, int c) {
   }
 }
 
+// Reads the next block of the stream; false at its end. A failed read is
+// fatal, whatever it delivered before: the bytes read before the failure were
+// taken by the earlier blocks.
+bool read_block() {
+  HsSourceState& s = hs_source;
+  if (s.stream == nullptr || s.at_end) return false;
+  if (std::ferror(s.stream)) DRUSEL_FATAL_ERROR("file ``%s'' is unreadable", s.path);
+  if (s.block == nullptr) s.block = static_cast<unsigned char*>(hs_mem_get(kReadBlock));
+  size_t n = std::fread(s.block, 1, kReadBlock, s.stream);
+  if (n == 0) {
+    if (std::ferror(s.stream)) DRUSEL_FATAL_ERROR("file ``%s'' is unreadable", s.path);
+    s.at_end = true;
+    return false;
+  }
+  // A short block ends the stream, unless the read failed: then the next
+  // read reports the failure.
+  if (n < kReadBlock && !std::ferror(s.stream)) s.at_end = true;
+  s.next_byte = s.block;
+  s.end_byte = s.block + n;
+  return true;
+}
+
 // The next character of the stream or the text: 0..255, or -1 at the end.
 int read_raw() {
   HsSourceState& s = hs_source;
-  if (s.stream != nullptr) {
-    int c = std::getc(s.stream);
-    if (c != EOF) return c;
-    if (std::ferror(s.stream)) DRUSEL_FATAL_ERROR("file ``%s'' is unreadable", s.path);
-    return -1;
-  }
-  if (s.text == nullptr) return -1;
-  unsigned char byte = static_cast<unsigned char>(s.text[s.text_index + 1]);
-  if (byte == 0) return -1;
-  ++s.text_index;
-  return byte;
+  if (s.next_byte == s.end_byte && !read_block()) return -1;
+  return *s.next_byte++;
 }
 
 // Reallocates both arrays to `slots` slots, keeping slots 0..top.
@@ -185,14 +201,20 @@ void hssrc_mngr(long code, FILE* stream, const char* name_or_text) {
       s.path = name_or_text != nullptr ? name_or_text : "";
       s.position.file = name_or_text;
     } else {
+      // A text is read up to its NUL, in place.
       s.text = name_or_text != nullptr ? name_or_text : "";
       s.position.file = "<string>";
-      s.text_index = -1;
+      s.next_byte = reinterpret_cast<const unsigned char*>(s.text);
+      s.end_byte = s.next_byte + std::strlen(s.text);
     }
     s.previous = -1;
     s.current = '\n';  // the first read then starts line 1 at column 1
   } else if (code == HS_PHASE_FINAL) {
     release_buffer();
+    HsSourceState& s = hs_source;
+    if (s.block != nullptr) hs_mem_release(s.block);
+    s.block = nullptr;
+    s.next_byte = s.end_byte = nullptr;
   }
 }
 

@@ -28,7 +28,12 @@ struct HsSourceState {
   long lookahead_index;         ///< slot of the last character examined by look-ahead
   long buffered;                ///< 1 while the current character comes from the buffer
   const char* text;             ///< the text read when there is no stream
-  long text_index;              ///< index of the current character in text (-1 before the first)
+  // Bytes not yet read: the rest of the text, or of the block last read from
+  // the stream (the scanner takes runs of one class from here at once).
+  const unsigned char* next_byte;
+  const unsigned char* end_byte;
+  unsigned char* block;  ///< the read block of the stream, allocated at the first read
+  bool at_end;           ///< the stream reached its end: nothing more is read from it
 };
 
 /// The current source.
@@ -44,6 +49,21 @@ void hssrc_mngr(long code, FILE* stream = nullptr, const char* name_or_text = nu
 /// Advances to the next character and returns it. A read error of the stream
 /// is fatal ("file ``%s'' is unreadable", status 1), never taken as its end.
 int hs_source_next_char();
+/// The same, inline for the scanner's loops: the common case (no look-ahead
+/// buffer, a byte left in the block) is taken here, the rest out of line.
+inline int hs_source_next_char_inline() {
+  HsSourceState& s = hs_source;
+  if (s.buffered || s.next_byte == s.end_byte) return hs_source_next_char();
+  s.previous = s.current;
+  if (s.current == '\n') {
+    ++s.position.line;
+    s.position.column = 1;
+  } else {
+    ++s.position.column;
+  }
+  s.current = *s.next_byte++;
+  return s.current;
+}
 /// Begins look-ahead at the current character; returns the character after it.
 int hs_source_lookahead_start();
 /// Returns the character after the last one examined.

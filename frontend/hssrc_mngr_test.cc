@@ -279,6 +279,56 @@ TEST(SourceFile, ReadErrorIsFatalNotTheEnd) {
       ::testing::ExitedWithCode(1), "^read ab\n$");
 }
 
+TEST_F(Source, AStreamLongerThanOneReadBlockKeepsItsPositions) {
+  // Lines of 1 to 7 characters over three read blocks of 65536 bytes.
+  std::string content;
+  for (int i = 0; content.size() < 3 * 65536; ++i)
+    content += std::string(i % 7, 'a' + i % 26) + "\n";
+  open_stream(content, "long.vesk");
+  unsigned long line = 1, column = 1;
+  for (size_t i = 0; i < content.size(); ++i) {
+    ASSERT_EQ(read_n(1), (std::vector<Read>{{content[i], line, column}})) << i;
+    if (content[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+  EXPECT_EQ(read_n(2), (std::vector<Read>{{-1, line, column}, {-1, line, column + 1}}));
+}
+
+// A stream that delivers 70000 bytes "x" and then fails.
+ssize_t many_bytes_then_fail(void* cookie, char* buffer, size_t size) {
+  long& left = *static_cast<long*>(cookie);
+  if (left == 0) {
+    errno = EIO;
+    return -1;
+  }
+  long n = std::min<long>(left, static_cast<long>(size));
+  std::fill(buffer, buffer + n, 'x');
+  left -= n;
+  return n;
+}
+
+TEST(SourceFile, ReadErrorAfterAWholeBlockComesAfterTheBytesReadBeforeIt) {
+  EXPECT_EXIT(
+      {
+        long left = 70000;
+        cookie_io_functions_t io{};
+        io.read = many_bytes_then_fail;
+        FILE* stream = fopencookie(&left, "r", io);
+        hssrc_mngr(HS_PHASE_INIT, stream, "broken.vesk");
+        int got = 0;
+        while (got < 70000 && hs_source_next_char() == 'x') ++got;
+        std::fprintf(stderr, "read %d\n", got);
+        hs_source_next_char();
+        std::fprintf(stderr, "taken as the end\n");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "^read 70000\n$");
+}
+
 TEST_F(Source, OtherCodesAreIgnored) {
   open_text("ab");
   hs_source_next_char();

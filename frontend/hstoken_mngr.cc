@@ -13,12 +13,14 @@ long hs_last_token = 0;
 long hs_current_token = 0;
 long hs_next_token_to_stack = 0;
 long hs_oldest_needed_token = 0;
+HsToken** hs_token_pages = nullptr;
+long hs_token_first_page = 0;
 
 namespace {
 
-HsToken** pages = nullptr;  // slot i holds page first_page + i
+HsToken**& pages = hs_token_pages;  // slot i holds page first_page + i
 long table_capacity = 0;
-long first_page = 0;
+long& first_page = hs_token_first_page;
 long end_page = 0;
 HsScanFunction scan = nullptr;
 long eof_code = 0;
@@ -27,14 +29,18 @@ HsToken* new_page() {
   return static_cast<HsToken*>(hs_mem_get(sizeof(HsToken) * HS_TOKEN_PAGE));
 }
 
+// The page of token n (n >= 0).
+long page_of(long n) {
+  return static_cast<long>(static_cast<unsigned long>(n) / HS_TOKEN_PAGE);
+}
+
 // Token n, which must lie on a page of the table.
 HsToken& slot(long n) {
-  return pages[n / HS_TOKEN_PAGE - first_page][n % HS_TOKEN_PAGE];
+  return pages[page_of(n) - first_page][static_cast<unsigned long>(n) % HS_TOKEN_PAGE];
 }
 
 bool stored(long n) {
-  return pages != nullptr && n >= 0 && n / HS_TOKEN_PAGE >= first_page &&
-         n / HS_TOKEN_PAGE < end_page;
+  return pages != nullptr && n >= 0 && page_of(n) >= first_page && page_of(n) < end_page;
 }
 
 }  // namespace
@@ -106,13 +112,19 @@ void hs_token_make_room(long n) {
 
 void hs_token_append(const HsToken& token) {
   long n = hs_last_token + 1;
-  hs_token_make_room(n);
-  if (!stored(n)) hstrap("hstoken_mngr", "append");
+  long page = page_of(n);
+  // Room has to be made only for a new page, or when pages are due for recycling.
+  if (pages == nullptr || n < 0 || page < first_page || page >= end_page ||
+      hs_oldest_needed_token / HS_TOKEN_PAGE > first_page) {
+    hs_token_make_room(n);
+    if (!stored(n)) hstrap("hstoken_mngr", "append");
+    page = page_of(n);
+  }
   hs_last_token = n;
-  slot(n) = token;
+  pages[page - first_page][static_cast<unsigned long>(n) % HS_TOKEN_PAGE] = token;
 }
 
-HsToken* hs_token_get(long n) {
+HsToken* hs_token_get_scanning(long n) {
   if (n < 0 || pages == nullptr || n / HS_TOKEN_PAGE < first_page) return nullptr;
   if (n <= hs_last_token) return &slot(n);
   // Token 0 is the End Of File token that starts every parse, not the end of the input.

@@ -34,8 +34,23 @@ void hs_token_set_scanner(HsScanFunction scan, long eof_code);
 void hs_token_append(const HsToken& token);
 /// Makes room for token n: recycles pages before the oldest needed, adds pages.
 void hs_token_make_room(long n);
+/// The page table (slot i holds page hs_token_first_page + i), read by the
+/// inline hs_token_get below.
+extern HsToken** hs_token_pages;
+extern long hs_token_first_page;
+
 /// Token n, scanning ahead as needed and padding with End Of File copies past the end;
 /// null when n lies on a recycled page.
-HsToken* hs_token_get(long n);
+HsToken* hs_token_get_scanning(long n);
+/// The same, inline for the parser: a token already stored is found here.
+inline HsToken* hs_token_get(long n) {
+  if (n >= 0 && n <= hs_last_token) {
+    auto page = static_cast<long>(static_cast<unsigned long>(n) / HS_TOKEN_PAGE);
+    if (page >= hs_token_first_page)
+      return &hs_token_pages[page - hs_token_first_page]
+                            [static_cast<unsigned long>(n) % HS_TOKEN_PAGE];
+  }
+  return hs_token_get_scanning(n);
+}
 /// Replaces the k tokens from s by the m tokens given; later tokens shift. Returns s.
 long hs_token_replace(const HsToken* tokens, long m, long s, long k);

@@ -210,6 +210,22 @@ TEST(VeskPositions, TokensCarryLineAndColumnOfTheirFirstCharacter) {
   EXPECT_EQ(got, want);
 }
 
+TEST(VeskPositions, RunsAcrossReadBlocksKeepTheirTextsAndPositions) {
+  // The source is read in blocks of 65536 bytes: the word and the layout run
+  // below both cross a block's end.
+  const std::string layout = "\n\n\n" + std::string(65536, ' ');
+  Scan scan(std::string(65530, ' ') + "abcdefghij" + layout + "k");
+  std::vector<Token> t = scan.All();
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_EQ(t[0].text, "abcdefghij");
+  EXPECT_EQ(std::make_pair(t[0].line, t[0].column), std::make_pair(1ul, 65531ul));
+  EXPECT_EQ(t[1].text, "k");
+  EXPECT_EQ(t[1].comment, layout);
+  EXPECT_EQ(std::make_pair(t[1].line, t[1].column), std::make_pair(4ul, 65537ul));
+  EXPECT_EQ(t[2].code, kEof);
+  EXPECT_EQ(std::make_pair(t[2].line, t[2].column), std::make_pair(4ul, 65538ul));
+}
+
 TEST(VeskEndOfFile, IsRepeatedAtTheSamePosition) {
   Scan scan("x\n");
   std::vector<Token> t = scan.All();

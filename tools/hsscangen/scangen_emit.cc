@@ -7,12 +7,21 @@
 #include <cctype>
 #include <sstream>
 
+#include "frontend/hsscanner_tables.h"
 #include "tools/support/c_text.h"
 
 namespace scangen {
 namespace {
 
 using gen_support::c_string;
+
+// The keyword key holds the length in one byte.
+constexpr size_t kMaxKeywordLength = 255;
+// The perfect hash of the keywords: its largest table, and the seeds tried per size.
+constexpr int kMaxKeywordHashBits = 16;
+constexpr int kSeedAttempts = 1 << 20;
+constexpr uint32_t kFirstSeed = 2654435769u;  // 2^32 divided by the golden ratio
+constexpr uint32_t kSeedStep = 1664525u;      // of a linear congruential sequence
 
 std::string state_constant(const Automaton& a, int s) {
   return "kState" + camel_case(a.states[static_cast<size_t>(s)].name);
@@ -190,6 +199,47 @@ void emit_recovery(std::ostream& o, const Automaton& a) {
   o << "};\n\n";
 }
 
+// The seed and slot count of a perfect hash over the keywords: the smallest
+// number of slots (at least twice the keywords) for which some seed of a
+// fixed sequence gives every keyword a slot of its own.
+struct KeywordHash {
+  uint32_t seed = 1;
+  int bits = 1;
+  std::vector<uint16_t> slots;  // index + 1 into the sorted table, 0 when free
+};
+
+KeywordHash find_keyword_hash(const std::vector<const Terminal*>& keywords) {
+  std::vector<uint32_t> keys;
+  for (const Terminal* k : keywords) {
+    if (k->name.empty() || k->name.size() > kMaxKeywordLength)
+      throw DescriptionError("keyword \"" + k->name + "\": its length must be 1 to " +
+                             std::to_string(kMaxKeywordLength));
+    keys.push_back(hs_keyword_key(k->name.data(), static_cast<long>(k->name.size())));
+  }
+  std::vector<uint32_t> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end())
+    throw DescriptionError(
+        "two keywords of the same length share their first, middle and last characters");
+  KeywordHash h;
+  while ((size_t{1} << h.bits) < 2 * keys.size()) ++h.bits;
+  for (; h.bits <= kMaxKeywordHashBits; ++h.bits) {
+    uint32_t seed = kFirstSeed;
+    for (int attempt = 0; attempt < kSeedAttempts; ++attempt, seed = seed * kSeedStep + 2) {
+      h.seed = seed | 1;
+      h.slots.assign(size_t{1} << h.bits, 0);
+      bool apart = true;
+      for (size_t i = 0; i < keys.size() && apart; ++i) {
+        uint16_t& slot = h.slots[(keys[i] * h.seed) >> (32 - h.bits)];
+        if (slot != 0) apart = false;
+        slot = static_cast<uint16_t>(i + 1);
+      }
+      if (apart) return h;
+    }
+  }
+  throw DescriptionError("no perfect hash found for the keywords");
+}
+
 void emit_keyword_table(std::ostream& o, const Automaton& a) {
   std::vector<const Terminal*> keywords;
   for (size_t c = 1; c < a.terminals.size(); ++c)
@@ -203,6 +253,18 @@ void emit_keyword_table(std::ostream& o, const Automaton& a) {
   for (const Terminal* k : keywords)
     o << "    {" << c_string(k->name) << ", " << k->name.size() << ", " << k->code << "},\n";
   o << "};\nextern const int " << a.keyword_table << "_count = " << keywords.size() << ";\n\n";
+
+  KeywordHash h = find_keyword_hash(keywords);
+  o << "// Their perfect hash: per slot, the index + 1 of its keyword above.\n"
+    << "namespace {\nconst uint16_t k" << camel_case(a.keyword_table) << "Slots[" << h.slots.size()
+    << "] = {";
+  for (size_t i = 0; i < h.slots.size(); ++i)
+    o << (i % 16 == 0 ? "\n    " : " ") << h.slots[i] << ",";
+  o << "\n};\n}  // namespace\nextern const HsKeywordHash " << a.keyword_table << "_hash = {"
+    << h.seed << "u, " << 32 - h.bits << ", "
+    << (keywords.empty() ? 1 : keywords.front()->name.size()) << ", "
+    << (keywords.empty() ? 0 : keywords.back()->name.size()) << ", k" << camel_case(a.keyword_table)
+    << "Slots};\n\n";
 }
 
 }  // namespace
