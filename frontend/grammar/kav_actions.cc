@@ -3,8 +3,11 @@
 // values of its right-hand side. Rule 1 leaves each finished module in kav_root.
 #include "frontend/grammar/kav_actions.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "frontend/hserr_mngr.h"
 #include "frontend/hsmem_mngr.h"
@@ -82,6 +85,37 @@ const char* token_text(const HsStackedToken& token) {
 }
 const char* token_file(const HsStackedToken& token) {
   return token.position.file != nullptr ? token.position.file : "";
+}
+
+// Copies of token texts and file names made for the tree, one per distinct
+// text id and per source name: tree strings are never changed nor freed, so
+// tokens of one text can share its copy (a model repeats its names and its file
+// name in every token; one copy each keeps the tree small). Emptied when the
+// actions open and close, as string ids start again with a new parse.
+std::vector<ADT_STRING> text_copies;                          // by string id; null until made
+std::vector<std::pair<const char*, ADT_STRING>> file_copies;  // source name, copy
+
+ADT_STRING text_copy(const HsStackedToken& token) {
+  if (token.string_id <= 0) return copy("");
+  const auto id = static_cast<size_t>(token.string_id);
+  if (id >= text_copies.size()) text_copies.resize(std::max(id + 1, 2 * text_copies.size()));
+  if (text_copies[id] == nullptr) text_copies[id] = copy(hs_string_text(token.string_id));
+  return text_copies[id];
+}
+
+ADT_STRING file_copy(const HsStackedToken& token) {
+  const char* file = token_file(token);
+  // The sources of one parse are few (the model and its libraries): a short
+  // list searched from the most recent.
+  for (auto it = file_copies.rbegin(); it != file_copies.rend(); ++it)
+    if (it->first == file) return it->second;
+  file_copies.emplace_back(file, copy(file));
+  return file_copies.back().second;
+}
+
+void forget_copies() {
+  text_copies.clear();
+  file_copies.clear();
 }
 ADT_NAT token_line(const HsStackedToken& token) {
   return static_cast<ADT_NAT>(token.position.line);
@@ -569,22 +603,17 @@ void* build(long rule, const HsStackedToken& last) {
 
     // Token carriers.
     case 235:
-      return KAV_ADT_IDENTIFIER(copy(token_text(last)), copy(token_file(last)), token_line(last));
+      return KAV_ADT_IDENTIFIER(text_copy(last), file_copy(last), token_line(last));
     case 236:
-      return KAV_ADT_INTEGER_LITERAL_CONSTANT(copy(token_text(last)), copy(token_file(last)),
-                                              token_line(last));
+      return KAV_ADT_INTEGER_LITERAL_CONSTANT(text_copy(last), file_copy(last), token_line(last));
     case 237:
-      return KAV_ADT_CHARACTER_LITERAL_CONSTANT(copy(token_text(last)), copy(token_file(last)),
-                                                token_line(last));
+      return KAV_ADT_CHARACTER_LITERAL_CONSTANT(text_copy(last), file_copy(last), token_line(last));
     case 238:
-      return KAV_ADT_STRING_LITERAL_CONSTANT(copy(token_text(last)), copy(token_file(last)),
-                                             token_line(last));
+      return KAV_ADT_STRING_LITERAL_CONSTANT(text_copy(last), file_copy(last), token_line(last));
     case 239:
-      return KAV_ADT_BOOL_TRUE_LITERAL_CONSTANT(copy("true"), copy(token_file(last)),
-                                                token_line(last));
+      return KAV_ADT_BOOL_TRUE_LITERAL_CONSTANT(copy("true"), file_copy(last), token_line(last));
     case 240:
-      return KAV_ADT_BOOL_FALSE_LITERAL_CONSTANT(copy("false"), copy(token_file(last)),
-                                                 token_line(last));
+      return KAV_ADT_BOOL_FALSE_LITERAL_CONSTANT(copy("false"), file_copy(last), token_line(last));
     default:
       return nullptr;
   }
@@ -648,6 +677,7 @@ void reduce(long rule) {
 long kav_actions(long code, long rule) {
   switch (code) {
     case HS_PHASE_OPEN:
+      forget_copies();
       size_values();
       kav_stop_building_flag = &kav_stop_building;
       OSTREL_INIT();
@@ -667,6 +697,7 @@ long kav_actions(long code, long rule) {
       hs_mem_release(values);
       values = nullptr;
       capacity = 0;
+      forget_copies();
       if (hs_message_count(kSeverityWarning) > 0) kav_parse_warnings = 1;
       if (hs_message_count(kSeverityError) > 0) kav_stop_building = 1;
       break;
