@@ -26,6 +26,11 @@ FILE* output() {
   return current_output != nullptr ? current_output : stdout;
 }
 
+// The letters a-z in upper case; every other byte unchanged.
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 }  // namespace
 
 FILE* KAV_CURRENT_OUTPUT() {
@@ -36,17 +41,42 @@ void KAV_SET_OUTPUT(FILE* stream) {
   current_output = stream;
 }
 
+// The program runs on one thread, so the writes skip the stream's lock. Into a
+// buffered stream (every output file, the sink) the characters go one by one
+// into its buffer, which costs less than a call per string for the short texts
+// of the printers. Standard output is unbuffered: there a character at a time
+// would be a system call each, so it gets whole strings.
+
 void KAV_WRITE_STRING(const char* text) {
-  fputs(text, output());
+  FILE* out = output();
+  if (out == stdout) {
+    fputs_unlocked(text, out);
+    return;
+  }
+  for (const char* p = text; *p != '\0'; ++p) putc_unlocked(*p, out);
+}
+
+void KAV_WRITE_STRING(const char* text, size_t length) {
+  fwrite_unlocked(text, 1, length, output());
 }
 
 void KAV_WRITE_UPPER_STRING(const char* text) {
   FILE* out = output();
-  for (const char* p = text; *p != '\0'; ++p) {
-    char c = *p;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    fputc(c, out);
+  if (out == stdout) {
+    // Upper-cased through a small buffer, written a piece at a time.
+    char piece[256];
+    size_t used = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+      piece[used++] = upper(*p);
+      if (used == sizeof piece) {
+        fwrite_unlocked(piece, 1, used, out);
+        used = 0;
+      }
+    }
+    if (used > 0) fwrite_unlocked(piece, 1, used, out);
+    return;
   }
+  for (const char* p = text; *p != '\0'; ++p) putc_unlocked(upper(*p), out);
 }
 
 void KAV_INCREMENT_ERRORS() {

@@ -12,6 +12,9 @@ void KAV_SET_OUTPUT(FILE* stream);
 
 /// Writes `text` unchanged to the current output stream.
 void KAV_WRITE_STRING(const char* text);
+/// Writes the `length` characters at `text` unchanged (for callers that know
+/// the length).
+void KAV_WRITE_STRING(const char* text, size_t length);
 /// Writes `text` with only the letters a-z changed to upper case.
 void KAV_WRITE_UPPER_STRING(const char* text);
 
