@@ -166,6 +166,12 @@ void ostrel_pool::leave_slow(int mode) {
   release_chain(frame);
 }
 
+void ostrel_frame::leave_below_try_frames() {
+  trace_frame* f = ostrel_current_frame;
+  while (f != frame_ && f->name == try_block_marker) f = f->caller;
+  if (f == frame_) leave_function(0);
+}
+
 handler_record* push_handler(const void* jump_target) {
   trace_frame* frame = ostrel_current_frame;
   if (frame->open_handlers == 0) frame->jump_target = jump_target;

@@ -153,18 +153,20 @@ class ostrel_frame {
     frame_ = ostrel_current_frame;
   }
   ~ostrel_frame() {
-    trace_frame* f = ostrel_current_frame;
-    if (f == frame_) [[likely]] {
+    if (ostrel_current_frame == frame_) [[likely]] {
       leave_function(0);
-      return;
+    } else {
+      leave_below_try_frames();
     }
-    while (f != frame_ && f->name == try_block_marker) f = f->caller;
-    if (f == frame_) leave_function(0);
   }
   ostrel_frame(const ostrel_frame&) = delete;
   ostrel_frame& operator=(const ostrel_frame&) = delete;
 
  private:
+  // The frame is left when only try frames stand below it; it is not when a
+  // raise abandoned it.
+  void leave_below_try_frames();
+
   trace_frame* frame_;
 };
 
