@@ -26,6 +26,13 @@ FILE* output() {
   return current_output != nullptr ? current_output : stdout;
 }
 
+// Sets the current output stream, and with it the stream of the inline writes.
+void point_output_at(FILE* stream) {
+  current_output = stream;
+  FILE* out = output();
+  kav_output_stream::buffered = out == stdout ? nullptr : out;
+}
+
 // The letters a-z in upper case; every other byte unchanged.
 char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -38,7 +45,7 @@ FILE* KAV_CURRENT_OUTPUT() {
 }
 
 void KAV_SET_OUTPUT(FILE* stream) {
-  current_output = stream;
+  point_output_at(stream);
 }
 
 // The program runs on one thread, so the writes skip the stream's lock. Into a
@@ -47,13 +54,10 @@ void KAV_SET_OUTPUT(FILE* stream) {
 // of the printers. Standard output is unbuffered: there a character at a time
 // would be a system call each, so it gets whole strings.
 
-void KAV_WRITE_STRING(const char* text) {
-  FILE* out = output();
-  if (out == stdout) {
-    fputs_unlocked(text, out);
-    return;
-  }
-  for (const char* p = text; *p != '\0'; ++p) putc_unlocked(*p, out);
+FILE* kav_output_stream::buffered = nullptr;
+
+void kav_output_stream::write_unbuffered(const char* text) {
+  fputs_unlocked(text, stdout);
 }
 
 void KAV_WRITE_STRING(const char* text, size_t length) {
@@ -99,11 +103,11 @@ void KAV_HIDE_WARNINGS() {
 void KAV_OPEN_WARNING() {
   if (!warnings_hidden) return;
   saved_output = output();
-  current_output = discarding_sink();
+  point_output_at(discarding_sink());
 }
 
 void KAV_CLOSE_WARNING() {
   if (!warnings_hidden) return;
-  current_output = saved_output;
+  point_output_at(saved_output);
   saved_output = nullptr;
 }
