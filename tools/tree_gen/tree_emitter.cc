@@ -275,6 +275,9 @@ class Emitter {
     }
     h.add();
     h.add("// Node types: a value is a pointer to its node, and null is the absent node.");
+    h.add("// A tagged node keeps its tag in the low bits of its first word. The fields of");
+    h.add("// a constructor are packed: bit-fields (behind the tag), then 32-bit numbers,");
+    h.add("// then pointers; they are reached by name only.");
     h.add();
     for (const NodeType& t : d_.types) {
       h.add("struct " + t.name + "_node;");
