@@ -26,6 +26,18 @@ FILE* output() {
   return current_output != nullptr ? current_output : stdout;
 }
 
+// Sets the current output stream, and with it the stream of the inline writes.
+void point_output_at(FILE* stream) {
+  current_output = stream;
+  FILE* out = output();
+  kav_output_stream::buffered = out == stdout ? nullptr : out;
+}
+
+// The letters a-z in upper case; every other byte unchanged.
+char upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 }  // namespace
 
 FILE* KAV_CURRENT_OUTPUT() {
@@ -33,20 +45,42 @@ FILE* KAV_CURRENT_OUTPUT() {
 }
 
 void KAV_SET_OUTPUT(FILE* stream) {
-  current_output = stream;
+  point_output_at(stream);
 }
 
-void KAV_WRITE_STRING(const char* text) {
-  fputs(text, output());
+// The program runs on one thread, so the writes skip the stream's lock. Into a
+// buffered stream (every output file, the sink) the characters go one by one
+// into its buffer, which costs less than a call per string for the short texts
+// of the printers. Standard output is unbuffered: there a character at a time
+// would be a system call each, so it gets whole strings.
+
+FILE* kav_output_stream::buffered = nullptr;
+
+void kav_output_stream::write_unbuffered(const char* text) {
+  fputs_unlocked(text, stdout);
+}
+
+void KAV_WRITE_STRING(const char* text, size_t length) {
+  fwrite_unlocked(text, 1, length, output());
 }
 
 void KAV_WRITE_UPPER_STRING(const char* text) {
   FILE* out = output();
-  for (const char* p = text; *p != '\0'; ++p) {
-    char c = *p;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    fputc(c, out);
+  if (out == stdout) {
+    // Upper-cased through a small buffer, written a piece at a time.
+    char piece[256];
+    size_t used = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+      piece[used++] = upper(*p);
+      if (used == sizeof piece) {
+        fwrite_unlocked(piece, 1, used, out);
+        used = 0;
+      }
+    }
+    if (used > 0) fwrite_unlocked(piece, 1, used, out);
+    return;
   }
+  for (const char* p = text; *p != '\0'; ++p) putc_unlocked(upper(*p), out);
 }
 
 void KAV_INCREMENT_ERRORS() {
@@ -69,11 +103,11 @@ void KAV_HIDE_WARNINGS() {
 void KAV_OPEN_WARNING() {
   if (!warnings_hidden) return;
   saved_output = output();
-  current_output = discarding_sink();
+  point_output_at(discarding_sink());
 }
 
 void KAV_CLOSE_WARNING() {
   if (!warnings_hidden) return;
-  current_output = saved_output;
+  point_output_at(saved_output);
   saved_output = nullptr;
 }

@@ -10,8 +10,29 @@ FILE* KAV_CURRENT_OUTPUT();
 /// Points the current output stream at `stream`.
 void KAV_SET_OUTPUT(FILE* stream);
 
-/// Writes `text` unchanged to the current output stream.
-void KAV_WRITE_STRING(const char* text);
+/// The printers write many short strings, so the common write is inline.
+namespace kav_output_stream {
+/// The current output stream while it is buffered (an output file, the
+/// warnings sink), null while it is the unbuffered standard output.
+extern FILE* buffered;
+/// KAV_WRITE_STRING to standard output: the whole string in one write.
+void write_unbuffered(const char* text);
+}  // namespace kav_output_stream
+
+/// Writes `text` unchanged to the current output stream. The program has one
+/// thread, so the writes skip the stream's lock; into a buffered stream the
+/// characters go one by one into its buffer.
+inline void KAV_WRITE_STRING(const char* text) {
+  FILE* out = kav_output_stream::buffered;
+  if (out == nullptr) {
+    kav_output_stream::write_unbuffered(text);
+    return;
+  }
+  for (const char* p = text; *p != '\0'; ++p) putc_unlocked(*p, out);
+}
+/// Writes the `length` characters at `text` unchanged (for callers that know
+/// the length).
+void KAV_WRITE_STRING(const char* text, size_t length);
 /// Writes `text` with only the letters a-z changed to upper case.
 void KAV_WRITE_UPPER_STRING(const char* text);
 

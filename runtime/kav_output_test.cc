@@ -53,6 +53,31 @@ TEST(KavOutput, WriteStringIsUnchanged) {
   EXPECT_EQ(capture.text(), "a\tb\n\xff");
 }
 
+TEST(KavOutput, WriteStringOfALengthWritesThatManyCharacters) {
+  Capture capture;
+  KAV_WRITE_STRING("abcdef", 3);
+  KAV_WRITE_STRING("xyz", 0);
+  KAV_WRITE_STRING("a\0b", 3);  // the length decides, not a NUL
+  EXPECT_EQ(capture.text(), std::string("abca\0b", 6));
+}
+
+// Standard output, which the driver leaves unbuffered, gets whole pieces of
+// text rather than one character at a time; the text is the same.
+TEST(KavOutput, StandardOutputGetsTheSameText) {
+  std::string lower, upper;
+  for (int i = 0; i < 100; ++i) {  // longer than one piece of the upper-case writer
+    lower += "ab_9";
+    upper += "AB_9";
+  }
+  KAV_SET_OUTPUT(nullptr);
+  testing::internal::CaptureStdout();
+  KAV_WRITE_STRING("plain, ");
+  KAV_WRITE_UPPER_STRING(lower.c_str());
+  KAV_WRITE_STRING("end", 2);
+  fflush(stdout);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "plain, " + upper + "en");
+}
+
 // Runs in a child so that hiding warnings does not leak into other tests.
 TEST(KavOutputDeathTest, HiddenWarningsLeaveNoTextButAreCounted) {
   EXPECT_EXIT(

@@ -1,6 +1,7 @@
 // Call-trace frames and exceptions: frame and handler pools, entering and leaving
 // frames, opening and closing handlers, the raise, and the fatal stops.
-// Frames and records are recycled through free lists, so entering costs no allocation.
+// Frames and records are recycled through free lists, so entering costs no
+// allocation; the common enter and leave are inline in the header.
 #include "runtime/ostrel_except.h"
 
 #include <cstdio>
@@ -21,26 +22,27 @@ struct exception_slot {
   exception_slot* next;
 };
 
-// Free lists: frames are linked through `caller`, handler records through `next`.
-trace_frame* free_frames = nullptr;
+// Free lists: handler records are linked through `next`.
 handler_record* free_handlers = nullptr;
 exception_slot* free_exceptions = nullptr;
-int64_t live_frames = 0;
 int64_t live_handlers = 0;
 
 // Records are carved from blocks of this many at a time.
 constexpr int kBlock = 256;
 
-// Returns a block of kBlock objects of type T from the C allocator, chained
-// into a free list through `link`, or null when memory is exhausted.
+// Returns a zero-filled block of kBlock objects of type T from the C allocator,
+// chained into a free list through `link`, or null when memory is exhausted.
 template <class T, class Link>
 T* grow(Link link) {
-  T* block = static_cast<T*>(std::malloc(sizeof(T) * kBlock));
+  T* block = static_cast<T*>(std::calloc(kBlock, sizeof(T)));
   if (block == nullptr) return nullptr;
   for (int i = 0; i + 1 < kBlock; ++i) link(block[i], &block[i + 1]);
   link(block[kBlock - 1], nullptr);
   return block;
 }
+
+using ostrel_pool::free_frames;
+using ostrel_pool::live_frames;
 
 trace_frame* new_frame(const char* failure) {
   if (free_frames == nullptr) {
@@ -101,6 +103,10 @@ void release_chain(trace_frame* frame) {
       h = next;
     }
     if (frame->exception != nullptr) release_exception(frame->exception);
+    // A free frame keeps no links but the free list's.
+    frame->callee = nullptr;
+    frame->handlers = nullptr;
+    frame->exception = nullptr;
     frame->caller = free_frames;
     free_frames = frame;
     --live_frames;
@@ -133,7 +139,10 @@ void OSTREL_INIT() {
   ostrel_current_frame = root;
 }
 
-void enter_function(const char* name) {
+trace_frame* ostrel_pool::free_frames = nullptr;
+int64_t ostrel_pool::live_frames = 0;
+
+void ostrel_pool::enter_slow(const char* name) {
   trace_frame* current = ostrel_current_frame;
   if (current == nullptr)
     runtime_fatal("stack not initialized, was OSTREL_INIT () called in C ?\n");
@@ -143,7 +152,7 @@ void enter_function(const char* name) {
   ostrel_current_frame = frame;
 }
 
-void leave_function(int mode) {
+void ostrel_pool::leave_slow(int mode) {
   trace_frame* frame = ostrel_current_frame;
   if (mode == 0) {
     while (frame != nullptr && frame->name == try_block_marker) frame = frame->caller;
@@ -155,6 +164,12 @@ void leave_function(int mode) {
   caller->callee = nullptr;
   ostrel_current_frame = caller;
   release_chain(frame);
+}
+
+void ostrel_frame::leave_below_try_frames() {
+  trace_frame* f = ostrel_current_frame;
+  while (f != frame_ && f->name == try_block_marker) f = f->caller;
+  if (f == frame_) leave_function(0);
 }
 
 handler_record* push_handler(const void* jump_target) {

@@ -53,13 +53,58 @@ extern trace_frame* ostrel_current_frame;
 /// current. A second call releases the old stack and starts a new, empty one.
 void OSTREL_INIT();
 
+/// The pool of frames. Every function of the logic enters and leaves a frame, so
+/// the common case of both is inline below; the rest stays out of line.
+namespace ostrel_pool {
+/// Released frames, linked through `caller`; their callee, handler list and
+/// exception record are already null, as a new frame needs them.
+extern trace_frame* free_frames;
+extern int64_t live_frames;
+/// enter_function without a free frame or before OSTREL_INIT.
+void enter_slow(const char* name);
+/// leave_function past try frames, or of a frame with handlers, an exception
+/// record or frames left below it by a raise; also the faults of leaving.
+void leave_slow(int mode);
+}  // namespace ostrel_pool
+
 /// Enters a new frame named `name` (kept by reference) below the current one.
-void enter_function(const char* name);
+inline void enter_function(const char* name) {
+  trace_frame* current = ostrel_current_frame;
+  trace_frame* frame = ostrel_pool::free_frames;
+  if (current == nullptr || frame == nullptr) [[unlikely]] {
+    ostrel_pool::enter_slow(name);
+    return;
+  }
+  ostrel_pool::free_frames = frame->caller;
+  ++ostrel_pool::live_frames;
+  frame->name = name;
+  frame->open_handlers = 0;
+  frame->jump_target = nullptr;
+  frame->caller = current;
+  current->callee = frame;
+  ostrel_current_frame = frame;
+}
 
 /// mode 0: return from a function (first moves up past every try frame);
 /// mode 1: end of a try block. The caller becomes current, and the frame left is
 /// released with every frame below it.
-void leave_function(int mode);
+inline void leave_function(int mode) {
+  trace_frame* frame = ostrel_current_frame;
+  // The common case: a plain frame with nothing below it and nothing to release
+  // but itself.
+  if (frame != nullptr && (mode != 0 || frame->name != try_block_marker) &&
+      frame->caller != nullptr && frame->callee == nullptr && frame->handlers == nullptr &&
+      frame->exception == nullptr) [[likely]] {
+    trace_frame* caller = frame->caller;
+    caller->callee = nullptr;
+    ostrel_current_frame = caller;
+    frame->caller = ostrel_pool::free_frames;
+    ostrel_pool::free_frames = frame;
+    --ostrel_pool::live_frames;
+    return;
+  }
+  ostrel_pool::leave_slow(mode);
+}
 
 /// Opens a handler in the current frame; `jump_target` identifies the try block.
 handler_record* push_handler(const void* jump_target);
@@ -108,14 +153,20 @@ class ostrel_frame {
     frame_ = ostrel_current_frame;
   }
   ~ostrel_frame() {
-    trace_frame* f = ostrel_current_frame;
-    while (f != frame_ && f->name == try_block_marker) f = f->caller;
-    if (f == frame_) leave_function(0);
+    if (ostrel_current_frame == frame_) [[likely]] {
+      leave_function(0);
+    } else {
+      leave_below_try_frames();
+    }
   }
   ostrel_frame(const ostrel_frame&) = delete;
   ostrel_frame& operator=(const ostrel_frame&) = delete;
 
  private:
+  // The frame is left when only try frames stand below it; it is not when a
+  // raise abandoned it.
+  void leave_below_try_frames();
+
   trace_frame* frame_;
 };
 

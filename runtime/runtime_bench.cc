@@ -1,9 +1,12 @@
 // Micro-benchmarks of the runtime's hot paths: entering and leaving a call-trace
-// frame, a try block that does not raise, and string concatenation.
+// frame, a try block that does not raise, string concatenation and the writes of
+// short texts to the current output stream.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 
+#include "runtime/kav_output.h"
 #include "runtime/kelvon_predefined.h"
 #include "runtime/ostrel_except.h"
 
@@ -23,7 +26,9 @@ void BM_FrameGuard(benchmark::State& state) {
   ostrel_frame outer("outer");
   for (auto _ : state) {
     ostrel_frame frame("KAV_COMPILE_KAV_BIND_VAR_STATEMENT");
-    benchmark::DoNotOptimize(ostrel_current_frame);
+    // A copy: the compiler drops stores to a global given to DoNotOptimize.
+    trace_frame* current = ostrel_current_frame;
+    benchmark::DoNotOptimize(current);
   }
 }
 BENCHMARK(BM_FrameGuard);
@@ -64,5 +69,19 @@ void BM_ConcatString(benchmark::State& state) {
   ADT_SET_ALLOCATOR(nullptr);
 }
 BENCHMARK(BM_ConcatString);
+
+// Short names and separators into a buffered file, as the generation writes them.
+void BM_WriteShortStrings(benchmark::State& state) {
+  FILE* sink = std::fopen("/dev/null", "w");
+  KAV_SET_OUTPUT(sink);
+  for (auto _ : state) {
+    KAV_WRITE_STRING("VESK_");
+    KAV_WRITE_UPPER_STRING("counter_instance");
+    KAV_WRITE_STRING(", ");
+  }
+  KAV_SET_OUTPUT(nullptr);
+  std::fclose(sink);
+}
+BENCHMARK(BM_WriteShortStrings);
 
 }  // namespace

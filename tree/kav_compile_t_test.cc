@@ -1005,16 +1005,22 @@ TEST(MemoryShortageDeathTest, OfARecordSetterNamesTheRecordConstructor) {
               shortage_message("KAV_COMPILE_KAV_TYPE_DEFINITION", "KAV_ADT_TYPE_DEF"));
 }
 
-TEST(MemoryShortageDeathTest, OfAnAssignmentNamesTheConstructorOfItsSetter) {
+// An in-place assignment stores into the node itself and makes no copy, so it
+// goes through even when no memory is left.
+TEST(MemoryShortageDeathTest, AnAssignmentNeedsNoMemory) {
   KAV_PROGRAM program = bare_program();
-  EXPECT_EXIT(without_memory([program] { KAV_PROGRAM_ASSIGN_17(program, "Main"); }),
-              testing::KilledBySignal(SIGTERM),
-              shortage_message("KAV_COMPILE_KAV_PROGRAM", "KAV_ADT_PROGRAM"));
+  EXPECT_EXIT(without_memory([program] {
+                KAV_PROGRAM_ASSIGN_17(program, "Main");
+                std::exit(std::strcmp(program->root_name, "Main") == 0 ? 0 : 2);
+              }),
+              testing::ExitedWithCode(0), "^$");
   KAV_BASIC_EXPRESSION operand = bare_call_operand();
-  EXPECT_EXIT(
-      without_memory([operand] { KAV_BASIC_EXPRESSION_ASSIGN_3(operand, 2); }),
-      testing::KilledBySignal(SIGTERM),
-      shortage_message("KAV_COMPILE_KAV_BASIC_EXPRESSION_CALL", "KAV_ADT_BASIC_EXPRESSION_CALL"));
+  EXPECT_EXIT(without_memory([operand] {
+                KAV_BASIC_EXPRESSION_ASSIGN_3(operand, 2);
+                bool kept = operand->tag == KAV_BASIC_EXPRESSION_CALL_TAG;
+                std::exit(kept && operand->BASIC_EXPRESSION_CALL.No == 2 ? 0 : 2);
+              }),
+              testing::ExitedWithCode(0), "^$");
 }
 
 TEST(MemoryShortageDeathTest, OfAToStringNamesTheConverter) {

@@ -1,5 +1,5 @@
-// Storage of tree nodes: the block arena (one block per node under the address
-// sanitizer) and the memory-shortage stops.
+// Storage of tree nodes: new blocks of the arena (one block per node under the
+// address sanitizer) and the memory-shortage stops.
 #include "tree/node_arena.h"
 
 #include <csignal>
@@ -18,9 +18,6 @@ node_block_source source = &system_source;
 // above kLarge gets a block of its own.
 constexpr size_t kBlock = size_t{1} << 20;
 constexpr size_t kLarge = kBlock / 4;
-constexpr size_t kAlign = 8;
-char* arena_next = nullptr;
-char* arena_end = nullptr;
 
 [[noreturn]] void terminate_process() {
   std::fflush(stdout);
@@ -31,29 +28,27 @@ char* arena_end = nullptr;
 
 }  // namespace
 
-void* node_arena_allocate(size_t size) {
-  size = (size + kAlign - 1) & ~(kAlign - 1);
+char* node_arena_block::next = nullptr;
+char* node_arena_block::end = nullptr;
+
+void* node_arena_block::allocate_slow(size_t size) {
 #if defined(__SANITIZE_ADDRESS__)
   // Under the address sanitizer every node gets a block of its own, so that an
   // access beyond a node is caught.
   return source(1, size);
 #else
-  if (size > static_cast<size_t>(arena_end - arena_next)) {
-    if (size > kLarge) return source(1, size);
-    char* block = static_cast<char*>(source(1, kBlock));
-    if (block == nullptr) return nullptr;
-    arena_next = block;
-    arena_end = block + kBlock;
-  }
-  char* room = arena_next;
-  arena_next += size;
-  return room;
+  if (size > kLarge) return source(1, size);
+  char* block = static_cast<char*>(source(1, kBlock));
+  if (block == nullptr) return nullptr;
+  next = block + size;
+  end = block + kBlock;
+  return block;
 #endif
 }
 
 void node_arena_set_source(node_block_source new_source) {
   source = new_source != nullptr ? new_source : &system_source;
-  arena_next = arena_end = nullptr;
+  node_arena_block::next = node_arena_block::end = nullptr;
 }
 
 void node_memory_shortage(const char* operation, const char* function, const char* file, int line) {

@@ -6,9 +6,31 @@
 #include <cstddef>
 #include <new>
 
+/// The arena's current block: nodes are carved from its free room, most of them
+/// by the inline step below; the rest of the work is out of line.
+namespace node_arena_block {
+constexpr size_t kAlign = 8;
+extern char* next;
+extern char* end;
+/// Room for `size` bytes (a multiple of kAlign) from a new block, or a block of
+/// its own for a large request; null when the system has no memory left.
+void* allocate_slow(size_t size);
+}  // namespace node_arena_block
+
 /// Zero-filled room for `size` bytes, aligned for any node; null when the system
 /// has no memory left.
-void* node_arena_allocate(size_t size);
+inline void* node_arena_allocate(size_t size) {
+  using namespace node_arena_block;
+  size = (size + kAlign - 1) & ~(kAlign - 1);
+#if !defined(__SANITIZE_ADDRESS__)
+  if (size <= static_cast<size_t>(end - next)) {
+    char* room = next;
+    next += size;
+    return room;
+  }
+#endif
+  return allocate_slow(size);
+}
 
 /// Where the arena's blocks come from (calloc by default; null restores it). The
 /// room still free in the current block is abandoned, so the next node is made

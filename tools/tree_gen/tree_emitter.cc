@@ -275,6 +275,9 @@ class Emitter {
     }
     h.add();
     h.add("// Node types: a value is a pointer to its node, and null is the absent node.");
+    h.add("// A tagged node keeps its tag in the low bits of its first word. The fields of");
+    h.add("// a constructor are packed: bit-fields (behind the tag), then 32-bit numbers,");
+    h.add("// then pointers; they are reached by name only.");
     h.add();
     for (const NodeType& t : d_.types) {
       h.add("struct " + t.name + "_node;");
@@ -291,6 +294,30 @@ class Emitter {
     for (const NodeType& t : d_.types) write_type_header(t);
   }
 
+  // A constructor's members, packed so that no padding falls between fields of
+  // different widths: the bit-fields first, then the 32-bit numbers, then the
+  // pointers, each group in declaration order. Fields are reached by name only,
+  // so their place in the node is free.
+  void add_members(const Constructor& c, const std::string& indent) {
+    auto width = [](const Field& f) {
+      switch (f.kind) {
+        case FieldKind::kBool:
+        case FieldKind::kEnumeration:
+          return 0;
+        case FieldKind::kNat:
+        case FieldKind::kInt:
+          return 1;
+        default:
+          return 2;
+      }
+    };
+    for (int group = 0; group < 3; ++group) {
+      for (const Field& f : c.fields) {
+        if (width(f) == group) header_.add(indent + member_declaration(f));
+      }
+    }
+  }
+
   void write_type_header(const NodeType& t) {
     Lines& h = header_;
     h.section(t.name + " (" + kind_word(t.kind) + ")");
@@ -302,20 +329,23 @@ class Emitter {
       }
       h.add("};");
       h.add();
+      // The tag holds the low bits of the first word; each constructor's
+      // members start behind those bits, in the same word.
       h.add("struct " + t.name + "_node {");
-      h.add("  unsigned tag : " + std::to_string(t.tag_bits) + ";");
       h.add("  union {");
+      h.add("    unsigned tag : " + std::to_string(t.tag_bits) + ";");
       for (const Constructor& c : t.constructors) {
         if (c.fields.empty()) continue;
         h.add("    struct {");
-        for (const Field& f : c.fields) h.add("      " + member_declaration(f));
+        h.add("      unsigned : " + std::to_string(t.tag_bits) + ";");
+        add_members(c, "      ");
         h.add("    } " + c.member + ";");
       }
       h.add("  };");
       h.add("};");
     } else {
       h.add("struct " + t.name + "_node {");
-      for (const Field& f : t.constructors[0].fields) h.add("  " + member_declaration(f));
+      add_members(t.constructors[0], "  ");
       h.add("};");
     }
     h.add();
@@ -542,11 +572,11 @@ class Emitter {
     s.add("}");
   }
 
-  // An in-place assignment builds the updated copy with the field's setter (so a
-  // memory shortage names the setter's constructor) and copies it over the node
-  // itself, tag included: the node keeps its constructor and every holder of the
-  // node sees the new value. The copy is not kept. The absent node and a
-  // constructor without the field stop the program.
+  // An in-place assignment stores the new value into the node itself: the
+  // result is the node that the field's setter would build, copied over the
+  // node (same constructor, same other fields, same zero fill), without making
+  // that copy. Every holder of the node sees the new value. The absent node and
+  // a constructor without the field stop the program.
   void write_assignment(const NodeType& t, const Accessor& a) {
     Lines& s = source_;
     open_function(assignment_declaration(t, a));
@@ -554,14 +584,18 @@ class Emitter {
     if (t.tagged()) {
       s.add("  switch (node->tag) {");
       for (const Accessor::Place& p : a.places) {
-        s.add("    case " + tag_of(t.constructors[p.constructor]) + ":");
+        const Constructor& c = t.constructors[p.constructor];
+        s.add("    case " + tag_of(c) + ":");
+        s.add("      " + place(t, c, "node") + cpp(c.fields[p.field].name) + " = value;");
+        s.add("      return;");
       }
-      s.add("      break;");
       s.add("    default:");
       s.add("      unexpected_code_reached();");
       s.add("  }");
+    } else {
+      const Constructor& c = t.constructors[0];
+      s.add("  node->" + cpp(c.fields[a.places[0].field].name) + " = value;");
     }
-    s.add("  *node = *" + a.setter() + "(node, value, nullptr);");
     s.add("}");
   }
 
