@@ -39,10 +39,12 @@ bool is_true(ADT_BOOL value) {
 KAV_TYPE_LIST one_type(KAV_TYPE type) {
   return KAV_ADT_TYPE_LIST(type, KAV_ADT_NIL_TYPE_LIST());
 }
+// Made once: lists are never changed, so one copy serves every check.
 KAV_TYPE_LIST index_types() {
-  return KAV_ADT_TYPE_LIST(
+  static const KAV_TYPE_LIST list = KAV_ADT_TYPE_LIST(
       KAV_ADT_BASIC_TYPE_NAT32(),
       KAV_ADT_TYPE_LIST(KAV_ADT_BASIC_TYPE_NAT16(), one_type(KAV_ADT_BASIC_TYPE_NAT())));
+  return list;
 }
 bool is_named(KAV_TYPE type) {
   if (type == nullptr) unexpected_code_reached();
@@ -71,7 +73,7 @@ KAV_TYPE variable_type(KAV_VARIABLE variable, const KAV_TYPE_TABLES& t) {
   return type;
 }
 void check(KAV_TYPE type, KAV_TYPE expected, KAV_IDENTIFIER position, const KAV_TYPE_TABLES& t) {
-  KAV_COMPILE_KAV_CHECK_TYPE(type, one_type(expected), t.types, position, t.extern_types);
+  KAV_COMPILE_KAV_CHECK_ONE_TYPE(type, expected, t.types, position, t.extern_types);
 }
 
 // ------------------------------------------------------------- declarations
