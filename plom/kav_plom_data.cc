@@ -155,10 +155,13 @@ Task nested(Step step, void* node, const Task& outer, bool only_variables_reserv
 /// A name of an indexed operand, a field access or a plain operand.
 void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, bool plain_operand) {
   ostrel_frame frame(__func__);
-  bool prefixed = KAV_COMPILE_KAV_PRINT_PREFIX(task.prefix, number) == 1;
+  // The prefix goes before a variable's name (KAV_COMPILE_KAV_PRINT_PREFIX),
+  // decided once for both uses below.
+  const bool variable = KAV_COMPILE_KAV_IS_LOCAL_VAR(number) == 1;
+  if (variable) KAV_WRITE_STRING(task.prefix);
+  const bool prefixed = variable && ADT_EMPTY_STRING(task.prefix) != 1;
   bool plain = prefixed || task.plain;
-  if (plain_operand && task.only_variables_reserved && KAV_COMPILE_KAV_IS_LOCAL_VAR(number) != 1 &&
-      !is_global_constant(number)) {
+  if (plain_operand && task.only_variables_reserved && !variable && !is_global_constant(number)) {
     plain = true;
   }
   KAV_COMPILE_KAV_GENERATE_IDENTIFIER(identifier, plain ? 1 : 0);
@@ -435,7 +438,8 @@ void KAV_COMPILE_KAV_SET_PLOM_GLOBAL_CONSTANTS(KAV_MEM_LIST constants) {
 
 void KAV_COMPILE_KAV_GENERATE_IDENTIFIER(KAV_IDENTIFIER identifier, ADT_BOOL plain) {
   ostrel_frame frame(__func__);
-  if (plain == 1 || identifier->line == KAV_COMPILE_KAV_GET_DEFAULT_NO()) {
+  static const ADT_NAT made_line = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  if (plain == 1 || identifier->line == made_line) {
     KAV_WRITE_STRING(identifier->lexeme);
   } else {
     KAV_COMPILE_KAV_PRINT_RESERVED_NAME(identifier->lexeme);
