@@ -568,7 +568,46 @@ bool Typer::check(KAV_TYPE type, KAV_TYPE expected) {
       KAV_COMPILE_KAV_CHECK_ONE_TYPE(type, expected, t_.types, position_, t_.extern_types));
 }
 
+// Whether the field that `w` writes already holds its value. An assignment
+// into the tree builds the node again, so a write that changes nothing is left
+// out; a node of another form goes to the assignment, which rejects it.
+bool holds(const Write& w) {
+  if (w.kind == WriteKind::field_number) return static_cast<KAV_VARIABLE>(w.node)->No == w.number;
+  auto node = static_cast<KAV_BASIC_EXPRESSION>(w.node);
+  const unsigned flag = w.number & 1u;
+  switch (w.kind) {
+    case WriteKind::operand_type:
+      switch (node->tag) {
+        case KAV_BASIC_EXPRESSION_TAG:
+          return node->BASIC_EXPRESSION.type == w.type;
+        case KAV_BASIC_EXPRESSION_CONST_TAG:
+          return node->BASIC_EXPRESSION_CONST.type == w.type;
+        case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG:
+          return node->BASIC_EXPRESSION_TYPED_CONST.type == w.type;
+        case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG:
+          return node->BASIC_EXPRESSION_TYPED_CONST_ID.type == w.type;
+        default:
+          return false;
+      }
+    case WriteKind::operand_number:
+      return node->tag == KAV_BASIC_EXPRESSION_TAG && node->BASIC_EXPRESSION.No == w.number;
+    case WriteKind::index_flag:
+      return node->tag == KAV_BASIC_EXPRESSION_ARRAY_TAG &&
+             node->BASIC_EXPRESSION_ARRAY.flag == flag;
+    case WriteKind::conversion_flag:
+      return node->tag == KAV_BASIC_EXPRESSION_CALL_TAG &&
+             node->BASIC_EXPRESSION_CALL.conversion == flag;
+    case WriteKind::function_flag:
+      return node->tag == KAV_BASIC_EXPRESSION_CALL_TAG &&
+             node->BASIC_EXPRESSION_CALL.function_call == flag;
+    case WriteKind::field_number:
+      break;
+  }
+  return false;
+}
+
 void Typer::apply(const Write& w) {
+  if (holds(w)) return;
   switch (w.kind) {
     case WriteKind::operand_type:
       KAV_BASIC_EXPRESSION_ASSIGN_2(static_cast<KAV_BASIC_EXPRESSION>(w.node), w.type);
@@ -878,8 +917,8 @@ void Typer::step_basic(Frame& f) {
         KAV_IDENTIFIER x = node->BASIC_EXPRESSION_ARRAY.identifier;
         ADT_BOOL found = kFalse;
         KAV_TYPE xt = nullptr;
-        KAV_COMPILE_KAV_FIND_TYPE_ID(node->BASIC_EXPRESSION_ARRAY.No, t_.variables, kTrue, x, found,
-                                     xt);
+        KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(node->BASIC_EXPRESSION_ARRAY.No, t_, kTrue, x, found,
+                                              xt);
         if (!is_named(xt)) {
           KAV_COMPILE_KAV_PRINT_ERROR_ARRAY(x);
           f.element = xt;
@@ -915,8 +954,8 @@ void Typer::step_basic(Frame& f) {
       KAV_VARIABLE field = node->BASIC_EXPRESSION_FIELD.field;
       ADT_BOOL found = kFalse;
       KAV_TYPE xt = nullptr;
-      KAV_COMPILE_KAV_FIND_TYPE_ID(node->BASIC_EXPRESSION_FIELD.No, t_.variables, kTrue, x, found,
-                                   xt);
+      KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(node->BASIC_EXPRESSION_FIELD.No, t_, kTrue, x, found,
+                                            xt);
       ADT_BOOL field_found = kFalse;
       KAV_TYPE field_type = nullptr;
       ADT_NAT record_no = 0;
@@ -987,7 +1026,7 @@ void Typer::name_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
   const ADT_NAT g = node->BASIC_EXPRESSION.No;
   ADT_BOOL is_variable = kFalse;
   KAV_TYPE variable_type = nullptr;
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(g, t_.variables, is_variable, variable_type);
+  KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(g, t_, is_variable, variable_type);
   KAV_TYPE enum_type = nullptr;
   ADT_NAT index = 0;
   KAV_TYPE type = nullptr;
@@ -1073,7 +1112,7 @@ void Typer::typed_enum_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
   }
   ADT_BOOL is_variable = kFalse;
   KAV_TYPE variable_type = nullptr;
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(literal->No, t_.variables, is_variable, variable_type);
+  KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(literal->No, t_, is_variable, variable_type);
   KAV_TYPE enum_type = nullptr;
   ADT_NAT index = 0;
   KAV_TYPE type = f.expected;
@@ -1270,6 +1309,39 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------- variable tables
+
+void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(ADT_NAT number, const KAV_TYPE_TABLES& tables,
+                                              ADT_BOOL& found, KAV_TYPE& type) {
+  ostrel_frame frame(__func__);
+  if (tables.added != nullptr) {
+    auto it = tables.added->find(number);
+    if (it != tables.added->end()) {
+      found = kTrue;
+      type = it->second;
+      return;
+    }
+  }
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(number, tables.variables, found, type);
+}
+
+void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(ADT_NAT number, const KAV_TYPE_TABLES& tables,
+                                           ADT_BOOL report, KAV_IDENTIFIER identifier,
+                                           ADT_BOOL& found, KAV_TYPE& type) {
+  ostrel_frame frame(__func__);
+  if (tables.added == nullptr) {
+    KAV_COMPILE_KAV_FIND_TYPE_ID(number, tables.variables, report, identifier, found, type);
+    return;
+  }
+  auto it = tables.added->find(number);
+  if (it != tables.added->end()) {
+    found = kTrue;
+    type = it->second;
+    return;
+  }
+  KAV_COMPILE_KAV_FIND_TYPE_ID(number, tables.variables, report, identifier, found, type);
+}
 
 // ------------------------------------------------------------- operator rules
 
