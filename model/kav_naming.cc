@@ -19,6 +19,7 @@ constexpr char kBlanks[] = "                                                    
 constexpr ADT_NAT kMaxBlanks = sizeof(kBlanks) - 1;
 constexpr char kNewLine[] = "\n";
 constexpr char kNameSeparator[] = "_";
+constexpr char kNoName[] = "";
 constexpr char kListSeparator[] = ", ";
 constexpr char kDoubleQuote[] = "\"";
 constexpr char kCommentOpen[] = "(* ";
@@ -169,15 +170,12 @@ ADT_STRING KAV_COMPILE_KAV_MAKE_RESERVED_NAME(ADT_STRING name) {
   return KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(KAV_COMPILE_KAV_GET_RESERVED_KEYWORD_PREFIX(), name);
 }
 
-// The pieces of the reserved name are written one after the other, without
-// making the name.
+// The reserved name is written as its opening (the reserved prefix and "_",
+// made once) followed by the name, without making the name.
 void KAV_COMPILE_KAV_PRINT_RESERVED_NAME(ADT_STRING name) {
   ostrel_frame frame(__func__);
-  static const ADT_STRING prefix = KAV_COMPILE_KAV_GET_RESERVED_KEYWORD_PREFIX();
-  if (ADT_EMPTY_STRING(prefix) != 1) {
-    KAV_WRITE_STRING(prefix);
-    KAV_WRITE_STRING(kNameSeparator);
-  }
+  static const ADT_STRING opening = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoName);
+  KAV_WRITE_STRING(opening);
   KAV_WRITE_STRING(name);
 }
 
