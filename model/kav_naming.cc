@@ -104,6 +104,15 @@ void KAV_COMPILE_KAV_PRINT_COMMENT(ADT_STRING text) {
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
 }
 
+void KAV_COMPILE_KAV_PRINT_COMMENT_PIECES(std::initializer_list<ADT_STRING> pieces) {
+  ostrel_frame frame(__func__);
+  if (KAV_COMPILE_KAV_GET_PRINT_COMMENT() != 1) return;
+  KAV_WRITE_STRING(kCommentOpen);
+  for (ADT_STRING piece : pieces) KAV_WRITE_STRING(piece);
+  KAV_WRITE_STRING(kCommentClose);
+  KAV_COMPILE_KAV_PRINT_NEW_LINE();
+}
+
 void KAV_COMPILE_KAV_PRINT_LINE_COMMENT(ADT_NAT level, ADT_STRING text) {
   ostrel_frame frame(__func__);
   if (KAV_COMPILE_KAV_GET_PRINT_COMMENT() != 1) return;
@@ -158,6 +167,15 @@ ADT_STRING KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(ADT_STRING prefix, ADT_STRING n
   ostrel_frame frame(__func__);
   if (ADT_EMPTY_STRING(prefix) == 1) return ADT_STRING_NEW(name);
   return ADT_CONCAT_STRING(ADT_CONCAT_STRING(prefix, kNameSeparator), name);
+}
+
+void KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX(ADT_STRING prefix, ADT_STRING name) {
+  ostrel_frame frame(__func__);
+  if (ADT_EMPTY_STRING(prefix) != 1) {
+    KAV_WRITE_STRING(prefix);
+    KAV_WRITE_STRING(kNameSeparator);
+  }
+  KAV_WRITE_STRING(name);
 }
 
 ADT_STRING KAV_COMPILE_KAV_MAKE_AND_ADD_NAME(ADT_STRING first, ADT_STRING second) {

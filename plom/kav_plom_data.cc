@@ -252,8 +252,7 @@ void write_basic(const Task& task) {
       auto& call = basic->BASIC_EXPRESSION_CALL;
       ADT_STRING lexeme = call.identifier->lexeme;
       if (call.conversion == 1) {
-        KAV_WRITE_STRING(
-            KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(KAV_COMPILE_KAV_GET_CONVERSION_PREFIX(), lexeme));
+        KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX(KAV_COMPILE_KAV_GET_CONVERSION_PREFIX(), lexeme);
       } else {
         KAV_WRITE_STRING(lexeme);
       }
@@ -396,7 +395,8 @@ void write_separator(ADT_BOOL& first) {
 /// "oo_ii_" gives "oo_ii_VESK_", the empty path "VESK_" alone.
 ADT_STRING instance_prefix(ADT_STRING path) {
   ostrel_frame frame(__func__);
-  return ADT_CONCAT_STRING(path, KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix));
+  static const ADT_STRING opening = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix);
+  return ADT_EMPTY_STRING(path) == 1 ? opening : ADT_CONCAT_STRING(path, opening);
 }
 
 /// The declarations of `items` that `declared` selects: the comment and "var "
@@ -463,7 +463,7 @@ void KAV_COMPILE_KAV_GENERATE_ENUM_LIST(KAV_ENUM_LIST literals) {
 void KAV_COMPILE_KAV_GENERATE_INSTANCE_IDENTIFIER(KAV_INSTANCE_IDENTIFIER instance,
                                                   ADT_STRING prefix) {
   ostrel_frame frame(__func__);
-  KAV_WRITE_STRING(KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(prefix, instance->name->lexeme));
+  KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX(prefix, instance->name->lexeme);
 }
 
 void KAV_COMPILE_KAV_GENERATE_VARIABLE(KAV_VARIABLE variable, ADT_BOOL mode) {
