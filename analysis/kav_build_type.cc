@@ -46,6 +46,12 @@ KAV_TYPE_LIST index_types() {
       KAV_ADT_TYPE_LIST(KAV_ADT_BASIC_TYPE_NAT16(), one_type(KAV_ADT_BASIC_TYPE_NAT())));
   return list;
 }
+// The activation type, made once: it is stored in variable tables and compared
+// by number and name only, never changed.
+KAV_TYPE activation_type() {
+  static const KAV_TYPE type = KAV_COMPILE_KAV_GET_ACTIVATION_TYPE();
+  return type;
+}
 bool is_named(KAV_TYPE type) {
   if (type == nullptr) unexpected_code_reached();
   return type->tag == KAV_TYPE_TAG;
@@ -310,7 +316,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_ENV_PARAMETERS(KAV_ENV_PARAMETERS parameters, KA
       }
       case KAV_ENV_ACTIVE_PARAMETERS_LIST_TAG:
         KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE_LIST(list->ENV_ACTIVE_PARAMETERS_LIST.group->variables,
-                                                 KAV_COMPILE_KAV_GET_ACTIVATION_TYPE(), t);
+                                                 activation_type(), t);
         list = list->ENV_ACTIVE_PARAMETERS_LIST.rest;
         break;
       case KAV_FLAT_ENV_PARAMETERS_LIST_TAG:
@@ -520,7 +526,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_INSTANCE_LIST(KAV_INSTANCE_LIST instances, KAV_T
     for (KAV_INSTANCE_IDENTIFIER_LIST n = declaration->instance_names; KAV_LIST_IS_CONS(n);
          n = n->INSTANCE_IDENTIFIER_LIST.tail) {
       KAV_INSTANCE_IDENTIFIER name = n->INSTANCE_IDENTIFIER_LIST.head;
-      add_variable(name->name->lexeme, KAV_COMPILE_KAV_GET_ACTIVATION_TYPE(), name->var_no, t);
+      add_variable(name->name->lexeme, activation_type(), name->var_no, t);
     }
   }
 }
