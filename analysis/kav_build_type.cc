@@ -39,10 +39,18 @@ bool is_true(ADT_BOOL value) {
 KAV_TYPE_LIST one_type(KAV_TYPE type) {
   return KAV_ADT_TYPE_LIST(type, KAV_ADT_NIL_TYPE_LIST());
 }
+// Made once: lists are never changed, so one copy serves every check.
 KAV_TYPE_LIST index_types() {
-  return KAV_ADT_TYPE_LIST(
+  static const KAV_TYPE_LIST list = KAV_ADT_TYPE_LIST(
       KAV_ADT_BASIC_TYPE_NAT32(),
       KAV_ADT_TYPE_LIST(KAV_ADT_BASIC_TYPE_NAT16(), one_type(KAV_ADT_BASIC_TYPE_NAT())));
+  return list;
+}
+// The activation type, made once: it is stored in variable tables and compared
+// by number and name only, never changed.
+KAV_TYPE activation_type() {
+  static const KAV_TYPE type = KAV_COMPILE_KAV_GET_ACTIVATION_TYPE();
+  return type;
 }
 bool is_named(KAV_TYPE type) {
   if (type == nullptr) unexpected_code_reached();
@@ -67,36 +75,51 @@ KAV_TYPE type_of(KAV_EXPRESSION expression, KAV_TYPE expected, ADT_BOOL imposed,
 KAV_TYPE variable_type(KAV_VARIABLE variable, const KAV_TYPE_TABLES& t) {
   ADT_BOOL found = kFalse;
   KAV_TYPE type = nullptr;
-  KAV_COMPILE_KAV_FIND_TYPE_ID(variable->No, t.variables, kTrue, variable->identifier, found, type);
+  KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(variable->No, t, kTrue, variable->identifier, found, type);
   return type;
 }
 void check(KAV_TYPE type, KAV_TYPE expected, KAV_IDENTIFIER position, const KAV_TYPE_TABLES& t) {
-  KAV_COMPILE_KAV_CHECK_TYPE(type, one_type(expected), t.types, position, t.extern_types);
+  KAV_COMPILE_KAV_CHECK_ONE_TYPE(type, expected, t.types, position, t.extern_types);
 }
 
 // ------------------------------------------------------------- declarations
 
-// Adds an entry to the variable table. The table's index learns each version
-// of the table before it grows (a look-up that finds nothing), so a later
-// look-up in a version grown from it, or from an older one shared by the other
-// definitions (the global constants), stops there instead of walking and
-// indexing the shared entries again: indexing stays linear in the entries
-// added.
-void add_variable(KAV_TYPE_MEM entry, KAV_TYPE_TABLES& t) {
+// Adds an entry to the variable table. A definition's scope keeps the entries
+// it adds in its map (ScopeVariables), where the newest entry of a number
+// replaces the older one as it would hide it at the head of the list.
+// Without a map the entry goes to the head of the list; the table's index
+// then learns each version of the table before it grows (a look-up that finds
+// nothing), so that indexing stays linear in the entries added.
+void add_variable(ADT_STRING name, KAV_TYPE type, ADT_NAT number, KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
+  if (t.added != nullptr) {
+    t.added->insert_or_assign(number, type);
+    return;
+  }
   ADT_BOOL found = kFalse;
-  KAV_TYPE type = nullptr;
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(kNoEntryNumber, t.variables, found, type);
-  KAV_COMPILE_KAV_ADD_TYPE_ID(entry, t.variables);
+  KAV_TYPE known = nullptr;
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(kNoEntryNumber, t.variables, found, known);
+  KAV_COMPILE_KAV_ADD_TYPE_ID(
+      KAV_ADT_MEM(KAV_ADT_VAR(name, type, KAV_ADT_NIL_OPT_INITIALIZATION()), number, kNoText),
+      t.variables);
 }
+
+/// The variable table of one definition: it starts as the tables' own
+/// (the global constants) and keeps what the definition adds in a map. One
+/// map serves every definition in turn; definitions do not nest.
+class ScopeVariables {
+ public:
+  explicit ScopeVariables(KAV_TYPE_TABLES& t) {
+    static auto* added = new KAV_ADDED_VARIABLES;  // lives for the whole run
+    added->clear();
+    t.added = added;
+  }
+};
 
 void KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE(KAV_VARIABLE variable, KAV_TYPE type, ADT_NAT number,
                                          KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
-  add_variable(
-      KAV_ADT_MEM(KAV_ADT_VAR(variable->identifier->lexeme, type, KAV_ADT_NIL_OPT_INITIALIZATION()),
-                  number, kNoText),
-      t);
+  add_variable(variable->identifier->lexeme, type, number, t);
 }
 
 void KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE_LIST(KAV_VARIABLE_LIST variables, KAV_TYPE type,
@@ -293,7 +316,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_ENV_PARAMETERS(KAV_ENV_PARAMETERS parameters, KA
       }
       case KAV_ENV_ACTIVE_PARAMETERS_LIST_TAG:
         KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE_LIST(list->ENV_ACTIVE_PARAMETERS_LIST.group->variables,
-                                                 KAV_COMPILE_KAV_GET_ACTIVATION_TYPE(), t);
+                                                 activation_type(), t);
         list = list->ENV_ACTIVE_PARAMETERS_LIST.rest;
         break;
       case KAV_FLAT_ENV_PARAMETERS_LIST_TAG:
@@ -503,11 +526,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_INSTANCE_LIST(KAV_INSTANCE_LIST instances, KAV_T
     for (KAV_INSTANCE_IDENTIFIER_LIST n = declaration->instance_names; KAV_LIST_IS_CONS(n);
          n = n->INSTANCE_IDENTIFIER_LIST.tail) {
       KAV_INSTANCE_IDENTIFIER name = n->INSTANCE_IDENTIFIER_LIST.head;
-      add_variable(
-          KAV_ADT_MEM(KAV_ADT_VAR(name->name->lexeme, KAV_COMPILE_KAV_GET_ACTIVATION_TYPE(),
-                                  KAV_ADT_NIL_OPT_INITIALIZATION()),
-                      name->var_no, kNoText),
-          t);
+      add_variable(name->name->lexeme, activation_type(), name->var_no, t);
     }
   }
 }
@@ -794,6 +813,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_BLOCK_MEDIUM_ENV_CONTENTS(KAV_BLOCK_MEDIUM_ENV_C
 
 void KAV_COMPILE_KAV_BUILD_TYPE_BLOCK(KAV_BLOCK block, KAV_TYPE_TABLES t) {
   ostrel_frame frame(__func__);
+  ScopeVariables scope(t);
   KAV_COMPILE_KAV_BUILD_TYPE_CONST_PARAMETERS(block->const_parameters, t);
   KAV_COMPILE_KAV_BUILD_TYPE_BLOCK_INOUT_PARAMETERS(block->inout_parameters, t);
   KAV_COMPILE_KAV_BUILD_TYPE_BLOCK_COM_PARAMETERS(block->com_parameters, t);
@@ -804,6 +824,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_BLOCK(KAV_BLOCK block, KAV_TYPE_TABLES t) {
 
 void KAV_COMPILE_KAV_BUILD_TYPE_ENVIRONMENT(KAV_ENVIRONMENT environment, KAV_TYPE_TABLES t) {
   ostrel_frame frame(__func__);
+  ScopeVariables scope(t);
   KAV_COMPILE_KAV_BUILD_TYPE_CONST_PARAMETERS(environment->const_parameters, t);
   KAV_COMPILE_KAV_BUILD_TYPE_ENV_PARAMETERS(environment->parameters, t);
   KAV_COMPILE_KAV_BUILD_TYPE_BLOCK_MEDIUM_ENV_CONTENTS(environment->contents, t);
@@ -812,6 +833,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_ENVIRONMENT(KAV_ENVIRONMENT environment, KAV_TYP
 
 void KAV_COMPILE_KAV_BUILD_TYPE_MEDIUM(KAV_MEDIUM medium, KAV_TYPE_TABLES t) {
   ostrel_frame frame(__func__);
+  ScopeVariables scope(t);
   KAV_COMPILE_KAV_BUILD_TYPE_CONST_PARAMETERS(medium->const_parameters, t);
   KAV_COMPILE_KAV_BUILD_TYPE_MEDIUM_COM_PARAMETERS(medium->com_parameters, t);
   KAV_COMPILE_KAV_BUILD_TYPE_BLOCK_MEDIUM_ENV_CONTENTS(medium->contents->contents, t);
@@ -862,6 +884,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_SYSTEM_CONTENTS(KAV_SYSTEM_CONTENTS contents, KA
 
 void KAV_COMPILE_KAV_BUILD_TYPE_SYSTEM(KAV_SYSTEM system, KAV_TYPE_TABLES t) {
   ostrel_frame frame(__func__);
+  ScopeVariables scope(t);
   KAV_COMPILE_KAV_BUILD_TYPE_CONST_PARAMETERS(system->const_parameters, t);
   KAV_COMPILE_KAV_BUILD_TYPE_SYSTEM_INOUT_PARAMETERS(system->inout_parameters, t);
   KAV_COMPILE_KAV_BUILD_TYPE_SYSTEM_CONTENTS(system->contents, t);
@@ -870,6 +893,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_SYSTEM(KAV_SYSTEM system, KAV_TYPE_TABLES t) {
 
 void KAV_COMPILE_KAV_BUILD_TYPE_CONSTANT(KAV_CONSTANT constant, KAV_TYPE_TABLES t) {
   ostrel_frame frame(__func__);
+  ScopeVariables scope(t);
   KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE_DECLARATION_LIST(constant, t);
 }
 
@@ -881,6 +905,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_TYPE_EXPRESSION(KAV_TYPE_EXPRESSION expression, 
       expression->tag != KAV_TYPE_EXPRESSION_RANGE_TAG)
     return;
   t.variables = KAV_ADT_NIL_MEM_LIST();
+  t.added = nullptr;
   t.types = KAV_ADT_NIL_TYPE_LIST();
   const bool range = expression->tag == KAV_TYPE_EXPRESSION_RANGE_TAG;
   KAV_UNARY_EXPRESSION low =

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <cstring>
 #include <string>
-#include <tuple>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -45,30 +45,37 @@ KAV_TYPE_LIST type_list(std::initializer_list<KAV_TYPE> items) {
 KAV_TYPE_LIST one_type(KAV_TYPE type) {
   return KAV_ADT_TYPE_LIST(type, KAV_ADT_NIL_TYPE_LIST());
 }
+// The fixed lists of the operator rules and checks, each made once: lists are
+// never changed, so one copy serves every typing.
 KAV_TYPE_LIST integer_types() {
-  return type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(),
-                    KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_INT(),
-                    KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32()});
+  static const KAV_TYPE_LIST list =
+      type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32(),
+                 KAV_ADT_BASIC_TYPE_INT(), KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32()});
+  return list;
 }
 KAV_TYPE_LIST natural_types() {
-  return type_list(
-      {KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32()});
+  static const KAV_TYPE_LIST list =
+      type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32()});
+  return list;
 }
 KAV_TYPE_LIST index_types() {
-  return type_list(
-      {KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT()});
+  static const KAV_TYPE_LIST list =
+      type_list({KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT()});
+  return list;
 }
 KAV_TYPE_LIST ordered_types() {
-  return type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(),
-                    KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_INT(),
-                    KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32(),
-                    KAV_ADT_BASIC_TYPE_CHARACTER()});
+  static const KAV_TYPE_LIST list =
+      type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32(),
+                 KAV_ADT_BASIC_TYPE_INT(), KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32(),
+                 KAV_ADT_BASIC_TYPE_CHARACTER()});
+  return list;
 }
 KAV_TYPE_LIST equality_types() {
-  return type_list(
+  static const KAV_TYPE_LIST list = type_list(
       {KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32(),
        KAV_ADT_BASIC_TYPE_INT(), KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32(),
        KAV_ADT_BASIC_TYPE_CHARACTER(), KAV_ADT_BASIC_TYPE_STRING(), KAV_ADT_BASIC_TYPE_BOOL()});
+  return list;
 }
 
 bool is_named(KAV_TYPE type) {
@@ -112,25 +119,29 @@ bool is_logical(KAV_BINARY_OPERATOR op) {
          op == KAV_BINARY_OPERATOR_XOR;
 }
 
-// The types an operator accepts for operands of type `type`.
-KAV_TYPE_LIST KAV_COMPILE_KAV_BUILD_TYPE_ALLOWED_TYPES(KAV_BINARY_OPERATOR op, KAV_TYPE type,
-                                                       const KAV_TYPE_TABLES& t) {
+// Whether an operator accepts operands of type `type`: a type of the
+// operator's tables accepts itself only (so always itself), any other type must
+// be in the operator's fixed list.
+bool KAV_COMPILE_KAV_BUILD_TYPE_OPERATOR_ACCEPTS(KAV_BINARY_OPERATOR op, KAV_TYPE type,
+                                                 const KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
-  if (is_logical(op)) return one_type(KAV_ADT_BASIC_TYPE_BOOL());
+  if (is_logical(op)) return same_type(KAV_ADT_BASIC_TYPE_BOOL(), type);
+  KAV_TYPE_LIST fixed = nullptr;
   if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
-    if (is_range_or_extern(type, t)) return one_type(type);
-    return op == KAV_BINARY_OPERATOR_MOD ? natural_types() : integer_types();
+    if (is_range_or_extern(type, t)) return true;
+    fixed = op == KAV_BINARY_OPERATOR_MOD ? natural_types() : integer_types();
+  } else {
+    if (in_table(type, t.enums) || in_table(type, t.ranges) || in_table(type, t.records) ||
+        in_table(type, t.arrays) || in_table(type, t.extern_types))
+      return true;
+    fixed = is_ordering(op) ? ordered_types() : equality_types();
   }
-  if (in_table(type, t.enums) || in_table(type, t.ranges) || in_table(type, t.records) ||
-      in_table(type, t.arrays) || in_table(type, t.extern_types))
-    return one_type(type);
-  return is_ordering(op) ? ordered_types() : equality_types();
+  return is_true(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(fixed, type));
 }
 
 void check_operator_type(KAV_BINARY_OPERATOR op, KAV_TYPE type, KAV_IDENTIFIER position,
                          const KAV_TYPE_TABLES& t) {
-  if (!is_true(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(
-          KAV_COMPILE_KAV_BUILD_TYPE_ALLOWED_TYPES(op, type, t), type)))
+  if (!KAV_COMPILE_KAV_BUILD_TYPE_OPERATOR_ACCEPTS(op, type, t))
     KAV_COMPILE_KAV_PRINT_ERROR_BINARY_OPERATOR_TYPE(op, type, position);
 }
 
@@ -226,9 +237,22 @@ struct Entry {
   std::size_t taken;  // the earlier typing, or kOwnWrite
 };
 
-// The context of one typing, the key of the results kept.
-using ContextKey =
-    std::tuple<const void*, unsigned char, unsigned, ADT_NAT, std::string, bool, bool>;
+// The context of one typing besides its node, the key of the results kept: the
+// expected type (by kind, number and name, as types compare) and the flags.
+struct Context {
+  Kind kind;
+  unsigned tag;
+  ADT_NAT number;
+  std::string_view name;
+  bool imposed;
+  bool int32_default;
+  bool operator==(const Context& other) const {
+    return kind == other.kind && tag == other.tag && number == other.number &&
+           imposed == other.imposed && int32_default == other.int32_default && name == other.name;
+  }
+};
+
+constexpr std::uint32_t kNoOutcome = UINT32_MAX;
 
 struct Outcome {
   KAV_TYPE type;
@@ -238,7 +262,83 @@ struct Outcome {
   std::uint32_t first;  // the places of its sub-expressions
   std::uint32_t last;
   std::uint64_t applied;  // the time at which its writes were last made
+  Context context;
+  std::uint32_t older;  // the outcome kept before it for the same node, or kNoOutcome
 };
+
+// The place of each node of one expression by address: open addressing over a
+// power-of-two prefix of a table that is kept from one typing to the next, so
+// that a typing allocates nothing once the table has grown to the largest
+// expression met.
+class NodePlaces {
+ public:
+  void reset();
+  // The place of `node`; `place` is recorded when the node has none yet.
+  std::pair<std::uint32_t, bool> insert(const void* node, std::uint32_t place);
+  std::uint32_t find(const void* node) const;
+
+ private:
+  struct Slot {
+    const void* node;
+    std::uint32_t place;
+  };
+  static constexpr unsigned kInitialBits = 5;
+  std::size_t slot_of(const void* node) const {
+    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) * kMix) >>
+                                    (64 - bits_));
+  }
+  void grow();
+  std::vector<Slot> slots_;
+  unsigned bits_ = kInitialBits;
+  std::size_t used_ = 0;
+};
+
+void NodePlaces::reset() {
+  bits_ = kInitialBits;
+  used_ = 0;
+  const std::size_t size = std::size_t{1} << bits_;
+  if (slots_.size() < size) slots_.resize(size);
+  std::fill_n(slots_.begin(), size, Slot{nullptr, 0});
+}
+
+std::pair<std::uint32_t, bool> NodePlaces::insert(const void* node, std::uint32_t place) {
+  // Kept at most half full.
+  if (2 * (used_ + 1) > (std::size_t{1} << bits_)) grow();
+  const std::size_t mask = (std::size_t{1} << bits_) - 1;
+  for (std::size_t i = slot_of(node);; i = (i + 1) & mask) {
+    if (slots_[i].node == node) return {slots_[i].place, false};
+    if (slots_[i].node == nullptr) {
+      slots_[i] = Slot{node, place};
+      ++used_;
+      return {place, true};
+    }
+  }
+}
+
+std::uint32_t NodePlaces::find(const void* node) const {
+  const std::size_t mask = (std::size_t{1} << bits_) - 1;
+  for (std::size_t i = slot_of(node);; i = (i + 1) & mask) {
+    if (slots_[i].node == node) return slots_[i].place;
+    if (slots_[i].node == nullptr) unexpected_code_reached();  // every node typed is numbered
+  }
+}
+
+void NodePlaces::grow() {
+  const std::size_t old_size = std::size_t{1} << bits_;
+  std::vector<Slot> old(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(old_size));
+  ++bits_;
+  const std::size_t size = std::size_t{1} << bits_;
+  if (slots_.size() < size) slots_.resize(size);
+  std::fill_n(slots_.begin(), size, Slot{nullptr, 0});
+  const std::size_t mask = size - 1;
+  for (const Slot& slot : old) {
+    if (slot.node == nullptr) continue;
+    std::size_t i = slot_of(slot.node);
+    while (slots_[i].node != nullptr) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+}
 
 // Places of the nodes of an expression in prefix order, each node with the
 // last place of its sub-expressions, and for each place the time of the last
@@ -247,12 +347,22 @@ struct Outcome {
 class Places {
  public:
   void number(const void* root, unsigned char kind);
-  std::pair<std::uint32_t, std::uint32_t> of(const void* node) const { return span_.at(node); }
+  std::uint32_t place(const void* node) const { return places_.find(node); }
+  std::uint32_t last(std::uint32_t place) const { return last_[place]; }
+  std::size_t size() const { return size_; }
   void written(std::uint32_t place, std::uint64_t time);
   std::uint64_t last_write(std::uint32_t first, std::uint32_t last) const;
 
  private:
-  std::unordered_map<const void*, std::pair<std::uint32_t, std::uint32_t>> span_;
+  struct Visit {
+    const void* node;
+    Kind kind;
+    bool done;
+    std::uint32_t place;
+  };
+  NodePlaces places_;
+  std::vector<Visit> stack_;
+  std::vector<std::uint32_t> last_;  // by place: the last place of its sub-expressions
   std::size_t size_ = 0;
   std::vector<std::uint64_t> tree_;  // maxima over places, leaves from size_
 };
@@ -261,53 +371,53 @@ class Places {
 // explicit stack; a node's span ends at the last place of its sub-expressions.
 void Places::number(const void* root, unsigned char kind) {
   ostrel_frame frame(__func__);
-  struct Visit {
-    const void* node;
-    Kind kind;
-    bool done;
-  };
-  std::vector<Visit> stack{{root, static_cast<Kind>(kind), false}};
+  places_.reset();
+  last_.clear();
+  std::vector<Visit>& stack = stack_;
+  stack.clear();
+  stack.push_back({root, static_cast<Kind>(kind), false, 0});
   std::uint32_t next = 0;
   while (!stack.empty()) {
     const Visit v = stack.back();
     stack.pop_back();
     if (v.done) {
-      span_[v.node].second = next - 1;
+      last_[v.place] = next - 1;
       continue;
     }
-    if (span_.count(v.node) != 0) continue;  // a node met twice keeps its first place
-    span_[v.node] = {next, next};
+    // A node met twice keeps its first place.
+    if (!places_.insert(v.node, next).second) continue;
+    last_.push_back(next);
+    stack.push_back({v.node, v.kind, true, next});
     ++next;
-    stack.push_back({v.node, v.kind, true});
     switch (v.kind) {
       case Kind::binary: {
         auto node = static_cast<KAV_BINARY_EXPRESSION>(const_cast<void*>(v.node));
         if (node->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
-          stack.push_back({node->NIL_BINARY_EXPRESSION.right, Kind::unary, false});
+          stack.push_back({node->NIL_BINARY_EXPRESSION.right, Kind::unary, false, 0});
         } else {
-          stack.push_back({node->BINARY_EXPRESSION.right, Kind::unary, false});
-          stack.push_back({node->BINARY_EXPRESSION.left, Kind::binary, false});
+          stack.push_back({node->BINARY_EXPRESSION.right, Kind::unary, false, 0});
+          stack.push_back({node->BINARY_EXPRESSION.left, Kind::binary, false, 0});
         }
         break;
       }
       case Kind::unary: {
         auto node = static_cast<KAV_UNARY_EXPRESSION>(const_cast<void*>(v.node));
         if (node->tag == KAV_UNARY_BASIC_EXPRESSION_TAG)
-          stack.push_back({node->UNARY_BASIC_EXPRESSION.basic, Kind::basic, false});
+          stack.push_back({node->UNARY_BASIC_EXPRESSION.basic, Kind::basic, false, 0});
         else
-          stack.push_back({node->UNARY_EXPRESSION.operand, Kind::unary, false});
+          stack.push_back({node->UNARY_EXPRESSION.operand, Kind::unary, false, 0});
         break;
       }
       case Kind::basic: {
         auto node = static_cast<KAV_BASIC_EXPRESSION>(const_cast<void*>(v.node));
         if (node->tag == KAV_BASIC_EXPRESSION_ARRAY_TAG)
-          stack.push_back({node->BASIC_EXPRESSION_ARRAY.expression, Kind::binary, false});
+          stack.push_back({node->BASIC_EXPRESSION_ARRAY.expression, Kind::binary, false, 0});
         if (node->tag == KAV_BASIC_EXPRESSION_EXPRESSION_TAG)
-          stack.push_back({node->BASIC_EXPRESSION_EXPRESSION.expression, Kind::binary, false});
+          stack.push_back({node->BASIC_EXPRESSION_EXPRESSION.expression, Kind::binary, false, 0});
         if (node->tag == KAV_BASIC_EXPRESSION_CALL_TAG)
           for (KAV_EXPRESSION_LIST a = node->BASIC_EXPRESSION_CALL.arguments; KAV_LIST_IS_CONS(a);
                a = a->EXPRESSION_LIST.tail)
-            stack.push_back({a->EXPRESSION_LIST.head, Kind::binary, false});
+            stack.push_back({a->EXPRESSION_LIST.head, Kind::binary, false, 0});
         break;
       }
     }
@@ -338,6 +448,7 @@ struct Frame {
   bool imposed;
   bool int32_default;
   int step = 0;
+  std::uint32_t place = 0;
   std::size_t writes_begin = 0;
   // Results and values kept between steps.
   KAV_TYPE type = nullptr;
@@ -379,9 +490,31 @@ constexpr int kCallRecordStart = 2;
 constexpr int kCallRecord = 3;
 constexpr int kCallEnd = 4;
 
+// The containers of a typing, kept from one typing to the next so that their
+// room is reused.
+struct TyperRoom {
+  std::vector<Frame> stack;
+  std::vector<Entry> writes;
+  std::vector<Outcome> outcomes;
+  std::vector<std::uint32_t> newest;  // by place: its newest outcome, or kNoOutcome
+  Places places;
+};
+
+TyperRoom& typer_room() {
+  static TyperRoom* room = new TyperRoom;  // lives for the whole run
+  return *room;
+}
+
 class Typer {
  public:
-  Typer(KAV_IDENTIFIER position, const KAV_TYPE_TABLES& tables) : position_(position), t_(tables) {}
+  Typer(KAV_IDENTIFIER position, const KAV_TYPE_TABLES& tables)
+      : position_(position),
+        t_(tables),
+        stack_(typer_room().stack),
+        writes_(typer_room().writes),
+        outcomes_(typer_room().outcomes),
+        newest_(typer_room().newest),
+        places_(typer_room().places) {}
 
   void run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
            KAV_TYPE& type, ADT_BOOL& found);
@@ -403,33 +536,78 @@ class Typer {
   bool disturbed(std::size_t taken) const;
   void replay(std::size_t taken);
   bool check(KAV_TYPE type, KAV_TYPE_LIST expected);
-  static ContextKey key(const Frame& f);
+  bool check(KAV_TYPE type, KAV_TYPE expected);
+  static Context context(const Frame& f);
 
   KAV_IDENTIFIER position_;
   const KAV_TYPE_TABLES& t_;
-  std::vector<Frame> stack_;
-  std::vector<Entry> writes_;
-  std::vector<Outcome> outcomes_;
-  std::map<ContextKey, std::size_t> done_;
-  Places places_;
+  std::vector<Frame>& stack_;
+  std::vector<Entry>& writes_;
+  std::vector<Outcome>& outcomes_;
+  std::vector<std::uint32_t>& newest_;
+  Places& places_;
   std::uint64_t now_ = 0;
   // The result of the typing that ended last.
   KAV_TYPE last_type_ = nullptr;
   ADT_BOOL last_found_ = kFalse;
 };
 
-ContextKey Typer::key(const Frame& f) {
+Context Typer::context(const Frame& f) {
   KAV_TYPE e = f.expected;
-  return ContextKey(f.node, static_cast<unsigned char>(f.kind), static_cast<unsigned>(e->tag),
-                    type_number(e), is_named(e) ? std::string(e->TYPE.name->lexeme) : std::string(),
-                    f.imposed, f.int32_default);
+  return Context{
+      f.kind,         static_cast<unsigned>(e->tag),
+      type_number(e), is_named(e) ? std::string_view(e->TYPE.name->lexeme) : std::string_view(),
+      f.imposed,      f.int32_default};
 }
 
 bool Typer::check(KAV_TYPE type, KAV_TYPE_LIST expected) {
   return is_true(KAV_COMPILE_KAV_CHECK_TYPE(type, expected, t_.types, position_, t_.extern_types));
 }
+bool Typer::check(KAV_TYPE type, KAV_TYPE expected) {
+  return is_true(
+      KAV_COMPILE_KAV_CHECK_ONE_TYPE(type, expected, t_.types, position_, t_.extern_types));
+}
+
+// Whether the field that `w` writes already holds its value. An assignment
+// into the tree builds the node again, so a write that changes nothing is left
+// out; a node of another form goes to the assignment, which rejects it.
+bool holds(const Write& w) {
+  if (w.kind == WriteKind::field_number) return static_cast<KAV_VARIABLE>(w.node)->No == w.number;
+  auto node = static_cast<KAV_BASIC_EXPRESSION>(w.node);
+  const unsigned flag = w.number & 1u;
+  switch (w.kind) {
+    case WriteKind::operand_type:
+      switch (node->tag) {
+        case KAV_BASIC_EXPRESSION_TAG:
+          return node->BASIC_EXPRESSION.type == w.type;
+        case KAV_BASIC_EXPRESSION_CONST_TAG:
+          return node->BASIC_EXPRESSION_CONST.type == w.type;
+        case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG:
+          return node->BASIC_EXPRESSION_TYPED_CONST.type == w.type;
+        case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG:
+          return node->BASIC_EXPRESSION_TYPED_CONST_ID.type == w.type;
+        default:
+          return false;
+      }
+    case WriteKind::operand_number:
+      return node->tag == KAV_BASIC_EXPRESSION_TAG && node->BASIC_EXPRESSION.No == w.number;
+    case WriteKind::index_flag:
+      return node->tag == KAV_BASIC_EXPRESSION_ARRAY_TAG &&
+             node->BASIC_EXPRESSION_ARRAY.flag == flag;
+    case WriteKind::conversion_flag:
+      return node->tag == KAV_BASIC_EXPRESSION_CALL_TAG &&
+             node->BASIC_EXPRESSION_CALL.conversion == flag;
+    case WriteKind::function_flag:
+      return node->tag == KAV_BASIC_EXPRESSION_CALL_TAG &&
+             node->BASIC_EXPRESSION_CALL.function_call == flag;
+    case WriteKind::field_number:
+      break;
+  }
+  return false;
+}
 
 void Typer::apply(const Write& w) {
+  if (holds(w)) return;
   switch (w.kind) {
     case WriteKind::operand_type:
       KAV_BASIC_EXPRESSION_ASSIGN_2(static_cast<KAV_BASIC_EXPRESSION>(w.node), w.type);
@@ -459,7 +637,7 @@ void Typer::make(const Write& w) {
 }
 
 void Typer::write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number, const void* operand) {
-  const Write w{kind, node, type, number, places_.of(operand).first};
+  const Write w{kind, node, type, number, places_.place(operand)};
   make(w);
   writes_.push_back(Entry{w, kOwnWrite});
 }
@@ -502,9 +680,11 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
   f.expected = expected;
   f.imposed = imposed;
   f.int32_default = int32_default;
-  auto it = done_.find(key(f));
-  if (it != done_.end()) {
-    const std::size_t taken = it->second;
+  f.place = places_.place(node);
+  const Context c = context(f);
+  for (std::uint32_t taken = newest_[f.place]; taken != kNoOutcome;
+       taken = outcomes_[taken].older) {
+    if (!(outcomes_[taken].context == c)) continue;
     writes_.push_back(Entry{Write{}, taken});
     if (disturbed(taken)) replay(taken);
     last_type_ = outcomes_[taken].type;
@@ -515,13 +695,15 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
   stack_.push_back(f);
 }
 
+// The outcome is kept as the newest of its node: a later search finds it
+// before any older outcome of the same context.
 void Typer::finish(KAV_TYPE type, ADT_BOOL found) {
   const Frame f = stack_.back();
   stack_.pop_back();
-  const auto span = places_.of(f.node);
-  done_[key(f)] = outcomes_.size();
-  outcomes_.push_back(
-      Outcome{type, found, f.writes_begin, writes_.size(), span.first, span.second, now_});
+  const auto id = static_cast<std::uint32_t>(outcomes_.size());
+  outcomes_.push_back(Outcome{type, found, f.writes_begin, writes_.size(), f.place,
+                              places_.last(f.place), now_, context(f), newest_[f.place]});
+  newest_[f.place] = id;
   last_type_ = type;
   last_found_ = found;
 }
@@ -529,7 +711,11 @@ void Typer::finish(KAV_TYPE type, ADT_BOOL found) {
 void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
                 KAV_TYPE& type, ADT_BOOL& found) {
   ostrel_frame frame(__func__);
+  stack_.clear();
+  writes_.clear();
+  outcomes_.clear();
   places_.number(node, static_cast<unsigned char>(kind));
+  newest_.assign(places_.size(), kNoOutcome);
   call(kind, node, expected, imposed, int32_default);
   // The frame on top takes its next step: it either starts a callee (and is
   // stepped again when the callee has finished) or finishes.
@@ -731,8 +917,8 @@ void Typer::step_basic(Frame& f) {
         KAV_IDENTIFIER x = node->BASIC_EXPRESSION_ARRAY.identifier;
         ADT_BOOL found = kFalse;
         KAV_TYPE xt = nullptr;
-        KAV_COMPILE_KAV_FIND_TYPE_ID(node->BASIC_EXPRESSION_ARRAY.No, t_.variables, kTrue, x, found,
-                                     xt);
+        KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(node->BASIC_EXPRESSION_ARRAY.No, t_, kTrue, x, found,
+                                              xt);
         if (!is_named(xt)) {
           KAV_COMPILE_KAV_PRINT_ERROR_ARRAY(x);
           f.element = xt;
@@ -750,7 +936,7 @@ void Typer::step_basic(Frame& f) {
           }
         }
         // The element type is held to the context only when that is imposed.
-        if (f.imposed) check(f.element, one_type(f.expected));
+        if (f.imposed) check(f.element, f.expected);
         f.step = kOperandTyped;
         call(Kind::binary, node->BASIC_EXPRESSION_ARRAY.expression, KAV_ADT_BASIC_TYPE_NAT32(),
              false, false);
@@ -768,8 +954,8 @@ void Typer::step_basic(Frame& f) {
       KAV_VARIABLE field = node->BASIC_EXPRESSION_FIELD.field;
       ADT_BOOL found = kFalse;
       KAV_TYPE xt = nullptr;
-      KAV_COMPILE_KAV_FIND_TYPE_ID(node->BASIC_EXPRESSION_FIELD.No, t_.variables, kTrue, x, found,
-                                   xt);
+      KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(node->BASIC_EXPRESSION_FIELD.No, t_, kTrue, x, found,
+                                            xt);
       ADT_BOOL field_found = kFalse;
       KAV_TYPE field_type = nullptr;
       ADT_NAT record_no = 0;
@@ -780,7 +966,7 @@ void Typer::step_basic(Frame& f) {
       ADT_BOOL ok = as_bool(!f.imposed);
       if (belongs) {
         write(WriteKind::field_number, field, nullptr, index, node);
-        if (f.imposed) ok = as_bool(check(field_type, one_type(f.expected)));
+        if (f.imposed) ok = as_bool(check(field_type, f.expected));
       } else {
         KAV_COMPILE_KAV_PRINT_ERROR_RECORD_FIELD(field->identifier, xt);
       }
@@ -840,7 +1026,7 @@ void Typer::name_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
   const ADT_NAT g = node->BASIC_EXPRESSION.No;
   ADT_BOOL is_variable = kFalse;
   KAV_TYPE variable_type = nullptr;
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(g, t_.variables, is_variable, variable_type);
+  KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(g, t_, is_variable, variable_type);
   KAV_TYPE enum_type = nullptr;
   ADT_NAT index = 0;
   KAV_TYPE type = nullptr;
@@ -860,7 +1046,7 @@ void Typer::name_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
     finish(KAV_ADT_BASIC_TYPE_BOOL(), as_bool(!f.imposed));
     return;
   }
-  const ADT_BOOL ok = f.imposed ? as_bool(check(type, one_type(f.expected))) : kTrue;
+  const ADT_BOOL ok = f.imposed ? as_bool(check(type, f.expected)) : kTrue;
   finish(type, ok);
 }
 
@@ -920,13 +1106,13 @@ void Typer::typed_enum_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
   ostrel_frame frame(__func__);
   KAV_ENUM_IDENTIFIER literal = node->BASIC_EXPRESSION_TYPED_CONST_ID.enum_literal;
   KAV_TYPE given = node->BASIC_EXPRESSION_TYPED_CONST_ID.type;
-  if (f.imposed && !check(given, one_type(f.expected))) {
+  if (f.imposed && !check(given, f.expected)) {
     finish(given, kFalse);
     return;
   }
   ADT_BOOL is_variable = kFalse;
   KAV_TYPE variable_type = nullptr;
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(literal->No, t_.variables, is_variable, variable_type);
+  KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(literal->No, t_, is_variable, variable_type);
   KAV_TYPE enum_type = nullptr;
   ADT_NAT index = 0;
   KAV_TYPE type = f.expected;
@@ -935,7 +1121,7 @@ void Typer::typed_enum_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
     type = enum_type;
   else if (is_true(is_variable))
     type = variable_type;
-  const ADT_BOOL ok = f.imposed ? as_bool(check(type, one_type(f.expected))) : kTrue;
+  const ADT_BOOL ok = f.imposed ? as_bool(check(type, f.expected)) : kTrue;
   finish(type, ok);
 }
 
@@ -1107,7 +1293,7 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
     // Only an imposed type is held to the name called; otherwise the call has
     // the type it names.
     if (f.imposed) {
-      if (std::string(KAV_COMPILE_KAV_GET_TYPE_NAME(f.expected)) != name->lexeme)
+      if (std::strcmp(KAV_COMPILE_KAV_GET_TYPE_NAME(f.expected), name->lexeme) != 0)
         KAV_COMPILE_KAV_PRINT_ERROR_INCORRECT_CONSTRUCTOR_TYPE(name, f.expected);
     } else {
       type = KAV_ADT_TYPE(name, g);
@@ -1123,6 +1309,39 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------- variable tables
+
+void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(ADT_NAT number, const KAV_TYPE_TABLES& tables,
+                                              ADT_BOOL& found, KAV_TYPE& type) {
+  ostrel_frame frame(__func__);
+  if (tables.added != nullptr) {
+    auto it = tables.added->find(number);
+    if (it != tables.added->end()) {
+      found = kTrue;
+      type = it->second;
+      return;
+    }
+  }
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(number, tables.variables, found, type);
+}
+
+void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(ADT_NAT number, const KAV_TYPE_TABLES& tables,
+                                           ADT_BOOL report, KAV_IDENTIFIER identifier,
+                                           ADT_BOOL& found, KAV_TYPE& type) {
+  ostrel_frame frame(__func__);
+  if (tables.added == nullptr) {
+    KAV_COMPILE_KAV_FIND_TYPE_ID(number, tables.variables, report, identifier, found, type);
+    return;
+  }
+  auto it = tables.added->find(number);
+  if (it != tables.added->end()) {
+    found = kTrue;
+    type = it->second;
+    return;
+  }
+  KAV_COMPILE_KAV_FIND_TYPE_ID(number, tables.variables, report, identifier, found, type);
+}
 
 // ------------------------------------------------------------- operator rules
 

@@ -3,11 +3,21 @@
 // flags written into the expression nodes for the generation.
 #pragma once
 
+#include <unordered_map>
+
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
+/// The variables a scope adds to its table, by binding number: the type of the
+/// newest entry of each number.
+using KAV_ADDED_VARIABLES = std::unordered_map<ADT_NAT, KAV_TYPE>;
+
 /// The tables every typing reads: the program's declared types and type tables
-/// and the variable types of the current scope.
+/// and the variable types of the current scope. The scope's table is
+/// `variables`, or, when `added` is set, the entries of `added` in front of
+/// those of `variables` (the ones the scope started with): a scope that only
+/// adds and looks up entries by number then keeps them in a map instead of
+/// list nodes.
 struct KAV_TYPE_TABLES {
   KAV_TYPE_LIST types;
   KAV_MEM_LIST arrays;
@@ -16,7 +26,17 @@ struct KAV_TYPE_TABLES {
   KAV_MEM_LIST records;
   KAV_MEM_LIST extern_types;
   KAV_MEM_LIST variables;
+  KAV_ADDED_VARIABLES* added = nullptr;
 };
+
+/// KAV_COMPILE_KAV_FIND_TYPE_BY_NO in the scope's variable table.
+void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(ADT_NAT number, const KAV_TYPE_TABLES& tables,
+                                              ADT_BOOL& found, KAV_TYPE& type);
+/// KAV_COMPILE_KAV_FIND_TYPE_ID in the scope's variable table: an unknown number
+/// other than 0 is reported on `identifier` when `report` is true.
+void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(ADT_NAT number, const KAV_TYPE_TABLES& tables,
+                                           ADT_BOOL report, KAV_IDENTIFIER identifier,
+                                           ADT_BOOL& found, KAV_TYPE& type);
 
 /// Which way an operator rule is applied: from the expected result type down to
 /// the operands, or from the type found in an operand.

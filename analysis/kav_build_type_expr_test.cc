@@ -264,6 +264,36 @@ TEST_F(BuildTypeExpr, RecordFieldsAndArraySizesFollowTheirTables) {
   EXPECT_EQ(typed(one(buf_of_two()), buf()), "");
 }
 
+// A scope's added variables come before the entries its table started with,
+// and a number in neither is reported only when asked and not 0.
+TEST_F(BuildTypeExpr, AddedVariablesComeBeforeTheTable) {
+  variable("x", kX, nat());
+  variable("y", kY, nat());
+  KAV_ADDED_VARIABLES added{{kX, KAV_ADT_BASIC_TYPE_NAT16()}};
+  tables.added = &added;
+  struct Case {
+    ADT_NAT number;
+    ADT_BOOL found;
+    const char* type;
+  } cases[] = {{kX, 1, "nat16"}, {kY, 1, "nat"}, {kR, 0, "bool"}};
+  for (const Case& c : cases) {
+    KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(c.number, tables, found, type);
+    EXPECT_EQ(found, c.found) << c.number;
+    EXPECT_EQ(type_name(type), c.type) << c.number;
+  }
+  for (ADT_NAT number : {kR, ADT_NAT{0}}) {
+    output_capture capture;
+    KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(number, tables, 1, at(), found, type);
+    EXPECT_EQ(found, 0);
+    const bool reported =
+        capture.text().find("a type does not exist (identifier w)") != std::string::npos;
+    EXPECT_EQ(reported, number != 0) << number;
+  }
+  // The name x has the added type: nat16 as expected, no message.
+  EXPECT_EQ(typed(expression(unary(name("x", kX))), KAV_ADT_BASIC_TYPE_NAT16()), "");
+  EXPECT_EQ(found, 1);
+}
+
 TEST_F(BuildTypeExpr, DeepAndLongExpressionsWithoutRecursion) {
   constexpr int kDepth = 100000;
   variable("x", kX, nat());

@@ -3,7 +3,6 @@
 // instances, and their contents around the statement body.
 #include "generation/kav_gen_blocks.h"
 
-#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -116,7 +115,7 @@ void write_line(ADT_NAT level, const char* text) {
 
 void write_comment(const char* text, ADT_STRING name) {
   ostrel_frame frame(__func__);
-  KAV_COMPILE_KAV_PRINT_COMMENT((std::string(text) + name).c_str());
+  KAV_COMPILE_KAV_PRINT_COMMENT_PIECES({text, name});
 }
 
 /// One variable of a list (step of KAV_COMPILE_KAV_GENERATE_VARIABLE_LIST).
@@ -339,10 +338,9 @@ void write_call_parameters(KAV_TYPE_INST instance, ADT_BOOL typed) {
 void write_call_function(ADT_STRING definition, KAV_TYPE_INST instance) {
   ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
-  KAV_COMPILE_KAV_PRINT_COMMENT(
-      (std::string(kInstanceComment) + instance->Name + kInEntity + definition).c_str());
+  KAV_COMPILE_KAV_PRINT_COMMENT_PIECES({kInstanceComment, instance->Name, kInEntity, definition});
   KAV_WRITE_STRING(kFunctionOpen);
-  KAV_WRITE_STRING(KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(definition, instance->Name));
+  KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX(definition, instance->Name);
   write_call_parameters(instance, kTypedList);
   KAV_WRITE_STRING(kIs);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();

@@ -81,7 +81,7 @@ void write_line(ADT_NAT level, ADT_STRING text) {
 /// "(* " + first + second + " *)" and a new line.
 void write_comment(ADT_STRING first, ADT_STRING second) {
   ostrel_frame frame(__func__);
-  KAV_COMPILE_KAV_PRINT_COMMENT(ADT_CONCAT_STRING(first, second));
+  KAV_COMPILE_KAV_PRINT_COMMENT_PIECES({first, second});
 }
 
 /// "process Mutex [Start : BLOCK, Finish : " + release channel + "] is".

@@ -95,6 +95,13 @@ WorkStack<KAV_VARIABLE> cells;
 // The lexeme of the definition whose statements are written.
 ADT_STRING definition_name = kNoPrefix;
 
+/// The empty activation cell: one variable without number serves every cell,
+/// which is read by its number only and never changed.
+KAV_VARIABLE no_activation() {
+  static const KAV_VARIABLE none = KAV_COMPILE_KAV_GET_DEFAULT_VARIABLE();
+  return none;
+}
+
 void push(const Task& task) {
   static constexpr WalkOrigin origin{"KAV_COMPILE_KAV_GENERATE_STATEMENT", __FILE__, __LINE__};
   tasks.push(task, origin);
@@ -185,7 +192,8 @@ bool is_activation(KAV_BASIC_STATEMENT statement) {
 void write_deferred_activation(ADT_NAT level, bool separator) {
   ostrel_frame frame(__func__);
   KAV_VARIABLE activation = cells.top();
-  if (activation->No == KAV_COMPILE_KAV_GET_DEFAULT_NO()) return;
+  static const ADT_NAT none = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  if (activation->No == none) return;
   if (separator) {
     KAV_WRITE_STRING(kSeparator);
     KAV_COMPILE_KAV_PRINT_NEW_LINE();
@@ -195,14 +203,14 @@ void write_deferred_activation(ADT_NAT level, bool separator) {
   KAV_WRITE_STRING(kOpenParen);
   write_variable(activation);
   KAV_WRITE_STRING(kCloseParen);
-  cells.top() = KAV_COMPILE_KAV_GET_DEFAULT_VARIABLE();
+  cells.top() = no_activation();
 }
 
 void write_statement(const Task& task) {
   ostrel_frame frame(__func__);
   auto statement = static_cast<KAV_STATEMENT>(task.node);
   if (task.fresh) {
-    push_cell(KAV_COMPILE_KAV_GET_DEFAULT_VARIABLE());
+    push_cell(no_activation());
     push(make(Step::kPopCell));
   }
   switch (statement->tag) {
@@ -524,7 +532,7 @@ void run(const Task& root, ADT_STRING definition, KAV_VARIABLE& activation) {
 /// Runs `root` in a sequence whose activation cell is empty and stays local.
 void run_alone(const Task& root, ADT_STRING definition) {
   ostrel_frame frame(__func__);
-  KAV_VARIABLE activation = KAV_COMPILE_KAV_GET_DEFAULT_VARIABLE();
+  KAV_VARIABLE activation = no_activation();
   run(root, definition, activation);
 }
 

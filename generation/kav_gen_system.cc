@@ -621,7 +621,7 @@ void write_composition(KAV_SYSTEM system, ADT_STRING lexeme, ADT_STRING reserved
 void write_instance_call(ADT_STRING system, KAV_TYPE_INST instance, ADT_BOOL sync, ADT_NAT level) {
   ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_PRINT_INDENT(level);
-  KAV_WRITE_STRING(process_name(system, instance));
+  KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX(system, instance->Name);
   KAV_WRITE_STRING(kGatesOpen);
   const bool block = instance->is_block == 1;
   ADT_BOOL first = 1;
@@ -680,7 +680,7 @@ void KAV_COMPILE_KAV_GENERATE_SYSTEM(KAV_SYSTEM system, ADT_BOOL merge, ADT_BOOL
     write_scheduler(lexeme, reserved, system->inactive_instances);
   }
 
-  KAV_COMPILE_KAV_PRINT_COMMENT(ADT_CONCAT_STRING(kSystemComment, lexeme));
+  KAV_COMPILE_KAV_PRINT_COMMENT_PIECES({kSystemComment, lexeme});
   KAV_WRITE_STRING(kProcess);
   KAV_WRITE_STRING(reserved);
   write_header_gates(instances, merge, sync, show_all);
@@ -735,8 +735,7 @@ void KAV_COMPILE_KAV_PRINT_PROC_INSTANCE_LIST(ADT_STRING system, KAV_INST_LIST i
 
     KAV_COMPILE_KAV_PRINT_NEW_LINE();
     ADT_STRING name = process_name(system, instance);
-    KAV_COMPILE_KAV_PRINT_COMMENT(ADT_CONCAT_STRING(
-        ADT_CONCAT_STRING(kInstanceComment, instance->Name), ADT_CONCAT_STRING(kInEntity, system)));
+    KAV_COMPILE_KAV_PRINT_COMMENT_PIECES({kInstanceComment, instance->Name, kInEntity, system});
     if (instance->is_block == 1 || is_true(sync)) {
       KAV_VAR_LIST declared = dummies.empty() ? KAV_ADT_NIL_VAR_LIST() : var_list(dummies);
       write_block_process(name, instance, declared, merge, sync);

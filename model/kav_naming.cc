@@ -13,9 +13,13 @@
 
 namespace {
 
-constexpr char kBlank[] = " ";
+// A run of blanks written as one piece for an indentation (its tail for a
+// shorter one).
+constexpr char kBlanks[] = "                                                                ";
+constexpr ADT_NAT kMaxBlanks = sizeof(kBlanks) - 1;
 constexpr char kNewLine[] = "\n";
 constexpr char kNameSeparator[] = "_";
+constexpr char kNoName[] = "";
 constexpr char kListSeparator[] = ", ";
 constexpr char kDoubleQuote[] = "\"";
 constexpr char kCommentOpen[] = "(* ";
@@ -80,8 +84,10 @@ void write_labelled_line(const char* label, ADT_STRING value) {
 
 void KAV_COMPILE_KAV_PRINT_INDENT(ADT_NAT level) {
   ostrel_frame frame(__func__);
-  const ADT_NAT blanks = level * KAV_COMPILE_KAV_GET_NB_INDENT_SPACES();
-  for (ADT_NAT i = 0; i < blanks; ++i) KAV_WRITE_STRING(kBlank);
+  static const ADT_NAT spaces = KAV_COMPILE_KAV_GET_NB_INDENT_SPACES();
+  ADT_NAT blanks = level * spaces;
+  for (; blanks > kMaxBlanks; blanks -= kMaxBlanks) KAV_WRITE_STRING(kBlanks);
+  KAV_WRITE_STRING(kBlanks + (kMaxBlanks - blanks));
 }
 
 void KAV_COMPILE_KAV_PRINT_NEW_LINE() {
@@ -94,6 +100,15 @@ void KAV_COMPILE_KAV_PRINT_COMMENT(ADT_STRING text) {
   if (KAV_COMPILE_KAV_GET_PRINT_COMMENT() != 1) return;
   KAV_WRITE_STRING(kCommentOpen);
   KAV_WRITE_STRING(text);
+  KAV_WRITE_STRING(kCommentClose);
+  KAV_COMPILE_KAV_PRINT_NEW_LINE();
+}
+
+void KAV_COMPILE_KAV_PRINT_COMMENT_PIECES(std::initializer_list<ADT_STRING> pieces) {
+  ostrel_frame frame(__func__);
+  if (KAV_COMPILE_KAV_GET_PRINT_COMMENT() != 1) return;
+  KAV_WRITE_STRING(kCommentOpen);
+  for (ADT_STRING piece : pieces) KAV_WRITE_STRING(piece);
   KAV_WRITE_STRING(kCommentClose);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
 }
@@ -154,6 +169,15 @@ ADT_STRING KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(ADT_STRING prefix, ADT_STRING n
   return ADT_CONCAT_STRING(ADT_CONCAT_STRING(prefix, kNameSeparator), name);
 }
 
+void KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX(ADT_STRING prefix, ADT_STRING name) {
+  ostrel_frame frame(__func__);
+  if (ADT_EMPTY_STRING(prefix) != 1) {
+    KAV_WRITE_STRING(prefix);
+    KAV_WRITE_STRING(kNameSeparator);
+  }
+  KAV_WRITE_STRING(name);
+}
+
 ADT_STRING KAV_COMPILE_KAV_MAKE_AND_ADD_NAME(ADT_STRING first, ADT_STRING second) {
   ostrel_frame frame(__func__);
   return ADT_CONCAT_STRING(ADT_CONCAT_STRING(kNameSeparator, first), second);
@@ -164,21 +188,23 @@ ADT_STRING KAV_COMPILE_KAV_MAKE_RESERVED_NAME(ADT_STRING name) {
   return KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(KAV_COMPILE_KAV_GET_RESERVED_KEYWORD_PREFIX(), name);
 }
 
+// The reserved name is written as its opening (the reserved prefix and "_",
+// made once) followed by the name, without making the name.
 void KAV_COMPILE_KAV_PRINT_RESERVED_NAME(ADT_STRING name) {
   ostrel_frame frame(__func__);
-  KAV_WRITE_STRING(KAV_COMPILE_KAV_MAKE_RESERVED_NAME(name));
+  static const ADT_STRING opening = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoName);
+  KAV_WRITE_STRING(opening);
+  KAV_WRITE_STRING(name);
 }
 
 ADT_BOOL KAV_COMPILE_KAV_IS_LOCAL_VAR(ADT_NAT number) {
   ostrel_frame frame(__func__);
-  // For 0 the subtraction raises: an unbound number denotes no variable.
-  return ostrel_try(
-      [number](handler_record* handler) -> ADT_BOOL {
-        const ADT_NAT offset =
-            ADT_MINUS_NAT(number, KAV_COMPILE_KAV_GET_INIT_NO(kVariableKind), handler);
-        return ADT_MOD_NAT(offset, KAV_COMPILE_KAV_GET_STEP_NO(), handler) == 0 ? 1 : 0;
-      },
-      []() -> ADT_BOOL { return 0; });
+  // A number below the first variable number (0, unbound) denotes no variable;
+  // the check is made before subtracting, so no exception handler is needed.
+  static const ADT_NAT first = KAV_COMPILE_KAV_GET_INIT_NO(kVariableKind);
+  static const ADT_NAT step = KAV_COMPILE_KAV_GET_STEP_NO();
+  if (number < first) return 0;
+  return (number - first) % step == 0 ? 1 : 0;
 }
 
 ADT_BOOL KAV_COMPILE_KAV_PRINT_PREFIX(ADT_STRING prefix, ADT_NAT number) {

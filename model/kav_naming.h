@@ -3,6 +3,8 @@
 // prefixes, the variable test on binding numbers and the printing of small parts.
 #pragma once
 
+#include <initializer_list>
+
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
@@ -12,6 +14,9 @@ void KAV_COMPILE_KAV_PRINT_INDENT(ADT_NAT level);
 void KAV_COMPILE_KAV_PRINT_NEW_LINE();
 /// "(* " text " *)" and a new line, without indentation, when comments are on.
 void KAV_COMPILE_KAV_PRINT_COMMENT(ADT_STRING text);
+/// KAV_COMPILE_KAV_PRINT_COMMENT of the text made of `pieces` in order, each
+/// written as it is instead of being joined first.
+void KAV_COMPILE_KAV_PRINT_COMMENT_PIECES(std::initializer_list<ADT_STRING> pieces);
 /// Indentation `level`, "-- " text and a new line, when comments are on.
 void KAV_COMPILE_KAV_PRINT_LINE_COMMENT(ADT_NAT level, ADT_STRING text);
 /// The comment "Pragmas definition", then the lines "!nat_bits 32" and "!int_bits 32".
@@ -29,6 +34,8 @@ ADT_STRING KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(ADT_STRING prefix, ADT_STRING n
 ADT_STRING KAV_COMPILE_KAV_MAKE_AND_ADD_NAME(ADT_STRING first, ADT_STRING second);
 /// "VESK_" name.
 ADT_STRING KAV_COMPILE_KAV_MAKE_RESERVED_NAME(ADT_STRING name);
+/// Writes what KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX gives, without making it.
+void KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX(ADT_STRING prefix, ADT_STRING name);
 /// Writes the reserved form of the name.
 void KAV_COMPILE_KAV_PRINT_RESERVED_NAME(ADT_STRING name);
 

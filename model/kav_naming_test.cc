@@ -43,6 +43,11 @@ TEST_F(Naming, LayoutAndComments) {
       {"indent 2", [] { KAV_COMPILE_KAV_PRINT_INDENT(2); }, "      "},
       {"new line", [] { KAV_COMPILE_KAV_PRINT_NEW_LINE(); }, "\n"},
       {"comment", [] { KAV_COMPILE_KAV_PRINT_COMMENT("types"); }, "(* types *)\n"},
+      {"comment in pieces",
+       [] {
+         KAV_COMPILE_KAV_PRINT_COMMENT_PIECES({"a", "", "bc"});
+       },
+       "(* abc *)\n"},
       {"line comment 0", [] { KAV_COMPILE_KAV_PRINT_LINE_COMMENT(0, "x"); }, "-- x\n"},
       {"line comment 1", [] { KAV_COMPILE_KAV_PRINT_LINE_COMMENT(1, "x"); }, "   -- x\n"},
       {"pragmas", [] { KAV_COMPILE_KAV_PRINT_PRAGMAS(); },
@@ -59,6 +64,8 @@ TEST_F(Naming, LayoutAndComments) {
       {"c pragma", [] { KAV_COMPILE_KAV_PRINT_EXTERNAL_PRAGMA(KAV_ADT_C_EXTERNAL_PRAGMA("g", 0)); },
        "\n   !c \"g\"\n"},
       {"reserved name", [] { KAV_COMPILE_KAV_PRINT_RESERVED_NAME("x"); }, "VESK_x"},
+      {"prefixed name", [] { KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX("GATE", "x"); }, "GATE_x"},
+      {"name without prefix", [] { KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX("", "x"); }, "x"},
       {"identifier", [] { KAV_COMPILE_KAV_PRINT_IDENTIFIER(id("abc")); }, "abc"},
       {"program", [] { KAV_COMPILE_KAV_PRINT_PROGRAM_REC(program("M")); }, "M"},
   };

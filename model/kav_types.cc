@@ -104,8 +104,8 @@ std::string_view key_name(ADT_STRING name) {
 }
 
 /// The chain and length of `table`, recording the nodes not yet recorded.
+/// Part of the index machinery of `search`, whose frame it runs in.
 Place locate(KAV_MEM_LIST table) {
-  ostrel_frame frame(__func__);
   TableIndex& index = table_index();
   auto found = index.places.find(table);
   if (found != index.places.end()) return found->second;
@@ -247,11 +247,21 @@ ADT_NAT literal_error(KAV_LITERAL_CONSTANT literal, const ADT_NAT (&errors)[4]) 
 
 }  // namespace
 
+namespace {
+
+/// The comparison of KAV_COMPILE_KAV_COMPARE_TYPES, for the list scans that
+/// run it per element.
+bool same_type(KAV_TYPE first, KAV_TYPE second) {
+  if (first->tag != KAV_TYPE_TAG) return first->tag == second->tag;
+  if (second->tag != KAV_TYPE_TAG || first->TYPE.No != second->TYPE.No) return false;
+  return std::strcmp(first->TYPE.name->lexeme, second->TYPE.name->lexeme) == 0;
+}
+
+}  // namespace
+
 ADT_BOOL KAV_COMPILE_KAV_COMPARE_TYPES(KAV_TYPE first, KAV_TYPE second) {
   ostrel_frame frame(__func__);
-  if (first->tag != KAV_TYPE_TAG) return first->tag == second->tag ? 1 : 0;
-  if (second->tag != KAV_TYPE_TAG || first->TYPE.No != second->TYPE.No) return 0;
-  return std::strcmp(first->TYPE.name->lexeme, second->TYPE.name->lexeme) == 0 ? 1 : 0;
+  return same_type(first, second) ? 1 : 0;
 }
 
 ADT_BOOL KAV_COMPILE_KAV_IS_TYPE_IN_LIST(KAV_TYPE_LIST types, KAV_TYPE type) {
@@ -261,7 +271,7 @@ ADT_BOOL KAV_COMPILE_KAV_IS_TYPE_IN_LIST(KAV_TYPE_LIST types, KAV_TYPE type) {
   size_t scanned = 0;
   KAV_TYPE_LIST node = types;
   for (; KAV_LIST_IS_CONS(node) && scanned < kShortTypeList; node = node->TYPE_LIST.tail) {
-    if (KAV_COMPILE_KAV_COMPARE_TYPES(node->TYPE_LIST.head, type) == 1) return 1;
+    if (same_type(node->TYPE_LIST.head, type)) return 1;
     ++scanned;
   }
   if (!KAV_LIST_IS_CONS(node)) return 0;
@@ -397,19 +407,45 @@ ADT_BOOL KAV_COMPILE_KAV_CHECK_EXISTING_TYPE(KAV_TYPE type, KAV_TYPE_LIST candid
   return 0;
 }
 
-ADT_BOOL KAV_COMPILE_KAV_CHECK_TYPE(KAV_TYPE type, KAV_TYPE_LIST expected, KAV_TYPE_LIST candidates,
-                                    KAV_IDENTIFIER identifier, KAV_MEM_LIST table) {
+namespace {
+
+/// The existence half of KAV_COMPILE_KAV_CHECK_TYPE for a named type: the
+/// entry of its number in `table` stands alone for the candidates when there is
+/// one. It is compared directly, without a one-element list.
+ADT_BOOL check_named_type_exists(KAV_TYPE type, KAV_TYPE_LIST candidates, KAV_IDENTIFIER identifier,
+                                 KAV_MEM_LIST table) {
   ostrel_frame frame(__func__);
-  if (type->tag != KAV_TYPE_TAG) {
-    return KAV_COMPILE_KAV_CHECK_EXPECTED_TYPE(type, expected, expected, identifier);
-  }
   ADT_BOOL found = 0;
   KAV_TYPE entry_type = nullptr;
   KAV_COMPILE_KAV_FIND_TYPE_BY_NO(type->TYPE.No, table, found, entry_type);
-  KAV_TYPE_LIST existing =
-      found == 1 ? KAV_ADT_TYPE_LIST(entry_type, KAV_ADT_NIL_TYPE_LIST()) : candidates;
-  if (KAV_COMPILE_KAV_CHECK_EXISTING_TYPE(type, existing, identifier) != 1) return 0;
+  const ADT_BOOL exists = found == 1 ? KAV_COMPILE_KAV_COMPARE_TYPES(entry_type, type)
+                                     : KAV_COMPILE_KAV_IS_TYPE_IN_LIST(candidates, type);
+  if (exists == 1) return 1;
+  KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_TYPE(type, identifier);
+  return 0;
+}
+
+}  // namespace
+
+ADT_BOOL KAV_COMPILE_KAV_CHECK_TYPE(KAV_TYPE type, KAV_TYPE_LIST expected, KAV_TYPE_LIST candidates,
+                                    KAV_IDENTIFIER identifier, KAV_MEM_LIST table) {
+  ostrel_frame frame(__func__);
+  if (type->tag == KAV_TYPE_TAG &&
+      check_named_type_exists(type, candidates, identifier, table) != 1)
+    return 0;
   return KAV_COMPILE_KAV_CHECK_EXPECTED_TYPE(type, expected, expected, identifier);
+}
+
+ADT_BOOL KAV_COMPILE_KAV_CHECK_ONE_TYPE(KAV_TYPE type, KAV_TYPE expected, KAV_TYPE_LIST candidates,
+                                        KAV_IDENTIFIER identifier, KAV_MEM_LIST table) {
+  ostrel_frame frame(__func__);
+  if (type->tag == KAV_TYPE_TAG &&
+      check_named_type_exists(type, candidates, identifier, table) != 1)
+    return 0;
+  if (KAV_COMPILE_KAV_COMPARE_TYPES(expected, type) == 1) return 1;
+  KAV_COMPILE_KAV_PRINT_ERROR_UNEXPECTED_TYPE(type, identifier,
+                                              KAV_ADT_TYPE_LIST(expected, KAV_ADT_NIL_TYPE_LIST()));
+  return 0;
 }
 
 ADT_BOOL KAV_COMPILE_KAV_CHECK_TYPE_LITERAL(KAV_TYPE type, KAV_TYPE_LIST expected,

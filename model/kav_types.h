@@ -61,6 +61,11 @@ ADT_BOOL KAV_COMPILE_KAV_CHECK_EXISTING_TYPE(KAV_TYPE type, KAV_TYPE_LIST candid
 ADT_BOOL KAV_COMPILE_KAV_CHECK_TYPE(KAV_TYPE type, KAV_TYPE_LIST expected, KAV_TYPE_LIST candidates,
                                     KAV_IDENTIFIER identifier, KAV_MEM_LIST table);
 
+/// KAV_COMPILE_KAV_CHECK_TYPE against the one type `expected`; its one-element
+/// list is made only for a message.
+ADT_BOOL KAV_COMPILE_KAV_CHECK_ONE_TYPE(KAV_TYPE type, KAV_TYPE expected, KAV_TYPE_LIST candidates,
+                                        KAV_IDENTIFIER identifier, KAV_MEM_LIST table);
+
 /// KAV_COMPILE_KAV_CHECK_TYPE with an identifier made from the literal's text,
 /// file and line.
 ADT_BOOL KAV_COMPILE_KAV_CHECK_TYPE_LITERAL(KAV_TYPE type, KAV_TYPE_LIST expected,

@@ -407,6 +407,36 @@ TEST_F(KavTypes, CheckTypeFindsNamedTypesFirst) {
   }
 }
 
+// The check against one expected type behaves as the check against the list
+// holding only that type.
+TEST_F(KavTypes, CheckOneTypeIsTheCheckAgainstAOneTypeList) {
+  KAV_TYPE color = named("Color", 5);
+  KAV_MEM_LIST table_with_color = table({entry("", named("Color", 5), 5)});
+  struct Case {
+    const char* what;
+    KAV_TYPE type;
+    KAV_TYPE expected;
+    ADT_BOOL ok;
+    const char* output;
+  } cases[] = {
+      {"predefined, expected", KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT(), 1, ""},
+      {"predefined, unexpected", KAV_ADT_BASIC_TYPE_CHARACTER(), KAV_ADT_BASIC_TYPE_NAT(), 0,
+       "unexpected type char found. Expected type(s): nat"},
+      {"named, found and expected", color, named("Color", 5), 1, ""},
+      {"named, found but unexpected", color, KAV_ADT_BASIC_TYPE_NAT(), 0,
+       "unexpected type Color found. Expected type(s): nat"},
+      {"named, unknown: one message only", named("Shape", 8), named("Shape", 8), 0,
+       "a type does not exist (Shape for identifier x)"},
+  };
+  for (const Case& c : cases) {
+    Capture capture;
+    ADT_BOOL ok = KAV_COMPILE_KAV_CHECK_ONE_TYPE(c.type, c.expected, KAV_ADT_NIL_TYPE_LIST(),
+                                                 id("x"), table_with_color);
+    EXPECT_EQ(ok, c.ok) << c.what;
+    EXPECT_EQ(capture.text(), *c.output ? error_at_line(c.output) : "") << c.what;
+  }
+}
+
 TEST_F(KavTypes, CheckTypeLiteralTakesThePositionOfTheLiteral) {
   Capture capture;
   ADT_BOOL ok = KAV_COMPILE_KAV_CHECK_TYPE_LITERAL(

@@ -155,10 +155,13 @@ Task nested(Step step, void* node, const Task& outer, bool only_variables_reserv
 /// A name of an indexed operand, a field access or a plain operand.
 void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, bool plain_operand) {
   ostrel_frame frame(__func__);
-  bool prefixed = KAV_COMPILE_KAV_PRINT_PREFIX(task.prefix, number) == 1;
+  // The prefix goes before a variable's name (KAV_COMPILE_KAV_PRINT_PREFIX),
+  // decided once for both uses below.
+  const bool variable = KAV_COMPILE_KAV_IS_LOCAL_VAR(number) == 1;
+  if (variable) KAV_WRITE_STRING(task.prefix);
+  const bool prefixed = variable && ADT_EMPTY_STRING(task.prefix) != 1;
   bool plain = prefixed || task.plain;
-  if (plain_operand && task.only_variables_reserved && KAV_COMPILE_KAV_IS_LOCAL_VAR(number) != 1 &&
-      !is_global_constant(number)) {
+  if (plain_operand && task.only_variables_reserved && !variable && !is_global_constant(number)) {
     plain = true;
   }
   KAV_COMPILE_KAV_GENERATE_IDENTIFIER(identifier, plain ? 1 : 0);
@@ -249,8 +252,7 @@ void write_basic(const Task& task) {
       auto& call = basic->BASIC_EXPRESSION_CALL;
       ADT_STRING lexeme = call.identifier->lexeme;
       if (call.conversion == 1) {
-        KAV_WRITE_STRING(
-            KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(KAV_COMPILE_KAV_GET_CONVERSION_PREFIX(), lexeme));
+        KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX(KAV_COMPILE_KAV_GET_CONVERSION_PREFIX(), lexeme);
       } else {
         KAV_WRITE_STRING(lexeme);
       }
@@ -393,7 +395,8 @@ void write_separator(ADT_BOOL& first) {
 /// "oo_ii_" gives "oo_ii_VESK_", the empty path "VESK_" alone.
 ADT_STRING instance_prefix(ADT_STRING path) {
   ostrel_frame frame(__func__);
-  return ADT_CONCAT_STRING(path, KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix));
+  static const ADT_STRING opening = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix);
+  return ADT_EMPTY_STRING(path) == 1 ? opening : ADT_CONCAT_STRING(path, opening);
 }
 
 /// The declarations of `items` that `declared` selects: the comment and "var "
@@ -435,7 +438,8 @@ void KAV_COMPILE_KAV_SET_PLOM_GLOBAL_CONSTANTS(KAV_MEM_LIST constants) {
 
 void KAV_COMPILE_KAV_GENERATE_IDENTIFIER(KAV_IDENTIFIER identifier, ADT_BOOL plain) {
   ostrel_frame frame(__func__);
-  if (plain == 1 || identifier->line == KAV_COMPILE_KAV_GET_DEFAULT_NO()) {
+  static const ADT_NAT made_line = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  if (plain == 1 || identifier->line == made_line) {
     KAV_WRITE_STRING(identifier->lexeme);
   } else {
     KAV_COMPILE_KAV_PRINT_RESERVED_NAME(identifier->lexeme);
@@ -459,7 +463,7 @@ void KAV_COMPILE_KAV_GENERATE_ENUM_LIST(KAV_ENUM_LIST literals) {
 void KAV_COMPILE_KAV_GENERATE_INSTANCE_IDENTIFIER(KAV_INSTANCE_IDENTIFIER instance,
                                                   ADT_STRING prefix) {
   ostrel_frame frame(__func__);
-  KAV_WRITE_STRING(KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(prefix, instance->name->lexeme));
+  KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX(prefix, instance->name->lexeme);
 }
 
 void KAV_COMPILE_KAV_GENERATE_VARIABLE(KAV_VARIABLE variable, ADT_BOOL mode) {
