@@ -635,7 +635,7 @@ KAV_MEM_LIST KAV_COMPILE_KAV_FINISH_DEFINITION(KAV_IDENTIFIER name, ADT_NAT defi
                                                KAV_MEM_LIST memories, const KAV_ID_TABLE& bindings,
                                                KAV_INST_LIST instances, KAV_CST_LIST& constants) {
   ostrel_frame frame(__func__);
-  KAV_BINDING_LIST scope = bindings.list();
+  const KAV_BINDING_ENTRIES& scope = bindings.entries();
   KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(scope);
   KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(scope, kTrue, kTrue, kFalse);
   KAV_MEM_LIST own = find_memories(definition_no, KAV_COMPILE_KAV_GET_DEFAULT_NAME(), memories);

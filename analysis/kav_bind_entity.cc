@@ -1420,7 +1420,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_PROGRAM(KAV_PROGRAM program, const char* base_n
     return;
   }
   KAV_COMPILE_KAV_BIND_ENTITY_PROGRAM_REC(program, state);
-  KAV_BINDING_LIST scope = state.scope.list();
+  const KAV_BINDING_ENTRIES& scope = state.scope.entries();
   KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(scope);
   if (KAV_COMPILE_KAV_GET_FIND_UNUSED_ENTITIES() == kTrue) {
     KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(scope, kFalse, kTrue, state.imports_plom ? kTrue : kFalse);

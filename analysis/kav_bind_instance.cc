@@ -830,7 +830,7 @@ void KAV_COMPILE_KAV_BUILD_SYSTEM(KAV_SYSTEM node, program_state& program) {
   system.system_variables =
       KAV_COMPILE_KAV_BIND_INSTANCE_SYSTEM_INOUT_PARAMETERS(node->inout_parameters);
   KAV_COMPILE_KAV_BUILD_SYSTEM_CONTENTS(node->contents, program, system);
-  const KAV_BINDING_LIST bindings = system.bindings.list();
+  const KAV_BINDING_ENTRIES& bindings = system.bindings.entries();
   KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(bindings);
   KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(bindings, kTrue, kTrue, kFalse);
   KAV_COMPILE_KAV_CHECK_MULTIPLE_USED_ID(system.bindings, kFalse);

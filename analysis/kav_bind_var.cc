@@ -335,7 +335,7 @@ void BodyWalk::do_signal_end(const Task& t) {
   ostrel_frame frame(__func__);
   KAV_STATEMENT node = static_cast<KAV_STATEMENT>(t.node);
   if (t.ok)
-    KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(scope_.table.in_signal_list(), kFalse, kFalse, kFalse);
+    KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(scope_.table.in_signal_entries(), kFalse, kFalse, kFalse);
   bool receive = false;
   KAV_VARIABLE_LIST variables = com_variables(node->SIGNAL_STATEMENT.com_variables, receive);
   ADT_NAT position = kFirstPosition;
@@ -852,9 +852,7 @@ bool KAV_COMPILE_KAV_BIND_VAR_BLOCK_MEDIUM_ENV_CONTENTS(KAV_BLOCK_MEDIUM_ENV_CON
   ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_BIND_VAR_INSTANCE_LIST(contents->instances, scope);
   KAV_COMPILE_KAV_BIND_VAR_LOCAL_VARIABLES_LIST(contents->locals, scope);
-  KAV_BINDING_LIST list = scope.table.list();
-  KAV_COMPILE_KAV_UPDATE_CST_BINDING_LIST(list);
-  scope.table.reload(list);
+  KAV_COMPILE_KAV_UPDATE_CST_BINDING_LIST(scope.table.entries());
   BodyWalk walk(scope);
   const std::size_t slot = walk.new_slot();
   walk.statement(contents->body, slot, false, false);
@@ -992,7 +990,7 @@ void KAV_COMPILE_KAV_BIND_VAR_SYSTEM(KAV_SYSTEM system) {
       KAV_COMPILE_KAV_BIND_VAR_SYS_ARGUMENT_LIST(l->MEDIUM_INSTANCE_LIST.head->arguments, scope);
     }
   }
-  const KAV_BINDING_LIST list = scope.table.list();
+  const KAV_BINDING_ENTRIES& list = scope.table.entries();
   KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(list);
   KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(list, kFalse, kTrue, kFalse);
   KAV_COMPILE_KAV_CHECK_MULTIPLE_USED_SIGNAL(scope.table, system->name);
@@ -1015,7 +1013,7 @@ void KAV_COMPILE_KAV_BIND_VAR_BLOCK(KAV_BLOCK block) {
   const bool external = block->body->tag == KAV_BLOCK_BODY_EXTERNAL_TAG;
   if (!external)
     KAV_COMPILE_KAV_BIND_VAR_BLOCK_MEDIUM_ENV_CONTENTS(block->body->BLOCK_BODY.contents, scope);
-  const KAV_BINDING_LIST list = scope.table.list();
+  const KAV_BINDING_ENTRIES& list = scope.table.entries();
   KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(list);
   if (!external) KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(list, kFalse, kTrue, kFalse);
   KAV_COMPILE_KAV_CHECK_MULTIPLE_USED_SIGNAL(scope.table, block->name);
@@ -1032,7 +1030,7 @@ KAV_STRING_LIST KAV_COMPILE_KAV_BIND_VAR_END_ENV_MEDIUM(KAV_IDENTIFIER name, boo
                                                         Scope& scope) {
   ostrel_frame frame(__func__);
   if (!signal_seen) KAV_COMPILE_KAV_PRINT_WARNING_NO_SIGNAL(name);
-  const KAV_BINDING_LIST list = scope.table.list();
+  const KAV_BINDING_ENTRIES& list = scope.table.entries();
   KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(list);
   KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(list, kFalse, kTrue, kFalse);
   KAV_COMPILE_KAV_CHECK_UNUSED_SIGNAL(list, name);

@@ -44,27 +44,18 @@ std::size_t KAV_ID_TABLE::find(ADT_STRING name) const {
   return found == newest_.end() ? kNotFound : found->second;
 }
 
-void KAV_ID_TABLE::push(KAV_TYPE_TUPLE_ID_NO entry) {
+void KAV_ID_TABLE::push(const KAV_TYPE_TUPLE_ID_NO_node& entry) {
   const std::size_t place = entries_.size();
-  entries_.push_back(entry);
-  newest_[std::string_view(entry->Name)] = place;
-  if (is_true(entry->Is_Enum)) in_signal_.insert(place);
+  entries_.push_back(&store_.emplace_back(entry));
+  newest_[std::string_view(entry.Name)] = place;
+  if (is_true(entry.Is_Enum)) in_signal_.insert(place);
 }
 
-void KAV_ID_TABLE::replace(std::size_t place, KAV_TYPE_TUPLE_ID_NO entry) {
-  entries_[place] = entry;
-  if (is_true(entry->Is_Enum)) {
+void KAV_ID_TABLE::changed(std::size_t place) {
+  if (is_true(entries_[place]->Is_Enum)) {
     in_signal_.insert(place);
   } else {
     in_signal_.erase(place);
-  }
-}
-
-void KAV_ID_TABLE::reload(KAV_BINDING_LIST list) {
-  ostrel_frame frame(__func__);
-  std::size_t place = entries_.size();
-  for (; KAV_LIST_IS_CONS(list) && place > 0; list = list->BINDING_LIST.tail) {
-    replace(--place, list->BINDING_LIST.head);
   }
 }
 
@@ -82,6 +73,14 @@ KAV_BINDING_LIST KAV_ID_TABLE::in_signal_list() const {
   return result;
 }
 
+std::vector<KAV_TYPE_TUPLE_ID_NO> KAV_ID_TABLE::in_signal_entries() const {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_TUPLE_ID_NO> result;
+  result.reserve(in_signal_.size());
+  for (std::size_t place : in_signal_) result.push_back(entries_[place]);
+  return result;
+}
+
 // ------------------------------------------------------------ the operations
 
 void KAV_COMPILE_KAV_ADD_ID(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name, ADT_NAT nb_util,
@@ -89,8 +88,21 @@ void KAV_COMPILE_KAV_ADD_ID(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name,
                             ADT_BOOL is_output, ADT_BOOL is_enum, ADT_NAT index,
                             ADT_STRING def_name, ADT_NAT def_no, KAV_ID_TABLE& table) {
   ostrel_frame frame(__func__);
-  table.push(KAV_ADT_TUPLE_ID_NO(element, no, name, nb_util, ext, no_liste, cst, is_input,
-                                 is_output, is_enum, index, def_name, def_no));
+  KAV_TYPE_TUPLE_ID_NO_node entry{};
+  entry.Element = element;
+  entry.No = no;
+  entry.Name = name;
+  entry.Nb_Util = nb_util;
+  entry.Ext = ext;
+  entry.No_Liste = no_liste;
+  entry.Cst = cst;
+  entry.Is_Input = is_input;
+  entry.Is_Output = is_output;
+  entry.Is_Enum = is_enum;
+  entry.Index = index;
+  entry.Def_Name = def_name;
+  entry.Def_No = def_no;
+  table.push(entry);
 }
 
 void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT_BOOL declaration,
@@ -150,18 +162,20 @@ void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT
     new_def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
   }
 
-  const ADT_BOOL new_cst =
-      as_bool(is_true(entry->Cst) || (is_true(cst_from_assignment) && is_true(assignment)));
-  table.replace(
-      place, KAV_ADT_TUPLE_ID_NO(entry->Element, entry->No, entry->Name, new_uses,
-                                 as_bool(is_true(entry->Ext) || is_true(declaration)),
-                                 entry->No_Liste, new_cst, entry->Is_Input, entry->Is_Output,
-                                 as_bool(new_inside), new_position, entry->Def_Name, new_def_no));
+  const bool old_cst = is_true(entry->Cst);
+  const ADT_NAT old_def_no = entry->Def_No;
+  entry->Nb_Util = new_uses;
+  entry->Ext = as_bool(is_true(entry->Ext) || is_true(declaration));
+  entry->Cst = as_bool(old_cst || (is_true(cst_from_assignment) && is_true(assignment)));
+  entry->Is_Enum = as_bool(new_inside);
+  entry->Index = new_position;
+  entry->Def_No = new_def_no;
+  if (new_inside != inside) table.changed(place);
   number = entry->No;
-  def_no = entry->Def_No;
+  def_no = old_def_no;
 
   // Access errors, at most one of each.
-  if (is_true(entry->Cst) && is_true(assignment)) KAV_COMPILE_KAV_PRINT_ERROR_CONSTANT(identifier);
+  if (old_cst && is_true(assignment)) KAV_COMPILE_KAV_PRINT_ERROR_CONSTANT(identifier);
   if (is_true(direction_check)) {
     if (is_true(input_use) && !input) {
       KAV_COMPILE_KAV_PRINT_ERROR_INPUT(identifier);

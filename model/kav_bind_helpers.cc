@@ -758,12 +758,18 @@ ADT_BOOL KAV_COMPILE_KAV_SEARCH_CALL_LIST(KAV_NAT_LIST numbers, ADT_NAT number) 
 void KAV_COMPILE_KAV_FIND_INACTIVE_INSTANCES(KAV_BINDING_LIST list, KAV_STRING_LIST& names,
                                              ADT_BOOL& all) {
   ostrel_frame frame(__func__);
-  constexpr ADT_NAT kDeclarationOnly = 1;
   std::vector<KAV_TYPE_TUPLE_ID_NO> entries = items_of(list);
+  KAV_COMPILE_KAV_FIND_INACTIVE_INSTANCES(
+      std::vector<KAV_TYPE_TUPLE_ID_NO>(entries.rbegin(), entries.rend()), names, all);
+}
+
+void KAV_COMPILE_KAV_FIND_INACTIVE_INSTANCES(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries,
+                                             KAV_STRING_LIST& names, ADT_BOOL& all) {
+  ostrel_frame frame(__func__);
+  constexpr ADT_NAT kDeclarationOnly = 1;
   names = KAV_ADT_NIL_STRING_LIST();
   all = kTrue;
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    KAV_TYPE_TUPLE_ID_NO entry = *it;
+  for (KAV_TYPE_TUPLE_ID_NO entry : entries) {
     if (!is_instance_name_entry(entry)) continue;
     if (entry->Nb_Util == kDeclarationOnly) {
       names = KAV_ADT_STRING_LIST(entry->Name, names);
@@ -775,39 +781,68 @@ void KAV_COMPILE_KAV_FIND_INACTIVE_INSTANCES(KAV_BINDING_LIST list, KAV_STRING_L
 
 namespace {
 
-void names_with_def_no(KAV_BINDING_LIST list, ADT_NAT def_no, KAV_STRING_LIST& names) {
+void names_with_def_no(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries, ADT_NAT def_no,
+                       KAV_STRING_LIST& names) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_TYPE_TUPLE_ID_NO> entries = items_of(list);
   std::vector<ADT_STRING> found;
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if ((*it)->Def_No == def_no) found.push_back((*it)->Name);
+  for (KAV_TYPE_TUPLE_ID_NO entry : entries) {
+    if (entry->Def_No == def_no) found.push_back(entry->Name);
   }
   names = list_of(found, names);
+}
+
+std::vector<KAV_TYPE_TUPLE_ID_NO> oldest_first(KAV_BINDING_LIST list) {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_TUPLE_ID_NO> entries = items_of(list);
+  return std::vector<KAV_TYPE_TUPLE_ID_NO>(entries.rbegin(), entries.rend());
+}
+
+bool is_unused_constant_candidate(KAV_TYPE_TUPLE_ID_NO entry) {
+  return entry->Cst == 1 && entry->Is_Input == 0 && entry->Is_Output == 0;
 }
 
 }  // namespace
 
 void KAV_COMPILE_KAV_BUILD_PARAM_VAR_LIST(KAV_BINDING_LIST list, KAV_STRING_LIST& names) {
   ostrel_frame frame(__func__);
-  names_with_def_no(list, KAV_COMPILE_KAV_GET_IO_DEF_NO(), names);
+  names_with_def_no(oldest_first(list), KAV_COMPILE_KAV_GET_IO_DEF_NO(), names);
+}
+
+void KAV_COMPILE_KAV_BUILD_PARAM_VAR_LIST(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries,
+                                          KAV_STRING_LIST& names) {
+  ostrel_frame frame(__func__);
+  names_with_def_no(entries, KAV_COMPILE_KAV_GET_IO_DEF_NO(), names);
 }
 
 void KAV_COMPILE_KAV_BUILD_NO_CST_LIST(KAV_BINDING_LIST list, KAV_STRING_LIST& names) {
   ostrel_frame frame(__func__);
-  names_with_def_no(list, KAV_COMPILE_KAV_GET_CST_DEF_NO(), names);
+  names_with_def_no(oldest_first(list), KAV_COMPILE_KAV_GET_CST_DEF_NO(), names);
+}
+
+void KAV_COMPILE_KAV_BUILD_NO_CST_LIST(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries,
+                                       KAV_STRING_LIST& names) {
+  ostrel_frame frame(__func__);
+  names_with_def_no(entries, KAV_COMPILE_KAV_GET_CST_DEF_NO(), names);
 }
 
 void KAV_COMPILE_KAV_UPDATE_CST_BINDING_LIST(KAV_BINDING_LIST& list) {
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_TUPLE_ID_NO> entries = items_of(list);
   for (KAV_TYPE_TUPLE_ID_NO& e : entries) {
-    if (e->Cst == 1 && e->Is_Input == 0 && e->Is_Output == 0) {
+    if (is_unused_constant_candidate(e)) {
       e = KAV_ADT_TUPLE_ID_NO(e->Element, e->No, e->Name, e->Nb_Util, e->Ext, e->No_Liste, e->Cst,
                               e->Is_Input, e->Is_Output, e->Is_Enum, e->Index, e->Def_Name,
                               KAV_COMPILE_KAV_GET_CST_DEF_NO());
     }
   }
   list = list_of(entries, KAV_ADT_NIL_BINDING_LIST());
+}
+
+void KAV_COMPILE_KAV_UPDATE_CST_BINDING_LIST(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries) {
+  ostrel_frame frame(__func__);
+  for (KAV_TYPE_TUPLE_ID_NO entry : entries) {
+    if (is_unused_constant_candidate(entry)) entry->Def_No = KAV_COMPILE_KAV_GET_CST_DEF_NO();
+  }
 }
 
 // -------------------------------------------------- literal checks of unary expressions

@@ -429,7 +429,11 @@ void KAV_COMPILE_KAV_PRINT_WARNING_VAR_OUTSIDE_SIGNAL(KAV_IDENTIFIER identifier)
 // smaller scope number (found with a stack of increasing numbers).
 void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(KAV_BINDING_LIST list) {
   ostrel_frame frame(__func__);
-  const std::vector<KAV_TYPE_TUPLE_ID_NO> entries = oldest_first(list);
+  KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(oldest_first(list));
+}
+
+void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(const KAV_BINDING_ENTRIES& entries) {
+  ostrel_frame frame(__func__);
   std::map<std::pair<ADT_INT, std::string>, std::size_t> newest;
   std::vector<std::size_t> smaller_scopes;  // positions with increasing numbers
   for (std::size_t position = 0; position < entries.size(); ++position) {
@@ -474,7 +478,13 @@ void KAV_COMPILE_KAV_COMPARE_ID(KAV_TYPE_TUPLE_ID_NO entry, KAV_BINDING_LIST old
 void KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(KAV_BINDING_LIST list, ADT_BOOL as_error,
                                           ADT_BOOL check_all, ADT_BOOL skip_undeclared) {
   ostrel_frame frame(__func__);
-  for (KAV_TYPE_TUPLE_ID_NO entry : oldest_first(list)) {
+  KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(oldest_first(list), as_error, check_all, skip_undeclared);
+}
+
+void KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(const KAV_BINDING_ENTRIES& entries, ADT_BOOL as_error,
+                                          ADT_BOOL check_all, ADT_BOOL skip_undeclared) {
+  ostrel_frame frame(__func__);
+  for (KAV_TYPE_TUPLE_ID_NO entry : entries) {
     if (entry->Is_Enum != 1 && check_all != 1) continue;
     const bool declared = entry->Ext == 1;
     if (is_signal_name(entry) || entry->Nb_Util > 0 || !declared) {
@@ -491,9 +501,15 @@ void KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(KAV_BINDING_LIST list, ADT_BOOL as_err
 
 void KAV_COMPILE_KAV_CHECK_UNUSED_SIGNAL(KAV_BINDING_LIST list, KAV_IDENTIFIER entity) {
   ostrel_frame frame(__func__);
-  for (; KAV_LIST_IS_CONS(list); list = list->BINDING_LIST.tail) {
-    KAV_TYPE_TUPLE_ID_NO entry = list->BINDING_LIST.head;
-    if (is_signal_name(entry) && entry->Nb_Util == 0) {
+  KAV_COMPILE_KAV_CHECK_UNUSED_SIGNAL(oldest_first(list), entity);
+}
+
+void KAV_COMPILE_KAV_CHECK_UNUSED_SIGNAL(const KAV_BINDING_ENTRIES& entries,
+                                         KAV_IDENTIFIER entity) {
+  ostrel_frame frame(__func__);
+  // From the newest entry: the first unused signal name is reported.
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (is_signal_name(*it) && (*it)->Nb_Util == 0) {
       KAV_COMPILE_KAV_PRINT_ERROR_UNUSED_SIGNAL(entity);
       return;
     }
