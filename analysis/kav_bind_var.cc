@@ -4,6 +4,7 @@
 // on an explicit stack of tasks, so no walk recurses along the input.
 #include "analysis/kav_bind_var.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -520,19 +521,20 @@ void BodyWalk::do_activation(KAV_BASIC_STATEMENT node, const Task& t) {
 
 void BodyWalk::do_expression(KAV_EXPRESSION node, const VarFlags& context) {
   ostrel_frame frame(__func__);
-  // A left-nested chain: its operands from the right; they are run from the left.
-  std::vector<KAV_UNARY_EXPRESSION> operands;
+  // A left-nested chain: its operands from the right, pushed as they come and
+  // then turned round, so they are run from the left.
+  const std::size_t first = pending_.size();
+  Task t = task(Op::operand, nullptr, 0);
+  t.flags = context;
   KAV_BINARY_EXPRESSION chain = node;
   while (chain->tag == KAV_BINARY_EXPRESSION_TAG) {
-    operands.push_back(chain->BINARY_EXPRESSION.right);
+    t.node = chain->BINARY_EXPRESSION.right;
+    pending_.push_back(t);
     chain = chain->BINARY_EXPRESSION.left;
   }
-  operands.push_back(chain->NIL_BINARY_EXPRESSION.right);
-  for (auto it = operands.rbegin(); it != operands.rend(); ++it) {
-    Task t = task(Op::operand, *it, 0);
-    t.flags = context;
-    pending_.push_back(t);
-  }
+  t.node = chain->NIL_BINARY_EXPRESSION.right;
+  pending_.push_back(t);
+  std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(first), pending_.end());
 }
 
 void BodyWalk::do_operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {

@@ -1,7 +1,10 @@
-// Identifier table: entries in creation order with an index from each name to
-// its newest entry and an ordered set of the entries inside their signal, so a
-// look-up costs one hash probe and the signal check walks only those entries.
+// Identifier table: entries in creation order with a hash index from each name
+// to its newest entry and a list of the entries inside their signal, so a
+// look-up costs one probe and the signal check reads only those entries.
 #include "analysis/kav_id_table.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include "model/kav_config.h"
 #include "model/kav_errors.h"
@@ -39,24 +42,78 @@ ADT_NAT next_number(const KAV_ID_TABLE& table, ADT_NAT kind) {
 
 // ---------------------------------------------------------------- the table
 
+namespace {
+
+constexpr std::size_t kFirstIndexSize = 16;  // slots; the index grows before it is half full
+constexpr std::uint32_t kFnvOffset = 2166136261U;
+constexpr std::uint32_t kFnvPrime = 16777619U;
+
+std::uint32_t name_hash(ADT_STRING name) {
+  std::uint32_t hash = kFnvOffset;
+  for (; *name != '\0'; ++name) hash = (hash ^ static_cast<unsigned char>(*name)) * kFnvPrime;
+  return hash;
+}
+
+}  // namespace
+
+std::size_t KAV_ID_TABLE::slot_of(ADT_STRING name, std::uint32_t hash) const {
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const name_slot& slot = index_[at];
+    if (slot.place_plus_one == 0) return at;
+    if (slot.hash == hash && std::strcmp(entries_[slot.place_plus_one - 1]->Name, name) == 0) {
+      return at;
+    }
+  }
+}
+
+void KAV_ID_TABLE::grow_index() {
+  std::vector<name_slot> old = std::move(index_);
+  index_.assign(old.empty() ? kFirstIndexSize : 2 * old.size(), name_slot{0, 0});
+  const std::size_t mask = index_.size() - 1;
+  for (const name_slot& slot : old) {
+    if (slot.place_plus_one == 0) continue;
+    std::size_t at = slot.hash & mask;
+    while (index_[at].place_plus_one != 0) at = (at + 1) & mask;
+    index_[at] = slot;
+  }
+}
+
 std::size_t KAV_ID_TABLE::find(ADT_STRING name) const {
-  auto found = newest_.find(std::string_view(name));
-  return found == newest_.end() ? kNotFound : found->second;
+  if (index_.empty()) return kNotFound;
+  const name_slot& slot = index_[slot_of(name, name_hash(name))];
+  return slot.place_plus_one == 0 ? kNotFound : slot.place_plus_one - 1;
 }
 
 void KAV_ID_TABLE::push(const KAV_TYPE_TUPLE_ID_NO_node& entry) {
   const std::size_t place = entries_.size();
   entries_.push_back(&store_.emplace_back(entry));
-  newest_[std::string_view(entry.Name)] = place;
-  if (is_true(entry.Is_Enum)) in_signal_.insert(place);
+  if (2 * entries_.size() > index_.size()) grow_index();
+  const std::uint32_t hash = name_hash(entry.Name);
+  index_[slot_of(entry.Name, hash)] = {hash, static_cast<std::uint32_t>(place + 1)};
+  listed_.push_back(false);
+  changed(place);
 }
 
 void KAV_ID_TABLE::changed(std::size_t place) {
-  if (is_true(entries_[place]->Is_Enum)) {
-    in_signal_.insert(place);
-  } else {
-    in_signal_.erase(place);
+  if (is_true(entries_[place]->Is_Enum) && !listed_[place]) {
+    listed_[place] = true;
+    in_signal_.push_back(place);
   }
+}
+
+const std::vector<std::size_t>& KAV_ID_TABLE::current_in_signal() {
+  std::size_t kept = 0;
+  for (std::size_t place : in_signal_) {
+    if (is_true(entries_[place]->Is_Enum)) {
+      in_signal_[kept++] = place;
+    } else {
+      listed_[place] = false;
+    }
+  }
+  in_signal_.resize(kept);
+  std::sort(in_signal_.begin(), in_signal_.end());
+  return in_signal_;
 }
 
 KAV_BINDING_LIST KAV_ID_TABLE::list() const {
@@ -66,18 +123,19 @@ KAV_BINDING_LIST KAV_ID_TABLE::list() const {
   return result;
 }
 
-KAV_BINDING_LIST KAV_ID_TABLE::in_signal_list() const {
+KAV_BINDING_LIST KAV_ID_TABLE::in_signal_list() {
   ostrel_frame frame(__func__);
   KAV_BINDING_LIST result = KAV_ADT_NIL_BINDING_LIST();
-  for (std::size_t place : in_signal_) result = KAV_ADT_BINDING_LIST(entries_[place], result);
+  for (std::size_t place : current_in_signal()) {
+    result = KAV_ADT_BINDING_LIST(entries_[place], result);
+  }
   return result;
 }
 
-std::vector<KAV_TYPE_TUPLE_ID_NO> KAV_ID_TABLE::in_signal_entries() const {
+std::vector<KAV_TYPE_TUPLE_ID_NO> KAV_ID_TABLE::in_signal_entries() {
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_TUPLE_ID_NO> result;
-  result.reserve(in_signal_.size());
-  for (std::size_t place : in_signal_) result.push_back(entries_[place]);
+  for (std::size_t place : current_in_signal()) result.push_back(entries_[place]);
   return result;
 }
 
