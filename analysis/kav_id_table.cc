@@ -30,12 +30,30 @@ ADT_BOOL as_bool(bool value) {
   return value ? kTrue : kFalse;
 }
 
+// The configuration's numbers and empty name, read once: the operations below
+// run for every occurrence of a name in the model.
+struct config_values {
+  ADT_NAT none;     // no number
+  ADT_NAT step;     // between two numbers of one kind
+  ADT_NAT io_def;   // parameter used against its direction
+  ADT_NAT cst_def;  // constant not used yet
+  ADT_STRING no_name;
+};
+
+const config_values& config() {
+  static const config_values values{KAV_COMPILE_KAV_GET_DEFAULT_NO(), KAV_COMPILE_KAV_GET_STEP_NO(),
+                                    KAV_COMPILE_KAV_GET_IO_DEF_NO(),
+                                    KAV_COMPILE_KAV_GET_CST_DEF_NO(),
+                                    KAV_COMPILE_KAV_GET_DEFAULT_NAME()};
+  return values;
+}
+
 // The number of a new entry: the head's number plus the step, or the kind's
 // first number in an empty table.
 ADT_NAT next_number(const KAV_ID_TABLE& table, ADT_NAT kind) {
   ostrel_frame frame(__func__);
   if (table.empty()) return KAV_COMPILE_KAV_GET_INIT_NO(kind);
-  return table.head()->No + KAV_COMPILE_KAV_GET_STEP_NO();
+  return table.head()->No + config().step;
 }
 
 }  // namespace
@@ -170,8 +188,8 @@ void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT
   ostrel_frame frame(__func__);
   const std::size_t place = table.find(identifier->lexeme);
   if (place == KAV_ID_TABLE::kNotFound) {
-    number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
-    def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+    number = config().none;
+    def_no = config().none;
     return;
   }
   const KAV_TYPE_TUPLE_ID_NO entry = table.entries()[place];
@@ -215,9 +233,9 @@ void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT
   ADT_NAT new_def_no = entry->Def_No;
   if (!is_true(direction_check) &&
       ((is_true(output_use) && output) || (is_true(input_use) && input))) {
-    new_def_no = KAV_COMPILE_KAV_GET_IO_DEF_NO();
-  } else if (entry->Def_No == KAV_COMPILE_KAV_GET_CST_DEF_NO() && is_true(entry->Cst)) {
-    new_def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+    new_def_no = config().io_def;
+  } else if (entry->Def_No == config().cst_def && is_true(entry->Cst)) {
+    new_def_no = config().none;
   }
 
   const bool old_cst = is_true(entry->Cst);
@@ -252,15 +270,14 @@ void KAV_COMPILE_KAV_UPDATE_VAR_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declara
     number = next_number(table, kVariableKind);
     KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse,
                            kTrue, kNoScopeMark, assignment, input_use, output_use, signal_use,
-                           position, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
-                           KAV_COMPILE_KAV_GET_DEFAULT_NO(), table);
+                           position, config().no_name, config().none, table);
     return;
   }
   if (table.empty()) {
-    number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+    number = config().none;
     return;
   }
-  ADT_NAT def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  ADT_NAT def_no = config().none;
   KAV_COMPILE_KAV_FIND_NO(identifier, assignment, kFalse, direction_check, input_use, output_use,
                           signal_use, position, table, number, def_no, kFalse);
 }
@@ -271,22 +288,21 @@ void KAV_COMPILE_KAV_UPDATE_ENTITY_LIST(KAV_IDENTIFIER identifier, ADT_BOOL decl
                                         KAV_ID_TABLE& table, ADT_NAT& number,
                                         ADT_BOOL cst_from_assignment) {
   ostrel_frame frame(__func__);
-  ADT_NAT def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  ADT_NAT def_no = config().none;
   KAV_COMPILE_KAV_FIND_NO(identifier, assignment, declaration, kFalse, input_use, output_use,
                           enumeration, kNoPosition, table, number, def_no, cst_from_assignment);
-  if (number != KAV_COMPILE_KAV_GET_DEFAULT_NO()) return;
+  if (number != config().none) return;
   number = next_number(table, kEntityKind);
   KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse,
                          declaration, kNoScopeMark, assignment, input_use, output_use, enumeration,
-                         kNoPosition, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
-                         KAV_COMPILE_KAV_GET_DEFAULT_NO(), table);
+                         kNoPosition, config().no_name, config().none, table);
 }
 
 void KAV_COMPILE_KAV_UPDATE_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration,
                                  ADT_STRING definition_name, ADT_NAT definition_no,
                                  KAV_ID_TABLE& table, ADT_NAT& number, ADT_NAT& def_no_out) {
   ostrel_frame frame(__func__);
-  def_no_out = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  def_no_out = config().none;
   if (is_true(declaration)) {
     number = next_number(table, kInstanceKind);
     KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, kNoUse, kTrue, kNoScopeMark,
@@ -295,13 +311,13 @@ void KAV_COMPILE_KAV_UPDATE_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration
     return;
   }
   if (table.empty()) {
-    number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+    number = config().none;
     KAV_COMPILE_KAV_PRINT_ERROR(identifier);
     return;
   }
   KAV_COMPILE_KAV_FIND_NO(identifier, kFalse, kFalse, kFalse, kFalse, kFalse, kFalse, kNoPosition,
                           table, number, def_no_out, kFalse);
-  if (number == KAV_COMPILE_KAV_GET_DEFAULT_NO()) KAV_COMPILE_KAV_PRINT_ERROR(identifier);
+  if (number == config().none) KAV_COMPILE_KAV_PRINT_ERROR(identifier);
 }
 
 void KAV_COMPILE_KAV_BUILD_INSTANCE_IDENTIFIER(KAV_INSTANCE_IDENTIFIER instance,
@@ -309,10 +325,10 @@ void KAV_COMPILE_KAV_BUILD_INSTANCE_IDENTIFIER(KAV_INSTANCE_IDENTIFIER instance,
                                                ADT_NAT definition_no, KAV_ID_TABLE& table,
                                                ADT_NAT& def_no_out, ADT_NAT& number) {
   ostrel_frame frame(__func__);
-  ADT_NAT found_def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  ADT_NAT found_def_no = config().none;
   KAV_COMPILE_KAV_UPDATE_LIST(instance->name, declaration, definition->lexeme, definition_no, table,
                               number, found_def_no);
   KAV_INSTANCE_IDENTIFIER_ASSIGN_2(instance, number);
-  def_no_out = definition_no == KAV_COMPILE_KAV_GET_DEFAULT_NO() ? found_def_no : definition_no;
+  def_no_out = definition_no == config().none ? found_def_no : definition_no;
   KAV_INSTANCE_IDENTIFIER_ASSIGN_3(instance, def_no_out);
 }
