@@ -114,10 +114,17 @@ struct entity_state {
 
 // ------------------------------------------------------------------- helpers
 
+/// "No number" of the configuration, read once: every name of the model is
+/// tested against it.
+ADT_NAT no_number() {
+  static const ADT_NAT value = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  return value;
+}
+
 ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(KAV_IDENTIFIER identifier, const entity_flags& flags,
                                            entity_state& state) {
   ostrel_frame frame(__func__);
-  ADT_NAT number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  ADT_NAT number = no_number();
   KAV_COMPILE_KAV_UPDATE_ENTITY_LIST(identifier, flags.declaration, flags.used, flags.assignment,
                                      flags.input, flags.output, flags.enumeration, state.scope,
                                      number, kTrue);
@@ -137,7 +144,7 @@ ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_NAME(KAV_IDENTIFIER name, ADT_NAT current,
                                          const entity_flags& flags, ADT_STRING prefix,
                                          entity_state& state) {
   ostrel_frame frame(__func__);
-  if (current != KAV_COMPILE_KAV_GET_DEFAULT_NO()) return KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  if (current != no_number()) return no_number();
   if (prefix == nullptr) return KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(name, flags, state);
   entity_flags member = flags;
   member.enumeration = kTrue;
@@ -150,7 +157,7 @@ ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_NAME(KAV_IDENTIFIER name, ADT_NAT current,
 ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE(KAV_VARIABLE variable, const entity_flags& flags,
                                              ADT_STRING prefix, entity_state& state) {
   ostrel_frame frame(__func__);
-  if (variable->No != KAV_COMPILE_KAV_GET_DEFAULT_NO()) return KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  if (variable->No != no_number()) return no_number();
   const ADT_NAT number =
       KAV_COMPILE_KAV_BIND_ENTITY_NAME(variable->identifier, variable->No, flags, prefix, state);
   KAV_VARIABLE_ASSIGN_2(variable, number);
@@ -161,7 +168,7 @@ ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_ENUM_IDENTIFIER(KAV_ENUM_IDENTIFIER literal,
                                                     const entity_flags& flags, ADT_STRING prefix,
                                                     entity_state& state) {
   ostrel_frame frame(__func__);
-  if (literal->No != KAV_COMPILE_KAV_GET_DEFAULT_NO()) return KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  if (literal->No != no_number()) return no_number();
   const ADT_NAT number =
       KAV_COMPILE_KAV_BIND_ENTITY_NAME(literal->name, literal->No, flags, prefix, state);
   KAV_ENUM_IDENTIFIER_ASSIGN_2(literal, number);
@@ -173,7 +180,7 @@ ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_ENUM_IDENTIFIER(KAV_ENUM_IDENTIFIER literal,
 void KAV_COMPILE_KAV_BIND_ENTITY_TYPE(KAV_TYPE type, bool collect, entity_state& state) {
   ostrel_frame frame(__func__);
   if (type->tag != KAV_TYPE_TAG) return;
-  if (type->TYPE.No == KAV_COMPILE_KAV_GET_DEFAULT_NO()) {
+  if (type->TYPE.No == no_number()) {
     KAV_TYPE_ASSIGN_2(type, KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(type->TYPE.name, kReference, state));
   }
   if (!collect) return;
@@ -499,7 +506,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BINARY_EXPRESSION(KAV_BINARY_EXP
 void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_OPERAND_NAME(KAV_BASIC_EXPRESSION node,
                                                              KAV_IDENTIFIER name, ADT_NAT current) {
   ostrel_frame frame(__func__);
-  if (current != KAV_COMPILE_KAV_GET_DEFAULT_NO()) return;
+  if (current != no_number()) return;
   KAV_BASIC_EXPRESSION_ASSIGN_3(
       node, KAV_COMPILE_KAV_BIND_ENTITY_NAME(name, current, kReference, nullptr, state_));
 }

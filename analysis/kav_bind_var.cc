@@ -77,9 +77,16 @@ struct Scope {
   bool in_block = false;
 };
 
+/// "No number" of the configuration, read once: every name of the model is
+/// bound with it as the starting value.
+ADT_NAT no_number() {
+  static const ADT_NAT value = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  return value;
+}
+
 ADT_NAT KAV_COMPILE_KAV_BIND_VAR_NAME(KAV_IDENTIFIER identifier, const VarFlags& f, Scope& scope) {
   ostrel_frame frame(__func__);
-  ADT_NAT number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  ADT_NAT number = no_number();
   KAV_COMPILE_KAV_UPDATE_VAR_LIST(identifier, f.declaration, f.used, f.direction_check,
                                   f.assignment, f.input_use, f.output_use, f.signal_use, f.position,
                                   scope.table, number);

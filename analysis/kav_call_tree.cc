@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <deque>
 #include <iterator>
-#include <set>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -41,47 +41,99 @@ KAV_CALL_LIST list_built_at_head(const std::vector<KAV_TYPE_CALL>& edges) {
   return list;
 }
 
+/// Positions 0 .. n-1 of which some have been taken out: the nearest position
+/// still in at or after, or at or before, a given one, in near-constant time
+/// (union-find with path halving over the positions taken out).
+class positions_left {
+ public:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  explicit positions_left(std::size_t count) : after_(count + 1), before_(count + 1) {
+    std::iota(after_.begin(), after_.end(), std::size_t{0});
+    std::iota(before_.begin(), before_.end(), std::size_t{0});
+  }
+  /// The first position still in at or after `at`; the count when there is none.
+  std::size_t at_or_after(std::size_t at) {
+    while (after_[at] != at) at = after_[at] = after_[after_[at]];
+    return at;
+  }
+  /// The last position still in at or before `at`, or `kNone`. `before_` is
+  /// shifted by one: its slot 0 stands for "none".
+  std::size_t at_or_before(std::size_t at) {
+    std::size_t slot = at + 1;
+    while (before_[slot] != slot) slot = before_[slot] = before_[before_[slot]];
+    return slot == 0 ? kNone : slot - 1;
+  }
+  void take_out(std::size_t at) {
+    after_[at] = at + 1;
+    before_[at + 1] = at;
+  }
+
+ private:
+  std::vector<std::size_t> after_;
+  std::vector<std::size_t> before_;
+};
+
 /// The remaining edges of one cycle check: their places in the checked list,
 /// all of them and per callee, in order.
 class remaining_edges {
  public:
-  explicit remaining_edges(const std::vector<KAV_TYPE_CALL>& edges) : edges_(edges) {
+  explicit remaining_edges(const std::vector<KAV_TYPE_CALL>& edges)
+      : edges_(edges), all_(edges.size()), left_(edges.size()), rank_(edges.size()) {
     ostrel_frame frame(__func__);
     for (std::size_t place = 0; place < edges.size(); ++place) {
-      all_.insert(all_.end(), place);
-      by_callee_[edges[place]->Callee].insert(place);
+      std::vector<std::size_t>& places = places_[edges[place]->Callee];
+      rank_[place] = places.size();
+      places.push_back(place);
     }
+    for (auto& [callee, places] : places_) left_of_.emplace(callee, positions_left(places.size()));
   }
-  bool empty() const { return all_.empty(); }
+  bool empty() const { return left_ == 0; }
   /// The first remaining place in the walk direction.
-  std::size_t first(bool forward) const { return forward ? *all_.begin() : *all_.rbegin(); }
+  std::size_t first(bool forward) {
+    return forward ? all_.at_or_after(0) : all_.at_or_before(edges_.size() - 1);
+  }
   /// The next remaining place after `place` in the walk direction whose edge has
   /// callee `callee`; `kNone` when there is none. `place` may be `kStart`.
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   static constexpr std::size_t kStart = static_cast<std::size_t>(-1);
-  std::size_t next(ADT_NAT callee, std::size_t place, bool forward) const {
+  std::size_t next(ADT_NAT callee, std::size_t place, bool forward) {
     ostrel_frame frame(__func__);
-    auto found = by_callee_.find(callee);
-    if (found == by_callee_.end() || found->second.empty()) return kNone;
-    const std::set<std::size_t>& places = found->second;
+    auto found = places_.find(callee);
+    if (found == places_.end()) return kNone;
+    const std::vector<std::size_t>& places = found->second;
+    positions_left& left = left_of_.at(callee);
     if (forward) {
-      auto it = place == kStart ? places.begin() : places.upper_bound(place);
-      return it == places.end() ? kNone : *it;
+      const std::size_t from =
+          place == kStart
+              ? 0
+              : static_cast<std::size_t>(std::upper_bound(places.begin(), places.end(), place) -
+                                         places.begin());
+      const std::size_t rank = left.at_or_after(from);
+      return rank == places.size() ? kNone : places[rank];
     }
-    auto it = place == kStart ? places.end() : places.lower_bound(place);
-    if (it == places.begin()) return kNone;
-    return *std::prev(it);
+    const std::size_t below =
+        place == kStart
+            ? places.size()
+            : static_cast<std::size_t>(std::lower_bound(places.begin(), places.end(), place) -
+                                       places.begin());
+    if (below == 0) return kNone;
+    const std::size_t rank = left.at_or_before(below - 1);
+    return rank == positions_left::kNone ? kNone : places[rank];
   }
   void remove(std::size_t place) {
     ostrel_frame frame(__func__);
-    all_.erase(place);
-    by_callee_[edges_[place]->Callee].erase(place);
+    all_.take_out(place);
+    left_of_.at(edges_[place]->Callee).take_out(rank_[place]);
+    --left_;
   }
 
  private:
   const std::vector<KAV_TYPE_CALL>& edges_;
-  std::set<std::size_t> all_;
-  std::unordered_map<ADT_NAT, std::set<std::size_t>> by_callee_;
+  positions_left all_;
+  std::size_t left_;
+  std::vector<std::size_t> rank_;  // per place: its rank among the places of its callee
+  std::unordered_map<ADT_NAT, std::vector<std::size_t>> places_;  // per callee, in order
+  std::unordered_map<ADT_NAT, positions_left> left_of_;
 };
 
 /// The path of callees passed on the followed chain.
