@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <iterator>
+#include <limits>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -46,51 +48,64 @@ KAV_CALL_LIST list_built_at_head(const std::vector<KAV_TYPE_CALL>& edges) {
 /// (union-find with path halving over the positions taken out).
 class positions_left {
  public:
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
   explicit positions_left(std::size_t count) : after_(count + 1), before_(count + 1) {
-    std::iota(after_.begin(), after_.end(), std::size_t{0});
-    std::iota(before_.begin(), before_.end(), std::size_t{0});
+    std::iota(after_.begin(), after_.end(), std::uint32_t{0});
+    std::iota(before_.begin(), before_.end(), std::uint32_t{0});
   }
   /// The first position still in at or after `at`; the count when there is none.
-  std::size_t at_or_after(std::size_t at) {
+  std::uint32_t at_or_after(std::uint32_t at) {
     while (after_[at] != at) at = after_[at] = after_[after_[at]];
     return at;
   }
   /// The last position still in at or before `at`, or `kNone`. `before_` is
   /// shifted by one: its slot 0 stands for "none".
-  std::size_t at_or_before(std::size_t at) {
-    std::size_t slot = at + 1;
+  std::uint32_t at_or_before(std::uint32_t at) {
+    std::uint32_t slot = at + 1;
     while (before_[slot] != slot) slot = before_[slot] = before_[before_[slot]];
     return slot == 0 ? kNone : slot - 1;
   }
-  void take_out(std::size_t at) {
+  void take_out(std::uint32_t at) {
     after_[at] = at + 1;
     before_[at + 1] = at;
   }
 
  private:
-  std::vector<std::size_t> after_;
-  std::vector<std::size_t> before_;
+  std::vector<std::uint32_t> after_;
+  std::vector<std::uint32_t> before_;
 };
 
 /// The remaining edges of one cycle check: their places in the checked list,
-/// all of them and per callee, in order.
+/// all of them and grouped by callee (each group in list order), with the
+/// places taken out skipped over.
 class remaining_edges {
  public:
   explicit remaining_edges(const std::vector<KAV_TYPE_CALL>& edges)
-      : edges_(edges), all_(edges.size()), left_(edges.size()), rank_(edges.size()) {
+      : edges_(edges),
+        left_(edges.size()),
+        all_(edges.size()),
+        grouped_(edges.size()),
+        slot_(edges.size()),
+        in_groups_(edges.size()) {
     ostrel_frame frame(__func__);
-    for (std::size_t place = 0; place < edges.size(); ++place) {
-      std::vector<std::size_t>& places = places_[edges[place]->Callee];
-      rank_[place] = places.size();
-      places.push_back(place);
+    for (KAV_TYPE_CALL edge : edges) ++groups_[edge->Callee].end;
+    std::uint32_t start = 0;
+    for (auto& [callee, group] : groups_) {
+      group.begin = start;
+      start += group.end;
+      group.end = group.begin;  // the end moves while the group is filled
     }
-    for (auto& [callee, places] : places_) left_of_.emplace(callee, positions_left(places.size()));
+    for (std::size_t place = 0; place < edges.size(); ++place) {
+      group_range& group = groups_[edges[place]->Callee];
+      slot_[place] = group.end;
+      grouped_[group.end++] = static_cast<std::uint32_t>(place);
+    }
   }
   bool empty() const { return left_ == 0; }
   /// The first remaining place in the walk direction.
   std::size_t first(bool forward) {
-    return forward ? all_.at_or_after(0) : all_.at_or_before(edges_.size() - 1);
+    const auto last = static_cast<std::uint32_t>(edges_.size() - 1);
+    return forward ? all_.at_or_after(0) : all_.at_or_before(last);
   }
   /// The next remaining place after `place` in the walk direction whose edge has
   /// callee `callee`; `kNone` when there is none. `place` may be `kStart`.
@@ -98,42 +113,43 @@ class remaining_edges {
   static constexpr std::size_t kStart = static_cast<std::size_t>(-1);
   std::size_t next(ADT_NAT callee, std::size_t place, bool forward) {
     ostrel_frame frame(__func__);
-    auto found = places_.find(callee);
-    if (found == places_.end()) return kNone;
-    const std::vector<std::size_t>& places = found->second;
-    positions_left& left = left_of_.at(callee);
+    auto found = groups_.find(callee);
+    if (found == groups_.end()) return kNone;
+    const auto begin = grouped_.begin() + found->second.begin;
+    const auto end = grouped_.begin() + found->second.end;
     if (forward) {
-      const std::size_t from =
-          place == kStart
-              ? 0
-              : static_cast<std::size_t>(std::upper_bound(places.begin(), places.end(), place) -
-                                         places.begin());
-      const std::size_t rank = left.at_or_after(from);
-      return rank == places.size() ? kNone : places[rank];
+      const auto from = place == kStart ? begin : std::upper_bound(begin, end, place);
+      const std::uint32_t at = in_groups_.at_or_after(offset(from));
+      return at < found->second.end ? grouped_[at] : kNone;
     }
-    const std::size_t below =
-        place == kStart
-            ? places.size()
-            : static_cast<std::size_t>(std::lower_bound(places.begin(), places.end(), place) -
-                                       places.begin());
-    if (below == 0) return kNone;
-    const std::size_t rank = left.at_or_before(below - 1);
-    return rank == positions_left::kNone ? kNone : places[rank];
+    const auto below = place == kStart ? end : std::lower_bound(begin, end, place);
+    if (below == begin) return kNone;
+    const std::uint32_t at = in_groups_.at_or_before(offset(below) - 1);
+    return at != positions_left::kNone && at >= found->second.begin ? grouped_[at] : kNone;
   }
   void remove(std::size_t place) {
     ostrel_frame frame(__func__);
-    all_.take_out(place);
-    left_of_.at(edges_[place]->Callee).take_out(rank_[place]);
+    all_.take_out(static_cast<std::uint32_t>(place));
+    in_groups_.take_out(slot_[place]);
     --left_;
   }
 
  private:
+  struct group_range {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+  };
+  std::uint32_t offset(std::vector<std::uint32_t>::const_iterator at) const {
+    return static_cast<std::uint32_t>(at - grouped_.begin());
+  }
+
   const std::vector<KAV_TYPE_CALL>& edges_;
-  positions_left all_;
   std::size_t left_;
-  std::vector<std::size_t> rank_;  // per place: its rank among the places of its callee
-  std::unordered_map<ADT_NAT, std::vector<std::size_t>> places_;  // per callee, in order
-  std::unordered_map<ADT_NAT, positions_left> left_of_;
+  positions_left all_;                               // over the places
+  std::vector<std::uint32_t> grouped_;               // the places, grouped by callee
+  std::vector<std::uint32_t> slot_;                  // per place: its slot in grouped_
+  positions_left in_groups_;                         // over the slots of grouped_
+  std::unordered_map<ADT_NAT, group_range> groups_;  // per callee: its slots
 };
 
 /// The path of callees passed on the followed chain.
