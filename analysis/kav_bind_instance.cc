@@ -78,11 +78,9 @@ const char* kind_name(KAV_CHANNEL_KIND kind) {
 /// comparison reads them.
 std::pair<ADT_STRING, bool> first_name(KAV_TYPE_ARG argument) {
   ostrel_frame frame(__func__);
-  KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
+  ADT_STRING name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
   ADT_BOOL plain = kFalse;
-  KAV_COMPILE_KAV_GET_ARGUMENT_NAME(argument->Arg, names, plain);
-  ADT_STRING name =
-      KAV_LIST_IS_CONS(names) ? names->STRING_LIST.head : KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(argument->Arg, name, plain);
   return {name, is_true(plain)};
 }
 

@@ -139,9 +139,10 @@ void walk_basic(KAV_BASIC_EXPRESSION e, std::vector<name_task>& stack) {
 }
 
 /// Left to right over the operands with an explicit stack (chains of operators
-/// and nested parentheses may be arbitrarily long).
-void walk_names(name_task start, KAV_STRING_LIST& names, ADT_BOOL& plain) {
-  ostrel_frame frame(__func__);
+/// and nested parentheses may be arbitrarily long); `emit` receives each name
+/// (null for a literal operand) with its plain flag.
+template <class Emit>
+void walk_operands(name_task start, Emit emit) {
   std::vector<name_task> stack{start};
   while (!stack.empty()) {
     name_task task = stack.back();
@@ -166,21 +167,36 @@ void walk_names(name_task start, KAV_STRING_LIST& names, ADT_BOOL& plain) {
     } else if (task.basic != nullptr) {
       walk_basic(task.basic, stack);
     } else {
-      // A literal operand adds no name.
-      if (task.name != nullptr) names = KAV_ADT_STRING_LIST(task.name, names);
-      plain = task.plain;
+      emit(task.name, task.plain);
     }
   }
+}
+
+void walk_names(name_task start, KAV_STRING_LIST& names, ADT_BOOL& plain) {
+  ostrel_frame frame(__func__);
+  walk_operands(start, [&names, &plain](ADT_STRING name, ADT_BOOL name_plain) {
+    // A literal operand adds no name.
+    if (name != nullptr) names = KAV_ADT_STRING_LIST(name, names);
+    plain = name_plain;
+  });
+}
+
+/// The name that walk_names would leave at the head of the names (`name` when
+/// none is read) and the plain flag, without making the list.
+void walk_last_name(name_task start, ADT_STRING& name, ADT_BOOL& plain) {
+  ostrel_frame frame(__func__);
+  walk_operands(start, [&name, &plain](ADT_STRING read, ADT_BOOL read_plain) {
+    if (read != nullptr) name = read;
+    plain = read_plain;
+  });
 }
 
 /// The first name GET_ARGUMENT_NAME gives for an argument record, and whether it is plain.
 std::pair<ADT_STRING, ADT_BOOL> first_argument_name(KAV_TYPE_ARG argument) {
   ostrel_frame frame(__func__);
-  KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
+  ADT_STRING first = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
   ADT_BOOL plain = kFalse;
-  KAV_COMPILE_KAV_GET_ARGUMENT_NAME(argument->Arg, names, plain);
-  ADT_STRING first =
-      KAV_LIST_IS_CONS(names) ? names->STRING_LIST.head : KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(argument->Arg, first, plain);
   return {first, plain};
 }
 
@@ -505,6 +521,36 @@ void KAV_COMPILE_KAV_GET_ARGUMENT_NAME(KAV_ARGUMENT argument, KAV_STRING_LIST& n
       break;
     case KAV_OUT_ARGUMENT_TAG:
       names = KAV_ADT_STRING_LIST(argument->OUT_ARGUMENT.variable->identifier->lexeme, names);
+      plain = kTrue;
+      break;
+    case KAV_NIL_IN_ARGUMENT_TAG:
+    case KAV_NIL_OUT_ARGUMENT_TAG:
+    case KAV_ANY_ARGUMENT_TAG:
+      break;
+    default:
+      unexpected_code_reached();
+  }
+}
+
+void KAV_COMPILE_KAV_FIRST_EXPRESSION_NAME(KAV_EXPRESSION expression, ADT_STRING& name,
+                                           ADT_BOOL& plain) {
+  ostrel_frame frame(__func__);
+  name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  plain = kFalse;
+  walk_last_name(visit(expression), name, plain);
+}
+
+void KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(KAV_ARGUMENT argument, ADT_STRING& name, ADT_BOOL& plain) {
+  ostrel_frame frame(__func__);
+  if (argument == nullptr) unexpected_code_reached();
+  name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  plain = kFalse;
+  switch (argument->tag) {
+    case KAV_IN_ARGUMENT_TAG:
+      KAV_COMPILE_KAV_FIRST_EXPRESSION_NAME(argument->IN_ARGUMENT.expression, name, plain);
+      break;
+    case KAV_OUT_ARGUMENT_TAG:
+      name = argument->OUT_ARGUMENT.variable->identifier->lexeme;
       plain = kTrue;
       break;
     case KAV_NIL_IN_ARGUMENT_TAG:

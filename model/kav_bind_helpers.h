@@ -58,6 +58,12 @@ void KAV_COMPILE_KAV_BUILD_BASIC_EXPRESSION(KAV_BASIC_EXPRESSION expression, KAV
 /// other arguments: no names, not plain.
 void KAV_COMPILE_KAV_GET_ARGUMENT_NAME(KAV_ARGUMENT argument, KAV_STRING_LIST& names,
                                        ADT_BOOL& plain);
+/// The head of the names that BUILD_EXPRESSION / GET_ARGUMENT_NAME put before
+/// an empty list ("" when there is none) and the plain flag, without making
+/// the list.
+void KAV_COMPILE_KAV_FIRST_EXPRESSION_NAME(KAV_EXPRESSION expression, ADT_STRING& name,
+                                           ADT_BOOL& plain);
+void KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(KAV_ARGUMENT argument, ADT_STRING& name, ADT_BOOL& plain);
 /// Some variable of the list has that name.
 ADT_BOOL KAV_COMPILE_KAV_FIND_ARG_SYSTEM(KAV_VAR_LIST variables, ADT_STRING name);
 /// Equal length and equal characters after mapping a-z to A-Z.
