@@ -104,6 +104,7 @@ enum class Op : unsigned char {
   statement,        // a statement sequence node
   basic,            // a basic statement
   statement_flag,   // the flag of a statement node, after the node
+  chain_flags,      // the flags of the nodes of a sequence, after the whole sequence
   branches_end,     // merges the branches of an if, case or select statement
   case_item,        // the pattern count of an item, then its statement
   signal_end,       // the check and the leaving look-ups of a signal statement
@@ -120,8 +121,9 @@ struct Task {
   std::size_t first;  // branches_end: the first branch flag
   std::size_t count;  // branches_end: branch flags; case_item: selectors
   bool loop;
-  bool before;  // a signal was seen before the branching statement
-  bool ok;      // signal_end: the signal statement was allowed
+  bool before;   // a signal was seen before the branching statement
+  bool ok;       // signal_end: the signal statement was allowed
+  bool chained;  // statement: the rest of a sequence, whose flags its head sets
   VarFlags flags;
 };
 
@@ -184,6 +186,7 @@ class BodyWalk {
   void do_select(KAV_BASIC_STATEMENT node, const Task& t);
   void do_call(KAV_BASIC_STATEMENT node, const Task& t);
   void do_activation(KAV_BASIC_STATEMENT node, const Task& t);
+  void do_chain_flags(const Task& t);
   void do_signal(KAV_STATEMENT node, const Task& t);
   void do_signal_end(const Task& t);
   void do_branches_end(const Task& t);
@@ -244,6 +247,9 @@ void BodyWalk::run() {
         KAV_STATEMENT_ASSIGN_FLAG(static_cast<KAV_STATEMENT>(t.node),
                                   as_bool(slots_[t.slot] && !scope_.in_block));
         break;
+      case Op::chain_flags:
+        do_chain_flags(t);
+        break;
       case Op::branches_end:
         do_branches_end(t);
         break;
@@ -279,17 +285,23 @@ void BodyWalk::do_statement(const Task& t) {
       Task b = t;
       b.op = Op::basic;
       b.node = node->BASIC_STATEMENT.basic;
+      b.chained = false;
       pending_.push_back(b);
-      pending_.push_back(task(Op::statement_flag, node, t.slot));
+      if (!t.chained) pending_.push_back(task(Op::statement_flag, node, t.slot));
       break;
     }
     case KAV_SEQUENCE_STATEMENT_TAG: {
+      // The flag of every node of a sequence is the signal-seen state after
+      // the whole sequence: the head sets them all once the sequence is done,
+      // so a long sequence keeps no task per node waiting on the stack.
       Task b = t;
       b.op = Op::basic;
       b.node = node->SEQUENCE_STATEMENT.basic;
+      b.chained = false;
       pending_.push_back(b);
       statement(node->SEQUENCE_STATEMENT.statement, t.slot, t.loop, t.before);
-      pending_.push_back(task(Op::statement_flag, node, t.slot));
+      pending_.back().chained = true;
+      if (!t.chained) pending_.push_back(task(Op::chain_flags, node, t.slot));
       break;
     }
     case KAV_SIGNAL_STATEMENT_TAG:
@@ -298,6 +310,17 @@ void BodyWalk::do_statement(const Task& t) {
     default:
       unexpected_code_reached();
   }
+}
+
+void BodyWalk::do_chain_flags(const Task& t) {
+  ostrel_frame frame(__func__);
+  const ADT_BOOL flag = as_bool(slots_[t.slot] && !scope_.in_block);
+  KAV_STATEMENT node = static_cast<KAV_STATEMENT>(t.node);
+  for (; node->tag == KAV_SEQUENCE_STATEMENT_TAG; node = node->SEQUENCE_STATEMENT.statement) {
+    KAV_STATEMENT_ASSIGN_FLAG(node, flag);
+  }
+  // The last node: a basic statement has a flag, a signal statement none.
+  if (node->tag == KAV_BASIC_STATEMENT_TAG) KAV_STATEMENT_ASSIGN_FLAG(node, flag);
 }
 
 void BodyWalk::do_signal(KAV_STATEMENT node, const Task& t) {
