@@ -297,10 +297,9 @@ bound_position KAV_COMPILE_KAV_BUILD_ARGUMENT(KAV_ARGUMENT argument, KAV_TYPE_VA
   switch (argument->tag) {
     case KAV_IN_ARGUMENT_TAG: {
       if (is_output_kind(kind)) wrong_io(names, argument, false);
-      KAV_STRING_LIST read = KAV_ADT_NIL_STRING_LIST();
+      ADT_STRING name = none;
       ADT_BOOL plain = kFalse;
-      KAV_COMPILE_KAV_BUILD_EXPRESSION(argument->IN_ARGUMENT.expression, read, plain);
-      const ADT_STRING name = KAV_LIST_IS_CONS(read) ? read->STRING_LIST.head : none;
+      KAV_COMPILE_KAV_FIRST_EXPRESSION_NAME(argument->IN_ARGUMENT.expression, name, plain);
       return {make_arg(argument, formal, true, false, system_param(name), formal_names), name};
     }
     case KAV_OUT_ARGUMENT_TAG: {
@@ -635,7 +634,7 @@ KAV_MEM_LIST KAV_COMPILE_KAV_FINISH_DEFINITION(KAV_IDENTIFIER name, ADT_NAT defi
                                                KAV_MEM_LIST memories, const KAV_ID_TABLE& bindings,
                                                KAV_INST_LIST instances, KAV_CST_LIST& constants) {
   ostrel_frame frame(__func__);
-  KAV_BINDING_LIST scope = bindings.list();
+  const KAV_BINDING_ENTRIES& scope = bindings.entries();
   KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(scope);
   KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(scope, kTrue, kTrue, kFalse);
   KAV_MEM_LIST own = find_memories(definition_no, KAV_COMPILE_KAV_GET_DEFAULT_NAME(), memories);

@@ -60,6 +60,29 @@ constexpr entity_flags kGlobalConstant{kTrue, kFalse, kTrue};         // constan
 constexpr entity_flags kMember{kTrue, kTrue, kFalse, kFalse, kFalse, kTrue};  // literal, field
 constexpr entity_flags kMemberUse{kFalse, kFalse, kFalse, kFalse, kFalse, kTrue};
 
+/// One step of the walk of statements and expressions.
+enum class step_kind : unsigned char {
+  statement,
+  basic_statement,
+  elsif_branches,
+  case_items,
+  patterns,
+  select_items,
+  arguments,
+  expression,
+  basic_expression,
+  expression_list,
+  variable,
+  variable_list,
+  type,
+};
+
+struct step {
+  step_kind kind;
+  void* node;
+  entity_flags flags;
+};
+
 /// Everything the walk shares: the scope, the root selection and the tables.
 struct entity_state {
   KAV_ID_TABLE scope;
@@ -83,14 +106,25 @@ struct entity_state {
   KAV_MEM_LIST records = KAV_ADT_NIL_MEM_LIST();
   KAV_MEM_LIST extern_types = KAV_ADT_NIL_MEM_LIST();
   KAV_MEM_LIST global_constants = KAV_ADT_NIL_MEM_LIST();
+
+  // The stack of the walk of statements and expressions, kept from one body to
+  // the next (walks do not nest).
+  std::vector<step> walk_stack;
 };
 
 // ------------------------------------------------------------------- helpers
 
+/// "No number" of the configuration, read once: every name of the model is
+/// tested against it.
+ADT_NAT no_number() {
+  static const ADT_NAT value = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  return value;
+}
+
 ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(KAV_IDENTIFIER identifier, const entity_flags& flags,
                                            entity_state& state) {
   ostrel_frame frame(__func__);
-  ADT_NAT number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  ADT_NAT number = no_number();
   KAV_COMPILE_KAV_UPDATE_ENTITY_LIST(identifier, flags.declaration, flags.used, flags.assignment,
                                      flags.input, flags.output, flags.enumeration, state.scope,
                                      number, kTrue);
@@ -110,7 +144,7 @@ ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_NAME(KAV_IDENTIFIER name, ADT_NAT current,
                                          const entity_flags& flags, ADT_STRING prefix,
                                          entity_state& state) {
   ostrel_frame frame(__func__);
-  if (current != KAV_COMPILE_KAV_GET_DEFAULT_NO()) return KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  if (current != no_number()) return no_number();
   if (prefix == nullptr) return KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(name, flags, state);
   entity_flags member = flags;
   member.enumeration = kTrue;
@@ -123,7 +157,7 @@ ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_NAME(KAV_IDENTIFIER name, ADT_NAT current,
 ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE(KAV_VARIABLE variable, const entity_flags& flags,
                                              ADT_STRING prefix, entity_state& state) {
   ostrel_frame frame(__func__);
-  if (variable->No != KAV_COMPILE_KAV_GET_DEFAULT_NO()) return KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  if (variable->No != no_number()) return no_number();
   const ADT_NAT number =
       KAV_COMPILE_KAV_BIND_ENTITY_NAME(variable->identifier, variable->No, flags, prefix, state);
   KAV_VARIABLE_ASSIGN_2(variable, number);
@@ -134,7 +168,7 @@ ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_ENUM_IDENTIFIER(KAV_ENUM_IDENTIFIER literal,
                                                     const entity_flags& flags, ADT_STRING prefix,
                                                     entity_state& state) {
   ostrel_frame frame(__func__);
-  if (literal->No != KAV_COMPILE_KAV_GET_DEFAULT_NO()) return KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  if (literal->No != no_number()) return no_number();
   const ADT_NAT number =
       KAV_COMPILE_KAV_BIND_ENTITY_NAME(literal->name, literal->No, flags, prefix, state);
   KAV_ENUM_IDENTIFIER_ASSIGN_2(literal, number);
@@ -146,7 +180,7 @@ ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_ENUM_IDENTIFIER(KAV_ENUM_IDENTIFIER literal,
 void KAV_COMPILE_KAV_BIND_ENTITY_TYPE(KAV_TYPE type, bool collect, entity_state& state) {
   ostrel_frame frame(__func__);
   if (type->tag != KAV_TYPE_TAG) return;
-  if (type->TYPE.No == KAV_COMPILE_KAV_GET_DEFAULT_NO()) {
+  if (type->TYPE.No == no_number()) {
     KAV_TYPE_ASSIGN_2(type, KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(type->TYPE.name, kReference, state));
   }
   if (!collect) return;
@@ -179,34 +213,11 @@ void KAV_COMPILE_KAV_BIND_ENTITY_TYPE_CALL(ADT_NAT caller, KAV_TYPE used, entity
 
 // --------------------------------------------- statements and expressions
 
-/// One step of the walk of statements and expressions.
-enum class step_kind : unsigned char {
-  statement,
-  basic_statement,
-  elsif_branches,
-  case_items,
-  patterns,
-  select_items,
-  arguments,
-  expression,
-  basic_expression,
-  expression_list,
-  variable,
-  variable_list,
-  type,
-};
-
-struct step {
-  step_kind kind;
-  void* node;
-  entity_flags flags;
-};
-
 /// Binds the unbound names of statements and expressions, in source order, on
 /// an explicit stack (the children of a node are pushed last first).
 class entity_walker {
  public:
-  explicit entity_walker(entity_state& state) : state_(state) {}
+  explicit entity_walker(entity_state& state) : state_(state), stack_(state.walk_stack) {}
 
   void statement(KAV_STATEMENT node) { push(step_kind::statement, node); }
   void expression(KAV_EXPRESSION node) { push(step_kind::expression, node); }
@@ -229,7 +240,7 @@ class entity_walker {
                                                 ADT_NAT current);
 
   entity_state& state_;
-  std::vector<step> stack_;
+  std::vector<step>& stack_;
 };
 
 void entity_walker::run() {
@@ -495,7 +506,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BINARY_EXPRESSION(KAV_BINARY_EXP
 void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_OPERAND_NAME(KAV_BASIC_EXPRESSION node,
                                                              KAV_IDENTIFIER name, ADT_NAT current) {
   ostrel_frame frame(__func__);
-  if (current != KAV_COMPILE_KAV_GET_DEFAULT_NO()) return;
+  if (current != no_number()) return;
   KAV_BASIC_EXPRESSION_ASSIGN_3(
       node, KAV_COMPILE_KAV_BIND_ENTITY_NAME(name, current, kReference, nullptr, state_));
 }
@@ -687,9 +698,10 @@ void KAV_COMPILE_KAV_BIND_ENTITY_CONSTANT(KAV_CONSTANT constant, entity_state& s
 
 // ------------------------------------------------------- parameter groups
 
-/// The channel of a parameter group, entered once per name; returns the gate
-/// text "_x_y : CHANNEL_nat_bool" of the group.
-ADT_STRING KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(KAV_VAR_LIST variables, bool enter,
+/// The channel of a parameter group, entered once per name; with `gate`,
+/// returns the gate text "_x_y : CHANNEL_nat_bool" of the group (null
+/// otherwise: only environments and media keep it).
+ADT_STRING KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(KAV_VAR_LIST variables, bool enter, bool gate,
                                                KAV_TYPE_CHANNEL& channel, entity_state& state) {
   ostrel_frame frame(__func__);
   ADT_STRING names = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
@@ -697,6 +709,7 @@ ADT_STRING KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(KAV_VAR_LIST variables, bool ente
   if (enter && state.channel_keys.emplace(channel->name, channel->merged == kTrue).second) {
     state.channels.push_back(channel);
   }
+  if (!gate) return nullptr;
   return ADT_CONCAT_STRING(ADT_CONCAT_STRING(names, kGateSeparator),
                            ADT_CONCAT_STRING(KAV_COMPILE_KAV_GET_CHAN_PREFIX(), channel->name));
 }
@@ -710,15 +723,16 @@ void KAV_COMPILE_KAV_BIND_ENTITY_PARAMS(KAV_TYPE_CHANNEL channel, KAV_CHANNEL_KI
   state.params.push_back(KAV_ADT_PARAM(channel, kind, variables, definition, names));
 }
 
-/// One group: its channel entered, its parameter record; returns the gate text.
+/// One group: its channel entered, its parameter record; with `gate`, returns
+/// the gate text.
 ADT_STRING KAV_COMPILE_KAV_BIND_ENTITY_GROUP(KAV_VAR_LIST variables, KAV_CHANNEL_KIND kind,
-                                             ADT_NAT definition, entity_state& state) {
+                                             ADT_NAT definition, bool gate, entity_state& state) {
   ostrel_frame frame(__func__);
   KAV_TYPE_CHANNEL channel = nullptr;
-  ADT_STRING gate = KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(variables, true, channel, state);
+  ADT_STRING text = KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(variables, true, gate, channel, state);
   KAV_COMPILE_KAV_BIND_ENTITY_PARAMS(channel, kind, variables, definition,
                                      KAV_ADT_NIL_STRING_LIST(), state);
-  return gate;
+  return text;
 }
 
 /// Constant parameters of a system: the variables, their types, their values.
@@ -744,7 +758,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_CONST_PARAMETERS(KAV_CONST_PARAMETERS parameter
   KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST(parameters->CONST_PARAMETERS.declarations,
                                                         true, variables, state);
   KAV_TYPE_CHANNEL channel = nullptr;
-  KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(variables, false, channel, state);
+  KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(variables, false, false, channel, state);
   KAV_COMPILE_KAV_BIND_ENTITY_PARAMS(channel, KAV_CHANNEL_KIND_CONST, variables, definition, unused,
                                      state);
 }
@@ -798,7 +812,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_BLOCK_INOUT_PARAMETERS(KAV_BLOCK_INOUT_PARAMETE
       KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
           group->INOUT_OUTPUT_PARAMETERS.declarations, variables, state);
     }
-    KAV_COMPILE_KAV_BIND_ENTITY_GROUP(variables, kind, definition, state);
+    KAV_COMPILE_KAV_BIND_ENTITY_GROUP(variables, kind, definition, false, state);
     list = list->BLOCK_INOUT_PARAMETERS_LIST.rest;
   }
 }
@@ -822,7 +836,7 @@ bool KAV_COMPILE_KAV_BIND_ENTITY_BLOCK_COM_PARAMETERS(KAV_BLOCK_COM_PARAMETERS p
     KAV_CHANNEL_KIND kind = KAV_CHANNEL_KIND_COM_INPUT;
     KAV_VAR_LIST variables = KAV_COMPILE_KAV_BIND_ENTITY_COM_PARAMETERS(
         list->BLOCK_COM_PARAMETERS_LIST.group, kind, state);
-    KAV_COMPILE_KAV_BIND_ENTITY_GROUP(variables, kind, definition, state);
+    KAV_COMPILE_KAV_BIND_ENTITY_GROUP(variables, kind, definition, false, state);
     list = list->BLOCK_COM_PARAMETERS_LIST.rest;
   }
   return communicates;
@@ -845,7 +859,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_MEDIUM_COM_PARAMETERS(KAV_MEDIUM_COM_PARAMETERS
     KAV_VAR_LIST variables = KAV_COMPILE_KAV_BIND_ENTITY_COM_PARAMETERS(
         list->MEDIUM_COM_PARAMETERS_LIST.group, kind, state);
     KAV_MEDIUM_COM_PARAMETERS_LIST_ASSIGN_3(
-        list, KAV_COMPILE_KAV_BIND_ENTITY_GROUP(variables, kind, definition, state));
+        list, KAV_COMPILE_KAV_BIND_ENTITY_GROUP(variables, kind, definition, true, state));
     list = list->MEDIUM_COM_PARAMETERS_LIST.rest;
   }
 }
@@ -872,7 +886,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_ENV_PARAMETERS(KAV_ENV_PARAMETERS parameters, A
                                            : group->INOUT_OUTPUT_PARAMETERS_NON_INIT.declarations,
             variables, state);
         KAV_ENV_PARAMETERS_LIST_ASSIGN_3(
-            list, KAV_COMPILE_KAV_BIND_ENTITY_GROUP(variables, kind, definition, state));
+            list, KAV_COMPILE_KAV_BIND_ENTITY_GROUP(variables, kind, definition, true, state));
         list = list->ENV_INOUT_PARAMETERS_LIST.rest;
         break;
       }
@@ -883,7 +897,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_ENV_PARAMETERS(KAV_ENV_PARAMETERS parameters, A
                                                   KAV_COMPILE_KAV_GET_ACTIVATION_TYPE(),
                                                   KAV_ADT_NIL_OPT_INITIALIZATION(), variables);
         KAV_TYPE_CHANNEL channel = nullptr;
-        KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(variables, false, channel, state);
+        KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(variables, false, false, channel, state);
         KAV_COMPILE_KAV_BIND_ENTITY_PARAMS(channel, KAV_CHANNEL_KIND_ACTIVATION, variables,
                                            definition, KAV_ADT_NIL_STRING_LIST(), state);
         list = list->ENV_ACTIVE_PARAMETERS_LIST.rest;
@@ -1420,7 +1434,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_PROGRAM(KAV_PROGRAM program, const char* base_n
     return;
   }
   KAV_COMPILE_KAV_BIND_ENTITY_PROGRAM_REC(program, state);
-  KAV_BINDING_LIST scope = state.scope.list();
+  const KAV_BINDING_ENTRIES& scope = state.scope.entries();
   KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(scope);
   if (KAV_COMPILE_KAV_GET_FIND_UNUSED_ENTITIES() == kTrue) {
     KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(scope, kFalse, kTrue, state.imports_plom ? kTrue : kFalse);

@@ -78,11 +78,9 @@ const char* kind_name(KAV_CHANNEL_KIND kind) {
 /// comparison reads them.
 std::pair<ADT_STRING, bool> first_name(KAV_TYPE_ARG argument) {
   ostrel_frame frame(__func__);
-  KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
+  ADT_STRING name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
   ADT_BOOL plain = kFalse;
-  KAV_COMPILE_KAV_GET_ARGUMENT_NAME(argument->Arg, names, plain);
-  ADT_STRING name =
-      KAV_LIST_IS_CONS(names) ? names->STRING_LIST.head : KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(argument->Arg, name, plain);
   return {name, is_true(plain)};
 }
 
@@ -830,7 +828,7 @@ void KAV_COMPILE_KAV_BUILD_SYSTEM(KAV_SYSTEM node, program_state& program) {
   system.system_variables =
       KAV_COMPILE_KAV_BIND_INSTANCE_SYSTEM_INOUT_PARAMETERS(node->inout_parameters);
   KAV_COMPILE_KAV_BUILD_SYSTEM_CONTENTS(node->contents, program, system);
-  const KAV_BINDING_LIST bindings = system.bindings.list();
+  const KAV_BINDING_ENTRIES& bindings = system.bindings.entries();
   KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(bindings);
   KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(bindings, kTrue, kTrue, kFalse);
   KAV_COMPILE_KAV_CHECK_MULTIPLE_USED_ID(system.bindings, kFalse);

@@ -4,6 +4,7 @@
 // on an explicit stack of tasks, so no walk recurses along the input.
 #include "analysis/kav_bind_var.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -76,9 +77,16 @@ struct Scope {
   bool in_block = false;
 };
 
+/// "No number" of the configuration, read once: every name of the model is
+/// bound with it as the starting value.
+ADT_NAT no_number() {
+  static const ADT_NAT value = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  return value;
+}
+
 ADT_NAT KAV_COMPILE_KAV_BIND_VAR_NAME(KAV_IDENTIFIER identifier, const VarFlags& f, Scope& scope) {
   ostrel_frame frame(__func__);
-  ADT_NAT number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  ADT_NAT number = no_number();
   KAV_COMPILE_KAV_UPDATE_VAR_LIST(identifier, f.declaration, f.used, f.direction_check,
                                   f.assignment, f.input_use, f.output_use, f.signal_use, f.position,
                                   scope.table, number);
@@ -96,6 +104,7 @@ enum class Op : unsigned char {
   statement,        // a statement sequence node
   basic,            // a basic statement
   statement_flag,   // the flag of a statement node, after the node
+  chain_flags,      // the flags of the nodes of a sequence, after the whole sequence
   branches_end,     // merges the branches of an if, case or select statement
   case_item,        // the pattern count of an item, then its statement
   signal_end,       // the check and the leaving look-ups of a signal statement
@@ -112,8 +121,9 @@ struct Task {
   std::size_t first;  // branches_end: the first branch flag
   std::size_t count;  // branches_end: branch flags; case_item: selectors
   bool loop;
-  bool before;  // a signal was seen before the branching statement
-  bool ok;      // signal_end: the signal statement was allowed
+  bool before;   // a signal was seen before the branching statement
+  bool ok;       // signal_end: the signal statement was allowed
+  bool chained;  // statement: the rest of a sequence, whose flags its head sets
   VarFlags flags;
 };
 
@@ -176,6 +186,7 @@ class BodyWalk {
   void do_select(KAV_BASIC_STATEMENT node, const Task& t);
   void do_call(KAV_BASIC_STATEMENT node, const Task& t);
   void do_activation(KAV_BASIC_STATEMENT node, const Task& t);
+  void do_chain_flags(const Task& t);
   void do_signal(KAV_STATEMENT node, const Task& t);
   void do_signal_end(const Task& t);
   void do_branches_end(const Task& t);
@@ -236,6 +247,9 @@ void BodyWalk::run() {
         KAV_STATEMENT_ASSIGN_FLAG(static_cast<KAV_STATEMENT>(t.node),
                                   as_bool(slots_[t.slot] && !scope_.in_block));
         break;
+      case Op::chain_flags:
+        do_chain_flags(t);
+        break;
       case Op::branches_end:
         do_branches_end(t);
         break;
@@ -271,17 +285,23 @@ void BodyWalk::do_statement(const Task& t) {
       Task b = t;
       b.op = Op::basic;
       b.node = node->BASIC_STATEMENT.basic;
+      b.chained = false;
       pending_.push_back(b);
-      pending_.push_back(task(Op::statement_flag, node, t.slot));
+      if (!t.chained) pending_.push_back(task(Op::statement_flag, node, t.slot));
       break;
     }
     case KAV_SEQUENCE_STATEMENT_TAG: {
+      // The flag of every node of a sequence is the signal-seen state after
+      // the whole sequence: the head sets them all once the sequence is done,
+      // so a long sequence keeps no task per node waiting on the stack.
       Task b = t;
       b.op = Op::basic;
       b.node = node->SEQUENCE_STATEMENT.basic;
+      b.chained = false;
       pending_.push_back(b);
       statement(node->SEQUENCE_STATEMENT.statement, t.slot, t.loop, t.before);
-      pending_.push_back(task(Op::statement_flag, node, t.slot));
+      pending_.back().chained = true;
+      if (!t.chained) pending_.push_back(task(Op::chain_flags, node, t.slot));
       break;
     }
     case KAV_SIGNAL_STATEMENT_TAG:
@@ -290,6 +310,17 @@ void BodyWalk::do_statement(const Task& t) {
     default:
       unexpected_code_reached();
   }
+}
+
+void BodyWalk::do_chain_flags(const Task& t) {
+  ostrel_frame frame(__func__);
+  const ADT_BOOL flag = as_bool(slots_[t.slot] && !scope_.in_block);
+  KAV_STATEMENT node = static_cast<KAV_STATEMENT>(t.node);
+  for (; node->tag == KAV_SEQUENCE_STATEMENT_TAG; node = node->SEQUENCE_STATEMENT.statement) {
+    KAV_STATEMENT_ASSIGN_FLAG(node, flag);
+  }
+  // The last node: a basic statement has a flag, a signal statement none.
+  if (node->tag == KAV_BASIC_STATEMENT_TAG) KAV_STATEMENT_ASSIGN_FLAG(node, flag);
 }
 
 void BodyWalk::do_signal(KAV_STATEMENT node, const Task& t) {
@@ -335,7 +366,7 @@ void BodyWalk::do_signal_end(const Task& t) {
   ostrel_frame frame(__func__);
   KAV_STATEMENT node = static_cast<KAV_STATEMENT>(t.node);
   if (t.ok)
-    KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(scope_.table.in_signal_list(), kFalse, kFalse, kFalse);
+    KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(scope_.table.in_signal_entries(), kFalse, kFalse, kFalse);
   bool receive = false;
   KAV_VARIABLE_LIST variables = com_variables(node->SIGNAL_STATEMENT.com_variables, receive);
   ADT_NAT position = kFirstPosition;
@@ -520,19 +551,20 @@ void BodyWalk::do_activation(KAV_BASIC_STATEMENT node, const Task& t) {
 
 void BodyWalk::do_expression(KAV_EXPRESSION node, const VarFlags& context) {
   ostrel_frame frame(__func__);
-  // A left-nested chain: its operands from the right; they are run from the left.
-  std::vector<KAV_UNARY_EXPRESSION> operands;
+  // A left-nested chain: its operands from the right, pushed as they come and
+  // then turned round, so they are run from the left.
+  const std::size_t first = pending_.size();
+  Task t = task(Op::operand, nullptr, 0);
+  t.flags = context;
   KAV_BINARY_EXPRESSION chain = node;
   while (chain->tag == KAV_BINARY_EXPRESSION_TAG) {
-    operands.push_back(chain->BINARY_EXPRESSION.right);
+    t.node = chain->BINARY_EXPRESSION.right;
+    pending_.push_back(t);
     chain = chain->BINARY_EXPRESSION.left;
   }
-  operands.push_back(chain->NIL_BINARY_EXPRESSION.right);
-  for (auto it = operands.rbegin(); it != operands.rend(); ++it) {
-    Task t = task(Op::operand, *it, 0);
-    t.flags = context;
-    pending_.push_back(t);
-  }
+  t.node = chain->NIL_BINARY_EXPRESSION.right;
+  pending_.push_back(t);
+  std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(first), pending_.end());
 }
 
 void BodyWalk::do_operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {
@@ -852,9 +884,7 @@ bool KAV_COMPILE_KAV_BIND_VAR_BLOCK_MEDIUM_ENV_CONTENTS(KAV_BLOCK_MEDIUM_ENV_CON
   ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_BIND_VAR_INSTANCE_LIST(contents->instances, scope);
   KAV_COMPILE_KAV_BIND_VAR_LOCAL_VARIABLES_LIST(contents->locals, scope);
-  KAV_BINDING_LIST list = scope.table.list();
-  KAV_COMPILE_KAV_UPDATE_CST_BINDING_LIST(list);
-  scope.table.reload(list);
+  KAV_COMPILE_KAV_UPDATE_CST_BINDING_LIST(scope.table.entries());
   BodyWalk walk(scope);
   const std::size_t slot = walk.new_slot();
   walk.statement(contents->body, slot, false, false);
@@ -992,7 +1022,7 @@ void KAV_COMPILE_KAV_BIND_VAR_SYSTEM(KAV_SYSTEM system) {
       KAV_COMPILE_KAV_BIND_VAR_SYS_ARGUMENT_LIST(l->MEDIUM_INSTANCE_LIST.head->arguments, scope);
     }
   }
-  const KAV_BINDING_LIST list = scope.table.list();
+  const KAV_BINDING_ENTRIES& list = scope.table.entries();
   KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(list);
   KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(list, kFalse, kTrue, kFalse);
   KAV_COMPILE_KAV_CHECK_MULTIPLE_USED_SIGNAL(scope.table, system->name);
@@ -1015,7 +1045,7 @@ void KAV_COMPILE_KAV_BIND_VAR_BLOCK(KAV_BLOCK block) {
   const bool external = block->body->tag == KAV_BLOCK_BODY_EXTERNAL_TAG;
   if (!external)
     KAV_COMPILE_KAV_BIND_VAR_BLOCK_MEDIUM_ENV_CONTENTS(block->body->BLOCK_BODY.contents, scope);
-  const KAV_BINDING_LIST list = scope.table.list();
+  const KAV_BINDING_ENTRIES& list = scope.table.entries();
   KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(list);
   if (!external) KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(list, kFalse, kTrue, kFalse);
   KAV_COMPILE_KAV_CHECK_MULTIPLE_USED_SIGNAL(scope.table, block->name);
@@ -1032,7 +1062,7 @@ KAV_STRING_LIST KAV_COMPILE_KAV_BIND_VAR_END_ENV_MEDIUM(KAV_IDENTIFIER name, boo
                                                         Scope& scope) {
   ostrel_frame frame(__func__);
   if (!signal_seen) KAV_COMPILE_KAV_PRINT_WARNING_NO_SIGNAL(name);
-  const KAV_BINDING_LIST list = scope.table.list();
+  const KAV_BINDING_ENTRIES& list = scope.table.entries();
   KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(list);
   KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(list, kFalse, kTrue, kFalse);
   KAV_COMPILE_KAV_CHECK_UNUSED_SIGNAL(list, name);

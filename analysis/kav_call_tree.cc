@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <iterator>
-#include <set>
+#include <limits>
+#include <numeric>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -41,47 +43,113 @@ KAV_CALL_LIST list_built_at_head(const std::vector<KAV_TYPE_CALL>& edges) {
   return list;
 }
 
+/// Positions 0 .. n-1 of which some have been taken out: the nearest position
+/// still in at or after, or at or before, a given one, in near-constant time
+/// (union-find with path halving over the positions taken out).
+class positions_left {
+ public:
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  explicit positions_left(std::size_t count) : after_(count + 1), before_(count + 1) {
+    std::iota(after_.begin(), after_.end(), std::uint32_t{0});
+    std::iota(before_.begin(), before_.end(), std::uint32_t{0});
+  }
+  /// The first position still in at or after `at`; the count when there is none.
+  std::uint32_t at_or_after(std::uint32_t at) {
+    while (after_[at] != at) at = after_[at] = after_[after_[at]];
+    return at;
+  }
+  /// The last position still in at or before `at`, or `kNone`. `before_` is
+  /// shifted by one: its slot 0 stands for "none".
+  std::uint32_t at_or_before(std::uint32_t at) {
+    std::uint32_t slot = at + 1;
+    while (before_[slot] != slot) slot = before_[slot] = before_[before_[slot]];
+    return slot == 0 ? kNone : slot - 1;
+  }
+  void take_out(std::uint32_t at) {
+    after_[at] = at + 1;
+    before_[at + 1] = at;
+  }
+
+ private:
+  std::vector<std::uint32_t> after_;
+  std::vector<std::uint32_t> before_;
+};
+
 /// The remaining edges of one cycle check: their places in the checked list,
-/// all of them and per callee, in order.
+/// all of them and grouped by callee (each group in list order), with the
+/// places taken out skipped over.
 class remaining_edges {
  public:
-  explicit remaining_edges(const std::vector<KAV_TYPE_CALL>& edges) : edges_(edges) {
+  explicit remaining_edges(const std::vector<KAV_TYPE_CALL>& edges)
+      : edges_(edges),
+        left_(edges.size()),
+        all_(edges.size()),
+        grouped_(edges.size()),
+        slot_(edges.size()),
+        in_groups_(edges.size()) {
     ostrel_frame frame(__func__);
+    for (KAV_TYPE_CALL edge : edges) ++groups_[edge->Callee].end;
+    std::uint32_t start = 0;
+    for (auto& [callee, group] : groups_) {
+      group.begin = start;
+      start += group.end;
+      group.end = group.begin;  // the end moves while the group is filled
+    }
     for (std::size_t place = 0; place < edges.size(); ++place) {
-      all_.insert(all_.end(), place);
-      by_callee_[edges[place]->Callee].insert(place);
+      group_range& group = groups_[edges[place]->Callee];
+      slot_[place] = group.end;
+      grouped_[group.end++] = static_cast<std::uint32_t>(place);
     }
   }
-  bool empty() const { return all_.empty(); }
+  bool empty() const { return left_ == 0; }
   /// The first remaining place in the walk direction.
-  std::size_t first(bool forward) const { return forward ? *all_.begin() : *all_.rbegin(); }
+  std::size_t first(bool forward) {
+    const auto last = static_cast<std::uint32_t>(edges_.size() - 1);
+    return forward ? all_.at_or_after(0) : all_.at_or_before(last);
+  }
   /// The next remaining place after `place` in the walk direction whose edge has
   /// callee `callee`; `kNone` when there is none. `place` may be `kStart`.
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   static constexpr std::size_t kStart = static_cast<std::size_t>(-1);
-  std::size_t next(ADT_NAT callee, std::size_t place, bool forward) const {
+  std::size_t next(ADT_NAT callee, std::size_t place, bool forward) {
     ostrel_frame frame(__func__);
-    auto found = by_callee_.find(callee);
-    if (found == by_callee_.end() || found->second.empty()) return kNone;
-    const std::set<std::size_t>& places = found->second;
+    auto found = groups_.find(callee);
+    if (found == groups_.end()) return kNone;
+    const auto begin = grouped_.begin() + found->second.begin;
+    const auto end = grouped_.begin() + found->second.end;
     if (forward) {
-      auto it = place == kStart ? places.begin() : places.upper_bound(place);
-      return it == places.end() ? kNone : *it;
+      const auto from = place == kStart ? begin : std::upper_bound(begin, end, place);
+      const std::uint32_t at = in_groups_.at_or_after(offset(from));
+      return at < found->second.end ? grouped_[at] : kNone;
     }
-    auto it = place == kStart ? places.end() : places.lower_bound(place);
-    if (it == places.begin()) return kNone;
-    return *std::prev(it);
+    const auto below = place == kStart ? end : std::lower_bound(begin, end, place);
+    if (below == begin) return kNone;
+    const std::uint32_t at = in_groups_.at_or_before(offset(below) - 1);
+    return at != positions_left::kNone && at >= found->second.begin ? grouped_[at] : kNone;
   }
   void remove(std::size_t place) {
     ostrel_frame frame(__func__);
-    all_.erase(place);
-    by_callee_[edges_[place]->Callee].erase(place);
+    all_.take_out(static_cast<std::uint32_t>(place));
+    in_groups_.take_out(slot_[place]);
+    --left_;
   }
 
  private:
+  struct group_range {
+    std::uint32_t begin = 0;
+    std::uint32_t end = 0;
+  };
+  std::uint32_t offset(std::vector<std::uint32_t>::const_iterator at) const {
+    return static_cast<std::uint32_t>(at - grouped_.begin());
+  }
+
   const std::vector<KAV_TYPE_CALL>& edges_;
-  std::set<std::size_t> all_;
-  std::unordered_map<ADT_NAT, std::set<std::size_t>> by_callee_;
+  std::size_t left_;
+  positions_left all_;                               // over the places
+  std::vector<std::uint32_t> grouped_;               // the places, grouped by callee
+  std::vector<std::uint32_t> slot_;                  // per place: its slot in grouped_
+  positions_left in_groups_;                         // over the slots of grouped_
+  std::unordered_map<ADT_NAT, group_range> groups_;  // per callee: its slots
 };
 
 /// The path of callees passed on the followed chain.

@@ -1,7 +1,10 @@
-// Identifier table: entries in creation order with an index from each name to
-// its newest entry and an ordered set of the entries inside their signal, so a
-// look-up costs one hash probe and the signal check walks only those entries.
+// Identifier table: entries in creation order with a hash index from each name
+// to its newest entry and a list of the entries inside their signal, so a
+// look-up costs one probe and the signal check reads only those entries.
 #include "analysis/kav_id_table.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include "model/kav_config.h"
 #include "model/kav_errors.h"
@@ -27,45 +30,108 @@ ADT_BOOL as_bool(bool value) {
   return value ? kTrue : kFalse;
 }
 
+// The configuration's numbers and empty name, read once: the operations below
+// run for every occurrence of a name in the model.
+struct config_values {
+  ADT_NAT none;     // no number
+  ADT_NAT step;     // between two numbers of one kind
+  ADT_NAT io_def;   // parameter used against its direction
+  ADT_NAT cst_def;  // constant not used yet
+  ADT_STRING no_name;
+};
+
+const config_values& config() {
+  static const config_values values{KAV_COMPILE_KAV_GET_DEFAULT_NO(), KAV_COMPILE_KAV_GET_STEP_NO(),
+                                    KAV_COMPILE_KAV_GET_IO_DEF_NO(),
+                                    KAV_COMPILE_KAV_GET_CST_DEF_NO(),
+                                    KAV_COMPILE_KAV_GET_DEFAULT_NAME()};
+  return values;
+}
+
 // The number of a new entry: the head's number plus the step, or the kind's
 // first number in an empty table.
 ADT_NAT next_number(const KAV_ID_TABLE& table, ADT_NAT kind) {
   ostrel_frame frame(__func__);
   if (table.empty()) return KAV_COMPILE_KAV_GET_INIT_NO(kind);
-  return table.head()->No + KAV_COMPILE_KAV_GET_STEP_NO();
+  return table.head()->No + config().step;
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------- the table
 
+namespace {
+
+constexpr std::size_t kFirstIndexSize = 16;  // slots; the index grows before it is half full
+constexpr std::uint32_t kFnvOffset = 2166136261U;
+constexpr std::uint32_t kFnvPrime = 16777619U;
+
+std::uint32_t name_hash(ADT_STRING name) {
+  std::uint32_t hash = kFnvOffset;
+  for (; *name != '\0'; ++name) hash = (hash ^ static_cast<unsigned char>(*name)) * kFnvPrime;
+  return hash;
+}
+
+}  // namespace
+
+std::size_t KAV_ID_TABLE::slot_of(ADT_STRING name, std::uint32_t hash) const {
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const name_slot& slot = index_[at];
+    if (slot.place_plus_one == 0) return at;
+    if (slot.hash == hash && std::strcmp(entries_[slot.place_plus_one - 1]->Name, name) == 0) {
+      return at;
+    }
+  }
+}
+
+void KAV_ID_TABLE::grow_index() {
+  std::vector<name_slot> old = std::move(index_);
+  index_.assign(old.empty() ? kFirstIndexSize : 2 * old.size(), name_slot{0, 0});
+  const std::size_t mask = index_.size() - 1;
+  for (const name_slot& slot : old) {
+    if (slot.place_plus_one == 0) continue;
+    std::size_t at = slot.hash & mask;
+    while (index_[at].place_plus_one != 0) at = (at + 1) & mask;
+    index_[at] = slot;
+  }
+}
+
 std::size_t KAV_ID_TABLE::find(ADT_STRING name) const {
-  auto found = newest_.find(std::string_view(name));
-  return found == newest_.end() ? kNotFound : found->second;
+  if (index_.empty()) return kNotFound;
+  const name_slot& slot = index_[slot_of(name, name_hash(name))];
+  return slot.place_plus_one == 0 ? kNotFound : slot.place_plus_one - 1;
 }
 
-void KAV_ID_TABLE::push(KAV_TYPE_TUPLE_ID_NO entry) {
+void KAV_ID_TABLE::push(const KAV_TYPE_TUPLE_ID_NO_node& entry) {
   const std::size_t place = entries_.size();
-  entries_.push_back(entry);
-  newest_[std::string_view(entry->Name)] = place;
-  if (is_true(entry->Is_Enum)) in_signal_.insert(place);
+  entries_.push_back(&store_.emplace_back(entry));
+  if (2 * entries_.size() > index_.size()) grow_index();
+  const std::uint32_t hash = name_hash(entry.Name);
+  index_[slot_of(entry.Name, hash)] = {hash, static_cast<std::uint32_t>(place + 1)};
+  listed_.push_back(false);
+  changed(place);
 }
 
-void KAV_ID_TABLE::replace(std::size_t place, KAV_TYPE_TUPLE_ID_NO entry) {
-  entries_[place] = entry;
-  if (is_true(entry->Is_Enum)) {
-    in_signal_.insert(place);
-  } else {
-    in_signal_.erase(place);
+void KAV_ID_TABLE::changed(std::size_t place) {
+  if (is_true(entries_[place]->Is_Enum) && !listed_[place]) {
+    listed_[place] = true;
+    in_signal_.push_back(place);
   }
 }
 
-void KAV_ID_TABLE::reload(KAV_BINDING_LIST list) {
-  ostrel_frame frame(__func__);
-  std::size_t place = entries_.size();
-  for (; KAV_LIST_IS_CONS(list) && place > 0; list = list->BINDING_LIST.tail) {
-    replace(--place, list->BINDING_LIST.head);
+const std::vector<std::size_t>& KAV_ID_TABLE::current_in_signal() {
+  std::size_t kept = 0;
+  for (std::size_t place : in_signal_) {
+    if (is_true(entries_[place]->Is_Enum)) {
+      in_signal_[kept++] = place;
+    } else {
+      listed_[place] = false;
+    }
   }
+  in_signal_.resize(kept);
+  std::sort(in_signal_.begin(), in_signal_.end());
+  return in_signal_;
 }
 
 KAV_BINDING_LIST KAV_ID_TABLE::list() const {
@@ -75,10 +141,19 @@ KAV_BINDING_LIST KAV_ID_TABLE::list() const {
   return result;
 }
 
-KAV_BINDING_LIST KAV_ID_TABLE::in_signal_list() const {
+KAV_BINDING_LIST KAV_ID_TABLE::in_signal_list() {
   ostrel_frame frame(__func__);
   KAV_BINDING_LIST result = KAV_ADT_NIL_BINDING_LIST();
-  for (std::size_t place : in_signal_) result = KAV_ADT_BINDING_LIST(entries_[place], result);
+  for (std::size_t place : current_in_signal()) {
+    result = KAV_ADT_BINDING_LIST(entries_[place], result);
+  }
+  return result;
+}
+
+std::vector<KAV_TYPE_TUPLE_ID_NO> KAV_ID_TABLE::in_signal_entries() {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_TUPLE_ID_NO> result;
+  for (std::size_t place : current_in_signal()) result.push_back(entries_[place]);
   return result;
 }
 
@@ -89,8 +164,21 @@ void KAV_COMPILE_KAV_ADD_ID(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name,
                             ADT_BOOL is_output, ADT_BOOL is_enum, ADT_NAT index,
                             ADT_STRING def_name, ADT_NAT def_no, KAV_ID_TABLE& table) {
   ostrel_frame frame(__func__);
-  table.push(KAV_ADT_TUPLE_ID_NO(element, no, name, nb_util, ext, no_liste, cst, is_input,
-                                 is_output, is_enum, index, def_name, def_no));
+  KAV_TYPE_TUPLE_ID_NO_node entry{};
+  entry.Element = element;
+  entry.No = no;
+  entry.Name = name;
+  entry.Nb_Util = nb_util;
+  entry.Ext = ext;
+  entry.No_Liste = no_liste;
+  entry.Cst = cst;
+  entry.Is_Input = is_input;
+  entry.Is_Output = is_output;
+  entry.Is_Enum = is_enum;
+  entry.Index = index;
+  entry.Def_Name = def_name;
+  entry.Def_No = def_no;
+  table.push(entry);
 }
 
 void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT_BOOL declaration,
@@ -100,8 +188,8 @@ void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT
   ostrel_frame frame(__func__);
   const std::size_t place = table.find(identifier->lexeme);
   if (place == KAV_ID_TABLE::kNotFound) {
-    number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
-    def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+    number = config().none;
+    def_no = config().none;
     return;
   }
   const KAV_TYPE_TUPLE_ID_NO entry = table.entries()[place];
@@ -145,23 +233,25 @@ void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT
   ADT_NAT new_def_no = entry->Def_No;
   if (!is_true(direction_check) &&
       ((is_true(output_use) && output) || (is_true(input_use) && input))) {
-    new_def_no = KAV_COMPILE_KAV_GET_IO_DEF_NO();
-  } else if (entry->Def_No == KAV_COMPILE_KAV_GET_CST_DEF_NO() && is_true(entry->Cst)) {
-    new_def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+    new_def_no = config().io_def;
+  } else if (entry->Def_No == config().cst_def && is_true(entry->Cst)) {
+    new_def_no = config().none;
   }
 
-  const ADT_BOOL new_cst =
-      as_bool(is_true(entry->Cst) || (is_true(cst_from_assignment) && is_true(assignment)));
-  table.replace(
-      place, KAV_ADT_TUPLE_ID_NO(entry->Element, entry->No, entry->Name, new_uses,
-                                 as_bool(is_true(entry->Ext) || is_true(declaration)),
-                                 entry->No_Liste, new_cst, entry->Is_Input, entry->Is_Output,
-                                 as_bool(new_inside), new_position, entry->Def_Name, new_def_no));
+  const bool old_cst = is_true(entry->Cst);
+  const ADT_NAT old_def_no = entry->Def_No;
+  entry->Nb_Util = new_uses;
+  entry->Ext = as_bool(is_true(entry->Ext) || is_true(declaration));
+  entry->Cst = as_bool(old_cst || (is_true(cst_from_assignment) && is_true(assignment)));
+  entry->Is_Enum = as_bool(new_inside);
+  entry->Index = new_position;
+  entry->Def_No = new_def_no;
+  if (new_inside != inside) table.changed(place);
   number = entry->No;
-  def_no = entry->Def_No;
+  def_no = old_def_no;
 
   // Access errors, at most one of each.
-  if (is_true(entry->Cst) && is_true(assignment)) KAV_COMPILE_KAV_PRINT_ERROR_CONSTANT(identifier);
+  if (old_cst && is_true(assignment)) KAV_COMPILE_KAV_PRINT_ERROR_CONSTANT(identifier);
   if (is_true(direction_check)) {
     if (is_true(input_use) && !input) {
       KAV_COMPILE_KAV_PRINT_ERROR_INPUT(identifier);
@@ -180,15 +270,14 @@ void KAV_COMPILE_KAV_UPDATE_VAR_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declara
     number = next_number(table, kVariableKind);
     KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse,
                            kTrue, kNoScopeMark, assignment, input_use, output_use, signal_use,
-                           position, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
-                           KAV_COMPILE_KAV_GET_DEFAULT_NO(), table);
+                           position, config().no_name, config().none, table);
     return;
   }
   if (table.empty()) {
-    number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+    number = config().none;
     return;
   }
-  ADT_NAT def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  ADT_NAT def_no = config().none;
   KAV_COMPILE_KAV_FIND_NO(identifier, assignment, kFalse, direction_check, input_use, output_use,
                           signal_use, position, table, number, def_no, kFalse);
 }
@@ -199,22 +288,21 @@ void KAV_COMPILE_KAV_UPDATE_ENTITY_LIST(KAV_IDENTIFIER identifier, ADT_BOOL decl
                                         KAV_ID_TABLE& table, ADT_NAT& number,
                                         ADT_BOOL cst_from_assignment) {
   ostrel_frame frame(__func__);
-  ADT_NAT def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  ADT_NAT def_no = config().none;
   KAV_COMPILE_KAV_FIND_NO(identifier, assignment, declaration, kFalse, input_use, output_use,
                           enumeration, kNoPosition, table, number, def_no, cst_from_assignment);
-  if (number != KAV_COMPILE_KAV_GET_DEFAULT_NO()) return;
+  if (number != config().none) return;
   number = next_number(table, kEntityKind);
   KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse,
                          declaration, kNoScopeMark, assignment, input_use, output_use, enumeration,
-                         kNoPosition, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
-                         KAV_COMPILE_KAV_GET_DEFAULT_NO(), table);
+                         kNoPosition, config().no_name, config().none, table);
 }
 
 void KAV_COMPILE_KAV_UPDATE_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration,
                                  ADT_STRING definition_name, ADT_NAT definition_no,
                                  KAV_ID_TABLE& table, ADT_NAT& number, ADT_NAT& def_no_out) {
   ostrel_frame frame(__func__);
-  def_no_out = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  def_no_out = config().none;
   if (is_true(declaration)) {
     number = next_number(table, kInstanceKind);
     KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, kNoUse, kTrue, kNoScopeMark,
@@ -223,13 +311,13 @@ void KAV_COMPILE_KAV_UPDATE_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration
     return;
   }
   if (table.empty()) {
-    number = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+    number = config().none;
     KAV_COMPILE_KAV_PRINT_ERROR(identifier);
     return;
   }
   KAV_COMPILE_KAV_FIND_NO(identifier, kFalse, kFalse, kFalse, kFalse, kFalse, kFalse, kNoPosition,
                           table, number, def_no_out, kFalse);
-  if (number == KAV_COMPILE_KAV_GET_DEFAULT_NO()) KAV_COMPILE_KAV_PRINT_ERROR(identifier);
+  if (number == config().none) KAV_COMPILE_KAV_PRINT_ERROR(identifier);
 }
 
 void KAV_COMPILE_KAV_BUILD_INSTANCE_IDENTIFIER(KAV_INSTANCE_IDENTIFIER instance,
@@ -237,10 +325,10 @@ void KAV_COMPILE_KAV_BUILD_INSTANCE_IDENTIFIER(KAV_INSTANCE_IDENTIFIER instance,
                                                ADT_NAT definition_no, KAV_ID_TABLE& table,
                                                ADT_NAT& def_no_out, ADT_NAT& number) {
   ostrel_frame frame(__func__);
-  ADT_NAT found_def_no = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  ADT_NAT found_def_no = config().none;
   KAV_COMPILE_KAV_UPDATE_LIST(instance->name, declaration, definition->lexeme, definition_no, table,
                               number, found_def_no);
   KAV_INSTANCE_IDENTIFIER_ASSIGN_2(instance, number);
-  def_no_out = definition_no == KAV_COMPILE_KAV_GET_DEFAULT_NO() ? found_def_no : definition_no;
+  def_no_out = definition_no == config().none ? found_def_no : definition_no;
   KAV_INSTANCE_IDENTIFIER_ASSIGN_3(instance, def_no_out);
 }

@@ -4,20 +4,25 @@
 #pragma once
 
 #include <cstddef>
-#include <set>
-#include <string_view>
-#include <unordered_map>
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
 /// The entries of one scope. Seen as a binding list, the newest entry is the
-/// head; here the entries are kept in creation order with an index from each
-/// name to its newest entry, so a look-up finds the same entry as a walk from
-/// the head, and an updated entry replaces the old one at its place.
+/// head; here the entries are kept in creation order with a hash index from
+/// each name to its newest entry, so a look-up finds the same entry as a walk
+/// from the head. A look-up updates its entry in place: the entries belong to the
+/// table alone (they live as long as it does), and every list or check made
+/// from them reads them before the next look-up.
 class KAV_ID_TABLE {
  public:
+  KAV_ID_TABLE() = default;
+  KAV_ID_TABLE(const KAV_ID_TABLE&) = delete;
+  KAV_ID_TABLE& operator=(const KAV_ID_TABLE&) = delete;
+
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
   /// The newest entry (the head of the list); the table must not be empty.
@@ -29,25 +34,40 @@ class KAV_ID_TABLE {
   static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
   std::size_t find(ADT_STRING name) const;
 
-  /// Puts a new entry after every other (at the head of the list).
-  void push(KAV_TYPE_TUPLE_ID_NO entry);
-  /// Replaces the entry at `place` by `entry` (same name).
-  void replace(std::size_t place, KAV_TYPE_TUPLE_ID_NO entry);
-  /// Replaces every entry by the corresponding element of `list`, which holds
-  /// the same names in the same order (a list made by `list()` and rewritten
-  /// field by field).
-  void reload(KAV_BINDING_LIST list);
+  /// Puts a copy of `entry` after every other (at the head of the list).
+  void push(const KAV_TYPE_TUPLE_ID_NO_node& entry);
+  /// Records that the entry at `place` has been changed in place (its signal
+  /// state may be another).
+  void changed(std::size_t place);
 
   /// The table as a binding list, the newest entry at the head.
   KAV_BINDING_LIST list() const;
   /// The entries now inside their signal (`Is_Enum` set), as a binding list in
   /// the same order as in `list()`.
-  KAV_BINDING_LIST in_signal_list() const;
+  KAV_BINDING_LIST in_signal_list();
+  /// The same entries, the oldest first.
+  std::vector<KAV_TYPE_TUPLE_ID_NO> in_signal_entries();
 
  private:
-  std::vector<KAV_TYPE_TUPLE_ID_NO> entries_;
-  std::unordered_map<std::string_view, std::size_t> newest_;
-  std::set<std::size_t> in_signal_;
+  // One slot of the name index: the place of the newest entry with that name
+  // plus one (0 for an empty slot) and the name's hash.
+  struct name_slot {
+    std::uint32_t hash;
+    std::uint32_t place_plus_one;
+  };
+  std::size_t slot_of(ADT_STRING name, std::uint32_t hash) const;
+  void grow_index();
+  // The places of the entries inside their signal, oldest first, after
+  // dropping those that have left it since they were listed.
+  const std::vector<std::size_t>& current_in_signal();
+
+  std::deque<KAV_TYPE_TUPLE_ID_NO_node> store_;  // never moves its elements
+  std::vector<KAV_TYPE_TUPLE_ID_NO> entries_;    // into store_, the oldest first
+  std::vector<name_slot> index_;                 // open addressing, a power of two
+  // Places listed as inside their signal when they entered it, in any order;
+  // an entry that has left it since is dropped when the list is next read.
+  std::vector<std::size_t> in_signal_;
+  std::vector<bool> listed_;  // per place: the place is in in_signal_
 };
 
 /// Builds the entry from its 13 fields and puts it at the head of the table.

@@ -1,5 +1,5 @@
 // Tests of the identifier table: numbers by kind, newest-first look-up with
-// replacement in place, the rules of FIND_NO with their message order, the
+// update in place, the rules of FIND_NO with their message order, the
 // three update operations and the constant flag of entities.
 #include "analysis/kav_id_table.h"
 
@@ -105,17 +105,19 @@ TEST_F(IdTable, ARedeclaredVariableGetsASecondEntryAndLookUpFindsTheNewest) {
   EXPECT_EQ(table.entries()[2]->Nb_Util, 1u);
 }
 
-TEST_F(IdTable, ALookUpReplacesTheEntryInItsPlaceAndKeepsTheOrder) {
+TEST_F(IdTable, ALookUpUpdatesTheEntryInItsPlaceAndKeepsTheOrder) {
   declare_variable("a");
   declare_variable("b");
   declare_variable("c");
   const KAV_TYPE_TUPLE_ID_NO old_a = table.entries()[0];
   const KAV_TYPE_TUPLE_ID_NO old_c = table.entries()[2];
+  const KAV_IDENTIFIER element_a = old_a->Element;
   EXPECT_EQ(use_variable("a"), 1u);
-  EXPECT_NE(table.entries()[0], old_a);                    // a new record ...
-  EXPECT_EQ(table.entries()[0]->Element, old_a->Element);  // ... for the same entry
+  EXPECT_EQ(table.entries()[0], old_a);  // the same record, updated
+  EXPECT_EQ(table.entries()[0]->Element, element_a);
   EXPECT_EQ(table.entries()[0]->Nb_Util, 1u);
-  EXPECT_EQ(table.entries()[2], old_c);  // the others are the same records
+  EXPECT_EQ(table.entries()[2], old_c);
+  EXPECT_EQ(old_c->Nb_Util, 0u);  // the others are left alone
   EXPECT_EQ(names_of(table.list()), (std::vector<std::string>{"c", "b", "a"}));
   EXPECT_EQ(table.head()->No, 7u);
   EXPECT_EQ(declare_variable("d"), 10u);  // numbering still follows the newest entry

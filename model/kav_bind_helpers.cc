@@ -139,9 +139,10 @@ void walk_basic(KAV_BASIC_EXPRESSION e, std::vector<name_task>& stack) {
 }
 
 /// Left to right over the operands with an explicit stack (chains of operators
-/// and nested parentheses may be arbitrarily long).
-void walk_names(name_task start, KAV_STRING_LIST& names, ADT_BOOL& plain) {
-  ostrel_frame frame(__func__);
+/// and nested parentheses may be arbitrarily long); `emit` receives each name
+/// (null for a literal operand) with its plain flag.
+template <class Emit>
+void walk_operands(name_task start, Emit emit) {
   std::vector<name_task> stack{start};
   while (!stack.empty()) {
     name_task task = stack.back();
@@ -166,21 +167,36 @@ void walk_names(name_task start, KAV_STRING_LIST& names, ADT_BOOL& plain) {
     } else if (task.basic != nullptr) {
       walk_basic(task.basic, stack);
     } else {
-      // A literal operand adds no name.
-      if (task.name != nullptr) names = KAV_ADT_STRING_LIST(task.name, names);
-      plain = task.plain;
+      emit(task.name, task.plain);
     }
   }
+}
+
+void walk_names(name_task start, KAV_STRING_LIST& names, ADT_BOOL& plain) {
+  ostrel_frame frame(__func__);
+  walk_operands(start, [&names, &plain](ADT_STRING name, ADT_BOOL name_plain) {
+    // A literal operand adds no name.
+    if (name != nullptr) names = KAV_ADT_STRING_LIST(name, names);
+    plain = name_plain;
+  });
+}
+
+/// The name that walk_names would leave at the head of the names (`name` when
+/// none is read) and the plain flag, without making the list.
+void walk_last_name(name_task start, ADT_STRING& name, ADT_BOOL& plain) {
+  ostrel_frame frame(__func__);
+  walk_operands(start, [&name, &plain](ADT_STRING read, ADT_BOOL read_plain) {
+    if (read != nullptr) name = read;
+    plain = read_plain;
+  });
 }
 
 /// The first name GET_ARGUMENT_NAME gives for an argument record, and whether it is plain.
 std::pair<ADT_STRING, ADT_BOOL> first_argument_name(KAV_TYPE_ARG argument) {
   ostrel_frame frame(__func__);
-  KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
+  ADT_STRING first = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
   ADT_BOOL plain = kFalse;
-  KAV_COMPILE_KAV_GET_ARGUMENT_NAME(argument->Arg, names, plain);
-  ADT_STRING first =
-      KAV_LIST_IS_CONS(names) ? names->STRING_LIST.head : KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(argument->Arg, first, plain);
   return {first, plain};
 }
 
@@ -516,6 +532,36 @@ void KAV_COMPILE_KAV_GET_ARGUMENT_NAME(KAV_ARGUMENT argument, KAV_STRING_LIST& n
   }
 }
 
+void KAV_COMPILE_KAV_FIRST_EXPRESSION_NAME(KAV_EXPRESSION expression, ADT_STRING& name,
+                                           ADT_BOOL& plain) {
+  ostrel_frame frame(__func__);
+  name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  plain = kFalse;
+  walk_last_name(visit(expression), name, plain);
+}
+
+void KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(KAV_ARGUMENT argument, ADT_STRING& name, ADT_BOOL& plain) {
+  ostrel_frame frame(__func__);
+  if (argument == nullptr) unexpected_code_reached();
+  name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  plain = kFalse;
+  switch (argument->tag) {
+    case KAV_IN_ARGUMENT_TAG:
+      KAV_COMPILE_KAV_FIRST_EXPRESSION_NAME(argument->IN_ARGUMENT.expression, name, plain);
+      break;
+    case KAV_OUT_ARGUMENT_TAG:
+      name = argument->OUT_ARGUMENT.variable->identifier->lexeme;
+      plain = kTrue;
+      break;
+    case KAV_NIL_IN_ARGUMENT_TAG:
+    case KAV_NIL_OUT_ARGUMENT_TAG:
+    case KAV_ANY_ARGUMENT_TAG:
+      break;
+    default:
+      unexpected_code_reached();
+  }
+}
+
 ADT_BOOL KAV_COMPILE_KAV_FIND_ARG_SYSTEM(KAV_VAR_LIST variables, ADT_STRING name) {
   ostrel_frame frame(__func__);
   for (KAV_VAR_LIST rest = variables; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail) {
@@ -758,12 +804,18 @@ ADT_BOOL KAV_COMPILE_KAV_SEARCH_CALL_LIST(KAV_NAT_LIST numbers, ADT_NAT number) 
 void KAV_COMPILE_KAV_FIND_INACTIVE_INSTANCES(KAV_BINDING_LIST list, KAV_STRING_LIST& names,
                                              ADT_BOOL& all) {
   ostrel_frame frame(__func__);
-  constexpr ADT_NAT kDeclarationOnly = 1;
   std::vector<KAV_TYPE_TUPLE_ID_NO> entries = items_of(list);
+  KAV_COMPILE_KAV_FIND_INACTIVE_INSTANCES(
+      std::vector<KAV_TYPE_TUPLE_ID_NO>(entries.rbegin(), entries.rend()), names, all);
+}
+
+void KAV_COMPILE_KAV_FIND_INACTIVE_INSTANCES(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries,
+                                             KAV_STRING_LIST& names, ADT_BOOL& all) {
+  ostrel_frame frame(__func__);
+  constexpr ADT_NAT kDeclarationOnly = 1;
   names = KAV_ADT_NIL_STRING_LIST();
   all = kTrue;
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    KAV_TYPE_TUPLE_ID_NO entry = *it;
+  for (KAV_TYPE_TUPLE_ID_NO entry : entries) {
     if (!is_instance_name_entry(entry)) continue;
     if (entry->Nb_Util == kDeclarationOnly) {
       names = KAV_ADT_STRING_LIST(entry->Name, names);
@@ -775,39 +827,68 @@ void KAV_COMPILE_KAV_FIND_INACTIVE_INSTANCES(KAV_BINDING_LIST list, KAV_STRING_L
 
 namespace {
 
-void names_with_def_no(KAV_BINDING_LIST list, ADT_NAT def_no, KAV_STRING_LIST& names) {
+void names_with_def_no(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries, ADT_NAT def_no,
+                       KAV_STRING_LIST& names) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_TYPE_TUPLE_ID_NO> entries = items_of(list);
   std::vector<ADT_STRING> found;
-  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if ((*it)->Def_No == def_no) found.push_back((*it)->Name);
+  for (KAV_TYPE_TUPLE_ID_NO entry : entries) {
+    if (entry->Def_No == def_no) found.push_back(entry->Name);
   }
   names = list_of(found, names);
+}
+
+std::vector<KAV_TYPE_TUPLE_ID_NO> oldest_first(KAV_BINDING_LIST list) {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_TUPLE_ID_NO> entries = items_of(list);
+  return std::vector<KAV_TYPE_TUPLE_ID_NO>(entries.rbegin(), entries.rend());
+}
+
+bool is_unused_constant_candidate(KAV_TYPE_TUPLE_ID_NO entry) {
+  return entry->Cst == 1 && entry->Is_Input == 0 && entry->Is_Output == 0;
 }
 
 }  // namespace
 
 void KAV_COMPILE_KAV_BUILD_PARAM_VAR_LIST(KAV_BINDING_LIST list, KAV_STRING_LIST& names) {
   ostrel_frame frame(__func__);
-  names_with_def_no(list, KAV_COMPILE_KAV_GET_IO_DEF_NO(), names);
+  names_with_def_no(oldest_first(list), KAV_COMPILE_KAV_GET_IO_DEF_NO(), names);
+}
+
+void KAV_COMPILE_KAV_BUILD_PARAM_VAR_LIST(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries,
+                                          KAV_STRING_LIST& names) {
+  ostrel_frame frame(__func__);
+  names_with_def_no(entries, KAV_COMPILE_KAV_GET_IO_DEF_NO(), names);
 }
 
 void KAV_COMPILE_KAV_BUILD_NO_CST_LIST(KAV_BINDING_LIST list, KAV_STRING_LIST& names) {
   ostrel_frame frame(__func__);
-  names_with_def_no(list, KAV_COMPILE_KAV_GET_CST_DEF_NO(), names);
+  names_with_def_no(oldest_first(list), KAV_COMPILE_KAV_GET_CST_DEF_NO(), names);
+}
+
+void KAV_COMPILE_KAV_BUILD_NO_CST_LIST(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries,
+                                       KAV_STRING_LIST& names) {
+  ostrel_frame frame(__func__);
+  names_with_def_no(entries, KAV_COMPILE_KAV_GET_CST_DEF_NO(), names);
 }
 
 void KAV_COMPILE_KAV_UPDATE_CST_BINDING_LIST(KAV_BINDING_LIST& list) {
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_TUPLE_ID_NO> entries = items_of(list);
   for (KAV_TYPE_TUPLE_ID_NO& e : entries) {
-    if (e->Cst == 1 && e->Is_Input == 0 && e->Is_Output == 0) {
+    if (is_unused_constant_candidate(e)) {
       e = KAV_ADT_TUPLE_ID_NO(e->Element, e->No, e->Name, e->Nb_Util, e->Ext, e->No_Liste, e->Cst,
                               e->Is_Input, e->Is_Output, e->Is_Enum, e->Index, e->Def_Name,
                               KAV_COMPILE_KAV_GET_CST_DEF_NO());
     }
   }
   list = list_of(entries, KAV_ADT_NIL_BINDING_LIST());
+}
+
+void KAV_COMPILE_KAV_UPDATE_CST_BINDING_LIST(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries) {
+  ostrel_frame frame(__func__);
+  for (KAV_TYPE_TUPLE_ID_NO entry : entries) {
+    if (is_unused_constant_candidate(entry)) entry->Def_No = KAV_COMPILE_KAV_GET_CST_DEF_NO();
+  }
 }
 
 // -------------------------------------------------- literal checks of unary expressions

@@ -58,6 +58,12 @@ void KAV_COMPILE_KAV_BUILD_BASIC_EXPRESSION(KAV_BASIC_EXPRESSION expression, KAV
 /// other arguments: no names, not plain.
 void KAV_COMPILE_KAV_GET_ARGUMENT_NAME(KAV_ARGUMENT argument, KAV_STRING_LIST& names,
                                        ADT_BOOL& plain);
+/// The head of the names that BUILD_EXPRESSION / GET_ARGUMENT_NAME put before
+/// an empty list ("" when there is none) and the plain flag, without making
+/// the list.
+void KAV_COMPILE_KAV_FIRST_EXPRESSION_NAME(KAV_EXPRESSION expression, ADT_STRING& name,
+                                           ADT_BOOL& plain);
+void KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(KAV_ARGUMENT argument, ADT_STRING& name, ADT_BOOL& plain);
 /// Some variable of the list has that name.
 ADT_BOOL KAV_COMPILE_KAV_FIND_ARG_SYSTEM(KAV_VAR_LIST variables, ADT_STRING name);
 /// Equal length and equal characters after mapping a-z to A-Z.
@@ -127,13 +133,24 @@ ADT_BOOL KAV_COMPILE_KAV_SEARCH_CALL_LIST(KAV_NAT_LIST numbers, ADT_NAT number);
 /// Over the instance-name entries of a system scope, oldest first: one used only
 /// by its declaration puts its name at the head of `names` (newest first); one
 /// used again makes `all` false. `all` is true when none was used again.
+/// Each scan also reads the entries of a scope's table directly, given the
+/// oldest first (the list read from its tail).
 void KAV_COMPILE_KAV_FIND_INACTIVE_INSTANCES(KAV_BINDING_LIST list, KAV_STRING_LIST& names,
                                              ADT_BOOL& all);
+void KAV_COMPILE_KAV_FIND_INACTIVE_INSTANCES(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries,
+                                             KAV_STRING_LIST& names, ADT_BOOL& all);
 /// The Name of every entry whose Def_No is 34 / 35, the oldest first, put before `names`.
 void KAV_COMPILE_KAV_BUILD_PARAM_VAR_LIST(KAV_BINDING_LIST list, KAV_STRING_LIST& names);
+void KAV_COMPILE_KAV_BUILD_PARAM_VAR_LIST(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries,
+                                          KAV_STRING_LIST& names);
 void KAV_COMPILE_KAV_BUILD_NO_CST_LIST(KAV_BINDING_LIST list, KAV_STRING_LIST& names);
-/// Every constant entry that is neither input nor output gets Def_No 35.
+void KAV_COMPILE_KAV_BUILD_NO_CST_LIST(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries,
+                                       KAV_STRING_LIST& names);
+/// Every constant entry that is neither input nor output gets Def_No 35: in
+/// the list a copy of the entry replaces it; the entries of a scope's table,
+/// which belong to the table alone, are changed in place.
 void KAV_COMPILE_KAV_UPDATE_CST_BINDING_LIST(KAV_BINDING_LIST& list);
+void KAV_COMPILE_KAV_UPDATE_CST_BINDING_LIST(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries);
 
 // --------------------------------------------- literal checks of unary expressions
 

@@ -221,6 +221,12 @@ TEST_F(BindHelpers, NamesReadByExpressions) {
     ADT_BOOL p = 2;
     EXPECT_EQ(expression_names(r.e, p), r.names);
     EXPECT_EQ(p, r.plain);
+    // The first name alone: the head of the names, "" for none.
+    ADT_STRING first = "stale";
+    p = 2;
+    KAV_COMPILE_KAV_FIRST_EXPRESSION_NAME(r.e, first, p);
+    EXPECT_EQ(std::string(first), r.names.empty() ? std::string() : r.names.front());
+    EXPECT_EQ(p, r.plain);
   }
 }
 
@@ -262,6 +268,11 @@ TEST_F(BindHelpers, ArgumentNames) {
     ADT_BOOL plain = 2;
     KAV_COMPILE_KAV_GET_ARGUMENT_NAME(r.argument, names, plain);
     EXPECT_EQ(texts(names), r.names);
+    EXPECT_EQ(plain, r.plain);
+    ADT_STRING first = "stale";
+    plain = 2;
+    KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(r.argument, first, plain);
+    EXPECT_EQ(std::string(first), r.names.empty() ? std::string() : r.names.front());
     EXPECT_EQ(plain, r.plain);
   }
 }

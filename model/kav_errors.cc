@@ -4,9 +4,8 @@
 #include "model/kav_errors.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <map>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -172,16 +171,58 @@ std::vector<KAV_TYPE_TUPLE_ID_NO> oldest_first(KAV_BINDING_LIST list) {
   return entries;
 }
 
-// A name with the letters a-z mapped to upper case: two names that compare
-// equal ignoring letter case have the same key.
-std::string case_key(ADT_STRING name) {
-  ostrel_frame frame(__func__);
-  std::string key(name);
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
+// The letter a-z mapped to upper case, every other character unchanged: two
+// names compare equal ignoring letter case when they agree character by
+// character under this mapping.
+unsigned char folded(char c) {
+  return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
+
+bool same_but_for_case(ADT_STRING a, ADT_STRING b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (folded(*a) != folded(*b)) return false;
+  }
+  return *a == *b;
+}
+
+// For each (scope number, name ignoring letter case) of a scope's entries, the
+// place of the newest entry met so far: an open-addressing table of places,
+// so the duplicate check makes no allocation per entry.
+class newest_by_name {
+ public:
+  explicit newest_by_name(const KAV_BINDING_ENTRIES& entries) : entries_(entries) {
+    std::size_t capacity = kMinCapacity;
+    while (capacity < 2 * entries.size()) capacity *= 2;
+    slots_.assign(capacity, kEmpty);
+  }
+  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+  /// The slot of the key of the entry at `place`: it holds the newest earlier
+  /// place with the same key, or `kEmpty`; the caller stores `place` in it.
+  std::size_t& slot(std::size_t place) {
+    KAV_TYPE_TUPLE_ID_NO entry = entries_[place];
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash(entry) & mask;; at = (at + 1) & mask) {
+      const std::size_t held = slots_[at];
+      if (held == kEmpty || same_key(entries_[held], entry)) return slots_[at];
+    }
+  }
+
+ private:
+  static constexpr std::size_t kMinCapacity = 16;
+  static constexpr std::uint64_t kFnvOffset = 14695981039346656037ULL;
+  static constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
+  static constexpr unsigned kHighHalf = 32;
+  static std::size_t hash(KAV_TYPE_TUPLE_ID_NO entry) {
+    std::uint64_t h = kFnvOffset ^ static_cast<std::uint32_t>(entry->No_Liste);
+    for (ADT_STRING c = entry->Element->lexeme; *c != '\0'; ++c) h = (h ^ folded(*c)) * kFnvPrime;
+    return static_cast<std::size_t>(h ^ (h >> kHighHalf));
+  }
+  static bool same_key(KAV_TYPE_TUPLE_ID_NO a, KAV_TYPE_TUPLE_ID_NO b) {
+    return a->No_Liste == b->No_Liste && same_but_for_case(a->Element->lexeme, b->Element->lexeme);
+  }
+  const KAV_BINDING_ENTRIES& entries_;
+  std::vector<std::size_t> slots_;
+};
 
 // The message of one duplicate: the same name, or the same name but for
 // letter case.
@@ -429,8 +470,12 @@ void KAV_COMPILE_KAV_PRINT_WARNING_VAR_OUTSIDE_SIGNAL(KAV_IDENTIFIER identifier)
 // smaller scope number (found with a stack of increasing numbers).
 void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(KAV_BINDING_LIST list) {
   ostrel_frame frame(__func__);
-  const std::vector<KAV_TYPE_TUPLE_ID_NO> entries = oldest_first(list);
-  std::map<std::pair<ADT_INT, std::string>, std::size_t> newest;
+  KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(oldest_first(list));
+}
+
+void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(const KAV_BINDING_ENTRIES& entries) {
+  ostrel_frame frame(__func__);
+  newest_by_name newest(entries);
   std::vector<std::size_t> smaller_scopes;  // positions with increasing numbers
   for (std::size_t position = 0; position < entries.size(); ++position) {
     KAV_TYPE_TUPLE_ID_NO entry = entries[position];
@@ -441,14 +486,11 @@ void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(KAV_BINDING_LIST list) {
     const std::size_t bound = bounded ? smaller_scopes.back() : 0;
     smaller_scopes.push_back(position);
 
-    auto key = std::make_pair(entry->No_Liste, case_key(entry->Element->lexeme));
-    auto found = newest.find(key);
-    if (found != newest.end()) {
-      if (!bounded || found->second > bound) report_duplicate(entry, entries[found->second]);
-      found->second = position;
-    } else {
-      newest.emplace(std::move(key), position);
+    std::size_t& earlier = newest.slot(position);
+    if (earlier != newest_by_name::kEmpty && (!bounded || earlier > bound)) {
+      report_duplicate(entry, entries[earlier]);
     }
+    earlier = position;
   }
 }
 
@@ -474,7 +516,13 @@ void KAV_COMPILE_KAV_COMPARE_ID(KAV_TYPE_TUPLE_ID_NO entry, KAV_BINDING_LIST old
 void KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(KAV_BINDING_LIST list, ADT_BOOL as_error,
                                           ADT_BOOL check_all, ADT_BOOL skip_undeclared) {
   ostrel_frame frame(__func__);
-  for (KAV_TYPE_TUPLE_ID_NO entry : oldest_first(list)) {
+  KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(oldest_first(list), as_error, check_all, skip_undeclared);
+}
+
+void KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(const KAV_BINDING_ENTRIES& entries, ADT_BOOL as_error,
+                                          ADT_BOOL check_all, ADT_BOOL skip_undeclared) {
+  ostrel_frame frame(__func__);
+  for (KAV_TYPE_TUPLE_ID_NO entry : entries) {
     if (entry->Is_Enum != 1 && check_all != 1) continue;
     const bool declared = entry->Ext == 1;
     if (is_signal_name(entry) || entry->Nb_Util > 0 || !declared) {
@@ -491,9 +539,15 @@ void KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(KAV_BINDING_LIST list, ADT_BOOL as_err
 
 void KAV_COMPILE_KAV_CHECK_UNUSED_SIGNAL(KAV_BINDING_LIST list, KAV_IDENTIFIER entity) {
   ostrel_frame frame(__func__);
-  for (; KAV_LIST_IS_CONS(list); list = list->BINDING_LIST.tail) {
-    KAV_TYPE_TUPLE_ID_NO entry = list->BINDING_LIST.head;
-    if (is_signal_name(entry) && entry->Nb_Util == 0) {
+  KAV_COMPILE_KAV_CHECK_UNUSED_SIGNAL(oldest_first(list), entity);
+}
+
+void KAV_COMPILE_KAV_CHECK_UNUSED_SIGNAL(const KAV_BINDING_ENTRIES& entries,
+                                         KAV_IDENTIFIER entity) {
+  ostrel_frame frame(__func__);
+  // From the newest entry: the first unused signal name is reported.
+  for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+    if (is_signal_name(*it) && (*it)->Nb_Util == 0) {
       KAV_COMPILE_KAV_PRINT_ERROR_UNUSED_SIGNAL(entity);
       return;
     }

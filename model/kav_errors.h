@@ -3,6 +3,8 @@
 // checks over a finished binding list that decide several of these messages.
 #pragma once
 
+#include <vector>
+
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
@@ -67,15 +69,24 @@ void KAV_COMPILE_KAV_PRINT_WARNING_VAR_OUTSIDE_SIGNAL(KAV_IDENTIFIER identifier)
 // Checks over a binding list (newest entry at the head). Entries are handled
 // from the oldest to the newest, so messages come in declaration order.
 
+/// The entries of a binding list from the oldest to the newest (the list read
+/// from its tail): the form in which a scope's table hands its entries to the
+/// checks without making the list.
+using KAV_BINDING_ENTRIES = std::vector<KAV_TYPE_TUPLE_ID_NO>;
+
 /// Duplicate-name errors: each entry against the entries older than it.
 void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(KAV_BINDING_LIST list);
+void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(const KAV_BINDING_ENTRIES& entries);
 /// One step of the duplicate check: `entry` against `older`, walked from its head.
 void KAV_COMPILE_KAV_COMPARE_ID(KAV_TYPE_TUPLE_ID_NO entry, KAV_BINDING_LIST older);
 /// Unused and undeclared messages.
 void KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(KAV_BINDING_LIST list, ADT_BOOL as_error,
                                           ADT_BOOL check_all, ADT_BOOL skip_undeclared);
+void KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(const KAV_BINDING_ENTRIES& entries, ADT_BOOL as_error,
+                                          ADT_BOOL check_all, ADT_BOOL skip_undeclared);
 /// At most one "a signal has not been used in entity" error.
 void KAV_COMPILE_KAV_CHECK_UNUSED_SIGNAL(KAV_BINDING_LIST list, KAV_IDENTIFIER entity);
+void KAV_COMPILE_KAV_CHECK_UNUSED_SIGNAL(const KAV_BINDING_ENTRIES& entries, KAV_IDENTIFIER entity);
 /// Bound checks of an array or range type; returns the number of elements in
 /// decimal, or "0" when a bound is wrong.
 ADT_STRING KAV_COMPILE_KAV_CHECK_ARRAY_RANGE(KAV_UNARY_EXPRESSION low, KAV_UNARY_EXPRESSION high,
