@@ -229,12 +229,14 @@ struct Write {
   std::uint32_t place;  // the place of the operand written in the expression
 };
 
-// The log of one typing: its own writes and, for a typing taken over from an
-// earlier one, a reference to that one.
+// The log of the typings, in the order they were made: their own writes, for a
+// typing taken over from an earlier one a reference to that one, and after the
+// entries of each typing an entry that closes it.
 constexpr std::size_t kOwnWrite = static_cast<std::size_t>(-1);
 struct Entry {
   Write write;
-  std::size_t taken;  // the earlier typing, or kOwnWrite
+  std::size_t taken;     // the earlier or the closed typing, or kOwnWrite
+  bool closing = false;  // the end of the entries of `taken`
 };
 
 // The context of one typing besides its node, the key of the results kept: the
@@ -351,6 +353,8 @@ class Places {
   std::uint32_t last(std::uint32_t place) const { return last_[place]; }
   std::size_t size() const { return size_; }
   void written(std::uint32_t place, std::uint64_t time);
+  // Every place counts as written at `time`.
+  void all_written(std::uint64_t time) { std::fill(tree_.begin(), tree_.end(), time); }
   std::uint64_t last_write(std::uint32_t first, std::uint32_t last) const;
 
  private:
@@ -498,6 +502,12 @@ struct TyperRoom {
   std::vector<Outcome> outcomes;
   std::vector<std::uint32_t> newest;  // by place: its newest outcome, or kNoOutcome
   Places places;
+  // Used by the settling of the tree from the log.
+  std::vector<unsigned char> settled_fields;  // by place: a bit per write kind
+  std::vector<unsigned char> settled_outcomes;
+  // Ranges of the log still to walk, as (first, end): the entry before end is
+  // walked next.
+  std::vector<std::pair<std::size_t, std::size_t>> settle_ranges;
 };
 
 TyperRoom& typer_room() {
@@ -535,6 +545,8 @@ class Typer {
   void make(const Write& w);
   bool disturbed(std::size_t taken) const;
   void replay(std::size_t taken);
+  bool number_matters(KAV_BASIC_EXPRESSION node, ADT_NAT number) const;
+  void settle();
   bool check(KAV_TYPE type, KAV_TYPE_LIST expected);
   bool check(KAV_TYPE type, KAV_TYPE expected);
   static Context context(const Frame& f);
@@ -546,6 +558,10 @@ class Typer {
   std::vector<Outcome>& outcomes_;
   std::vector<std::uint32_t>& newest_;
   Places& places_;
+  // Whether the tree is kept as it is at each moment of the typing (writes
+  // made at once and outcomes taken over replayed), or only made final at the
+  // end from the log.
+  bool exact_ = false;
   std::uint64_t now_ = 0;
   // The result of the typing that ended last.
   KAV_TYPE last_type_ = nullptr;
@@ -636,10 +652,78 @@ void Typer::make(const Write& w) {
   places_.written(w.place, ++now_);
 }
 
+// A write is made at once only while the tree is kept exact; otherwise it is
+// only logged. The typing reads one field that it writes, the number of a name
+// (its binding number, replaced by an enumeration literal's index); as long as
+// every number written there means what the number read does (no variable of
+// that number, 0 where it was 0), the reads do not depend on which typing wrote
+// last, and the tree need not follow the writes.
 void Typer::write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number, const void* operand) {
   const Write w{kind, node, type, number, places_.place(operand)};
-  make(w);
+  if (!exact_ && kind == WriteKind::operand_number &&
+      number_matters(static_cast<KAV_BASIC_EXPRESSION>(node), number)) {
+    // From here on the tree follows every write: it is made what it would be
+    // now, and every earlier typing taken over later is replayed.
+    writes_.push_back(Entry{w, kOwnWrite});
+    settle();
+    exact_ = true;
+    places_.all_written(++now_);
+    return;
+  }
+  if (exact_) make(w);
   writes_.push_back(Entry{w, kOwnWrite});
+}
+
+// Whether writing `number` as the number of the name `node` could change a
+// later typing of it: a variable has that number, or it is 0 where the number
+// read is not, or the other way round. The name's number read is not that of
+// a variable, as only an enumeration literal's typing writes it.
+bool Typer::number_matters(KAV_BASIC_EXPRESSION node, ADT_NAT number) const {
+  ostrel_frame frame(__func__);
+  ADT_BOOL is_variable = kFalse;
+  KAV_TYPE variable_type = nullptr;
+  KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(number, t_, is_variable, variable_type);
+  return is_true(is_variable) || ((number == 0) != (node->BASIC_EXPRESSION.No == 0));
+}
+
+// Makes the tree what the writes logged so far leave: each field gets the
+// value of its last write. The log is walked from its end; a typing taken over
+// is walked in its place when met first, and a typing met again (taken over or
+// closed) is skipped, as the same writes met later already settled its fields.
+// So each entry is walked at most once.
+void Typer::settle() {
+  ostrel_frame frame(__func__);
+  TyperRoom& room = typer_room();
+  std::vector<unsigned char>& fields = room.settled_fields;
+  std::vector<unsigned char>& seen = room.settled_outcomes;
+  fields.assign(places_.size(), 0);
+  seen.assign(outcomes_.size(), 0);
+  std::vector<std::pair<std::size_t, std::size_t>>& ranges = room.settle_ranges;
+  ranges.assign(1, {0, writes_.size()});
+  while (!ranges.empty()) {
+    auto& range = ranges.back();
+    if (range.second == range.first) {
+      ranges.pop_back();
+      continue;
+    }
+    const Entry& e = writes_[--range.second];
+    if (e.taken == kOwnWrite) {
+      const auto bit = static_cast<unsigned char>(1u << static_cast<unsigned>(e.write.kind));
+      if ((fields[e.write.place] & bit) == 0) {
+        fields[e.write.place] |= bit;
+        apply(e.write);
+      }
+      continue;
+    }
+    const Outcome& o = outcomes_[e.taken];
+    if (seen[e.taken] != 0) {
+      // Its entries inline before its closing entry are skipped too.
+      if (e.closing) range.second = o.writes_begin;
+      continue;
+    }
+    seen[e.taken] = 1;
+    if (!e.closing) ranges.push_back({o.writes_begin, o.writes_end});
+  }
 }
 
 bool Typer::disturbed(std::size_t taken) const {
@@ -664,7 +748,7 @@ void Typer::replay(std::size_t taken) {
     const Entry e = writes_[next];
     if (e.taken == kOwnWrite)
       make(e.write);
-    else if (disturbed(e.taken))
+    else if (!e.closing && disturbed(e.taken))
       pending.push_back({e.taken, outcomes_[e.taken].writes_begin});
   }
 }
@@ -686,7 +770,7 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
        taken = outcomes_[taken].older) {
     if (!(outcomes_[taken].context == c)) continue;
     writes_.push_back(Entry{Write{}, taken});
-    if (disturbed(taken)) replay(taken);
+    if (exact_ && disturbed(taken)) replay(taken);
     last_type_ = outcomes_[taken].type;
     last_found_ = outcomes_[taken].found;
     return;
@@ -703,6 +787,7 @@ void Typer::finish(KAV_TYPE type, ADT_BOOL found) {
   const auto id = static_cast<std::uint32_t>(outcomes_.size());
   outcomes_.push_back(Outcome{type, found, f.writes_begin, writes_.size(), f.place,
                               places_.last(f.place), now_, context(f), newest_[f.place]});
+  writes_.push_back(Entry{Write{}, id, true});
   newest_[f.place] = id;
   last_type_ = type;
   last_found_ = found;
@@ -714,6 +799,7 @@ void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int
   stack_.clear();
   writes_.clear();
   outcomes_.clear();
+  exact_ = false;
   places_.number(node, static_cast<unsigned char>(kind));
   newest_.assign(places_.size(), kNoOutcome);
   call(kind, node, expected, imposed, int32_default);
@@ -733,6 +819,7 @@ void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int
         break;
     }
   }
+  if (!exact_) settle();
   type = last_type_;
   found = last_found_;
 }
