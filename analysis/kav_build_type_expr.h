@@ -59,8 +59,9 @@ void KAV_COMPILE_KAV_BUILD_TYPE_UNARY_OPERATOR(KAV_UNARY_OPERATOR op, KAV_TYPE t
 
 /// Types a whole expression against `expected` (int32 default off). A
 /// sub-expression met again in the same context is not typed again: its earlier
-/// result is taken and its writes into the tree are made again, without its
-/// messages. No recursion along the expression's depth or length.
+/// result is taken, without its messages, and the tree ends as if its writes
+/// had been made again (each field takes its last write, settled once at the
+/// end). No recursion along the expression's depth or length.
 void KAV_COMPILE_KAV_BUILD_TYPE_EXPRESSION(KAV_EXPRESSION expression, KAV_TYPE expected,
                                            ADT_BOOL imposed, KAV_IDENTIFIER position,
                                            const KAV_TYPE_TABLES& tables, KAV_TYPE& type,
