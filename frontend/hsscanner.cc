@@ -309,9 +309,7 @@ Ending finish(long t, long i, bool with_action) {
 
 void keep_comment() {
   if (S.length == 0 || S.t->comments_erased) return;
-  char* room = hs_comment_space(S.length);
-  std::memcpy(room, S.text, static_cast<size_t>(S.length));
-  S.token.comment = room;
+  S.token.comment = hs_comment_keep(S.text, S.length);
 }
 
 void report_unknown_keyword() {
