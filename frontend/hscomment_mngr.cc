@@ -3,6 +3,7 @@
 #include "frontend/hscomment_mngr.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "frontend/hsgrammar_tables.h"
 #include "frontend/hsmem_mngr.h"
@@ -16,6 +17,28 @@ HsGrowString** areas = nullptr;
 long list_capacity = 0;
 long current = 0;  // index of the area being filled
 
+// Texts kept recently, found by their length and end characters.
+struct SharedText {
+  const char* text;
+  long length;
+};
+constexpr long kSharedTexts = 256;  // a power of two
+constexpr unsigned long kLengthSpread = 37;
+constexpr unsigned long kFirstSpread = 5;
+SharedText shared[kSharedTexts];
+
+void forget_shared() {
+  for (SharedText& s : shared) s = SharedText{nullptr, 0};
+}
+
+unsigned long shared_slot(const char* text, long n) {
+  auto byte = [text](long i) {
+    return static_cast<unsigned long>(static_cast<unsigned char>(text[i]));
+  };
+  return (static_cast<unsigned long>(n) * kLengthSpread + byte(0) * kFirstSpread + byte(n - 1)) &
+         (kSharedTexts - 1);
+}
+
 }  // namespace
 
 void hscomment_mngr(long code, long size) {
@@ -26,6 +49,7 @@ void hscomment_mngr(long code, long size) {
     current = 0;
     areas[0] = hs_gstr_alloc(size);
     hs_comment_area = areas[0];
+    forget_shared();
   } else if (code == HS_PHASE_CLOSE) {
     if (areas == nullptr) return;
     for (long i = 0; i <= current; ++i) hs_gstr_free(areas[i]);
@@ -34,6 +58,7 @@ void hscomment_mngr(long code, long size) {
     hs_comment_area = nullptr;
     list_capacity = 0;
     current = 0;
+    forget_shared();
   }
 }
 
@@ -54,5 +79,15 @@ char* hs_comment_space_in_next_area(long n) {
   char* room = area->end;
   room[n] = '\0';
   area->end = room + n + 1;
+  return room;
+}
+
+const char* hs_comment_keep(const char* text, long n) {
+  SharedText& s = shared[shared_slot(text, n)];
+  if (s.text != nullptr && s.length == n && std::memcmp(s.text, text, static_cast<size_t>(n)) == 0)
+    return s.text;
+  char* room = hs_comment_space(n);
+  std::memcpy(room, text, static_cast<size_t>(n));
+  s = SharedText{room, n};
   return room;
 }

@@ -13,6 +13,12 @@ extern HsGrowString* hs_comment_area;
 /// current one is full).
 char* hs_comment_space_in_next_area(long n);
 
+/// A kept copy of the n characters of text (n >= 1), NUL-terminated. Texts
+/// are never changed once kept, so a text equal to one kept recently is the
+/// same copy: a model's layout is a few runs of blanks and newlines repeated
+/// before nearly every token.
+const char* hs_comment_keep(const char* text, long n);
+
 /// Room for n characters and a NUL (stored at the end); the caller copies the text in.
 inline char* hs_comment_space(long n) {
   HsGrowString* area = hs_comment_area;

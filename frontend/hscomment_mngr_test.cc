@@ -1,5 +1,5 @@
 // Tests of the comment store: texts stay in place, an area too small for a
-// text is followed by a larger one.
+// text is followed by a larger one, texts kept again share one copy.
 #include "frontend/hscomment_mngr.h"
 
 #include <gtest/gtest.h>
@@ -67,3 +67,29 @@ TEST_F(Comments, OtherCodesAreIgnored) {
 }
 
 }  // namespace
+
+// A kept text equal to the last one of its kind is that copy; texts that
+// differ anywhere, even with the same length and end characters, or only
+// past a NUL, stay apart.
+TEST(CommentsKept, EqualTextsShareOneCopyAndOthersDoNot) {
+  hscomment_mngr(HS_PHASE_OPEN, 1024);
+  const char* blank = hs_comment_keep("\n   ", 4);
+  EXPECT_EQ(hs_comment_keep("\n   ", 4), blank);
+  const char* tab = hs_comment_keep("\n \t ", 4);
+  EXPECT_NE(tab, blank);
+  EXPECT_EQ(hs_comment_keep("\n \t ", 4), tab);
+  EXPECT_STREQ(blank, "\n   ");
+  EXPECT_STREQ(tab, "\n \t ");
+  const char* with_nul = hs_comment_keep("(*\0x*)", 6);
+  const char* other_nul = hs_comment_keep("(*\0y*)", 6);
+  EXPECT_NE(other_nul, with_nul);
+  EXPECT_EQ(std::memcmp(with_nul, "(*\0x*)", 7), 0);
+  EXPECT_EQ(std::memcmp(other_nul, "(*\0y*)", 7), 0);
+  hscomment_mngr(HS_PHASE_CLOSE);
+  // A store opened again shares nothing with the closed one's texts.
+  hscomment_mngr(HS_PHASE_OPEN, 1024);
+  const char* again = hs_comment_keep("\n   ", 4);
+  EXPECT_STREQ(again, "\n   ");
+  EXPECT_EQ(hs_comment_keep("\n   ", 4), again);
+  hscomment_mngr(HS_PHASE_CLOSE);
+}

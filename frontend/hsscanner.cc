@@ -162,24 +162,24 @@ bool predicate_holds(const HsScanActionRecord& r, long state) {
       holds = S.t->actions_entry(HS_PHASE_PREDICATE, r.number) != 0;
     return r.parameter != 0 ? !holds : holds;
   }
-  bool in_lookahead = lookahead_state(state);
+  // Only the character tests ask whether the state looks ahead.
   switch (r.number) {
     case 0:
       return true;
     case 1:
-      return char_before(in_lookahead) == '\n';
+      return char_before(lookahead_state(state)) == '\n';
     case 2:
       return hs_scanner_counter(r.parameter) != 0;
     case 3:
       return hs_scanner_counter(r.parameter) == 0;
     case 4:
-      return char_before(in_lookahead) != '\n';
+      return char_before(lookahead_state(state)) != '\n';
     case 5: {
-      int c = char_after(in_lookahead);
+      int c = char_after(lookahead_state(state));
       return c == '\n' || c == -1;
     }
     case 6: {
-      int c = char_after(in_lookahead);
+      int c = char_after(lookahead_state(state));
       return c != '\n' && c != -1;
     }
     default:
@@ -280,10 +280,15 @@ long start_token() {
 
 enum class Ending { kDone, kRestart };
 
-// Appends the token under construction to the token store.
-void produce() {
-  HsToken token{S.token.terminal, S.token.string_id, S.token.position, S.token.comment};
-  hs_token_append(token);
+// Appends the token under construction to the token store, field by field:
+// the terminal and string id were just set, and are taken as they are rather
+// than read back together from the token record.
+void produce(long terminal, long string_id) {
+  HsToken* slot = hs_token_new_slot();
+  slot->code = terminal;
+  slot->string_id = string_id;
+  slot->position = S.token.position;
+  slot->comment = S.token.comment;
 }
 
 // Ends the token with terminal t and string id i; with_action for commands 5 and 6.
@@ -298,15 +303,13 @@ Ending finish(long t, long i, bool with_action) {
   }
   if (with_action && S.last_action > 0) call_user_action(S.t->actions[S.last_action].number);
   if (S.token.terminal == 0) return S.token.string_id != 0 ? Ending::kRestart : Ending::kDone;
-  produce();
+  produce(S.token.terminal, S.token.string_id);
   return Ending::kDone;
 }
 
 void keep_comment() {
   if (S.length == 0 || S.t->comments_erased) return;
-  char* room = hs_comment_space(S.length);
-  std::memcpy(room, S.text, static_cast<size_t>(S.length));
-  S.token.comment = room;
+  S.token.comment = hs_comment_keep(S.text, S.length);
 }
 
 void report_unknown_keyword() {
@@ -494,7 +497,7 @@ restart:
       default:
         // Stop: the token is produced as it stands, without the end of an
         // included source, an action or the test of its terminal.
-        produce();
+        produce(S.token.terminal, S.token.string_id);
         return;
     }
   }

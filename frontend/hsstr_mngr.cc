@@ -19,9 +19,13 @@ constexpr long kFirstArea = 32768 - 8;
 // Buckets at begin (a power of two); the array doubles when there are more
 // texts than buckets, so chains stay short however many texts a run saves.
 constexpr long kFirstBuckets = 8192;
-// 64-bit FNV-1a.
-constexpr uint64_t kHashBasis = 14695981039346656037u;
-constexpr uint64_t kHashPrime = 1099511628211u;
+// The hash takes the text eight bytes at a time; odd multipliers and
+// xor-shifts carry every byte into the low bits that pick the bucket.
+constexpr uint64_t kHashSeed = 0x9e3779b97f4a7c15u;
+constexpr uint64_t kHashMultiplier = 0xff51afd7ed558ccdu;
+constexpr uint64_t kHashFinal = 0xc4ceb9fe1a85ec53u;
+constexpr long kWordBytes = 8;
+constexpr int kByteBits = 8;
 
 // A block of texts: the link to the next (older) block, then the text area.
 struct TextBlock {
@@ -32,9 +36,6 @@ static_assert(sizeof(TextBlock) == 8);
 
 long* buckets = nullptr;
 long bucket_count = 0;
-// The hash of each id's text, beside the entries: a chain walk compares
-// texts only where the hashes agree.
-uint64_t* hashes = nullptr;
 long capacity = 0;
 long next_id = 0;
 TextBlock* blocks = nullptr;  // newest first
@@ -45,16 +46,29 @@ TextBlock* new_block(long size) {
   return static_cast<TextBlock*>(hs_mem_get(static_cast<size_t>(size) + sizeof(TextBlock)));
 }
 
+uint64_t mix(uint64_t hash, uint64_t word) {
+  hash = (hash ^ word) * kHashMultiplier;
+  return hash ^ (hash >> 29);
+}
+
 // The table's hash of a text: every byte counts, so texts that differ
 // anywhere (names made of a common prefix and a counter) spread over the
-// buckets.
+// buckets. Words of eight bytes keep the cost per byte low.
 uint64_t whole_hash(const char* text, long length) {
-  uint64_t hash = kHashBasis;
-  for (long i = 0; i < length; ++i) {
-    hash ^= static_cast<unsigned char>(text[i]);
-    hash *= kHashPrime;
+  uint64_t hash = kHashSeed ^ static_cast<uint64_t>(length);
+  for (; length >= kWordBytes; text += kWordBytes, length -= kWordBytes) {
+    uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    hash = mix(hash, word);
   }
-  return hash ^ (hash >> 32);
+  if (length > 0) {
+    uint64_t word = 0;
+    for (long i = 0; i < length; ++i)
+      word |= static_cast<uint64_t>(static_cast<unsigned char>(text[i])) << (kByteBits * i);
+    hash = mix(hash, word);
+  }
+  hash = (hash ^ (hash >> 33)) * kHashFinal;
+  return hash ^ (hash >> 33);
 }
 
 long bucket_of(uint64_t hash) {
@@ -71,15 +85,15 @@ void grow_buckets() {
   bucket_count *= 2;
   buckets = new_buckets(bucket_count);
   for (long id = 1; id < next_id; ++id) {
-    long bucket = bucket_of(hashes[id]);
+    long bucket = bucket_of(hs_string_entries[id].hash);
     hs_string_entries[id].next = buckets[bucket];
     buckets[bucket] = id;
   }
 }
 
 bool same_text(long id, uint64_t hash, const char* text, long length) {
-  if (hashes[id] != hash) return false;
   const HsStringEntry& entry = hs_string_entries[id];
+  if (entry.hash != hash) return false;
   return entry.length == length && std::memcmp(entry.text, text, static_cast<size_t>(length)) == 0;
 }
 
@@ -100,15 +114,12 @@ long insert(const char* text, long length, uint64_t hash) {
     long grown = capacity + kCapacityStep;
     hs_string_entries = static_cast<HsStringEntry*>(
         hs_mem_resize(hs_string_entries, sizeof(HsStringEntry) * static_cast<size_t>(grown)));
-    hashes = static_cast<uint64_t*>(
-        hs_mem_resize(hashes, sizeof(uint64_t) * static_cast<size_t>(grown)));
     capacity = grown;
   }
   char* stored = blocks->area() + used;
   if (length > 0) std::memcpy(stored, text, static_cast<size_t>(length));
   stored[length] = '\0';
-  hs_string_entries[id] = HsStringEntry{stored, length, 0};
-  hashes[id] = hash;
+  hs_string_entries[id] = HsStringEntry{stored, length, 0, hash};
   used += length + 1;
   return id;
 }
@@ -122,7 +133,6 @@ void hsstr_mngr(long code) {
       buckets = new_buckets(bucket_count);
       hs_string_entries =
           static_cast<HsStringEntry*>(hs_mem_get(sizeof(HsStringEntry) * kFirstCapacity));
-      hashes = static_cast<uint64_t*>(hs_mem_get(sizeof(uint64_t) * kFirstCapacity));
       capacity = kFirstCapacity;
       blocks = new_block(kFirstArea);
     } else {
@@ -149,10 +159,10 @@ void hsstr_mngr(long code) {
     area_size = kFirstArea;
     char* empty = blocks->area();
     empty[0] = '\0';
-    hs_string_entries[0] = HsStringEntry{empty, 0, 0};
-    hs_string_entries[1] = HsStringEntry{empty, 0, 0};
-    hashes[0] = hashes[1] = whole_hash("", 0);
-    buckets[bucket_of(hashes[1])] = 1;
+    const uint64_t empty_hash = whole_hash("", 0);
+    hs_string_entries[0] = HsStringEntry{empty, 0, 0, empty_hash};
+    hs_string_entries[1] = HsStringEntry{empty, 0, 0, empty_hash};
+    buckets[bucket_of(empty_hash)] = 1;
     next_id = 2;
     used = 1;
   } else if (code == HS_PHASE_END) {
@@ -163,10 +173,8 @@ void hsstr_mngr(long code) {
       blocks = next;
     }
     hs_mem_release(hs_string_entries);
-    hs_mem_release(hashes);
     hs_mem_release(buckets);
     hs_string_entries = nullptr;
-    hashes = nullptr;
     buckets = nullptr;
     bucket_count = capacity = next_id = used = area_size = 0;
   }

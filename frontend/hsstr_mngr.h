@@ -9,6 +9,8 @@ struct HsStringEntry {
   const char* text;  ///< NUL-terminated
   long length;       ///< bytes, without the terminating NUL
   long next;         ///< id of the next entry of the same chain, 0 at the end
+  uint64_t
+      hash;  ///< the table's hash of the text: a chain walk compares texts only where it agrees
 };
 
 /// The entry array (reallocated as the table grows: ids are stable, entry pointers are not).

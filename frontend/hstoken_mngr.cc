@@ -15,13 +15,14 @@ long hs_next_token_to_stack = 0;
 long hs_oldest_needed_token = 0;
 HsToken** hs_token_pages = nullptr;
 long hs_token_first_page = 0;
+long hs_token_end_page = 0;
 
 namespace {
 
 HsToken**& pages = hs_token_pages;  // slot i holds page first_page + i
 long table_capacity = 0;
 long& first_page = hs_token_first_page;
-long end_page = 0;
+long& end_page = hs_token_end_page;
 HsScanFunction scan = nullptr;
 long eof_code = 0;
 
@@ -110,18 +111,16 @@ void hs_token_make_room(long n) {
   end_page = page + 1;
 }
 
-void hs_token_append(const HsToken& token) {
+HsToken* hs_token_new_slot_making_room() {
   long n = hs_last_token + 1;
-  long page = page_of(n);
-  // Room has to be made only for a new page, or when pages are due for recycling.
-  if (pages == nullptr || n < 0 || page < first_page || page >= end_page ||
-      hs_oldest_needed_token / HS_TOKEN_PAGE > first_page) {
-    hs_token_make_room(n);
-    if (!stored(n)) hstrap("hstoken_mngr", "append");
-    page = page_of(n);
-  }
+  hs_token_make_room(n);
+  if (!stored(n)) hstrap("hstoken_mngr", "append");
   hs_last_token = n;
-  pages[page - first_page][static_cast<unsigned long>(n) % HS_TOKEN_PAGE] = token;
+  return &slot(n);
+}
+
+void hs_token_append(const HsToken& token) {
+  *hs_token_new_slot() = token;
 }
 
 HsToken* hs_token_get_scanning(long n) {

@@ -32,12 +32,33 @@ void hstoken_mngr(long code, long pages = 0);
 void hs_token_set_scanner(HsScanFunction scan, long eof_code);
 /// Stores the token as number last + 1.
 void hs_token_append(const HsToken& token);
+/// The slot of a new token number last + 1 when its page must be made first
+/// (hs_token_new_slot below finds it straight on a page there is).
+HsToken* hs_token_new_slot_making_room();
 /// Makes room for token n: recycles pages before the oldest needed, adds pages.
 void hs_token_make_room(long n);
 /// The page table (slot i holds page hs_token_first_page + i), read by the
 /// inline hs_token_get below.
 extern HsToken** hs_token_pages;
 extern long hs_token_first_page;
+/// One past the last page of the table.
+extern long hs_token_end_page;
+
+/// Counts a new token, number last + 1, and returns its slot for the caller
+/// to fill. Inline for the scanner, which stores every token field by field:
+/// only a new page or pages due for recycling take the call.
+inline HsToken* hs_token_new_slot() {
+  long n = hs_last_token + 1;
+  if (hs_token_pages != nullptr && n >= 0) {
+    long page = n / HS_TOKEN_PAGE;
+    if (page >= hs_token_first_page && page < hs_token_end_page &&
+        hs_oldest_needed_token / HS_TOKEN_PAGE <= hs_token_first_page) {
+      hs_last_token = n;
+      return &hs_token_pages[page - hs_token_first_page][n % HS_TOKEN_PAGE];
+    }
+  }
+  return hs_token_new_slot_making_room();
+}
 
 /// Token n, scanning ahead as needed and padding with End Of File copies past the end;
 /// null when n lies on a recycled page.
