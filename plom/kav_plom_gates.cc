@@ -353,7 +353,10 @@ void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_
   ostrel_frame frame(__func__);
   // Without inspecting the arguments no parameter is known to be unconnected.
   const bool inspect_arguments = is_true(KAV_COMPILE_KAV_GET_PAR_UNCONNECTED_GATE());
-  std::vector<KAV_TYPE_ACTUAL_PARAM> kept;
+  // The kept parameters are linked in order: `end` is the nil cell that closes
+  // the list built so far, and is replaced by each new pair.
+  KAV_ACTUAL_PARAM_LIST rebuilt = KAV_ADT_NIL_ACTUAL_PARAM_LIST();
+  KAV_ACTUAL_PARAM_LIST* end = &rebuilt;
   for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list);
        list = list->ACTUAL_PARAM_LIST.tail) {
     KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
@@ -369,10 +372,11 @@ void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_
     } else {
       keep = unconnected && !found;
     }
-    if (keep) kept.push_back(param);
+    if (keep) {
+      *end = KAV_ADT_ACTUAL_PARAM_LIST(param, *end);
+      end = &(*end)->ACTUAL_PARAM_LIST.tail;
+    }
   }
-  KAV_ACTUAL_PARAM_LIST rebuilt = KAV_ADT_NIL_ACTUAL_PARAM_LIST();
-  for (size_t i = kept.size(); i-- > 0;) rebuilt = KAV_ADT_ACTUAL_PARAM_LIST(kept[i], rebuilt);
   params = rebuilt;
 }
 
