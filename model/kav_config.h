@@ -1,6 +1,6 @@
 // Configuration of the translation: the fixed names, prefixes, numbers and
-// switches shared by analysis and generation, the type functions (names, number,
-// annotation need, default value) and the lexeme accessors.
+// switches shared by analysis and generation (defined here, inline), the type
+// functions (names, number, annotation need, default value) and the lexeme accessors.
 #pragma once
 
 #include "runtime/kelvon_predefined.h"
@@ -87,13 +87,16 @@ ADT_STRING KAV_COMPILE_KAV_GET_LEXEME(KAV_LITERAL_CONSTANT literal);
 // The constant getters are called on every name, number and line the passes
 // make, so they are defined here, inline; each still enters its frame.
 
+inline constexpr ADT_BOOL kav_config_on = 1;
+inline constexpr ADT_BOOL kav_config_off = 0;
+
 // Each row: the getter's name after KAV_COMPILE_KAV_GET_ and its value.
-#define KAV_CONFIG_SWITCHES(ROW)         \
-  ROW(PRINT_COMMENT, 1)                  \
-  ROW(PRINT_ABSTRACT_TREE_PARAMETERS, 0) \
-  ROW(FIND_UNUSED_ENTITIES, 1)           \
-  ROW(MERGED_MODE_USES_RELEASE_GATE, 1)  \
-  ROW(PAR_UNCONNECTED_GATE, 1)
+#define KAV_CONFIG_SWITCHES(ROW)                      \
+  ROW(PRINT_COMMENT, kav_config_on)                   \
+  ROW(PRINT_ABSTRACT_TREE_PARAMETERS, kav_config_off) \
+  ROW(FIND_UNUSED_ENTITIES, kav_config_on)            \
+  ROW(MERGED_MODE_USES_RELEASE_GATE, kav_config_on)   \
+  ROW(PAR_UNCONNECTED_GATE, kav_config_on)
 
 #define KAV_CONFIG_NUMBERS(ROW) \
   ROW(NB_INDENT_SPACES, 3U)     \
