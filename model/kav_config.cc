@@ -1,5 +1,6 @@
-// Configuration of the translation: each constant getter is defined from one row
-// of the tables below, and the type functions read one row per predefined type.
+// Configuration of the translation: the made values, the type functions (one
+// row per predefined type) and the lexeme accessors; the constant getters are
+// defined inline in the header.
 #include "model/kav_config.h"
 
 #include <array>
@@ -11,46 +12,6 @@ namespace {
 
 constexpr ADT_BOOL kTrue = 1;
 constexpr ADT_BOOL kFalse = 0;
-
-// Each row: the getter's name after KAV_COMPILE_KAV_GET_ and its value.
-#define KAV_CONFIG_SWITCHES(ROW)              \
-  ROW(PRINT_COMMENT, kTrue)                   \
-  ROW(PRINT_ABSTRACT_TREE_PARAMETERS, kFalse) \
-  ROW(FIND_UNUSED_ENTITIES, kTrue)            \
-  ROW(MERGED_MODE_USES_RELEASE_GATE, kTrue)   \
-  ROW(PAR_UNCONNECTED_GATE, kTrue)
-
-#define KAV_CONFIG_NUMBERS(ROW) \
-  ROW(NB_INDENT_SPACES, 3U)     \
-  ROW(STEP_NO, 3U)              \
-  ROW(DEFAULT_NO, 0U)           \
-  ROW(IO_DEF_NO, 34U)           \
-  ROW(CST_DEF_NO, 35U)
-
-#define KAV_CONFIG_TEXTS(ROW)                    \
-  ROW(TYPE_LIB, "VESK_V1")                       \
-  ROW(EXTENSION, ".vesk")                        \
-  ROW(RESERVED_KEYWORD_PREFIX, "VESK")           \
-  ROW(VESK_PREFIX_TYPE, "VESK")                  \
-  ROW(DRUSEL_PREFIX_TYPE, "DRUSEL_ADT_TYPE")     \
-  ROW(CHAN_PREFIX, "CHANNEL")                    \
-  ROW(GATE_PREFIX, "GATE")                       \
-  ROW(MERGED_GATE_PREFIX, "G")                   \
-  ROW(CONVERSION_PREFIX, "CONV")                 \
-  ROW(LOCK_GATE, "Start")                        \
-  ROW(RELEASE_GATE, "Finish")                    \
-  ROW(MUTEX_NAME, "Mutex")                       \
-  ROW(LOCK_CHAN_NAME, "BLOCK")                   \
-  ROW(RELEASE_CHAN_NAME, "None")                 \
-  ROW(LOCK_TYPE, "BLOCK")                        \
-  ROW(INACTIVE_BLOCKS_PROCESS_NAME, "SCHEDULED") \
-  ROW(INACTIVE_BLOCKS_VARIABLE_NAME, "Block")    \
-  ROW(UNCONNECTED_ACT_NAME, "block")             \
-  ROW(MEM_PREFIX, "BUFFER")                      \
-  ROW(DEFAULT_NAME, "")                          \
-  ROW(DEFAUT_VESK_ROOT_SYSTEM, "Main")           \
-  ROW(DEFAUT_PLOM_ROOT_PROCESS, "Main")          \
-  ROW(EMPTY_VESK_SYSTEM, "")
 
 constexpr char kOutUnconnectedPrefix[] = "DUMMY_OUT_";
 constexpr char kInUnconnectedPrefix[] = "DUMMY_IN_";
@@ -88,7 +49,6 @@ constexpr std::array<predefined_type, KAV_TYPE_TAG> kPredefinedTypes = {{
 
 /// The row of a predefined type; null for a named type; stops on any other tag.
 const predefined_type* predefined_row(KAV_TYPE type) {
-  ostrel_frame frame(__func__);
   if (type == nullptr) unexpected_code_reached();
   if (type->tag < KAV_TYPE_TAG) return &kPredefinedTypes[type->tag];
   if (type->tag != KAV_TYPE_TAG) unexpected_code_reached();
@@ -96,24 +56,6 @@ const predefined_type* predefined_row(KAV_TYPE type) {
 }
 
 }  // namespace
-
-#define KAV_DEFINE_GETTER(result, name, value) \
-  result KAV_COMPILE_KAV_GET_##name() {        \
-    ostrel_frame frame(__func__);              \
-    return value;                              \
-  }
-#define KAV_DEFINE_SWITCH(name, value) KAV_DEFINE_GETTER(ADT_BOOL, name, value)
-#define KAV_DEFINE_NUMBER(name, value) KAV_DEFINE_GETTER(ADT_NAT, name, value)
-#define KAV_DEFINE_TEXT(name, value) KAV_DEFINE_GETTER(ADT_STRING, name, value)
-
-KAV_CONFIG_SWITCHES(KAV_DEFINE_SWITCH)
-KAV_CONFIG_NUMBERS(KAV_DEFINE_NUMBER)
-KAV_CONFIG_TEXTS(KAV_DEFINE_TEXT)
-
-ADT_NAT KAV_COMPILE_KAV_GET_INIT_NO(ADT_NAT kind) {
-  ostrel_frame frame(__func__);
-  return kind;
-}
 
 ADT_STRING KAV_COMPILE_KAV_GET_OUT_UNCONNECTED_PREFIX(ADT_STRING name) {
   ostrel_frame frame(__func__);
@@ -187,11 +129,6 @@ KAV_LITERAL_CONSTANT KAV_COMPILE_KAV_GET_TYPE_DEFAULT_VALUE(KAV_TYPE type) {
       return KAV_ADT_STRING_LITERAL_CONSTANT(kEmptyText, file, line);
   }
   unexpected_code_reached();
-}
-
-ADT_STRING KAV_COMPILE_KAV_GET_LEXEME(KAV_IDENTIFIER identifier) {
-  ostrel_frame frame(__func__);
-  return identifier->lexeme;
 }
 
 ADT_STRING KAV_COMPILE_KAV_GET_LEXEME(KAV_LITERAL_CONSTANT literal) {

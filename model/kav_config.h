@@ -1,57 +1,60 @@
 // Configuration of the translation: the fixed names, prefixes, numbers and
-// switches shared by analysis and generation, the type functions (names, number,
-// annotation need, default value) and the lexeme accessors.
+// switches shared by analysis and generation (defined here, inline), the type
+// functions (names, number, annotation need, default value) and the lexeme accessors.
 #pragma once
 
 #include "runtime/kelvon_predefined.h"
+#include "runtime/ostrel_except.h"
 #include "tree/kav_compile_t.h"
 
 // Switches: each fixes which branch of its users runs.
-ADT_BOOL KAV_COMPILE_KAV_GET_PRINT_COMMENT();  ///< true: comments are generated
-ADT_BOOL
-KAV_COMPILE_KAV_GET_PRINT_ABSTRACT_TREE_PARAMETERS();  ///< false: no binding numbers printed
-ADT_BOOL KAV_COMPILE_KAV_GET_FIND_UNUSED_ENTITIES();   ///< true: unused entities are reported
-ADT_BOOL
+inline ADT_BOOL KAV_COMPILE_KAV_GET_PRINT_COMMENT();  ///< true: comments are generated
+inline ADT_BOOL
+KAV_COMPILE_KAV_GET_PRINT_ABSTRACT_TREE_PARAMETERS();        ///< false: no binding numbers printed
+inline ADT_BOOL KAV_COMPILE_KAV_GET_FIND_UNUSED_ENTITIES();  ///< true: unused entities are reported
+inline ADT_BOOL
 KAV_COMPILE_KAV_GET_MERGED_MODE_USES_RELEASE_GATE();  ///< true: merged values on the release gate
-ADT_BOOL KAV_COMPILE_KAV_GET_PAR_UNCONNECTED_GATE();  ///< true: gate removal inspects arguments
+inline ADT_BOOL
+KAV_COMPILE_KAV_GET_PAR_UNCONNECTED_GATE();  ///< true: gate removal inspects arguments
 
 // Numbers.
-ADT_NAT KAV_COMPILE_KAV_GET_NB_INDENT_SPACES();  ///< 3 blanks per indentation level
+inline ADT_NAT KAV_COMPILE_KAV_GET_NB_INDENT_SPACES();  ///< 3 blanks per indentation level
 /// The first binding number of kind `kind` (1 variables, 2 entities, 3 instances): `kind` itself.
-ADT_NAT KAV_COMPILE_KAV_GET_INIT_NO(ADT_NAT kind);
-ADT_NAT KAV_COMPILE_KAV_GET_STEP_NO();     ///< 3: distance of two binding numbers of one kind
-ADT_NAT KAV_COMPILE_KAV_GET_DEFAULT_NO();  ///< 0: no number, no line
-ADT_NAT KAV_COMPILE_KAV_GET_IO_DEF_NO();   ///< 34: marks parameter variables in a binding list
-ADT_NAT KAV_COMPILE_KAV_GET_CST_DEF_NO();  ///< 35: marks constants in a binding list
+inline ADT_NAT KAV_COMPILE_KAV_GET_INIT_NO(ADT_NAT kind);
+inline ADT_NAT KAV_COMPILE_KAV_GET_STEP_NO();  ///< 3: distance of two binding numbers of one kind
+inline ADT_NAT KAV_COMPILE_KAV_GET_DEFAULT_NO();  ///< 0: no number, no line
+inline ADT_NAT
+KAV_COMPILE_KAV_GET_IO_DEF_NO();  ///< 34: marks parameter variables in a binding list
+inline ADT_NAT KAV_COMPILE_KAV_GET_CST_DEF_NO();  ///< 35: marks constants in a binding list
 
 // Texts (shared constants; never changed by their users).
-ADT_STRING KAV_COMPILE_KAV_GET_TYPE_LIB();                 ///< "VESK_V1"
-ADT_STRING KAV_COMPILE_KAV_GET_EXTENSION();                ///< ".vesk"
-ADT_STRING KAV_COMPILE_KAV_GET_RESERVED_KEYWORD_PREFIX();  ///< "VESK"
-ADT_STRING KAV_COMPILE_KAV_GET_VESK_PREFIX_TYPE();         ///< "VESK"
-ADT_STRING KAV_COMPILE_KAV_GET_DRUSEL_PREFIX_TYPE();       ///< "DRUSEL_ADT_TYPE"
-ADT_STRING KAV_COMPILE_KAV_GET_CHAN_PREFIX();              ///< "CHANNEL"
-ADT_STRING KAV_COMPILE_KAV_GET_GATE_PREFIX();              ///< "GATE"
-ADT_STRING KAV_COMPILE_KAV_GET_MERGED_GATE_PREFIX();       ///< "G"
+inline ADT_STRING KAV_COMPILE_KAV_GET_TYPE_LIB();                 ///< "VESK_V1"
+inline ADT_STRING KAV_COMPILE_KAV_GET_EXTENSION();                ///< ".vesk"
+inline ADT_STRING KAV_COMPILE_KAV_GET_RESERVED_KEYWORD_PREFIX();  ///< "VESK"
+inline ADT_STRING KAV_COMPILE_KAV_GET_VESK_PREFIX_TYPE();         ///< "VESK"
+inline ADT_STRING KAV_COMPILE_KAV_GET_DRUSEL_PREFIX_TYPE();       ///< "DRUSEL_ADT_TYPE"
+inline ADT_STRING KAV_COMPILE_KAV_GET_CHAN_PREFIX();              ///< "CHANNEL"
+inline ADT_STRING KAV_COMPILE_KAV_GET_GATE_PREFIX();              ///< "GATE"
+inline ADT_STRING KAV_COMPILE_KAV_GET_MERGED_GATE_PREFIX();       ///< "G"
 /// A new string: "DUMMY_OUT_" followed by `name`.
 ADT_STRING KAV_COMPILE_KAV_GET_OUT_UNCONNECTED_PREFIX(ADT_STRING name);
 /// A new string: "DUMMY_IN_" followed by `name`.
 ADT_STRING KAV_COMPILE_KAV_GET_IN_UNCONNECTED_PREFIX(ADT_STRING name);
-ADT_STRING KAV_COMPILE_KAV_GET_CONVERSION_PREFIX();              ///< "CONV"
-ADT_STRING KAV_COMPILE_KAV_GET_LOCK_GATE();                      ///< "Start"
-ADT_STRING KAV_COMPILE_KAV_GET_RELEASE_GATE();                   ///< "Finish"
-ADT_STRING KAV_COMPILE_KAV_GET_MUTEX_NAME();                     ///< "Mutex"
-ADT_STRING KAV_COMPILE_KAV_GET_LOCK_CHAN_NAME();                 ///< "BLOCK"
-ADT_STRING KAV_COMPILE_KAV_GET_RELEASE_CHAN_NAME();              ///< "None"
-ADT_STRING KAV_COMPILE_KAV_GET_LOCK_TYPE();                      ///< "BLOCK"
-ADT_STRING KAV_COMPILE_KAV_GET_INACTIVE_BLOCKS_PROCESS_NAME();   ///< "SCHEDULED"
-ADT_STRING KAV_COMPILE_KAV_GET_INACTIVE_BLOCKS_VARIABLE_NAME();  ///< "Block"
-ADT_STRING KAV_COMPILE_KAV_GET_UNCONNECTED_ACT_NAME();           ///< "block"
-ADT_STRING KAV_COMPILE_KAV_GET_MEM_PREFIX();                     ///< "BUFFER"
-ADT_STRING KAV_COMPILE_KAV_GET_DEFAULT_NAME();                   ///< ""
-ADT_STRING KAV_COMPILE_KAV_GET_DEFAUT_VESK_ROOT_SYSTEM();        ///< "Main"
-ADT_STRING KAV_COMPILE_KAV_GET_DEFAUT_PLOM_ROOT_PROCESS();       ///< "Main"
-ADT_STRING KAV_COMPILE_KAV_GET_EMPTY_VESK_SYSTEM();              ///< ""
+inline ADT_STRING KAV_COMPILE_KAV_GET_CONVERSION_PREFIX();              ///< "CONV"
+inline ADT_STRING KAV_COMPILE_KAV_GET_LOCK_GATE();                      ///< "Start"
+inline ADT_STRING KAV_COMPILE_KAV_GET_RELEASE_GATE();                   ///< "Finish"
+inline ADT_STRING KAV_COMPILE_KAV_GET_MUTEX_NAME();                     ///< "Mutex"
+inline ADT_STRING KAV_COMPILE_KAV_GET_LOCK_CHAN_NAME();                 ///< "BLOCK"
+inline ADT_STRING KAV_COMPILE_KAV_GET_RELEASE_CHAN_NAME();              ///< "None"
+inline ADT_STRING KAV_COMPILE_KAV_GET_LOCK_TYPE();                      ///< "BLOCK"
+inline ADT_STRING KAV_COMPILE_KAV_GET_INACTIVE_BLOCKS_PROCESS_NAME();   ///< "SCHEDULED"
+inline ADT_STRING KAV_COMPILE_KAV_GET_INACTIVE_BLOCKS_VARIABLE_NAME();  ///< "Block"
+inline ADT_STRING KAV_COMPILE_KAV_GET_UNCONNECTED_ACT_NAME();           ///< "block"
+inline ADT_STRING KAV_COMPILE_KAV_GET_MEM_PREFIX();                     ///< "BUFFER"
+inline ADT_STRING KAV_COMPILE_KAV_GET_DEFAULT_NAME();                   ///< ""
+inline ADT_STRING KAV_COMPILE_KAV_GET_DEFAUT_VESK_ROOT_SYSTEM();        ///< "Main"
+inline ADT_STRING KAV_COMPILE_KAV_GET_DEFAUT_PLOM_ROOT_PROCESS();       ///< "Main"
+inline ADT_STRING KAV_COMPILE_KAV_GET_EMPTY_VESK_SYSTEM();              ///< ""
 
 // Made values: a new node on every call.
 /// Lexeme "", file "" and line 0: the identifier without position.
@@ -77,6 +80,86 @@ ADT_BOOL KAV_COMPILE_KAV_GET_FORCE_TYPE(KAV_TYPE type);
 KAV_LITERAL_CONSTANT KAV_COMPILE_KAV_GET_TYPE_DEFAULT_VALUE(KAV_TYPE type);
 
 // Lexeme accessors.
-ADT_STRING KAV_COMPILE_KAV_GET_LEXEME(KAV_IDENTIFIER identifier);
+inline ADT_STRING KAV_COMPILE_KAV_GET_LEXEME(KAV_IDENTIFIER identifier);
 /// The literal's text as stored.
 ADT_STRING KAV_COMPILE_KAV_GET_LEXEME(KAV_LITERAL_CONSTANT literal);
+
+// The constant getters are called on every name, number and line the passes
+// make, so they are defined here, inline; each still enters its frame.
+
+inline constexpr ADT_BOOL kav_config_on = 1;
+inline constexpr ADT_BOOL kav_config_off = 0;
+
+// Each row: the getter's name after KAV_COMPILE_KAV_GET_ and its value.
+#define KAV_CONFIG_SWITCHES(ROW)                      \
+  ROW(PRINT_COMMENT, kav_config_on)                   \
+  ROW(PRINT_ABSTRACT_TREE_PARAMETERS, kav_config_off) \
+  ROW(FIND_UNUSED_ENTITIES, kav_config_on)            \
+  ROW(MERGED_MODE_USES_RELEASE_GATE, kav_config_on)   \
+  ROW(PAR_UNCONNECTED_GATE, kav_config_on)
+
+#define KAV_CONFIG_NUMBERS(ROW) \
+  ROW(NB_INDENT_SPACES, 3U)     \
+  ROW(STEP_NO, 3U)              \
+  ROW(DEFAULT_NO, 0U)           \
+  ROW(IO_DEF_NO, 34U)           \
+  ROW(CST_DEF_NO, 35U)
+
+#define KAV_CONFIG_TEXTS(ROW)                    \
+  ROW(TYPE_LIB, "VESK_V1")                       \
+  ROW(EXTENSION, ".vesk")                        \
+  ROW(RESERVED_KEYWORD_PREFIX, "VESK")           \
+  ROW(VESK_PREFIX_TYPE, "VESK")                  \
+  ROW(DRUSEL_PREFIX_TYPE, "DRUSEL_ADT_TYPE")     \
+  ROW(CHAN_PREFIX, "CHANNEL")                    \
+  ROW(GATE_PREFIX, "GATE")                       \
+  ROW(MERGED_GATE_PREFIX, "G")                   \
+  ROW(CONVERSION_PREFIX, "CONV")                 \
+  ROW(LOCK_GATE, "Start")                        \
+  ROW(RELEASE_GATE, "Finish")                    \
+  ROW(MUTEX_NAME, "Mutex")                       \
+  ROW(LOCK_CHAN_NAME, "BLOCK")                   \
+  ROW(RELEASE_CHAN_NAME, "None")                 \
+  ROW(LOCK_TYPE, "BLOCK")                        \
+  ROW(INACTIVE_BLOCKS_PROCESS_NAME, "SCHEDULED") \
+  ROW(INACTIVE_BLOCKS_VARIABLE_NAME, "Block")    \
+  ROW(UNCONNECTED_ACT_NAME, "block")             \
+  ROW(MEM_PREFIX, "BUFFER")                      \
+  ROW(DEFAULT_NAME, "")                          \
+  ROW(DEFAUT_VESK_ROOT_SYSTEM, "Main")           \
+  ROW(DEFAUT_PLOM_ROOT_PROCESS, "Main")          \
+  ROW(EMPTY_VESK_SYSTEM, "")
+
+#define KAV_DEFINE_GETTER(result, name, value) \
+  inline result KAV_COMPILE_KAV_GET_##name() { \
+    ostrel_frame frame(__func__);              \
+    return value;                              \
+  }
+#define KAV_DEFINE_SWITCH(name, value) KAV_DEFINE_GETTER(ADT_BOOL, name, value)
+#define KAV_DEFINE_NUMBER(name, value) KAV_DEFINE_GETTER(ADT_NAT, name, value)
+// One array per text, so that every caller gets the same characters.
+#define KAV_DEFINE_TEXT(name, value)                      \
+  inline constexpr char kav_config_text_##name[] = value; \
+  KAV_DEFINE_GETTER(ADT_STRING, name, kav_config_text_##name)
+
+KAV_CONFIG_SWITCHES(KAV_DEFINE_SWITCH)
+KAV_CONFIG_NUMBERS(KAV_DEFINE_NUMBER)
+KAV_CONFIG_TEXTS(KAV_DEFINE_TEXT)
+
+inline ADT_NAT KAV_COMPILE_KAV_GET_INIT_NO(ADT_NAT kind) {
+  ostrel_frame frame(__func__);
+  return kind;
+}
+
+inline ADT_STRING KAV_COMPILE_KAV_GET_LEXEME(KAV_IDENTIFIER identifier) {
+  ostrel_frame frame(__func__);
+  return identifier->lexeme;
+}
+
+#undef KAV_DEFINE_TEXT
+#undef KAV_DEFINE_NUMBER
+#undef KAV_DEFINE_SWITCH
+#undef KAV_DEFINE_GETTER
+#undef KAV_CONFIG_TEXTS
+#undef KAV_CONFIG_NUMBERS
+#undef KAV_CONFIG_SWITCHES

@@ -46,6 +46,10 @@ constexpr ADT_NAT kHiddenGatesLevel = 2;
 /// Level of a merged offer after the ";" that ends the statement before it.
 constexpr ADT_NAT kMergedOfferLevel = 3;
 
+/// Parameter lists up to this length are searched for a later binding of the
+/// same formal variable parameter by parameter; longer ones are indexed.
+constexpr size_t kShortParamList = 8;
+
 /// GENERATE_ARGUMENT's mode for expressions: names in reserved form.
 constexpr ADT_BOOL kExpressionMode = 0;
 
@@ -353,7 +357,10 @@ void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_
   ostrel_frame frame(__func__);
   // Without inspecting the arguments no parameter is known to be unconnected.
   const bool inspect_arguments = is_true(KAV_COMPILE_KAV_GET_PAR_UNCONNECTED_GATE());
-  std::vector<KAV_TYPE_ACTUAL_PARAM> kept;
+  // The kept parameters are linked in order: `end` is the nil cell that closes
+  // the list built so far, and is replaced by each new pair.
+  KAV_ACTUAL_PARAM_LIST rebuilt = KAV_ADT_NIL_ACTUAL_PARAM_LIST();
+  KAV_ACTUAL_PARAM_LIST* end = &rebuilt;
   for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list);
        list = list->ACTUAL_PARAM_LIST.tail) {
     KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
@@ -369,10 +376,11 @@ void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_
     } else {
       keep = unconnected && !found;
     }
-    if (keep) kept.push_back(param);
+    if (keep) {
+      *end = KAV_ADT_ACTUAL_PARAM_LIST(param, *end);
+      end = &(*end)->ACTUAL_PARAM_LIST.tail;
+    }
   }
-  KAV_ACTUAL_PARAM_LIST rebuilt = KAV_ADT_NIL_ACTUAL_PARAM_LIST();
-  for (size_t i = kept.size(); i-- > 0;) rebuilt = KAV_ADT_ACTUAL_PARAM_LIST(kept[i], rebuilt);
   params = rebuilt;
 }
 
@@ -445,18 +453,36 @@ void KAV_COMPILE_KAV_PRINT_IO_PARAMS(KAV_CHANNEL_KIND kind, ADT_BOOL only, ADT_B
                                      ADT_BOOL plain, ADT_BOOL drop_unconnected_inputs, ADT_BOOL any,
                                      KAV_ACTUAL_PARAM_LIST params, ADT_BOOL& first) {
   ostrel_frame frame(__func__);
+  auto print = [&](KAV_TYPE_ACTUAL_PARAM param) {
+    const bool of_kind = kind_of(param) == kind;
+    if (is_true(only) ? !of_kind : of_kind) return;
+    KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(kind_of(param), typed, plain, 0, first,
+                                             drop_unconnected_inputs, any, param->Variables);
+  };
+  // A short list (an instance has a few parameters) is searched after each
+  // parameter; a long one is indexed once.
+  size_t length = 0;
+  for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list) && length <= kShortParamList;
+       list = list->ACTUAL_PARAM_LIST.tail) {
+    ++length;
+  }
+  if (length <= kShortParamList) {
+    for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
+      KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
+      if (KAV_COMPILE_KAV_IS_IN_ACTUAL_PARAM_LIST(params->ACTUAL_PARAM_LIST.tail, param) == 1) {
+        continue;
+      }
+      print(param);
+    }
+    return;
+  }
   std::vector<KAV_TYPE_ACTUAL_PARAM> items;
   for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
     items.push_back(params->ACTUAL_PARAM_LIST.head);
   }
   const std::vector<bool> later = bound_again_later(items);
   for (size_t i = 0; i < items.size(); ++i) {
-    KAV_TYPE_ACTUAL_PARAM param = items[i];
-    if (later[i]) continue;
-    const bool of_kind = kind_of(param) == kind;
-    if (is_true(only) ? !of_kind : of_kind) continue;
-    KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(kind_of(param), typed, plain, 0, first,
-                                             drop_unconnected_inputs, any, param->Variables);
+    if (!later[i]) print(items[i]);
   }
 }
 

@@ -4,7 +4,7 @@
 // the named flag sets with which the system and instance processes call them.
 #pragma once
 
-#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "runtime/kelvon_predefined.h"
@@ -12,10 +12,11 @@
 
 /// The gate names already met while one gate list is written, newest first
 /// (`names`), with an index of the names the list holds, so that a look-up
-/// does not walk the list.
+/// does not walk the list. The index views the characters of the names in the
+/// list, which live as long as the list.
 struct kav_gate_list {
   KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
-  std::unordered_set<std::string> index;
+  std::unordered_set<std::string_view> index;
 };
 
 // Visibility: an instance is visible when one of its parameters has System_Arg
