@@ -6,6 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+// Under the address sanitizer each node gets a block of its own. GCC tells of
+// the sanitizer through __SANITIZE_ADDRESS__, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define NODE_ARENA_PER_NODE 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NODE_ARENA_PER_NODE 1
+#endif
+#endif
+
 namespace {
 
 void* system_source(size_t count, size_t size) {
@@ -33,7 +43,7 @@ char* arena_end = nullptr;
 
 void* node_arena_allocate(size_t size) {
   size = (size + kAlign - 1) & ~(kAlign - 1);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(NODE_ARENA_PER_NODE)
   // Under the address sanitizer every node gets a block of its own, so that an
   // access beyond a node is caught.
   return source(1, size);

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the fuzz target of the whole translation with clang in build/fuzz and
+# runs it: tests/fuzz/fuzz_run.sh [SECONDS [PROCESSES]] (default: 60 s, one
+# process; more processes fuzz side by side and stop at the first finding).
+# New inputs are kept in build/fuzz/corpus, findings written to
+# build/fuzz/artifacts; the status is not 0 when the run found a crash, a
+# sanitizer report, a leak, a hang, an exit or a run beyond the memory limit.
+# Without clang and libFuzzer it says so and ends with status 0.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds=${1:-60}
+processes=${2:-1}
+clangxx=${CLANGXX:-clang++}
+build=build/fuzz
+
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' \
+  >"$probe/probe.cc"
+if ! command -v "$clangxx" >/dev/null 2>&1 ||
+  ! "$clangxx" -fsanitize=fuzzer,address,undefined "$probe/probe.cc" -o "$probe/probe" \
+    >/dev/null 2>&1; then
+  echo "fuzz: no $clangxx with libFuzzer here; the fuzz run is skipped"
+  exit 0
+fi
+
+jobs=${JOBS:-$(nproc)}
+cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$clangxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVESK_FUZZ=ON -DVESK_TESTS=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target vesk_translation_fuzz >/dev/null
+
+mkdir -p "$build/corpus" "$build/artifacts"
+target=$build/tests/fuzz/vesk_translation_fuzz
+flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+  -dict="$build/tests/fuzz/vesk.dict" -artifact_prefix="$PWD/$build/artifacts/")
+if [ "$processes" -gt 1 ]; then flags+=(-fork="$processes"); fi
+echo "fuzz: $seconds s, $processes process(es); findings go to $build/artifacts/"
+"$target" "${flags[@]}" "$build/corpus" "$build/tests/fuzz/seeds"
