@@ -3,7 +3,7 @@
 # runs it: tests/fuzz/fuzz_run.sh [SECONDS [PROCESSES]] (default: 60 s, one
 # process; more processes fuzz side by side and stop at the first finding).
 # New inputs are kept in build/fuzz/corpus, findings written to
-# build/fuzz/artifacts; the status is not 0 when the run found a crash, a
+# build/fuzz/artifacts (FUZZ_BUILD=DIR builds and keeps them in DIR); the status is not 0 when the run found a crash, a
 # sanitizer report, a leak, a hang, an exit or a run beyond the memory limit.
 # Without clang and libFuzzer it says so and ends with status 0.
 set -euo pipefail
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 processes=${2:-1}
 clangxx=${CLANGXX:-clang++}
-build=build/fuzz
+build=${FUZZ_BUILD:-build/fuzz}
 
 probe=$(mktemp -d)
 trap 'rm -rf "$probe"' EXIT
@@ -25,14 +25,25 @@ if ! command -v "$clangxx" >/dev/null 2>&1 ||
 fi
 
 jobs=${JOBS:-$(nproc)}
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$clangxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVESK_FUZZ=ON -DVESK_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target vesk_translation_fuzz >/dev/null
+mkdir -p "$build"
+# The build's output (clang's extra warnings included) is shown only when it fails.
+if ! { cmake -S . -B "$build" -DCMAKE_CXX_COMPILER="$clangxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVESK_FUZZ=ON -DVESK_TESTS=OFF &&
+  cmake --build "$build" -j "$jobs" --target vesk_translation_fuzz; } >"$build/build.log" 2>&1; then
+  cat "$build/build.log"
+  exit 1
+fi
 
 mkdir -p "$build/corpus" "$build/artifacts"
 target=$build/tests/fuzz/vesk_translation_fuzz
 flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
   -dict="$build/tests/fuzz/vesk.dict" -artifact_prefix="$PWD/$build/artifacts/")
 if [ "$processes" -gt 1 ]; then flags+=(-fork="$processes"); fi
-echo "fuzz: $seconds s, $processes process(es); findings go to $build/artifacts/"
-"$target" "${flags[@]}" "$build/corpus" "$build/tests/fuzz/seeds"
+echo "fuzz: $seconds s, $processes process(es); log in $build/fuzz.log, findings in $build/artifacts/"
+# libFuzzer's progress goes to the log; its end is shown, the whole report on a finding.
+if ! "$target" "${flags[@]}" "$build/corpus" "$build/tests/fuzz/seeds" >"$build/fuzz.log" 2>&1; then
+  tail -n 100 "$build/fuzz.log"
+  echo "fuzz: a finding (see above and $build/artifacts/)"
+  exit 1
+fi
+grep -E '^(Done|stat::)' "$build/fuzz.log" || tail -n 5 "$build/fuzz.log"
