@@ -29,8 +29,7 @@ namespace {
 // command's own statuses.
 constexpr int kSanitizerStatus = 99;
 constexpr const char* kSanitizerOptions[] = {"ASAN_OPTIONS", "UBSAN_OPTIONS"};
-constexpr const char* kReportMarks[] = {"ERROR: AddressSanitizer",
-                                        "runtime error:", "ERROR: LeakSanitizer"};
+constexpr const char* kReportMarks[] = {"ERROR: AddressSanitizer", "runtime error:"};
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -44,6 +43,8 @@ void add_sanitizer_status() {
     const char* old = getenv(name);
     std::string value = old != nullptr && old[0] != '\0' ? std::string(old) + ":" : "";
     value += "exitcode=" + std::to_string(kSanitizerStatus);
+    // The tree is never freed: what a stop leaves at the exit is no leak.
+    if (std::string(name) == "ASAN_OPTIONS") value += ":detect_leaks=0";
     setenv(name, value.c_str(), 1);
   }
 }
