@@ -22,6 +22,7 @@
 #include "model/kav_list_walk.h"
 #include "model/kav_naming.h"
 #include "runtime/kav_output.h"
+#include "runtime/kav_run_caches.h"
 #include "runtime/ostrel_except.h"
 
 namespace {
@@ -193,6 +194,11 @@ bool is_system_variable(KAV_VAR_LIST system_variables, ADT_STRING name) {
   ostrel_frame frame(__func__);
   static KAV_VAR_LIST indexed = nullptr;
   static std::unordered_set<std::string_view> names;
+  static const bool registered = KAV_REGISTER_RUN_CACHE([] {
+    indexed = nullptr;
+    names.clear();
+  });
+  (void)registered;
   if (indexed != system_variables) {
     names.clear();
     for (KAV_VAR_LIST rest = system_variables; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail)
@@ -420,6 +426,11 @@ const std::vector<KAV_TYPE_PARAM>& definition_params(KAV_PARAM_LIST table, ADT_N
   ostrel_frame frame(__func__);
   static KAV_PARAM_LIST indexed = nullptr;
   static std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_PARAM>> by_definition;
+  static const bool registered = KAV_REGISTER_RUN_CACHE([] {
+    indexed = nullptr;
+    by_definition.clear();
+  });
+  (void)registered;
   static const std::vector<KAV_TYPE_PARAM> kNone;
   if (indexed != table) {
     by_definition.clear();
@@ -449,6 +460,11 @@ KAV_MEM_LIST definition_memories(KAV_MEM_LIST memories, ADT_NAT definition_no) {
   ostrel_frame frame(__func__);
   static KAV_MEM_LIST indexed = nullptr;
   static std::unordered_map<ADT_NAT, KAV_MEM_LIST> by_definition;
+  static const bool registered = KAV_REGISTER_RUN_CACHE([] {
+    indexed = nullptr;
+    by_definition.clear();
+  });
+  (void)registered;
   if (indexed != memories) {
     by_definition.clear();
     std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_MEM>> entries;

@@ -17,6 +17,7 @@
 #include "model/kav_errors.h"
 #include "model/kav_list_walk.h"
 #include "model/kav_types.h"
+#include "runtime/kav_run_caches.h"
 #include "runtime/ostrel_except.h"
 
 namespace {
@@ -1262,10 +1263,14 @@ const NumberIndex& NumberIndex::of(KAV_MEM_LIST table, NumberIndex& kept) {
 
 NumberIndex& records_index() {
   static NumberIndex* index = new NumberIndex;  // lives for the whole run
+  static const bool registered = KAV_REGISTER_RUN_CACHE([] { *index = NumberIndex{}; });
+  (void)registered;
   return *index;
 }
 NumberIndex& arrays_index() {
   static NumberIndex* index = new NumberIndex;  // lives for the whole run
+  static const bool registered = KAV_REGISTER_RUN_CACHE([] { *index = NumberIndex{}; });
+  (void)registered;
   return *index;
 }
 

@@ -32,12 +32,12 @@ class Driver {
     if (options.print) print_name_ = kav_with_extension(options.print_argument);
   }
 
-  [[noreturn]] void run() {
-    FILE* input = hs_open_source(input_path_.c_str());
+  void run(FILE* source) {
+    FILE* input = source != nullptr ? source : hs_open_source(input_path_.c_str());
     if (input == nullptr) DRUSEL_FATAL_ERROR("file ``%s'' is unreadable", input_path_.c_str());
     progress("%s: syntax analysis of ``%s''\n");
     kav_read_model(input, input_path_.c_str(), base_name_.c_str());
-    fclose(input);
+    if (source == nullptr) fclose(input);
     kav_close_model();
     // After a global recovery the tree is cut short: even -ignore cannot go on.
     if (kav_parse_incomplete() ||
@@ -45,9 +45,11 @@ class Driver {
       DRUSEL_FATAL_ERROR("syntax error(s) or warning(s) in ``%s''", input_path_.c_str());
     }
     analyse();
-    if (options_.print) print_model();
-    write_outputs();
-    exit(0);
+    if (options_.print) {
+      print_model();
+    } else {
+      write_outputs();
+    }
   }
 
  private:
@@ -81,12 +83,11 @@ class Driver {
     stop_test();
   }
 
-  [[noreturn]] void print_model() {
+  void print_model() {
     progress("%s: printing of ``%s''\n");
     FILE* file = kav_open_output(print_name_.c_str());
     kav_print_root();
     kav_close_output(file, print_name_.c_str());
-    exit(0);
   }
 
   void write_outputs() {
@@ -128,16 +129,21 @@ class Driver {
 
 }  // namespace
 
-int kav_main(int argc, char** argv) {
-  setbuf(stdout, nullptr);
-  hs_bell = false;  // internal messages of the front end end with a blank
-  KavOptions options;
-  const char* input = kav_parse_arguments(argc, argv, options);
+void kav_translate(const KavOptions& options, const char* input, FILE* source) {
   std::optional<Driver> driver;
   try {
     driver.emplace(options, input);
   } catch (const std::bad_alloc&) {
     DRUSEL_FATAL_ERROR("memory shortage for file name");
   }
-  driver->run();
+  driver->run(source);
+}
+
+int kav_main(int argc, char** argv) {
+  setbuf(stdout, nullptr);
+  hs_bell = false;  // internal messages of the front end end with a blank
+  KavOptions options;
+  const char* input = kav_parse_arguments(argc, argv, options);
+  kav_translate(options, input);
+  exit(0);
 }

@@ -19,6 +19,8 @@ bool hs_bell = false;
 namespace {
 
 HsExitHandler exit_handler = nullptr;
+// The tables of the read in progress (null between reads).
+const HsGrammarTables* reading = nullptr;
 // Messages name the file without its extension and the line: "[m:3] ".
 constexpr long kMessageFormat = 1;
 
@@ -81,6 +83,7 @@ void hestor(long code, const HsGrammarTables* tables) {
 void hs_read_source(const HsGrammarTables* tables, FILE* source, const char* path,
                     const char* name) {
   if (hs_tty_stream == nullptr) hsopentty();
+  reading = tables;
   hserr_mngr(HS_MESSAGE_RESET_COUNTS);
   hsstr_mngr(HS_PHASE_BEGIN);
   tables->parser(HS_PHASE_BEGIN, tables);
@@ -90,6 +93,18 @@ void hs_read_source(const HsGrammarTables* tables, FILE* source, const char* pat
   hserr_mngr(HS_PHASE_BEGIN);
   hserr_mngr(HS_MESSAGE_FORMAT, kMessageFormat);
   hestor(HS_PHASE_ACTION, tables);
+  hssrc_mngr(HS_PHASE_FINAL);
+  hserr_mngr(HS_PHASE_END);
+  hestor(HS_PHASE_CLOSE, tables);
+  tables->parser(HS_PHASE_END, tables);
+  reading = nullptr;
+}
+
+void hs_abandon_source() {
+  const HsGrammarTables* tables = reading;
+  if (tables == nullptr) return;
+  reading = nullptr;
+  close_in_order(HS_PHASE_FINAL, tables);
   hssrc_mngr(HS_PHASE_FINAL);
   hserr_mngr(HS_PHASE_END);
   hestor(HS_PHASE_CLOSE, tables);

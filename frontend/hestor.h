@@ -40,6 +40,11 @@ void hestor(long code, const HsGrammarTables* tables);
 void hs_read_source(const HsGrammarTables* tables, FILE* source, const char* path,
                     const char* name);
 
+/// Test entry for runs of the whole translation in one process: when a stop
+/// left hs_read_source in the middle of its read, runs the ends of that read
+/// (the included sources closed, every buffer released). Nothing otherwise.
+void hs_abandon_source();
+
 /// Returns when found == expected; otherwise "Tables garbled" and status 3.
 void hscheckmagic(long found, long expected, const char* component);
 

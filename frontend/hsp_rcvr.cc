@@ -646,7 +646,9 @@ bool recover_globally(Window& window, const std::vector<long>& expected) {
   const HsSourcePosition& at = window.tokens[1].position;
   size_t n = expected.size();
   if (n == 0) {
+    // The parse stops here: the tree is cut short, as by a global recovery.
     report(kSeverityError, kEmptyExpectedSet, {}, at);
+    semantic_error();
     return false;
   }
   if (n == 1 && expected[0] != p(W::kEndOfFile)) {

@@ -12,6 +12,7 @@
 #include "model/kav_bind_helpers.h"
 #include "model/kav_errors.h"
 #include "model/kav_list_walk.h"
+#include "runtime/kav_run_caches.h"
 #include "runtime/ostrel_except.h"
 
 namespace {
@@ -95,6 +96,13 @@ struct TableIndex {
 
 TableIndex& table_index() {
   static TableIndex* index = new TableIndex;  // lives for the whole run
+  static const bool registered = KAV_REGISTER_RUN_CACHE([] {
+    std::unordered_set<TableChain*> chains;
+    for (const auto& [node, place] : index->places) chains.insert(place.chain);
+    for (TableChain* chain : chains) delete chain;
+    *index = TableIndex{};
+  });
+  (void)registered;
   return *index;
 }
 
@@ -219,6 +227,8 @@ constexpr size_t kShortTypeList = 8;
 const TypeSet& type_set(KAV_TYPE_LIST types) {
   ostrel_frame frame(__func__);
   static auto* sets = new std::unordered_map<const KAV_TYPE_LIST_node*, TypeSet>;
+  static const bool registered = KAV_REGISTER_RUN_CACHE([] { sets->clear(); });
+  (void)registered;
   auto [it, inserted] = sets->try_emplace(types);
   if (inserted) {
     for (KAV_TYPE_LIST node = types; KAV_LIST_IS_CONS(node); node = node->TYPE_LIST.tail) {

@@ -7,6 +7,8 @@
 
 namespace {
 
+DruselStopHandler stop_handler = nullptr;
+
 void print_message(const char* format, va_list arguments) {
   vfprintf(stdout, format, arguments);
   fputs("\n\n", stdout);
@@ -27,5 +29,12 @@ void DRUSEL_FATAL_ERROR(const char* format, ...) {
   print_message(format, arguments);
   va_end(arguments);
   fflush(nullptr);
+  if (stop_handler != nullptr) stop_handler(format);
   std::exit(1);
+}
+
+DruselStopHandler DRUSEL_SET_STOP_HANDLER(DruselStopHandler handler) {
+  DruselStopHandler previous = stop_handler;
+  stop_handler = handler;
+  return previous;
 }

@@ -111,3 +111,11 @@ void KAV_CLOSE_WARNING() {
   point_output_at(saved_output);
   saved_output = nullptr;
 }
+
+void KAV_RESET_OUTPUT() {
+  current_output = nullptr;
+  saved_output = nullptr;
+  warnings_hidden = false;
+  error_count = 0;
+  warning_count = 0;
+}

@@ -48,3 +48,8 @@ void KAV_HIDE_WARNINGS();
 void KAV_OPEN_WARNING();
 /// After a warning's last text: the stream saved by KAV_OPEN_WARNING comes back.
 void KAV_CLOSE_WARNING();
+
+/// Test entry for runs of the whole translation in one process: the counters
+/// back to zero, warnings shown, the current and saved streams unset, as at
+/// the start of the process.
+void KAV_RESET_OUTPUT();

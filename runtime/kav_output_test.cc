@@ -116,4 +116,25 @@ TEST(KavOutput, CountersOnlyGrow) {
   EXPECT_EQ(KAV_WARNINGS(), warnings + 1);
 }
 
+// In a child: the reset also shows warnings again, which other tests rely on.
+TEST(KavOutputDeathTest, ResetGivesTheStateOfAFreshProcess) {
+  EXPECT_EXIT(
+      {
+        Capture capture;
+        KAV_INCREMENT_ERRORS();
+        KAV_INCREMENT_WARNINGS();
+        KAV_HIDE_WARNINGS();
+        KAV_OPEN_WARNING();  // a stop inside a hidden warning leaves the sink current
+        KAV_RESET_OUTPUT();
+        bool ok = KAV_ERRORS() == 0 && KAV_WARNINGS() == 0 && KAV_CURRENT_OUTPUT() == stdout;
+        Capture after;
+        KAV_OPEN_WARNING();
+        KAV_WRITE_STRING("shown");
+        KAV_CLOSE_WARNING();
+        ok = ok && after.text() == "shown";
+        std::exit(ok ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

@@ -12,9 +12,8 @@ constexpr int argument_error_status = 1;
 }  // namespace
 
 void drusel_argument_error(int number, const char* function, const char* module,
-                           const char* argument, std::source_location where) {
-  std::printf("#%03d error in function %s [%s:%d]\n", number, function, module,
-              static_cast<int>(where.line()));
+                           const char* argument, int line) {
+  std::printf("#%03d error in function %s [%s:%d]\n", number, function, module, line);
   if (argument != nullptr) std::printf("     incorrect value for argument %s\n", argument);
   std::printf("     quit\n");
   std::fflush(nullptr);

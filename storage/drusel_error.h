@@ -3,10 +3,8 @@
 // the check, names the argument when there is one, and ends the process.
 #pragma once
 
-#include <source_location>
-
 /// Writes "#NNN error in function F [M:L]", then "     incorrect value for
 /// argument A" when `argument` is not null, then "     quit", and exits with 1.
-[[noreturn]] void drusel_argument_error(
-    int number, const char* function, const char* module, const char* argument,
-    std::source_location where = std::source_location::current());
+/// L is the line of the call (the builtin works in every compiler this builds with).
+[[noreturn]] void drusel_argument_error(int number, const char* function, const char* module,
+                                        const char* argument, int line = __builtin_LINE());

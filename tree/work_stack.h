@@ -16,8 +16,23 @@ struct WalkOrigin {
   int line;
 };
 
+/// A work stack that has room is registered once, so that its room can be
+/// forgotten with that of every other (see work_stacks_forget_room).
+struct WorkStackEntry {
+  void (*forget)(void* stack);
+  void* stack;
+  WorkStackEntry* next;
+};
+void work_stack_register(WorkStackEntry* entry);
+
+/// Test entry for runs of the whole translation in one process: every work
+/// stack forgets its room, whose arena memory the run released; each grows
+/// anew on its next use.
+void work_stacks_forget_room();
+
 /// A stack of trivially copyable items. Objects of this class have no
-/// constructor to run, so they can live in static storage.
+/// constructor to run, so they can live in static storage; every one lives
+/// there, since the registry keeps a stack that grew until the process ends.
 template <typename Item>
 class WorkStack {
  public:
@@ -41,9 +56,21 @@ class WorkStack {
     if (size_ != 0) std::memcpy(static_cast<void*>(items), items_, size_ * sizeof(Item));
     items_ = items;  // the old room is abandoned, not freed
     capacity_ = capacity;
+    if (entry_.forget == nullptr) {
+      entry_ = WorkStackEntry{&forget_room, this, nullptr};
+      work_stack_register(&entry_);
+    }
+  }
+
+  static void forget_room(void* stack) {
+    WorkStack* self = static_cast<WorkStack*>(stack);
+    self->items_ = nullptr;
+    self->size_ = 0;
+    self->capacity_ = 0;
   }
 
   Item* items_ = nullptr;
   size_t size_ = 0;
   size_t capacity_ = 0;
+  WorkStackEntry entry_ = {};
 };

@@ -685,6 +685,8 @@ long kav_actions(long code, long rule) {
     case HS_PHASE_INIT:
       kav_stop_building = 0;
       kav_tree_incomplete = 0;
+      kav_parse_warnings = 0;
+      kav_root = nullptr;
       break;
     case HS_PHASE_ACTION:
       reduce(rule);

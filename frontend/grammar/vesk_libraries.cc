@@ -161,6 +161,8 @@ long hs_scan_action(long code, long number) {
       references = 0;
       names.assign(1, std::string());
       levels.assign(1, Level{0, 0, false});
+      imports.clear();
+      c_includes.clear();
       break;
     case HS_PHASE_ACTION:
       switch (number) {

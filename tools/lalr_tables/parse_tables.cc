@@ -238,6 +238,12 @@ ParseTables build_tables(const Grammar& grammar, const Automaton& automaton) {
     tables.nonterminal_rows.push_back(make_row(codes, default_code, entries));
     if (entries.size() > 1) to_pack.push_back(RowToPack{false, state, entries});
   }
+  // A state without gotos has an empty row (every goto an error): the parser
+  // recovery simulates reductions on repaired stacks, which can expose such a
+  // state, and its goto then reads a row of its own, not past the table.
+  for (int state = tables.goto_states + 1; state <= tables.states; ++state) {
+    tables.nonterminal_rows.emplace_back();
+  }
 
   // First fit, fullest rows first; terminal rows before nonterminal rows and
   // lower states first among rows of one size.

@@ -34,11 +34,11 @@ struct ParseTables {
   long p[hs_parse_word::kWordCount] = {};  ///< P0..P22
   std::vector<ReductionEntry> reductions;  ///< index 0 unused
   std::vector<TableRow> terminal_rows;     ///< per state 1..states, index 0 unused
-  std::vector<TableRow> nonterminal_rows;  ///< per state 1..goto states, index 0 unused
+  std::vector<TableRow> nonterminal_rows;  ///< per state 1..states, index 0 unused
   std::vector<CombSlot> comb;              ///< indexes 0..P7
   std::vector<int> lr0_of_state;           ///< per state, its LR(0) state
   int states = 0;
-  int goto_states = 0;  ///< states 1..goto_states have a nonterminal row
+  int goto_states = 0;  ///< states 1..goto_states have gotos; later rows are empty
   int initial = 0;
   int final = 0;
 

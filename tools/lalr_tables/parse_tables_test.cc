@@ -112,7 +112,14 @@ TEST(ParseTables, NumbersGotoStatesFirstAndTheInitialStateLast) {
     }
     EXPECT_EQ(gotos, s <= t.goto_states) << "state " << s;
   }
-  EXPECT_EQ(t.nonterminal_rows.size(), static_cast<size_t>(t.goto_states) + 1);
+  // Every state has a nonterminal row; those of the states without gotos are empty.
+  ASSERT_EQ(t.nonterminal_rows.size(), static_cast<size_t>(t.states) + 1);
+  for (int s = t.goto_states + 1; s <= t.states; ++s) {
+    const TableRow& row = t.nonterminal_rows[s];
+    EXPECT_EQ(row.default_code, 0) << "state " << s;
+    EXPECT_EQ(row.base, 0) << "state " << s;
+    EXPECT_EQ(row.check, 0) << "state " << s;
+  }
 }
 
 TEST(ParseTables, FoldsStatesThatOnlyReduce) {

@@ -142,7 +142,7 @@ void write_tables(std::ostream& out, const Grammar& grammar, const ParseTables& 
          "// the code of the row's single entry, then that entry's terminal (or the\n"
          "// common row, 0 for none).\n";
   write_rows(out, "kTerminalRows", tables.terminal_rows, tables.lr0_of_state, automaton, grammar);
-  out << "// Nonterminal rows of the states with gotos, in the same form.\n";
+  out << "// Nonterminal rows of every state, in the same form (empty without gotos).\n";
   write_rows(out, "kNonterminalRows", tables.nonterminal_rows, tables.lr0_of_state, automaton,
              grammar);
   write_comb(out, tables);

@@ -110,6 +110,9 @@ const char kCompareFields[] =
 const char kPrintNode[] =
     "void print_node(unsigned kind, const void* value, TextSink& out, PrintQueue& later)";
 
+// The test entry that forgets every shared node.
+const char kForgetShared[] = "KAV_FORGET_SHARED_NODES";
+
 const char* kind_word(TypeKind kind) {
   switch (kind) {
     case TypeKind::kRecord:
@@ -292,6 +295,13 @@ class Emitter {
       declare_printers(w.name);
     }
     for (const NodeType& t : d_.types) write_type_header(t);
+    // Last, so that the header lines the messages name stay where they are.
+    h.section("Shared nodes");
+    h.add();
+    h.add("/// Test entry for runs of the whole translation in one process: forgets the");
+    h.add("/// shared nodes of the field-less constructors, so that once every node has");
+    h.add("/// been released the next use of each makes it anew.");
+    h.add("void " + std::string(kForgetShared) + "();");
   }
 
   // A constructor's members, packed so that no padding falls between fields of
@@ -433,6 +443,19 @@ class Emitter {
     for (const NodeType& t : d_.types) write_type_source(t);
     write_compare_fields();
     write_print_node();
+    write_forget_shared();
+  }
+
+  void write_forget_shared() {
+    Lines& s = source_;
+    s.add();
+    s.add("void " + std::string(kForgetShared) + "() {");
+    for (const NodeType& t : d_.types) {
+      for (const Constructor& c : t.constructors) {
+        if (c.fields.empty()) s.add("  " + slot_of(c) + " = nullptr;");
+      }
+    }
+    s.add("}");
   }
 
   void write_enumeration(const Enumeration& e) {
