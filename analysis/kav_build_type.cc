@@ -12,6 +12,7 @@
 #include "model/kav_errors.h"
 #include "model/kav_list_walk.h"
 #include "model/kav_types.h"
+#include "runtime/kav_run_caches.h"
 #include "runtime/ostrel_except.h"
 
 namespace {
@@ -41,16 +42,16 @@ KAV_TYPE_LIST one_type(KAV_TYPE type) {
 }
 // Made once: lists are never changed, so one copy serves every check.
 KAV_TYPE_LIST index_types() {
-  static const KAV_TYPE_LIST list = KAV_ADT_TYPE_LIST(
-      KAV_ADT_BASIC_TYPE_NAT32(),
-      KAV_ADT_TYPE_LIST(KAV_ADT_BASIC_TYPE_NAT16(), one_type(KAV_ADT_BASIC_TYPE_NAT())));
-  return list;
+  return KAV_RUN_CACHED([] {
+    return KAV_ADT_TYPE_LIST(
+        KAV_ADT_BASIC_TYPE_NAT32(),
+        KAV_ADT_TYPE_LIST(KAV_ADT_BASIC_TYPE_NAT16(), one_type(KAV_ADT_BASIC_TYPE_NAT())));
+  });
 }
 // The activation type, made once: it is stored in variable tables and compared
 // by number and name only, never changed.
 KAV_TYPE activation_type() {
-  static const KAV_TYPE type = KAV_COMPILE_KAV_GET_ACTIVATION_TYPE();
-  return type;
+  return KAV_RUN_CACHED([] { return KAV_COMPILE_KAV_GET_ACTIVATION_TYPE(); });
 }
 bool is_named(KAV_TYPE type) {
   if (type == nullptr) unexpected_code_reached();

@@ -49,34 +49,39 @@ KAV_TYPE_LIST one_type(KAV_TYPE type) {
 // The fixed lists of the operator rules and checks, each made once: lists are
 // never changed, so one copy serves every typing.
 KAV_TYPE_LIST integer_types() {
-  static const KAV_TYPE_LIST list =
-      type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32(),
-                 KAV_ADT_BASIC_TYPE_INT(), KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32()});
-  return list;
+  return KAV_RUN_CACHED([] {
+    return type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(),
+                      KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_INT(),
+                      KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32()});
+  });
 }
 KAV_TYPE_LIST natural_types() {
-  static const KAV_TYPE_LIST list =
-      type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32()});
-  return list;
+  return KAV_RUN_CACHED([] {
+    return type_list(
+        {KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32()});
+  });
 }
 KAV_TYPE_LIST index_types() {
-  static const KAV_TYPE_LIST list =
-      type_list({KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT()});
-  return list;
+  return KAV_RUN_CACHED([] {
+    return type_list(
+        {KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT()});
+  });
 }
 KAV_TYPE_LIST ordered_types() {
-  static const KAV_TYPE_LIST list =
-      type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32(),
-                 KAV_ADT_BASIC_TYPE_INT(), KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32(),
-                 KAV_ADT_BASIC_TYPE_CHARACTER()});
-  return list;
+  return KAV_RUN_CACHED([] {
+    return type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(),
+                      KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_INT(),
+                      KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32(),
+                      KAV_ADT_BASIC_TYPE_CHARACTER()});
+  });
 }
 KAV_TYPE_LIST equality_types() {
-  static const KAV_TYPE_LIST list = type_list(
-      {KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32(),
-       KAV_ADT_BASIC_TYPE_INT(), KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32(),
-       KAV_ADT_BASIC_TYPE_CHARACTER(), KAV_ADT_BASIC_TYPE_STRING(), KAV_ADT_BASIC_TYPE_BOOL()});
-  return list;
+  return KAV_RUN_CACHED([] {
+    return type_list(
+        {KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32(),
+         KAV_ADT_BASIC_TYPE_INT(), KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32(),
+         KAV_ADT_BASIC_TYPE_CHARACTER(), KAV_ADT_BASIC_TYPE_STRING(), KAV_ADT_BASIC_TYPE_BOOL()});
+  });
 }
 
 bool is_named(KAV_TYPE type) {

@@ -9,6 +9,7 @@
 #include "plom/kav_plom_data.h"
 #include "plom/kav_plom_gates.h"
 #include "runtime/kav_output.h"
+#include "runtime/kav_run_caches.h"
 #include "runtime/ostrel_except.h"
 #include "tree/work_stack.h"
 
@@ -98,8 +99,7 @@ ADT_STRING definition_name = kNoPrefix;
 /// The empty activation cell: one variable without number serves every cell,
 /// which is read by its number only and never changed.
 KAV_VARIABLE no_activation() {
-  static const KAV_VARIABLE none = KAV_COMPILE_KAV_GET_DEFAULT_VARIABLE();
-  return none;
+  return KAV_RUN_CACHED([] { return KAV_COMPILE_KAV_GET_DEFAULT_VARIABLE(); });
 }
 
 void push(const Task& task) {

@@ -9,6 +9,7 @@
 #include "model/kav_config.h"
 #include "model/kav_list_walk.h"
 #include "runtime/kav_output.h"
+#include "runtime/kav_run_caches.h"
 #include "runtime/ostrel_except.h"
 
 namespace {
@@ -192,7 +193,8 @@ ADT_STRING KAV_COMPILE_KAV_MAKE_RESERVED_NAME(ADT_STRING name) {
 // made once) followed by the name, without making the name.
 void KAV_COMPILE_KAV_PRINT_RESERVED_NAME(ADT_STRING name) {
   ostrel_frame frame(__func__);
-  static const ADT_STRING opening = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoName);
+  const ADT_STRING opening =
+      KAV_RUN_CACHED([] { return KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoName); });
   KAV_WRITE_STRING(opening);
   KAV_WRITE_STRING(name);
 }

@@ -15,6 +15,7 @@
 #include "model/kav_types.h"
 #include "plom/kav_plom_helpers.h"
 #include "runtime/kav_output.h"
+#include "runtime/kav_run_caches.h"
 #include "runtime/ostrel_except.h"
 #include "tree/work_stack.h"
 
@@ -395,7 +396,8 @@ void write_separator(ADT_BOOL& first) {
 /// "oo_ii_" gives "oo_ii_VESK_", the empty path "VESK_" alone.
 ADT_STRING instance_prefix(ADT_STRING path) {
   ostrel_frame frame(__func__);
-  static const ADT_STRING opening = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix);
+  const ADT_STRING opening =
+      KAV_RUN_CACHED([] { return KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix); });
   return ADT_EMPTY_STRING(path) == 1 ? opening : ADT_CONCAT_STRING(path, opening);
 }
 

@@ -10,3 +10,24 @@ bool KAV_REGISTER_RUN_CACHE(void (*clear)());
 /// Test entry for runs of the whole translation in one process: empties every
 /// registered cache, as at the start of the process.
 void KAV_CLEAR_RUN_CACHES();
+
+/// The value `make` gives, made on the first call of a run and kept to its end
+/// (fixed lists, types and names that are never changed, shared by every
+/// caller); emptied with the other run caches. Each call site, with its own
+/// lambda, has its own value.
+template <class Make>
+auto KAV_RUN_CACHED(Make make) -> decltype(make()) {
+  using Value = decltype(make());
+  static Value value{};
+  static bool made = false;
+  static const bool registered = KAV_REGISTER_RUN_CACHE([] {
+    value = Value{};
+    made = false;
+  });
+  (void)registered;
+  if (!made) {
+    value = make();
+    made = true;
+  }
+  return value;
+}
