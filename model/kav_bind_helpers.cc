@@ -138,12 +138,22 @@ void walk_basic(KAV_BASIC_EXPRESSION e, std::vector<name_task>& stack) {
   }
 }
 
+/// The stack of walk_operands, kept between walks: most expressions are a name
+/// or two, and a stack made per walk cost an allocation for each of them.
+/// `emit` never starts another walk, so one stack serves them all.
+std::vector<name_task>& operand_stack() {
+  static std::vector<name_task> stack;
+  return stack;
+}
+
 /// Left to right over the operands with an explicit stack (chains of operators
 /// and nested parentheses may be arbitrarily long); `emit` receives each name
 /// (null for a literal operand) with its plain flag.
 template <class Emit>
 void walk_operands(name_task start, Emit emit) {
-  std::vector<name_task> stack{start};
+  std::vector<name_task>& stack = operand_stack();
+  stack.clear();  // a walk stopped by an error may have left tasks behind
+  stack.push_back(start);
   while (!stack.empty()) {
     name_task task = stack.back();
     stack.pop_back();
