@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -375,9 +376,17 @@ void KAV_COMPILE_KAV_BUILD_CHANNEL(KAV_VAR_LIST variables, ADT_BOOL merged,
   names = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
   std::vector<KAV_TYPE> types;
   for (KAV_TYPE_VAR var : vars) types.push_back(var->Type);
-  for (auto it = vars.rbegin(); it != vars.rend(); ++it) {
-    name = KAV_COMPILE_KAV_MAKE_AND_ADD_NAME(KAV_COMPILE_KAV_GET_TYPE_NAME((*it)->Type), name);
-    names = KAV_COMPILE_KAV_MAKE_AND_ADD_NAME((*it)->Variable, names);
+  // Each text is "_" and a part per variable, in order: joined once, without
+  // a string for every shorter tail.
+  if (!vars.empty()) {
+    std::string type_text;
+    std::string name_text;
+    for (KAV_TYPE_VAR var : vars) {
+      type_text.append(kNameSeparator).append(KAV_COMPILE_KAV_GET_TYPE_NAME(var->Type));
+      name_text.append(kNameSeparator).append(var->Variable);
+    }
+    name = ADT_STRING_NEW(type_text.c_str());
+    names = ADT_STRING_NEW(name_text.c_str());
   }
   channel = KAV_ADT_CHANNEL(name, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
                             list_of(types, KAV_ADT_NIL_TYPE_LIST()), merged);
