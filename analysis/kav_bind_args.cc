@@ -30,6 +30,7 @@ constexpr ADT_BOOL kTrue = 1;
 constexpr ADT_BOOL kFalse = 0;
 constexpr const char* kDuplicateOutputStart = "identifier output ";
 constexpr const char* kDuplicateOutputEnd = " is used more than once";
+constexpr char kNameSeparator[] = "_";            // before each part of a connection name
 constexpr std::size_t kDirectDuplicateLimit = 8;  // outputs compared pairwise, not grouped
 
 bool is_true(ADT_BOOL value) {
@@ -393,7 +394,7 @@ paired_result pair_positions(std::size_t argument_count, KAV_VAR_LIST formals, A
   std::string joined;
   for (ADT_STRING name : position_names) {
     if (name[0] == '\0') continue;
-    joined += KAV_COMPILE_KAV_MAKE_AND_ADD_NAME(name, KAV_COMPILE_KAV_GET_DEFAULT_NAME());
+    joined.append(kNameSeparator).append(name);
   }
   const ADT_STRING connection_name =
       joined.empty() ? KAV_COMPILE_KAV_GET_DEFAULT_NAME() : ADT_STRING_NEW(joined.c_str());

@@ -22,6 +22,9 @@ namespace {
 constexpr ADT_BOOL kTrue = 1;
 constexpr ADT_BOOL kFalse = 0;
 constexpr char kNameSeparator[] = "_";
+// How ADT_CONCAT_STRING names itself when memory runs out.
+constexpr const char* kConcatOperation = "ADT_CONCAT_STRING";
+constexpr int kConcatLine = 925;
 
 // items_of(list): the elements in list order; list_of(items, tail): the elements
 // in order followed by tail.
@@ -72,8 +75,22 @@ bool is_instance_name_entry(KAV_TYPE_TUPLE_ID_NO entry) {
   return entry->Index == KAV_COMPILE_KAV_GET_DEFAULT_NO() && entry->Is_Input == 1;
 }
 
+/// KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX's text, made as one string instead of
+/// the prefix with "_" first: the copies of memories and constants along the
+/// call tree make one such name each. A shortage of memory is reported as by
+/// the concatenation it replaces.
 ADT_STRING prefixed(ADT_STRING prefix, ADT_STRING name) {
-  return KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(prefix, name);
+  if (ADT_EMPTY_STRING(prefix) == 1) return ADT_STRING_NEW(name);
+  const std::size_t prefix_length = std::strlen(prefix);
+  const std::size_t separator_length = std::strlen(kNameSeparator);
+  const std::size_t name_length = std::strlen(name);
+  char* text = ADT_ALLOC_STRING(prefix_length + separator_length + name_length, kConcatOperation,
+                                kConcatLine);
+  std::memcpy(text, prefix, prefix_length);
+  std::memcpy(text + prefix_length, kNameSeparator, separator_length);
+  std::memcpy(text + prefix_length + separator_length, name, name_length);
+  text[prefix_length + separator_length + name_length] = '\0';
+  return text;
 }
 
 KAV_TYPE_VAR renamed_var(KAV_TYPE_VAR var, ADT_STRING name) {
