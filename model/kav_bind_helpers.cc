@@ -705,9 +705,15 @@ void KAV_COMPILE_KAV_UPDATE_INSTANCES_LIST_CST_LIST(ADT_STRING name, ADT_NAT no,
                                                     KAV_CST_LIST constants, KAV_INST_LIST& list) {
   ostrel_frame frame(__func__);
   list = replace_first_instance(list, name, no, [&](KAV_TYPE_INST inst) {
-    return KAV_ADT_INST(inst->Name, inst->definition_name, inst->is_block, inst->No,
-                        inst->definition_no, inst->memories, constants, inst->Params);
+    return KAV_COMPILE_KAV_INSTANCE_WITH_CST_LIST(inst, constants);
   });
+}
+
+KAV_TYPE_INST KAV_COMPILE_KAV_INSTANCE_WITH_CST_LIST(KAV_TYPE_INST instance,
+                                                     KAV_CST_LIST constants) {
+  ostrel_frame frame(__func__);
+  return KAV_ADT_INST(instance->Name, instance->definition_name, instance->is_block, instance->No,
+                      instance->definition_no, instance->memories, constants, instance->Params);
 }
 
 KAV_MEM_LIST KAV_COMPILE_KAV_FIND_MEM_LIST(ADT_STRING name, ADT_NAT no, KAV_INST_LIST list) {
