@@ -71,18 +71,9 @@ struct DeclKind {
   ADT_BOOL inside;
 };
 
-/// The table of the definition being bound, emptied for it. Definitions do not
-/// nest, so one table serves them all in turn and keeps its room from one to
-/// the next instead of being made again for each.
-KAV_ID_TABLE& definition_table() {
-  static KAV_ID_TABLE table;
-  table.clear();
-  return table;
-}
-
 // The scope of one definition.
 struct Scope {
-  KAV_ID_TABLE& table = definition_table();
+  KAV_ID_TABLE table;
   bool in_block = false;
 };
 

@@ -86,11 +86,10 @@ std::size_t KAV_ID_TABLE::slot_of(ADT_STRING name, std::uint32_t hash) const {
 }
 
 void KAV_ID_TABLE::grow_index() {
-  // The new index takes the room of the one before the last growth.
-  old_index_.swap(index_);
-  index_.assign(old_index_.empty() ? kFirstIndexSize : 2 * old_index_.size(), name_slot{0, 0});
+  std::vector<name_slot> old = std::move(index_);
+  index_.assign(old.empty() ? kFirstIndexSize : 2 * old.size(), name_slot{0, 0});
   const std::size_t mask = index_.size() - 1;
-  for (const name_slot& slot : old_index_) {
+  for (const name_slot& slot : old) {
     if (slot.place_plus_one == 0) continue;
     std::size_t at = slot.hash & mask;
     while (index_[at].place_plus_one != 0) at = (at + 1) & mask;
@@ -102,15 +101,6 @@ std::size_t KAV_ID_TABLE::find(ADT_STRING name) const {
   if (index_.empty()) return kNotFound;
   const name_slot& slot = index_[slot_of(name, name_hash(name))];
   return slot.place_plus_one == 0 ? kNotFound : slot.place_plus_one - 1;
-}
-
-void KAV_ID_TABLE::clear() {
-  store_.clear();
-  entries_.clear();
-  index_.clear();
-  old_index_.clear();
-  in_signal_.clear();
-  listed_.clear();
 }
 
 void KAV_ID_TABLE::push(const KAV_TYPE_TUPLE_ID_NO_node& entry) {

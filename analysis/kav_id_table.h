@@ -34,10 +34,6 @@ class KAV_ID_TABLE {
   static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
   std::size_t find(ADT_STRING name) const;
 
-  /// Empties the table and keeps its room for the next scope; the entries
-  /// given out before are no longer valid.
-  void clear();
-
   /// Puts a copy of `entry` after every other (at the head of the list).
   void push(const KAV_TYPE_TUPLE_ID_NO_node& entry);
   /// Records that the entry at `place` has been changed in place (its signal
@@ -68,7 +64,6 @@ class KAV_ID_TABLE {
   std::deque<KAV_TYPE_TUPLE_ID_NO_node> store_;  // never moves its elements
   std::vector<KAV_TYPE_TUPLE_ID_NO> entries_;    // into store_, the oldest first
   std::vector<name_slot> index_;                 // open addressing, a power of two
-  std::vector<name_slot> old_index_;  // the slots before the index last grew, and their room
   // Places listed as inside their signal when they entered it, in any order;
   // an entry that has left it since is dropped when the list is next read.
   std::vector<std::size_t> in_signal_;
