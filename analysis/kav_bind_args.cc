@@ -31,6 +31,8 @@ constexpr ADT_BOOL kTrue = 1;
 constexpr ADT_BOOL kFalse = 0;
 constexpr const char* kDuplicateOutputStart = "identifier output ";
 constexpr const char* kDuplicateOutputEnd = " is used more than once";
+constexpr char kNameSeparator[] = "_";            // before each part of a connection name
+constexpr std::size_t kDirectDuplicateLimit = 8;  // outputs compared pairwise, not grouped
 
 bool is_true(ADT_BOOL value) {
   return value == kTrue;
@@ -398,7 +400,7 @@ paired_result pair_positions(std::size_t argument_count, KAV_VAR_LIST formals, A
   std::string joined;
   for (ADT_STRING name : position_names) {
     if (name[0] == '\0') continue;
-    joined += KAV_COMPILE_KAV_MAKE_AND_ADD_NAME(name, KAV_COMPILE_KAV_GET_DEFAULT_NAME());
+    joined.append(kNameSeparator).append(name);
   }
   const ADT_STRING connection_name =
       joined.empty() ? KAV_COMPILE_KAV_GET_DEFAULT_NAME() : ADT_STRING_NEW(joined.c_str());
@@ -788,6 +790,31 @@ void KAV_COMPILE_KAV_CHECK_DUPLICATE_OUT_PARAMETERS(KAV_ACTUAL_PARAM_LIST params
   ostrel_frame frame(__func__);
   // The output variables of the output and send parameters, in order, grouped
   // by name and binding number: each is reported once for every earlier one.
+  std::vector<KAV_VARIABLE> outputs;
+  for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list);
+       list = list->ACTUAL_PARAM_LIST.tail) {
+    KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
+    if (!is_output_kind(static_cast<KAV_CHANNEL_KIND>(param->IO_Type))) continue;
+    for (KAV_ARG_LIST args = param->Variables; KAV_LIST_IS_CONS(args); args = args->ARG_LIST.tail) {
+      KAV_ARGUMENT argument = args->ARG_LIST.head->Arg;
+      if (argument->tag == KAV_OUT_ARGUMENT_TAG) outputs.push_back(argument->OUT_ARGUMENT.variable);
+    }
+  }
+  auto same = [](KAV_VARIABLE a, KAV_VARIABLE b) {
+    return a->No == b->No && std::strcmp(a->identifier->lexeme, b->identifier->lexeme) == 0;
+  };
+  // An instance has a handful of outputs: comparing each with the later ones
+  // costs less than grouping them.
+  if (outputs.size() <= kDirectDuplicateLimit) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+      for (std::size_t later = i + 1; later < outputs.size(); ++later) {
+        if (same(outputs[i], outputs[later])) {
+          KAV_COMPILE_KAV_PRINT_ERROR_DUPLICATE_OUTPUT(outputs[later]);
+        }
+      }
+    }
+    return;
+  }
   struct key {
     std::string_view name;
     ADT_NAT no;
@@ -798,22 +825,12 @@ void KAV_COMPILE_KAV_CHECK_DUPLICATE_OUT_PARAMETERS(KAV_ACTUAL_PARAM_LIST params
       return std::hash<std::string_view>()(k.name) ^ (std::hash<ADT_NAT>()(k.no) << 1);
     }
   };
-  std::vector<KAV_VARIABLE> outputs;
   std::vector<std::size_t> rank;  // the place of each output within its group
   std::unordered_map<key, std::vector<std::size_t>, key_hash> groups;
-  for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list);
-       list = list->ACTUAL_PARAM_LIST.tail) {
-    KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
-    if (!is_output_kind(static_cast<KAV_CHANNEL_KIND>(param->IO_Type))) continue;
-    for (KAV_ARG_LIST args = param->Variables; KAV_LIST_IS_CONS(args); args = args->ARG_LIST.tail) {
-      KAV_ARGUMENT argument = args->ARG_LIST.head->Arg;
-      if (argument->tag != KAV_OUT_ARGUMENT_TAG) continue;
-      KAV_VARIABLE variable = argument->OUT_ARGUMENT.variable;
-      std::vector<std::size_t>& group = groups[key{variable->identifier->lexeme, variable->No}];
-      rank.push_back(group.size());
-      group.push_back(outputs.size());
-      outputs.push_back(variable);
-    }
+  for (std::size_t i = 0; i < outputs.size(); ++i) {
+    std::vector<std::size_t>& group = groups[key{outputs[i]->identifier->lexeme, outputs[i]->No}];
+    rank.push_back(group.size());
+    group.push_back(i);
   }
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     KAV_VARIABLE variable = outputs[i];

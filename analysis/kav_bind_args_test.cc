@@ -532,6 +532,16 @@ TEST_F(BindArgs, DuplicateOutputsByNameAndNumber) {
         actual_of(K::KAV_CHANNEL_KIND_CONST, {out_arg("x", 4, 3)}),
         actual_of(K::KAV_CHANNEL_KIND_INPUT, {out_arg("x", 4, 3)})},
        ""},
+      {"many outputs: grouped by name and number",
+       {actual_of(K::KAV_CHANNEL_KIND_OUTPUT,
+                  {out_arg("x", 4, 1), out_arg("y", 5, 2), out_arg("z", 6, 3), out_arg("z", 7, 4),
+                   out_arg("z", 8, 5), out_arg("z", 9, 6), out_arg("z", 10, 7)}),
+        actual_of(K::KAV_CHANNEL_KIND_COM_OUTPUT, {out_arg("z", 11, 8), out_arg("x", 4, 9),
+                                                   out_arg("y", 5, 10), out_arg("x", 4, 11)})},
+       error_at("identifier output x is used more than once", 9) +
+           error_at("identifier output x is used more than once", 11) +
+           error_at("identifier output y is used more than once", 10) +
+           error_at("identifier output x is used more than once", 11)},
   };
   for (const row& r : rows) {
     output_capture capture;

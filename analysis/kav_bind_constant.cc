@@ -156,9 +156,9 @@ void KAV_COMPILE_KAV_BIND_CONSTANT_INSTANCE_IDENTIFIER_LIST(
                                       found);
     const std::size_t place = table.find(lexeme, instance->No);
     if (place == KAV_INST_TABLE::kNotFound) continue;
-    KAV_INST_LIST record = KAV_ADT_INST_LIST(table.at(place), KAV_ADT_NIL_INST_LIST());
-    KAV_COMPILE_KAV_UPDATE_INSTANCES_LIST_CST_LIST(lexeme, instance->No, found, record);
-    table.replace(place, record->INST_LIST.head);
+    // The record found is the first with this name and number: its copy takes
+    // its place, as UPDATE_INSTANCES_LIST_CST_LIST would put it.
+    table.replace(place, KAV_COMPILE_KAV_INSTANCE_WITH_CST_LIST(table.at(place), found));
   }
 }
 

@@ -176,14 +176,15 @@ ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_ENUM_IDENTIFIER(KAV_ENUM_IDENTIFIER literal,
 }
 
 /// A named type gets its number (when it has none yet); with `collect`, the
-/// reference also joins the extern types.
+/// reference also joins the extern types. Without Plom modules every program
+/// record's extern types end empty, so nothing is collected then.
 void KAV_COMPILE_KAV_BIND_ENTITY_TYPE(KAV_TYPE type, bool collect, entity_state& state) {
   ostrel_frame frame(__func__);
   if (type->tag != KAV_TYPE_TAG) return;
   if (type->TYPE.No == no_number()) {
     KAV_TYPE_ASSIGN_2(type, KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(type->TYPE.name, kReference, state));
   }
-  if (!collect) return;
+  if (!collect || !state.imports_plom) return;
   KAV_TYPE_VAR entry =
       KAV_ADT_VAR(KAV_COMPILE_KAV_GET_DEFAULT_NAME(), type, KAV_ADT_NIL_OPT_INITIALIZATION());
   KAV_COMPILE_KAV_ADD_TYPE_ID(KAV_ADT_MEM(entry, type->TYPE.No, KAV_COMPILE_KAV_GET_DEFAULT_NAME()),

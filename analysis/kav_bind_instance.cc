@@ -32,6 +32,7 @@ constexpr const char* kKindNames[] = {"constant", "input",   "output",
 
 constexpr unsigned kKindBits = 3;                 // a channel kind fits in three bits
 constexpr std::size_t kHashMultiplier = 1000003;  // mixes the parts of a composite hash key
+constexpr std::size_t kSearchedTable = 8;         // instance tables up to this size are not indexed
 constexpr ADT_NAT kInactiveWithoutInstance = 14;  // internal error: inactive name, no record
 
 constexpr char kListSeparator[] = ", ";
@@ -151,22 +152,38 @@ KAV_INST_TABLE::KAV_INST_TABLE(KAV_INST_LIST list) {
   std::size_t count = 0;
   for (KAV_INST_LIST rest = list; KAV_LIST_IS_CONS(rest); rest = rest->INST_LIST.tail) ++count;
   records_.reserve(count);
+  for (KAV_INST_LIST rest = list; KAV_LIST_IS_CONS(rest); rest = rest->INST_LIST.tail) {
+    records_.push_back(rest->INST_LIST.head);
+  }
+  indexed_ = count > kSearchedTable;
+  if (!indexed_) return;
   first_.reserve(count);
   first_of_name_.reserve(count);
-  for (KAV_INST_LIST rest = list; KAV_LIST_IS_CONS(rest); rest = rest->INST_LIST.tail) {
-    KAV_TYPE_INST record = rest->INST_LIST.head;
-    first_.emplace(std::make_pair(std::string_view(record->Name), record->No), records_.size());
-    first_of_name_.emplace(record->Name, records_.size());
-    records_.push_back(record);
+  for (std::size_t place = 0; place < records_.size(); ++place) {
+    KAV_TYPE_INST record = records_[place];
+    first_.emplace(std::make_pair(std::string_view(record->Name), record->No), place);
+    first_of_name_.emplace(record->Name, place);
   }
 }
 
 std::size_t KAV_INST_TABLE::find(ADT_STRING name, ADT_NAT no) const {
+  if (!indexed_) {
+    for (std::size_t place = 0; place < records_.size(); ++place) {
+      if (records_[place]->No == no && std::strcmp(records_[place]->Name, name) == 0) return place;
+    }
+    return kNotFound;
+  }
   auto it = first_.find({std::string_view(name), no});
   return it == first_.end() ? kNotFound : it->second;
 }
 
 std::size_t KAV_INST_TABLE::find_name(ADT_STRING name) const {
+  if (!indexed_) {
+    for (std::size_t place = 0; place < records_.size(); ++place) {
+      if (std::strcmp(records_[place]->Name, name) == 0) return place;
+    }
+    return kNotFound;
+  }
   auto it = first_of_name_.find(name);
   return it == first_of_name_.end() ? kNotFound : it->second;
 }

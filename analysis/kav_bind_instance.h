@@ -37,6 +37,9 @@ class KAV_INST_TABLE {
     std::size_t operator()(const std::pair<std::string_view, ADT_NAT>& key) const;
   };
   std::vector<KAV_TYPE_INST> records_;
+  // The indexes, made only for a table of more than a few records (most
+  // tables hold a handful, which are searched in order).
+  bool indexed_ = false;
   std::unordered_map<std::pair<std::string_view, ADT_NAT>, std::size_t, key_hash> first_;
   std::unordered_map<std::string_view, std::size_t> first_of_name_;
 };

@@ -220,4 +220,26 @@ TEST_F(BindInstance, InstanceTableFindsTheFirstRecordOfANameAndNumber) {
   EXPECT_EQ(definitions, (std::vector<std::string>{"first", "E", "second", "third"}));
 }
 
+TEST_F(BindInstance, LargeInstanceTableFindsTheFirstRecordOfANameAndNumber) {
+  auto record = [](ADT_STRING name, ADT_NAT no, ADT_STRING definition) {
+    return KAV_ADT_INST(name, definition, 0, no, 2, KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(),
+                        KAV_ADT_NIL_ACTUAL_PARAM_LIST());
+  };
+  static const char* const kNames[] = {"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"};
+  std::vector<KAV_TYPE_INST> records;
+  for (ADT_NAT i = 0; i < 10; ++i) records.push_back(record(kNames[i], 3 * i + 3, "D"));
+  records.push_back(record("x", 3, "first"));
+  records.push_back(record("x", 3, "second"));
+  records.push_back(record("x", 9, "third"));
+  KAV_INST_LIST list = KAV_ADT_NIL_INST_LIST();
+  for (auto it = records.rbegin(); it != records.rend(); ++it) list = KAV_ADT_INST_LIST(*it, list);
+  KAV_INST_TABLE table(list);
+  EXPECT_EQ(table.find("n4", 15), 4u);
+  EXPECT_EQ(table.find("n4", 3), KAV_INST_TABLE::kNotFound);
+  EXPECT_EQ(table.find("x", 3), 10u);
+  EXPECT_EQ(table.find("x", 9), 12u);
+  EXPECT_EQ(table.find_name("x"), 10u);
+  EXPECT_EQ(table.find_name("y"), KAV_INST_TABLE::kNotFound);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +22,9 @@ namespace {
 constexpr ADT_BOOL kTrue = 1;
 constexpr ADT_BOOL kFalse = 0;
 constexpr char kNameSeparator[] = "_";
+// How ADT_CONCAT_STRING names itself when memory runs out.
+constexpr const char* kConcatOperation = "ADT_CONCAT_STRING";
+constexpr int kConcatLine = 925;
 
 // items_of(list): the elements in list order; list_of(items, tail): the elements
 // in order followed by tail.
@@ -71,8 +75,22 @@ bool is_instance_name_entry(KAV_TYPE_TUPLE_ID_NO entry) {
   return entry->Index == KAV_COMPILE_KAV_GET_DEFAULT_NO() && entry->Is_Input == 1;
 }
 
+/// KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX's text, made as one string instead of
+/// the prefix with "_" first: the copies of memories and constants along the
+/// call tree make one such name each. A shortage of memory is reported as by
+/// the concatenation it replaces.
 ADT_STRING prefixed(ADT_STRING prefix, ADT_STRING name) {
-  return KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(prefix, name);
+  if (ADT_EMPTY_STRING(prefix) == 1) return ADT_STRING_NEW(name);
+  const std::size_t prefix_length = std::strlen(prefix);
+  const std::size_t separator_length = std::strlen(kNameSeparator);
+  const std::size_t name_length = std::strlen(name);
+  char* text = ADT_ALLOC_STRING(prefix_length + separator_length + name_length, kConcatOperation,
+                                kConcatLine);
+  std::memcpy(text, prefix, prefix_length);
+  std::memcpy(text + prefix_length, kNameSeparator, separator_length);
+  std::memcpy(text + prefix_length + separator_length, name, name_length);
+  text[prefix_length + separator_length + name_length] = '\0';
+  return text;
 }
 
 KAV_TYPE_VAR renamed_var(KAV_TYPE_VAR var, ADT_STRING name) {
@@ -138,12 +156,22 @@ void walk_basic(KAV_BASIC_EXPRESSION e, std::vector<name_task>& stack) {
   }
 }
 
+/// The stack of walk_operands, kept between walks: most expressions are a name
+/// or two, and a stack made per walk cost an allocation for each of them.
+/// `emit` never starts another walk, so one stack serves them all.
+std::vector<name_task>& operand_stack() {
+  static std::vector<name_task> stack;
+  return stack;
+}
+
 /// Left to right over the operands with an explicit stack (chains of operators
 /// and nested parentheses may be arbitrarily long); `emit` receives each name
 /// (null for a literal operand) with its plain flag.
 template <class Emit>
 void walk_operands(name_task start, Emit emit) {
-  std::vector<name_task> stack{start};
+  std::vector<name_task>& stack = operand_stack();
+  stack.clear();  // a walk stopped by an error may have left tasks behind
+  stack.push_back(start);
   while (!stack.empty()) {
     name_task task = stack.back();
     stack.pop_back();
@@ -365,9 +393,17 @@ void KAV_COMPILE_KAV_BUILD_CHANNEL(KAV_VAR_LIST variables, ADT_BOOL merged,
   names = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
   std::vector<KAV_TYPE> types;
   for (KAV_TYPE_VAR var : vars) types.push_back(var->Type);
-  for (auto it = vars.rbegin(); it != vars.rend(); ++it) {
-    name = KAV_COMPILE_KAV_MAKE_AND_ADD_NAME(KAV_COMPILE_KAV_GET_TYPE_NAME((*it)->Type), name);
-    names = KAV_COMPILE_KAV_MAKE_AND_ADD_NAME((*it)->Variable, names);
+  // Each text is "_" and a part per variable, in order: joined once, without
+  // a string for every shorter tail.
+  if (!vars.empty()) {
+    std::string type_text;
+    std::string name_text;
+    for (KAV_TYPE_VAR var : vars) {
+      type_text.append(kNameSeparator).append(KAV_COMPILE_KAV_GET_TYPE_NAME(var->Type));
+      name_text.append(kNameSeparator).append(var->Variable);
+    }
+    name = ADT_STRING_NEW(type_text.c_str());
+    names = ADT_STRING_NEW(name_text.c_str());
   }
   channel = KAV_ADT_CHANNEL(name, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
                             list_of(types, KAV_ADT_NIL_TYPE_LIST()), merged);
@@ -669,9 +705,15 @@ void KAV_COMPILE_KAV_UPDATE_INSTANCES_LIST_CST_LIST(ADT_STRING name, ADT_NAT no,
                                                     KAV_CST_LIST constants, KAV_INST_LIST& list) {
   ostrel_frame frame(__func__);
   list = replace_first_instance(list, name, no, [&](KAV_TYPE_INST inst) {
-    return KAV_ADT_INST(inst->Name, inst->definition_name, inst->is_block, inst->No,
-                        inst->definition_no, inst->memories, constants, inst->Params);
+    return KAV_COMPILE_KAV_INSTANCE_WITH_CST_LIST(inst, constants);
   });
+}
+
+KAV_TYPE_INST KAV_COMPILE_KAV_INSTANCE_WITH_CST_LIST(KAV_TYPE_INST instance,
+                                                     KAV_CST_LIST constants) {
+  ostrel_frame frame(__func__);
+  return KAV_ADT_INST(instance->Name, instance->definition_name, instance->is_block, instance->No,
+                      instance->definition_no, instance->memories, constants, instance->Params);
 }
 
 KAV_MEM_LIST KAV_COMPILE_KAV_FIND_MEM_LIST(ADT_STRING name, ADT_NAT no, KAV_INST_LIST list) {
