@@ -10,15 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-// Under the address sanitizer each string gets a block of its own. GCC tells of
-// the sanitizer through __SANITIZE_ADDRESS__, clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define ADT_STRING_PER_BLOCK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ADT_STRING_PER_BLOCK 1
-#endif
-#endif
+#include "runtime/address_sanitizer.h"
 
 namespace {
 
@@ -78,7 +70,7 @@ ADT_STRING decimal(uint32_t magnitude, bool negative, const char* operation, int
 char* ADT_ALLOC_STRING(size_t length, const char* operation, int line, const char* file) {
   if (length >= SIZE_MAX / 2) memory_shortage(operation, file, line);
   size_t size = length + 1;
-#if defined(ADT_STRING_PER_BLOCK)
+#if defined(VESK_ADDRESS_SANITIZER)
   // Under the address sanitizer every string gets a block of its own, so that an
   // overrun of one string is caught.
   return allocate(size, operation, file, line);

@@ -32,7 +32,7 @@ char* node_arena_block::next = nullptr;
 char* node_arena_block::end = nullptr;
 
 void* node_arena_block::allocate_slow(size_t size) {
-#if defined(NODE_ARENA_PER_NODE)
+#if defined(VESK_ADDRESS_SANITIZER)
   // Under the address sanitizer every node gets a block of its own, so that an
   // access beyond a node is caught.
   return source(1, size);

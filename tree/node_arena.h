@@ -6,16 +6,7 @@
 #include <cstddef>
 #include <new>
 
-// Under the address sanitizer each node gets a block of its own, so that an
-// access beyond a node is caught. GCC tells of the sanitizer through
-// __SANITIZE_ADDRESS__, clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define NODE_ARENA_PER_NODE 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define NODE_ARENA_PER_NODE 1
-#endif
-#endif
+#include "runtime/address_sanitizer.h"
 
 /// The arena's current block: nodes are carved from its free room, most of them
 /// by the inline step below; the rest of the work is out of line.
@@ -33,7 +24,7 @@ void* allocate_slow(size_t size);
 inline void* node_arena_allocate(size_t size) {
   using namespace node_arena_block;
   size = (size + kAlign - 1) & ~(kAlign - 1);
-#if !defined(NODE_ARENA_PER_NODE)
+#if !defined(VESK_ADDRESS_SANITIZER)
   if (size <= static_cast<size_t>(end - next)) {
     char* room = next;
     next += size;
