@@ -364,8 +364,8 @@ void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_
   for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list);
        list = list->ACTUAL_PARAM_LIST.tail) {
     KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
-    ADT_STRING name = ADT_CONCAT_STRING(KAV_COMPILE_KAV_GET_GATE_PREFIX(), gate_text(param));
-    const bool found = is_true(KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(name, gates));
+    gates.name.assign(KAV_COMPILE_KAV_GET_GATE_PREFIX()).append(gate_text(param));
+    const bool found = is_true(KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(gates.name, gates));
     KAV_TYPE_ARG arg = first_argument(param);
     const bool unconnected = inspect_arguments && (arg == nullptr || arg->Connected != 1);
     bool keep;
@@ -384,13 +384,11 @@ void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_
   params = rebuilt;
 }
 
-ADT_BOOL KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(ADT_STRING name, kav_gate_list& gates) {
+ADT_BOOL KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(std::string_view name, kav_gate_list& gates) {
   ostrel_frame frame(__func__);
-  if (KAV_LIST_IS_CONS(gates.names) && std::strcmp(gates.names->STRING_LIST.head, name) == 0) {
-    return 1;
-  }
-  gates.names = KAV_ADT_STRING_LIST(name, gates.names);
-  return gates.index.emplace(name).second ? 0 : 1;
+  if (gates.index.find(name) != gates.index.end()) return 1;
+  gates.index.emplace(name);
+  return 0;
 }
 
 void KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(KAV_CHANNEL_KIND kind, ADT_BOOL typed, ADT_BOOL plain,

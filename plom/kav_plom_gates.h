@@ -4,19 +4,27 @@
 // the named flag sets with which the system and instance processes call them.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
-/// The gate names already met while one gate list is written, newest first
-/// (`names`), with an index of the names the list holds, so that a look-up
-/// does not walk the list. The index views the characters of the names in the
-/// list, which live as long as the list.
+/// The gate names already met while one gate list is written. Only whether a
+/// name was met is ever asked, so the names are kept in a set of their own
+/// copies, which go when the list goes, instead of a list of texts made for
+/// each parameter; `name` is the room in which a name is put together.
 struct kav_gate_list {
-  KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
-  std::unordered_set<std::string_view> index;
+  struct name_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  std::unordered_set<std::string, name_hash, std::equal_to<>> index;
+  std::string name;
 };
 
 // Visibility: an instance is visible when one of its parameters has System_Arg
@@ -59,9 +67,8 @@ void KAV_COMPILE_KAV_PRINT_SYSTEM_GATES(ADT_BOOL per_parameter, ADT_BOOL declare
 void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_only,
                                          kav_gate_list& gates, KAV_ACTUAL_PARAM_LIST& params);
 
-/// Whether `name` is in `gates` (found); unless it equals the newest name it is
-/// put at the head of the list.
-ADT_BOOL KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(ADT_STRING name, kav_gate_list& gates);
+/// Whether `name` is in `gates` (found); when it is not, it is added.
+ADT_BOOL KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(std::string_view name, kav_gate_list& gates);
 
 /// The arguments of one parameter of kind `kind` as variables.
 void KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(KAV_CHANNEL_KIND kind, ADT_BOOL typed, ADT_BOOL plain,

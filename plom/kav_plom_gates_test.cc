@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -313,27 +314,24 @@ TEST_F(PlomGates, Visibility) {
   for (const row& r : rows) EXPECT_EQ(KAV_COMPILE_KAV_CHECK_GATE_VISIBILITY(r.list), r.expected);
 }
 
-TEST_F(PlomGates, CheckAndAddGateKeepsTheListNewestFirst) {
+TEST_F(PlomGates, CheckAndAddGateFindsEveryNameMetBefore) {
   kav_gate_list gates;
   struct step {
     ADT_STRING name;
     ADT_BOOL found;
-    std::vector<std::string> list;  // newest first
+    std::set<std::string> known;  // the names met so far
   };
   const std::vector<step> steps = {
       {"GATE_a", 0, {"GATE_a"}},
       {"GATE_a", 1, {"GATE_a"}},
-      {"GATE_b", 0, {"GATE_b", "GATE_a"}},
-      {"GATE_a", 1, {"GATE_a", "GATE_b", "GATE_a"}},
-      {"GATE_ab", 0, {"GATE_ab", "GATE_a", "GATE_b", "GATE_a"}},
+      {"GATE_b", 0, {"GATE_a", "GATE_b"}},
+      {"GATE_a", 1, {"GATE_a", "GATE_b"}},
+      {"GATE_ab", 0, {"GATE_a", "GATE_ab", "GATE_b"}},
+      {"GATE_b", 1, {"GATE_a", "GATE_ab", "GATE_b"}},
   };
   for (const step& s : steps) {
     EXPECT_EQ(KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(s.name, gates), s.found) << s.name;
-    std::vector<std::string> names;
-    for (KAV_STRING_LIST l = gates.names; l->tag == KAV_STRING_LIST_TAG; l = l->STRING_LIST.tail) {
-      names.push_back(l->STRING_LIST.head);
-    }
-    EXPECT_EQ(names, s.list) << s.name;
+    EXPECT_EQ(std::set<std::string>(gates.index.begin(), gates.index.end()), s.known) << s.name;
   }
 }
 
