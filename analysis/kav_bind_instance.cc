@@ -688,9 +688,9 @@ void update_instance(system_state& system, ADT_STRING name, ADT_NAT no, ADT_BOOL
   ostrel_frame frame(__func__);
   const std::size_t place = system.instances.find(name, no);
   if (place == KAV_INST_TABLE::kNotFound) return;
-  KAV_INST_LIST record = KAV_ADT_INST_LIST(system.instances.at(place), KAV_ADT_NIL_INST_LIST());
-  KAV_COMPILE_KAV_UPDATE_INSTANCES_LIST(name, no, is_block, params, record);
-  system.instances.replace(place, record->INST_LIST.head);
+  // The record is copied straight into the table, without a list around it.
+  system.instances.replace(
+      place, KAV_COMPILE_KAV_INSTANCE_WITH_PARAMS(system.instances.at(place), is_block, params));
 }
 
 /// The instance name looked up in the system's scope: its number and the

@@ -695,10 +695,16 @@ void KAV_COMPILE_KAV_UPDATE_INSTANCES_LIST(ADT_STRING name, ADT_NAT no, ADT_BOOL
                                            KAV_ACTUAL_PARAM_LIST params, KAV_INST_LIST& list) {
   ostrel_frame frame(__func__);
   list = replace_first_instance(list, name, no, [&](KAV_TYPE_INST inst) {
-    return KAV_ADT_INST(inst->Name, inst->definition_name, is_block, inst->No, inst->definition_no,
-                        inst->memories, inst->constants,
-                        KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(inst->Params, params));
+    return KAV_COMPILE_KAV_INSTANCE_WITH_PARAMS(inst, is_block, params);
   });
+}
+
+KAV_TYPE_INST KAV_COMPILE_KAV_INSTANCE_WITH_PARAMS(KAV_TYPE_INST instance, ADT_BOOL is_block,
+                                                   KAV_ACTUAL_PARAM_LIST params) {
+  ostrel_frame frame(__func__);
+  return KAV_ADT_INST(instance->Name, instance->definition_name, is_block, instance->No,
+                      instance->definition_no, instance->memories, instance->constants,
+                      KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(instance->Params, params));
 }
 
 void KAV_COMPILE_KAV_UPDATE_INSTANCES_LIST_CST_LIST(ADT_STRING name, ADT_NAT no,

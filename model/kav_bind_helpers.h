@@ -91,6 +91,10 @@ void KAV_COMPILE_KAV_UPDATE_INSTANCES_LIST(ADT_STRING name, ADT_NAT no, ADT_BOOL
 /// The first instance with that name and number: constants := `constants`.
 void KAV_COMPILE_KAV_UPDATE_INSTANCES_LIST_CST_LIST(ADT_STRING name, ADT_NAT no,
                                                     KAV_CST_LIST constants, KAV_INST_LIST& list);
+/// The copy of an instance record that UPDATE_INSTANCES_LIST puts in its place:
+/// the same record with `is_block` and its Params followed by `params`.
+KAV_TYPE_INST KAV_COMPILE_KAV_INSTANCE_WITH_PARAMS(KAV_TYPE_INST instance, ADT_BOOL is_block,
+                                                   KAV_ACTUAL_PARAM_LIST params);
 /// The copy of an instance record that UPDATE_INSTANCES_LIST_CST_LIST puts in
 /// its place: the same record with `constants`.
 KAV_TYPE_INST KAV_COMPILE_KAV_INSTANCE_WITH_CST_LIST(KAV_TYPE_INST instance,
