@@ -66,6 +66,12 @@ std::vector<Item> elements(List list, Item (*head)(List), List (*tail)(List)) {
   return items;
 }
 
+// The position of the typings made without one. Typing only reads its
+// position, so one identifier without position serves every such typing.
+KAV_IDENTIFIER no_position() {
+  return KAV_RUN_CACHED([] { return KAV_COMPILE_KAV_GET_DEFAULT_ID(); });
+}
+
 KAV_TYPE type_of(KAV_EXPRESSION expression, KAV_TYPE expected, ADT_BOOL imposed,
                  KAV_IDENTIFIER position, const KAV_TYPE_TABLES& t) {
   KAV_TYPE type = nullptr;
@@ -422,7 +428,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_CONST_ARGUMENTS(KAV_CONST_ARGUMENTS arguments,
 void KAV_COMPILE_KAV_BUILD_TYPE_FOR_INSTANCE_LIST(KAV_INST_LIST instances,
                                                   const KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
-  KAV_IDENTIFIER nowhere = KAV_COMPILE_KAV_GET_DEFAULT_ID();
+  KAV_IDENTIFIER nowhere = no_position();
   for (; KAV_LIST_IS_CONS(instances); instances = instances->INST_LIST.tail)
     for (KAV_ACTUAL_PARAM_LIST p = instances->INST_LIST.head->Params; KAV_LIST_IS_CONS(p);
          p = p->ACTUAL_PARAM_LIST.tail)
@@ -583,7 +589,7 @@ class StatementWalk {
   void case_item(KAV_CASE_ITEM item, KAV_TYPE_LIST types);
   void pattern(KAV_PATTERN pattern, KAV_TYPE type);
   void condition(KAV_EXPRESSION expression) {
-    type_of(expression, KAV_ADT_BASIC_TYPE_BOOL(), kTrue, KAV_COMPILE_KAV_GET_DEFAULT_ID(), t_);
+    type_of(expression, KAV_ADT_BASIC_TYPE_BOOL(), kTrue, no_position(), t_);
   }
 
   const KAV_TYPE_TABLES& t_;
@@ -757,9 +763,8 @@ void StatementWalk::case_statement(KAV_BASIC_STATEMENT node) {
     selectors.push_back(l->EXPRESSION_LIST.head);
   KAV_TYPE_LIST types = KAV_ADT_NIL_TYPE_LIST();
   for (auto it = selectors.rbegin(); it != selectors.rend(); ++it)
-    types = KAV_ADT_TYPE_LIST(
-        type_of(*it, KAV_ADT_BASIC_TYPE_BOOL(), kFalse, KAV_COMPILE_KAV_GET_DEFAULT_ID(), t_),
-        types);
+    types = KAV_ADT_TYPE_LIST(type_of(*it, KAV_ADT_BASIC_TYPE_BOOL(), kFalse, no_position(), t_),
+                              types);
   KAV_BASIC_CASE_STATEMENT_ASSIGN_3(node, types);
   // Pushed first to last, so the last item is handled first.
   for (KAV_CASE_ITEM_LIST l = node->BASIC_CASE_STATEMENT.items; KAV_LIST_IS_CONS(l);
@@ -790,7 +795,7 @@ void StatementWalk::pattern(KAV_PATTERN pattern, KAV_TYPE type) {
   KAV_LITERAL_CONSTANT text = nullptr;
   KAV_ENUM_IDENTIFIER name = nullptr;
   KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(value, literal, identifier, positive, text, name);
-  KAV_IDENTIFIER position = KAV_COMPILE_KAV_GET_DEFAULT_ID();
+  KAV_IDENTIFIER position = no_position();
   if (is_true(identifier))
     position = name->name;
   else if (is_true(literal))
