@@ -630,16 +630,9 @@ struct program_state {
         memories(program->memories),
         channels(program->channels) {
     ostrel_frame frame("program_state");
-    std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_PARAM>> groups;
-    std::vector<ADT_NAT> order;
     for (KAV_PARAM_LIST rest = parameters; KAV_LIST_IS_CONS(rest); rest = rest->PARAM_LIST.tail) {
       KAV_TYPE_PARAM parameter = rest->PARAM_LIST.head;
-      groups[parameter->Def_No].push_back(parameter);
-    }
-    for (auto& [definition_no, items] : groups) {
-      KAV_PARAM_LIST list = KAV_ADT_NIL_PARAM_LIST();
-      for (auto it = items.rbegin(); it != items.rend(); ++it) list = KAV_ADT_PARAM_LIST(*it, list);
-      parameters_of.emplace(definition_no, list);
+      parameters_of[parameter->Def_No].push_back(parameter);
     }
   }
 
@@ -654,11 +647,16 @@ struct program_state {
                               static_cast<std::uint64_t>(k3);
     auto known = selected_formals.find(key);
     if (known != selected_formals.end()) return known->second;
+    // The parameters of the definition, in table order, of the three kinds.
+    KAV_PARAM_LIST selected = KAV_ADT_NIL_PARAM_LIST();
     auto it = parameters_of.find(definition_no);
-    KAV_PARAM_LIST selected =
-        it == parameters_of.end()
-            ? KAV_ADT_NIL_PARAM_LIST()
-            : KAV_COMPILE_KAV_FIND_DEF_PARAM_LIST(definition_no, k1, k2, k3, it->second);
+    if (it != parameters_of.end()) {
+      const std::vector<KAV_TYPE_PARAM>& group = it->second;
+      for (auto p = group.rbegin(); p != group.rend(); ++p) {
+        const auto kind = static_cast<KAV_CHANNEL_KIND>((*p)->IO_Type);
+        if (kind == k1 || kind == k2 || kind == k3) selected = KAV_ADT_PARAM_LIST(*p, selected);
+      }
+    }
     selected_formals.emplace(key, selected);
     return selected;
   }
@@ -666,7 +664,8 @@ struct program_state {
   ADT_BOOL merge;
   ADT_BOOL sync;
   KAV_PARAM_LIST parameters;
-  std::unordered_map<ADT_NAT, KAV_PARAM_LIST> parameters_of;
+  // The formal parameters of each definition, in table order.
+  std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_PARAM>> parameters_of;
   std::unordered_map<std::uint64_t, KAV_PARAM_LIST> selected_formals;
   KAV_MEM_LIST memories;
   channel_set channels;
