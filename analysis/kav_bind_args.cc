@@ -456,32 +456,27 @@ KAV_PARAM_LIST find_params(KAV_PARAM_LIST table, ADT_NAT definition_no, KAV_CHAN
   return list;
 }
 
-/// The entries of one definition in a memory list, as a list in the same
-/// order; made once per memory list.
-KAV_MEM_LIST definition_memories(KAV_MEM_LIST memories, ADT_NAT definition_no) {
+/// The entries of one definition in a memory list, in the same order; picked
+/// out once per memory list.
+const std::vector<KAV_TYPE_MEM>& definition_memories(KAV_MEM_LIST memories, ADT_NAT definition_no) {
   ostrel_frame frame(__func__);
   static KAV_MEM_LIST indexed = nullptr;
-  static std::unordered_map<ADT_NAT, KAV_MEM_LIST> by_definition;
+  static std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_MEM>> by_definition;
   static const bool registered = KAV_REGISTER_RUN_CACHE([] {
     indexed = nullptr;
     by_definition.clear();
   });
   (void)registered;
+  static const std::vector<KAV_TYPE_MEM> none;
   if (indexed != memories) {
     by_definition.clear();
-    std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_MEM>> entries;
     for (KAV_MEM_LIST list = memories; KAV_LIST_IS_CONS(list); list = list->MEM_LIST.tail) {
-      entries[list->MEM_LIST.head->No].push_back(list->MEM_LIST.head);
-    }
-    for (auto& [no, items] : entries) {
-      KAV_MEM_LIST list = KAV_ADT_NIL_MEM_LIST();
-      for (auto it = items.rbegin(); it != items.rend(); ++it) list = KAV_ADT_MEM_LIST(*it, list);
-      by_definition.emplace(no, list);
+      by_definition[list->MEM_LIST.head->No].push_back(list->MEM_LIST.head);
     }
     indexed = memories;
   }
   auto found = by_definition.find(definition_no);
-  return found == by_definition.end() ? KAV_ADT_NIL_MEM_LIST() : found->second;
+  return found == by_definition.end() ? none : found->second;
 }
 
 /// `KAV_COMPILE_KAV_FIND_DEF_MEM_LIST` into an empty list, through the index.

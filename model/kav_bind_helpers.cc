@@ -1059,6 +1059,16 @@ void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
   }
 }
 
+void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
+                                       const std::vector<KAV_TYPE_MEM>& entries,
+                                       KAV_MEM_LIST& result) {
+  ostrel_frame frame(__func__);
+  for (KAV_TYPE_MEM entry : entries) {
+    if (entry->No != definition_no) continue;
+    result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, entry->No), result);
+  }
+}
+
 void KAV_COMPILE_KAV_BUILD_DEF_MEM_LIST(ADT_NAT callee, ADT_NAT caller, ADT_STRING prefix,
                                         KAV_MEM_LIST memories, KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);

@@ -186,6 +186,11 @@ void KAV_COMPILE_KAV_ADD_MEM(ADT_NAT definition_no, KAV_VAR_LIST variables, KAV_
 /// the head of `result` one after the other (so reversed).
 void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
                                        KAV_MEM_LIST memories, KAV_MEM_LIST& result);
+/// FIND_DEF_MEM_LIST over the entries of the table already picked out for one
+/// definition, in table order (for callers that index the table by definition).
+void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
+                                       const std::vector<KAV_TYPE_MEM>& entries,
+                                       KAV_MEM_LIST& result);
 /// As FIND_DEF_MEM_LIST, the prefixed copies numbered `caller`.
 void KAV_COMPILE_KAV_BUILD_DEF_MEM_LIST(ADT_NAT callee, ADT_NAT caller, ADT_STRING prefix,
                                         KAV_MEM_LIST memories, KAV_MEM_LIST& result);
