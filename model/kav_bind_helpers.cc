@@ -474,21 +474,27 @@ void KAV_COMPILE_KAV_BUILD_EXTERNAL_PRAGMA(KAV_EXTERNAL_PRAGMA pragma, ADT_NAT d
 
 void KAV_COMPILE_KAV_FIND_LIST_ID(KAV_VARIABLE_LIST variables, KAV_IDENTIFIER& identifier) {
   ostrel_frame frame(__func__);
-  for (KAV_VARIABLE variable : items_of(variables)) {
-    KAV_IDENTIFIER var = variable->identifier;
-    ADT_STRING lexeme =
-        ADT_CONCAT_STRING(ADT_CONCAT_STRING(identifier->lexeme, kNameSeparator), var->lexeme);
-    identifier = KAV_ADT_IDENTIFIER(lexeme, var->file, var->line);
+  // Only the last identifier of the walk is kept, so the name is joined once
+  // and one identifier made, at the last variable's position.
+  if (!KAV_LIST_IS_CONS(variables)) return;
+  std::string name = identifier->lexeme;
+  KAV_IDENTIFIER last = nullptr;
+  for (; KAV_LIST_IS_CONS(variables); variables = variables->VARIABLE_LIST.tail) {
+    last = variables->VARIABLE_LIST.head->identifier;
+    name.append(kNameSeparator).append(last->lexeme);
   }
+  identifier = KAV_ADT_IDENTIFIER(kav_joined_text({name}), last->file, last->line);
 }
 
 ADT_STRING KAV_COMPILE_KAV_BIND_INSTANCE_VARIABLE_LIST(KAV_VARIABLE_LIST variables) {
   ostrel_frame frame(__func__);
-  ADT_STRING text = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
-  for (KAV_VARIABLE variable : items_of(variables)) {
-    text = ADT_CONCAT_STRING(text, underscore_name(variable->identifier->lexeme));
+  // "_" and each name, joined once.
+  if (!KAV_LIST_IS_CONS(variables)) return KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  std::string text = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  for (; KAV_LIST_IS_CONS(variables); variables = variables->VARIABLE_LIST.tail) {
+    text.append(kNameSeparator).append(variables->VARIABLE_LIST.head->identifier->lexeme);
   }
-  return text;
+  return kav_joined_text({text});
 }
 
 void KAV_COMPILE_KAV_BUILD_COM_VARIABLE_LIST(KAV_COM_VARIABLE_LIST variables, ADT_STRING& text,

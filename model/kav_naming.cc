@@ -4,6 +4,7 @@
 #include "model/kav_naming.h"
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "model/kav_config.h"
@@ -20,6 +21,10 @@ constexpr char kBlanks[] = "                                                    
 constexpr ADT_NAT kMaxBlanks = sizeof(kBlanks) - 1;
 constexpr char kNewLine[] = "\n";
 constexpr char kNameSeparator[] = "_";
+// How ADT_CONCAT_STRING names itself when memory runs out, for the names
+// joined at once in its place.
+constexpr const char* kConcatOperation = "ADT_CONCAT_STRING";
+constexpr int kConcatLine = 925;
 constexpr char kNoName[] = "";
 constexpr char kListSeparator[] = ", ";
 constexpr char kDoubleQuote[] = "\"";
@@ -164,10 +169,24 @@ void KAV_COMPILE_KAV_PRINT_EXTERNAL_PRAGMA(KAV_EXTERNAL_PRAGMA pragma) {
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
 }
 
+ADT_STRING kav_joined_text(std::initializer_list<std::string_view> pieces) {
+  ostrel_frame frame(__func__);
+  std::size_t length = 0;
+  for (std::string_view piece : pieces) length += piece.size();
+  char* text = ADT_ALLOC_STRING(length, kConcatOperation, kConcatLine);
+  char* end = text;
+  for (std::string_view piece : pieces) {
+    std::memcpy(end, piece.data(), piece.size());
+    end += piece.size();
+  }
+  *end = '\0';
+  return text;
+}
+
 ADT_STRING KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(ADT_STRING prefix, ADT_STRING name) {
   ostrel_frame frame(__func__);
   if (ADT_EMPTY_STRING(prefix) == 1) return ADT_STRING_NEW(name);
-  return ADT_CONCAT_STRING(ADT_CONCAT_STRING(prefix, kNameSeparator), name);
+  return kav_joined_text({prefix, kNameSeparator, name});
 }
 
 void KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX(ADT_STRING prefix, ADT_STRING name) {
@@ -181,7 +200,7 @@ void KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX(ADT_STRING prefix, ADT_STRING name) 
 
 ADT_STRING KAV_COMPILE_KAV_MAKE_AND_ADD_NAME(ADT_STRING first, ADT_STRING second) {
   ostrel_frame frame(__func__);
-  return ADT_CONCAT_STRING(ADT_CONCAT_STRING(kNameSeparator, first), second);
+  return kav_joined_text({kNameSeparator, first, second});
 }
 
 ADT_STRING KAV_COMPILE_KAV_MAKE_RESERVED_NAME(ADT_STRING name) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <string_view>
 
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
@@ -28,6 +29,9 @@ void KAV_COMPILE_KAV_PRINT_PREDEFINIED_OPERATORS(ADT_BOOL with_accessors);
 void KAV_COMPILE_KAV_PRINT_EXTERNAL_PRAGMA(KAV_EXTERNAL_PRAGMA pragma);
 
 // Names: every result is a new string.
+/// The `pieces` joined into one new string, made at once (as ADT_CONCAT_STRING
+/// of them one after the other would make it, without the texts between).
+ADT_STRING kav_joined_text(std::initializer_list<std::string_view> pieces);
 /// prefix "_" name; the name alone when the prefix is empty.
 ADT_STRING KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(ADT_STRING prefix, ADT_STRING name);
 /// "_" first second.
