@@ -166,6 +166,14 @@ TEST_F(BindHelpers, NamesMadeFromVariables) {
               KAV_ADT_VARIABLE_LIST, KAV_ADT_NIL_VARIABLE_LIST());
   KAV_COMPILE_KAV_FIND_LIST_ID(xy, group);
   EXPECT_EQ(KAV_IDENTIFIER_EQUAL(group, KAV_ADT_IDENTIFIER("_x_y", "lib.vesk", 4)), 1);
+  // A named start is kept in front; no variables leave the identifier itself.
+  KAV_IDENTIFIER named = id("g", "m", 1);
+  KAV_COMPILE_KAV_FIND_LIST_ID(variables({"a"}), named);
+  EXPECT_STREQ(named->lexeme, "g_a");
+  KAV_IDENTIFIER alone = id("g", "m", 1);
+  KAV_IDENTIFIER before = alone;
+  KAV_COMPILE_KAV_FIND_LIST_ID(variables({}), alone);
+  EXPECT_EQ(alone, before);
 
   EXPECT_STREQ(KAV_COMPILE_KAV_BIND_INSTANCE_VARIABLE_LIST(variables({"a", "b"})), "_a_b");
   EXPECT_STREQ(KAV_COMPILE_KAV_BIND_INSTANCE_VARIABLE_LIST(variables({})), "");

@@ -78,6 +78,8 @@ TEST_F(Naming, MadeNames) {
   EXPECT_STREQ(KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX("i1", ""), "i1_");
   EXPECT_STREQ(KAV_COMPILE_KAV_MAKE_AND_ADD_NAME("a", "b"), "_ab");
   EXPECT_STREQ(KAV_COMPILE_KAV_MAKE_AND_ADD_NAME("nat", ""), "_nat");
+  EXPECT_STREQ(kav_joined_text({"a", "", "bc", "_"}), "abc_");
+  EXPECT_STREQ(kav_joined_text({}), "");
   EXPECT_STREQ(KAV_COMPILE_KAV_MAKE_RESERVED_NAME("x"), "VESK_x");
   // Results are new strings even when equal to an argument.
   ADT_STRING name = "x";
