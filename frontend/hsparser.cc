@@ -229,7 +229,7 @@ void written(long element) {
 // Reduces by entry e during the execution of a list, with the top on the
 // element of the rule's last symbol; a plain reduction finds the top on the
 // element after its right-hand side.
-void reduce(const HsReduction& entry, bool plain) {
+inline void reduce(const HsReduction& entry, bool plain) {
   if (entry.rule == 0) return;
   hs_parse_rule = entry.rule;
   if (plain) {
@@ -259,43 +259,34 @@ void reduce(const HsReduction& entry, bool plain) {
 
 // Executes the deferred actions of a list in the order they were taken. A
 // semantic action may parse again, which may move the list's array and change
-// its count and the top before it brings them back: both are read afresh
-// after each reduction. Shifts and gotos run on a local copy of the top.
+// its count before it brings them back, so both are read afresh at each step.
 void execute(int which) {
   const long shift_offset = p(W::kShiftOffset);
   const long last_goto_reduce = p(W::kLastGotoReduce);
   const HsReduction* const reductions = block.reductions;
   ActionList& list = lists[which];
-  long top = hs_parse_top;
   for (long i = list.base + 1; i <= list.count; ++i) {
     long c = list.codes[i];
+    bool plain = false;
     if (c > 0) {
-      hs_parse_stack[top].token = stacked(token(hs_next_token_to_stack));
+      hs_parse_stack[hs_parse_top].token = stacked(token(hs_next_token_to_stack));
       ++hs_next_token_to_stack;
-      if (c <= shift_offset) {
-        hs_parse_top = top;
-        reduce(reductions[c], false);
-        top = hs_parse_top;
-        continue;
-      }
     } else {
       c = -c;
-      if (c <= shift_offset) {
-        hs_parse_top = top;
-        reduce(reductions[c], c > last_goto_reduce);
-        top = hs_parse_top;
-        continue;
-      }
+      plain = c > last_goto_reduce;
+    }
+    if (c <= shift_offset) {
+      reduce(reductions[c], plain);
+      continue;
     }
     // A shift or a goto: the state reached goes on a new element.
-    ++top;
+    long top = ++hs_parse_top;
     if (top > hs_parse_capacity) ensure_capacity(top);
     hs_parse_states[top] = static_cast<int16_t>(c - shift_offset);
     if (top < sync_from) sync_from = top;
     if (top < hs_parse_lowest_written) hs_parse_lowest_written = top;
     if (top < known_runs) forget_error_runs_from(top);
   }
-  hs_parse_top = top;
   list.count = list.base;
   list.lowest_write = kNoElement;
   hs_oldest_needed_token = hs_next_token_to_stack - hs_parse_control.tokens_kept_behind;

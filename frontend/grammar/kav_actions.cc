@@ -656,12 +656,10 @@ void reduce(long rule) {
   if (kav_stop_building == 1) return;
   size_values();
   long top = hs_parse_top;
-  long popped = hs_parse_popped;
-  first = top - popped;
+  first = top - hs_parse_popped;
   Value result{};
-  bool is_operator = operator_of(rule, kFirstBinaryOperatorRule, kBinaryOperatorOfRule, result) ||
-                     operator_of(rule, kFirstUnaryOperatorRule, kUnaryOperatorOfRule, result);
-  if (is_operator) {
+  if (operator_of(rule, kFirstBinaryOperatorRule, kBinaryOperatorOfRule, result) ||
+      operator_of(rule, kFirstUnaryOperatorRule, kUnaryOperatorOfRule, result)) {
     // the operator's code is the value
   } else if (rule == kPragmaStringRule) {
     result.text = copy(token_text(hs_parse_stack[top].token));
@@ -675,6 +673,11 @@ void reduce(long rule) {
 }  // namespace
 
 long kav_actions(long code, long rule) {
+  // One call per reduction: the reduction first.
+  if (code == HS_PHASE_ACTION) {
+    reduce(rule);
+    return 0;
+  }
   switch (code) {
     case HS_PHASE_OPEN:
       forget_copies();
@@ -687,9 +690,6 @@ long kav_actions(long code, long rule) {
       kav_tree_incomplete = 0;
       kav_parse_warnings = 0;
       kav_root = nullptr;
-      break;
-    case HS_PHASE_ACTION:
-      reduce(rule);
       break;
     case HS_PHASE_ERROR:  // global recovery: the tree stays as it is
       kav_stop_building = 1;
