@@ -143,11 +143,12 @@ HsToken& token(long n) {
   return *t;
 }
 
-// The next look-ahead: a token past the last one stored is scanned here, so
-// that the store's own look-up finds it on its page.
-HsToken& next_lookahead(long n) {
+// The look-ahead after token n - 1, whose code is `before`: a token past the
+// last one stored is scanned here, unless the input has ended, so that the
+// store's own look-up finds it on its page.
+HsToken& next_lookahead(long n, long before) {
   if (n == hs_last_token + 1 && hs_last_token > 0 && block.scan != nullptr &&
-      token(hs_last_token).code != p(W::kEndOfFile))
+      before != p(W::kEndOfFile))
     block.scan();
   return token(n);
 }
@@ -387,10 +388,11 @@ void start_path(bool after_scan) {
 
 // The scan of the look-ahead's code just appended: the previous list runs,
 // the next token becomes the look-ahead, and its path starts at that code.
-long scan_lookahead() {
+// `terminal` is the code of the look-ahead scanned.
+long scan_lookahead(long terminal) {
   if (!is_empty(lists[1 - current])) execute(1 - current);
   ++hs_current_token;
-  long terminal = next_lookahead(hs_current_token).code;
+  terminal = next_lookahead(hs_current_token, terminal).code;
   shift_flag = true;
   start_path(true);
   return terminal;
@@ -472,7 +474,7 @@ long run() {
         append(lists[current], code);
         continue;
       }
-      terminal = scan_lookahead();
+      terminal = scan_lookahead(terminal);
       // What follows the scan is what follows the same code without it.
       code = -code;
     }
