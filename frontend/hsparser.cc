@@ -261,7 +261,9 @@ inline void reduce(const HsReduction& entry, bool plain) {
 // Executes the deferred actions of a list in the order they were taken. A
 // semantic action may parse again, which may move the list's array and change
 // its count before it brings them back, so both are read afresh at each step.
-void execute(int which) {
+// Inlined where each scan executes the previous list; the other callers share
+// execute() below.
+[[gnu::always_inline]] inline void execute_list(int which) {
   const long shift_offset = p(W::kShiftOffset);
   const long last_goto_reduce = p(W::kLastGotoReduce);
   const HsReduction* const reductions = block.reductions;
@@ -291,6 +293,10 @@ void execute(int which) {
   list.count = list.base;
   list.lowest_write = kNoElement;
   hs_oldest_needed_token = hs_next_token_to_stack - hs_parse_control.tokens_kept_behind;
+}
+
+[[gnu::noinline]] void execute(int which) {
+  execute_list(which);
 }
 
 // A non-deterministic code is resolved by looking further ahead through the
@@ -390,7 +396,7 @@ void start_path(bool after_scan) {
 // the next token becomes the look-ahead, and its path starts at that code.
 // `terminal` is the code of the look-ahead scanned.
 long scan_lookahead(long terminal) {
-  if (!is_empty(lists[1 - current])) execute(1 - current);
+  if (!is_empty(lists[1 - current])) execute_list(1 - current);
   ++hs_current_token;
   terminal = next_lookahead(hs_current_token, terminal).code;
   shift_flag = true;
