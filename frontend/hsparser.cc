@@ -70,37 +70,36 @@ struct ErrorRun {
   long terminal;
 };
 std::vector<std::vector<ErrorRun>> error_runs;  // by the element below the goto state
-// One level met on this look-ahead: the element and the goto state above it.
-// Half a pair of words, since a look-ahead that closes a long list meets every
-// level; no parse stack reaches 2^31 elements.
-struct RunStep {
-  int32_t element;
-  int32_t state;
-};
-std::vector<RunStep> run_path;
-bool run_path_usable = true;  // no predicate or non-deterministic entry on this look-ahead
+long known_runs = 0;  // error_runs.size(): no level at or above it is known
 bool all_states_recorded = false;
 
+// Where the levels met on the current look-ahead start: the list and index of
+// its first code after the scan, the state stack's depth and that list's
+// lowest write there. They are found again from the deferred codes when the
+// look-ahead meets an error, instead of being noted at every goto.
+struct LookaheadPath {
+  int list;
+  long index;  // the first code of the path
+  long depth;
+  long lowest_write;
+  bool swap_pending;  // the first shift exchanges the lists (after a scan)
+  bool usable;        // no predicate or non-deterministic entry on this look-ahead
+};
+LookaheadPath path = {};
+
 void forget_error_runs_from(long element) {
-  if (element < static_cast<long>(error_runs.size()))
+  if (element < known_runs) {
     error_runs.resize(static_cast<size_t>(element < 0 ? 0 : element));
+    known_runs = static_cast<long>(error_runs.size());
+  }
 }
 
 bool known_error_run(long element, long state, long terminal) {
-  if (element >= static_cast<long>(error_runs.size())) return false;
+  if (element >= known_runs) return false;
   for (const ErrorRun& run : error_runs[static_cast<size_t>(element)]) {
     if (run.state == state && run.terminal == terminal) return true;
   }
   return false;
-}
-
-void remember_error_run(long terminal) {
-  if (!run_path_usable) return;
-  for (const RunStep& step : run_path) {
-    if (step.element >= static_cast<long>(error_runs.size()))
-      error_runs.resize(static_cast<size_t>(step.element) + 1);
-    error_runs[static_cast<size_t>(step.element)].push_back(ErrorRun{step.state, terminal});
-  }
 }
 
 long p(W word) {
@@ -120,15 +119,17 @@ void ensure_capacity(long index) {
   hs_parse_capacity = capacity;
 }
 
-void append(ActionList& list, long code) {
-  if (list.count + 1 >= list_capacity) {
-    // Both lists grow together.
-    list_capacity *= 2;
-    for (ActionList& l : lists) {
-      l.codes = static_cast<int16_t*>(
-          hs_mem_resize(l.codes, static_cast<size_t>(list_capacity) * sizeof(int16_t)));
-    }
+void grow_lists() {
+  // Both lists grow together.
+  list_capacity *= 2;
+  for (ActionList& l : lists) {
+    l.codes = static_cast<int16_t*>(
+        hs_mem_resize(l.codes, static_cast<size_t>(list_capacity) * sizeof(int16_t)));
   }
+}
+
+inline void append(ActionList& list, long code) {
+  if (list.count + 1 >= list_capacity) grow_lists();
   list.codes[++list.count] = static_cast<int16_t>(code);
 }
 
@@ -140,6 +141,16 @@ HsToken& token(long n) {
   HsToken* t = hs_token_get(n);
   if (t == nullptr) hstrap("hsparser", "get token");
   return *t;
+}
+
+// The look-ahead after token n - 1, whose code is `before`: a token past the
+// last one stored is scanned here, unless the input has ended, so that the
+// store's own look-up finds it on its page.
+HsToken& next_lookahead(long n, long before) {
+  if (n == hs_last_token + 1 && hs_last_token > 0 && block.scan != nullptr &&
+      before != p(W::kEndOfFile))
+    block.scan();
+  return token(n);
 }
 
 HsStackedPosition stacked(const HsSourcePosition& position) {
@@ -168,30 +179,43 @@ long lookup(const HsRow* rows, long state, long symbol) {
   return row.default_code;
 }
 
-// The parse loop's look-ups go through full tables, state by symbol, each
-// entry filled from the compressed rows the first time it is asked for: once
-// the working set is known a look-up is one load.
-constexpr int32_t kNotLookedUp = INT32_MIN;
+// The parse loop's look-ups go through full tables, state by symbol. Every
+// state has a terminal row, so that table is filled from the compressed rows
+// at open; only states with gotos have a nonterminal row, so that table is
+// filled the first time an entry is asked for.
+constexpr int16_t kNotLookedUp = INT16_MIN;
 struct LookupCache {
   const HsRow* rows = nullptr;
   long states = 0;   // rows 0 .. states - 1
   long symbols = 0;  // symbols 0 .. symbols - 1
-  std::vector<int32_t> codes;
+  std::vector<int16_t> codes;
 
-  void reset(const HsRow* table_rows, long state_count, long symbol_count) {
+  void reset(const HsRow* table_rows, long state_count, long symbol_count, bool fill) {
     rows = table_rows;
     states = state_count;
     symbols = symbol_count;
     codes.assign(static_cast<size_t>(states * symbols), kNotLookedUp);
+    if (!fill) return;
+    for (long state = 0; state < states; ++state) {
+      for (long symbol = 0; symbol < symbols; ++symbol)
+        codes[static_cast<size_t>(state * symbols + symbol)] =
+            static_cast<int16_t>(lookup(rows, state, symbol));
+    }
   }
   long code(long state, long symbol) {
     // One unsigned comparison each also sends negative values to the rows.
     if (static_cast<unsigned long>(state) >= static_cast<unsigned long>(states) ||
         static_cast<unsigned long>(symbol) >= static_cast<unsigned long>(symbols))
       return lookup(rows, state, symbol);
-    int32_t& entry = codes[static_cast<size_t>(state * symbols + symbol)];
-    if (entry == kNotLookedUp) entry = static_cast<int32_t>(lookup(rows, state, symbol));
+    int16_t& entry = codes[static_cast<size_t>(state * symbols + symbol)];
+    if (entry == kNotLookedUp) entry = static_cast<int16_t>(lookup(rows, state, symbol));
     return entry;
+  }
+  // A state of the parse loop, always a row of the table, and a filled table.
+  long filled_code(long state, long symbol) const {
+    if (static_cast<unsigned long>(symbol) >= static_cast<unsigned long>(symbols))
+      return lookup(rows, state, symbol);
+    return codes[static_cast<size_t>(state * symbols + symbol)];
   }
 };
 LookupCache terminal_codes;
@@ -203,17 +227,10 @@ void written(long element) {
   forget_error_runs_from(element);
 }
 
-void push_element_state(long state) {
-  ++hs_parse_top;
-  ensure_capacity(hs_parse_top);
-  hs_parse_states[hs_parse_top] = static_cast<int16_t>(state);
-  written(hs_parse_top);
-}
-
-// Reduces by entry e during the execution of a list; a plain reduction finds
-// the top on the element after its right-hand side.
-void reduce(long e, bool plain) {
-  const HsReduction& entry = block.reductions[e];
+// Reduces by entry e during the execution of a list, with the top on the
+// element of the rule's last symbol; a plain reduction finds the top on the
+// element after its right-hand side.
+inline void reduce(const HsReduction& entry, bool plain) {
   if (entry.rule == 0) return;
   hs_parse_rule = entry.rule;
   if (plain) {
@@ -241,38 +258,51 @@ void reduce(long e, bool plain) {
   }
 }
 
-// Executes the deferred actions of a list in the order they were taken. The
-// array may move and the counts may change and come back while a semantic
-// action parses again, so both are read afresh at each step.
-void execute(int which) {
-  for (long i = lists[which].base + 1; i <= lists[which].count; ++i) {
-    long c = lists[which].codes[i];
+// Executes the deferred actions of a list in the order they were taken. A
+// semantic action may parse again, which may move the list's array and change
+// its count before it brings them back, so both are read afresh at each step.
+// Inlined where each scan executes the previous list; the other callers share
+// execute() below.
+[[gnu::always_inline]] inline void execute_list(int which) {
+  const long shift_offset = p(W::kShiftOffset);
+  const long last_goto_reduce = p(W::kLastGotoReduce);
+  const HsReduction* const reductions = block.reductions;
+  ActionList& list = lists[which];
+  for (long i = list.base + 1; i <= list.count; ++i) {
+    long c = list.codes[i];
+    bool plain = false;
     if (c > 0) {
       hs_parse_stack[hs_parse_top].token = stacked(token(hs_next_token_to_stack));
       ++hs_next_token_to_stack;
-      if (c > p(W::kShiftOffset)) {
-        push_element_state(c - p(W::kShiftOffset));
-      } else {
-        reduce(c, false);
-      }
     } else {
       c = -c;
-      if (c > p(W::kShiftOffset)) {
-        push_element_state(c - p(W::kShiftOffset));
-      } else {
-        reduce(c, c > p(W::kLastGotoReduce));
-      }
+      plain = c > last_goto_reduce;
     }
+    if (c <= shift_offset) {
+      reduce(reductions[c], plain);
+      continue;
+    }
+    // A shift or a goto: the state reached goes on a new element.
+    long top = ++hs_parse_top;
+    if (top > hs_parse_capacity) ensure_capacity(top);
+    hs_parse_states[top] = static_cast<int16_t>(c - shift_offset);
+    if (top < sync_from) sync_from = top;
+    if (top < hs_parse_lowest_written) hs_parse_lowest_written = top;
+    if (top < known_runs) forget_error_runs_from(top);
   }
-  lists[which].count = lists[which].base;
-  lists[which].lowest_write = kNoElement;
+  list.count = list.base;
+  list.lowest_write = kNoElement;
   hs_oldest_needed_token = hs_next_token_to_stack - hs_parse_control.tokens_kept_behind;
+}
+
+[[gnu::noinline]] void execute(int which) {
+  execute_list(which);
 }
 
 // A non-deterministic code is resolved by looking further ahead through the
 // pseudo-states it names; a failed resolution goes to the recovery.
 long resolve_nondeterministic(long code) {
-  run_path_usable = false;
+  path.usable = false;
   long k = hs_current_token;
   long pseudo_state = 0;
   while (code < -p(W::kLargestCode)) {
@@ -295,117 +325,237 @@ inline long resolve(long code) {
   return code >= -p(W::kLargestCode) ? code : resolve_nondeterministic(code);
 }
 
-// The part of error_run_ahead past its cheap tests.
-bool note_error_run(long below, long above, long terminal) {
-  if (known_error_run(below, above, terminal)) return true;
-  run_path.push_back(RunStep{static_cast<int32_t>(below), static_cast<int32_t>(above)});
-  return false;
-}
-
 // True when the configuration of the state stack's elements up to `below`
 // and `above` (a goto state, or minus a goto-reduce entry) is known to end in
-// an error on `terminal`; otherwise notes it on this look-ahead's path. Below
-// both lists' writes the state stack holds the parse stack's states, so what
-// follows depends on them alone.
+// an error on `terminal`. Below both lists' writes the state stack holds the
+// parse stack's states, so what follows depends on them alone.
+bool level_fits(long below) {
+  return all_states_recorded && below < hs_parse_top && below < lists[0].lowest_write &&
+         below < lists[1].lowest_write;
+}
 inline bool error_run_ahead(long below, long above, long terminal) {
-  if (!all_states_recorded || below >= hs_parse_top || below >= lists[0].lowest_write ||
-      below >= lists[1].lowest_write)
-    return false;
-  return note_error_run(below, above, terminal);
+  return below < known_runs && level_fits(below) && known_error_run(below, above, terminal);
 }
 
-// The parse loop from the initial state; 1 on acceptance, 0 otherwise.
+// The look-ahead met an error: the levels its default reductions met are
+// found again from the deferred codes since its scan, with the writes the
+// lists had made at each step, and kept as known to end in this error.
+void remember_error_run(long terminal) {
+  if (!path.usable || !all_states_recorded) return;
+  const long shift_offset = p(W::kShiftOffset);
+  const long largest_reduction = p(W::kLastReduction);
+  const long last_goto_reduce = p(W::kLastGotoReduce);
+  long lowest[2] = {kNoElement, kNoElement};
+  lowest[path.list] = path.lowest_write;
+  long depth_now = path.depth;
+  bool swap_pending = path.swap_pending;
+  int which = path.list;
+  long i = path.index;
+  auto remember = [&](long below, long above) {
+    if (below >= hs_parse_top || below >= lowest[0] || below >= lowest[1]) return;
+    if (known_error_run(below, above, terminal)) return;
+    if (below >= known_runs) {
+      error_runs.resize(static_cast<size_t>(below) + 1);
+      known_runs = static_cast<long>(error_runs.size());
+    }
+    error_runs[static_cast<size_t>(below)].push_back(ErrorRun{above, terminal});
+  };
+  for (;;) {
+    if (i > lists[which].count) {
+      if (which == current) break;
+      which = current;
+      i = lists[which].base + 1;
+      continue;
+    }
+    long c = std::labs(static_cast<long>(lists[which].codes[i++]));
+    if (c == 0) break;
+    if (c > shift_offset) {
+      ++depth_now;
+      if (depth_now < lowest[which]) lowest[which] = depth_now;
+      if (swap_pending) {
+        swap_pending = false;
+      } else {
+        remember(depth_now - 1, c - shift_offset);
+      }
+    } else if (c <= largest_reduction) {
+      if (c <= last_goto_reduce) remember(depth_now, -c);
+      depth_now -= block.reductions[c].popped;
+    }
+  }
+}
+
+// The path of the look-ahead starts after the code just appended to the
+// current list (the scan, or nothing after a restart).
+void start_path(bool after_scan) {
+  const ActionList& list = lists[current];
+  path = LookaheadPath{
+      current, after_scan ? list.count : list.base + 1, depth, list.lowest_write, after_scan, true};
+}
+
+// The scan of the look-ahead's code just appended: the previous list runs,
+// the next token becomes the look-ahead, and its path starts at that code.
+// `terminal` is the code of the look-ahead scanned.
+long scan_lookahead(long terminal) {
+  if (!is_empty(lists[1 - current])) execute_list(1 - current);
+  ++hs_current_token;
+  terminal = next_lookahead(hs_current_token, terminal).code;
+  shift_flag = true;
+  start_path(true);
+  return terminal;
+}
+
+// A predicate entry decides what to do with the look-ahead; it does not
+// consume it. Its code, appended last, is taken back.
+long decide_predicate(long code) {
+  path.usable = false;
+  if (!is_empty(lists[1 - current])) execute(1 - current);
+  --lists[current].count;
+  code = hs_parse_predicate(code, hs_current_token);
+  if (lists[current].start > 0) lists[current].start = -lists[current].start;
+  return code;
+}
+
+// The look-ahead met an error. True when the recovery lets the parse go on:
+// the state stack is then rebuilt and the code of the recovery state on the
+// new look-ahead is in `code`.
+bool recover(long terminal, long& code) {
+  remember_error_run(terminal);
+  ++hs_parse_control.error_count;
+  if (hs_parse_control.recovery == 0) return false;
+  ActionList& previous = lists[1 - current];
+  if (!is_empty(previous) && previous.start < 0) execute(1 - current);
+  hs_recovery_state = hs_current_token == hs_next_token_to_stack ? std::labs(lists[current].start)
+                                                                 : std::labs(previous.start);
+  if (block.recovery_entry == nullptr || !block.recovery_entry(HS_PHASE_ACTION, 0, 0)) {
+    return false;
+  }
+  // The state stack is rebuilt from the parse stack; only the elements
+  // written since the last rebuild can differ.
+  for (long i = std::max(sync_from, hs_parse_bottom + 1); i <= hs_parse_top; ++i) {
+    state_stack[i] = hs_parse_states[i];
+  }
+  sync_from = hs_parse_top + 1;
+  depth = hs_parse_top;
+  for (ActionList& list : lists) {
+    list.count = list.base;
+    list.lowest_write = kNoElement;
+  }
+  lists[current].start = hs_recovery_state;
+  code = terminal_codes.code(hs_recovery_state, token(hs_current_token).code);
+  shift_flag = false;
+  start_path(false);
+  return true;
+}
+
+// The parse loop from the initial state; 1 on acceptance, 0 otherwise. Each
+// code is appended to the current list as it is taken. Codes without a scan
+// (gotos and reductions) run in the inner loop on local copies of the list's
+// count, its lowest write, the depth and the lowest element written; these
+// go back to their globals before anything that reads them.
 long run() {
+  const long shift_offset = p(W::kShiftOffset);
+  const long last_reduction = p(W::kLastReduction);
+  const long last_goto_reduce = p(W::kLastGotoReduce);
+  const long largest_code = p(W::kLargestCode);
+  const long last_recorded = p(W::kLastRecordedState);
+  const HsReduction* const reductions = block.reductions;
+
   long terminal = token(hs_current_token).code;
   lists[current].start = p(W::kInitialState);
-  long code = resolve(terminal_codes.code(p(W::kInitialState), terminal));
+  long code = resolve(terminal_codes.filled_code(p(W::kInitialState), terminal));
   shift_flag = false;
+  start_path(false);
+  append(lists[current], code);
   for (;;) {
-    append(lists[current], code);
-    // A predicate entry decides what to do with the look-ahead; it does not
-    // consume it.
-    bool predicate = code > p(W::kLastReduction) && code <= p(W::kShiftOffset);
-    if (code > 0 && !predicate) {
-      if (!is_empty(lists[1 - current])) execute(1 - current);
-      ++hs_current_token;
+    if (code == 0) {
+      if (!recover(terminal, code)) return 0;
       terminal = token(hs_current_token).code;
-      shift_flag = true;
-      run_path.clear();
-      run_path_usable = true;
+      code = resolve(code);
+      append(lists[current], code);
+      continue;
     }
-    code = std::labs(code);
-    if (code > p(W::kShiftOffset)) {
-      long s = code - p(W::kShiftOffset);
-      ++depth;
-      ensure_capacity(depth);
-      if (s <= p(W::kLastRecordedState)) state_stack[depth] = static_cast<int16_t>(s);
-      if (depth < sync_from) sync_from = depth;
-      ActionList& list = lists[current];
-      if (depth < list.lowest_write) list.lowest_write = depth;
-      if (shift_flag) {
-        shift_flag = false;
-        lists[1 - current].start = s;
-        current = 1 - current;
-        code = terminal_codes.code(s, terminal);
-      } else if (error_run_ahead(depth - 1, s, terminal)) {
-        code = 0;
-      } else {
-        code = terminal_codes.code(s, terminal);
-      }
-    } else if (predicate) {
-      run_path_usable = false;
-      if (!is_empty(lists[1 - current])) execute(1 - current);
-      --lists[current].count;
-      code = hs_parse_predicate(code, hs_current_token);
-      if (lists[current].start > 0) lists[current].start = -lists[current].start;
-    } else if (code == 0) {
-      remember_error_run(terminal);
-      run_path.clear();
-      ++hs_parse_control.error_count;
-      if (hs_parse_control.recovery == 0) return 0;
-      ActionList& previous = lists[1 - current];
-      if (!is_empty(previous) && previous.start < 0) execute(1 - current);
-      hs_recovery_state = hs_current_token == hs_next_token_to_stack
-                              ? std::labs(lists[current].start)
-                              : std::labs(previous.start);
-      if (block.recovery_entry == nullptr || !block.recovery_entry(HS_PHASE_ACTION, 0, 0)) {
-        return 0;
-      }
-      // The state stack is rebuilt from the parse stack; only the elements
-      // written since the last rebuild can differ.
-      for (long i = std::max(sync_from, hs_parse_bottom + 1); i <= hs_parse_top; ++i) {
-        state_stack[i] = hs_parse_states[i];
-      }
-      sync_from = hs_parse_top + 1;
-      depth = hs_parse_top;
-      terminal = token(hs_current_token).code;
-      for (ActionList& list : lists) {
-        list.count = list.base;
-        list.lowest_write = kNoElement;
-      }
-      lists[current].start = hs_recovery_state;
-      run_path_usable = true;
-      code = terminal_codes.code(hs_recovery_state, terminal);
-      shift_flag = false;
-    } else {
-      const HsReduction& entry = block.reductions[code];
-      if (entry.rule == 0) {
-        if (!is_empty(lists[1 - current])) execute(1 - current);
-        if (!is_empty(lists[current])) execute(current);
-        hstoken_mngr(HS_PHASE_FINAL);
-        return 1;
-      }
-      // A goto-reduce entry: the nonterminal just produced stands above depth.
-      if (code <= p(W::kLastGotoReduce) && error_run_ahead(depth, -code, terminal)) {
-        code = 0;
+    if (code > 0) {
+      if (code > last_reduction && code <= shift_offset) {
+        code = resolve(decide_predicate(code));
+        append(lists[current], code);
         continue;
       }
-      depth -= entry.popped;
-      code = entry.goto_code;
-      if (code > p(W::kLargestCode))
-        code = nonterminal_codes.code(state_stack[depth], code - p(W::kLargestCode));
+      terminal = scan_lookahead(terminal);
+      // What follows the scan is what follows the same code without it.
+      code = -code;
     }
-    code = resolve(code);
+
+    ActionList* list = &lists[current];
+    int16_t* codes = list->codes;
+    long count = list->count;
+    long low = list->lowest_write;
+    long d = depth;
+    long sync = sync_from;
+    auto flush = [&] {
+      list->count = count;
+      list->lowest_write = low;
+      depth = d;
+      sync_from = sync;
+    };
+    do {
+      long a = -code;
+      if (a > shift_offset) {
+        // A shift: the state reached goes on the state stack.
+        long s = a - shift_offset;
+        ++d;
+        if (d > hs_parse_capacity) ensure_capacity(d);
+        if (s <= last_recorded) state_stack[d] = static_cast<int16_t>(s);
+        if (d < sync) sync = d;
+        if (d < low) low = d;
+        if (shift_flag) {
+          // The first shift after a scan: the list of this look-ahead becomes
+          // the previous one.
+          flush();
+          shift_flag = false;
+          lists[1 - current].start = s;
+          current = 1 - current;
+          list = &lists[current];
+          codes = list->codes;
+          count = list->count;
+          low = list->lowest_write;
+          code = terminal_codes.filled_code(s, terminal);
+        } else if (d - 1 < known_runs && (flush(), error_run_ahead(d - 1, s, terminal))) {
+          code = 0;
+        } else {
+          code = terminal_codes.filled_code(s, terminal);
+        }
+      } else {
+        const HsReduction& entry = reductions[a];
+        if (entry.rule == 0) {
+          flush();
+          if (!is_empty(lists[1 - current])) execute(1 - current);
+          if (!is_empty(lists[current])) execute(current);
+          hstoken_mngr(HS_PHASE_FINAL);
+          return 1;
+        }
+        // A goto-reduce entry: the nonterminal just produced stands above d.
+        if (a <= last_goto_reduce && d < known_runs &&
+            (flush(), error_run_ahead(d, -a, terminal))) {
+          code = 0;
+        } else {
+          d -= entry.popped;
+          code = entry.goto_code;
+          if (code > largest_code)
+            code = nonterminal_codes.code(state_stack[d], code - largest_code);
+        }
+      }
+      if (code < -largest_code) {
+        flush();
+        code = resolve_nondeterministic(code);
+      }
+      if (count + 1 >= list_capacity) {
+        list->count = count;
+        grow_lists();
+        codes = list->codes;
+      }
+      codes[++count] = static_cast<int16_t>(code);
+    } while (code < 0);
+    flush();
   }
 }
 
@@ -486,7 +636,8 @@ void begin() {
     list.lowest_write = kNoElement;
   }
   error_runs.clear();
-  run_path.clear();
+  known_runs = 0;
+  path = LookaheadPath{};
   current = 0;
 }
 
@@ -501,8 +652,7 @@ void end() {
   }
   error_runs.clear();
   error_runs.shrink_to_fit();
-  run_path.clear();
-  run_path.shrink_to_fit();
+  known_runs = 0;
   hs_parse_stack = nullptr;
   hs_parse_states = nullptr;
   state_stack = nullptr;
@@ -523,9 +673,9 @@ long hsparser(long code, const HsGrammarTables* tables) {
       // Terminal rows exist for every state; the nonterminal cache is only
       // asked for states that have a row.
       terminal_codes.reset(block.terminal_rows, p(W::kLargestCode) - p(W::kShiftOffset) + 1,
-                           p(W::kEndOfFile) + 1);
+                           p(W::kEndOfFile) + 1, true);
       nonterminal_codes.reset(block.nonterminal_rows, p(W::kLargestCode) - p(W::kShiftOffset) + 1,
-                              p(W::kNonterminals) + 1);
+                              p(W::kNonterminals) + 1, false);
       // States above P4 are not kept on the state stack.
       all_states_recorded = p(W::kLastRecordedState) >= p(W::kLargestCode) - p(W::kShiftOffset);
       hstoken_mngr(HS_PHASE_OPEN, 2);
@@ -584,7 +734,8 @@ const HsParserTables& hs_parser_tables() {
 }
 
 long hs_parse_terminal_code(long state, long terminal) {
-  return terminal_codes.code(state, terminal);
+  // Read from the rows themselves: the full table was filled at open.
+  return lookup(block.terminal_rows, state, terminal);
 }
 
 long hs_parse_nonterminal_code(long state, long nonterminal) {

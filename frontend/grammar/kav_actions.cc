@@ -4,6 +4,7 @@
 #include "frontend/grammar/kav_actions.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -43,7 +44,7 @@ long capacity = 0;  // parse-stack capacity the stack was sized for
 
 void size_values() {
   long wanted = hs_parse_stack_size();
-  if (values != nullptr && wanted <= capacity) return;
+  if (wanted <= capacity) return;  // capacity is 0 while there is no stack
   size_t old_size = values == nullptr ? 0 : sizeof(Value) * (capacity + 2);
   values =
       static_cast<Value*>(hs_mem_resize_zeroed(values, old_size, sizeof(Value) * (wanted + 2)));
@@ -126,7 +127,9 @@ KAV_TYPE_VAR blank() {
   return KAV_ADT_VAR(copy(""), KAV_ADT_BASIC_TYPE_BOOL(), KAV_ADT_NIL_OPT_INITIALIZATION());
 }
 
-void* build(long rule, const HsStackedToken& last) {
+// The node of one rule; always inlined into the builder of its rule below,
+// where the switch folds to its one case.
+[[gnu::always_inline]] inline void* build(long rule, const HsStackedToken& last) {
   switch (rule) {
     // Modules and definitions.
     case 1: {
@@ -644,6 +647,19 @@ constexpr long kFirstNodeRule = 1;
 constexpr long kLastNodeRule = 240;
 constexpr long kPragmaStringRule = 241;
 
+// One builder per rule, each a small function of its own: a reduction calls
+// the one of its rule, which saves only the registers its node needs.
+using Builder = void* (*)(const HsStackedToken& last);
+template <long rule>
+void* build_rule(const HsStackedToken& last) {
+  return build(rule, last);
+}
+template <size_t... rules>
+constexpr std::array<Builder, sizeof...(rules)> builders(std::index_sequence<rules...>) {
+  return {&build_rule<static_cast<long>(rules)>...};
+}
+constexpr auto kBuilders = builders(std::make_index_sequence<kLastNodeRule + 1>{});
+
 // The operator rule `rule` makes, when it is one of `first` and those after it.
 template <class Operator, size_t count>
 bool operator_of(long rule, long first, const Operator (&operators)[count], Value& result) {
@@ -656,17 +672,15 @@ void reduce(long rule) {
   if (kav_stop_building == 1) return;
   size_values();
   long top = hs_parse_top;
-  long popped = hs_parse_popped;
-  first = top - popped;
+  first = top - hs_parse_popped;
   Value result{};
-  bool is_operator = operator_of(rule, kFirstBinaryOperatorRule, kBinaryOperatorOfRule, result) ||
-                     operator_of(rule, kFirstUnaryOperatorRule, kUnaryOperatorOfRule, result);
-  if (is_operator) {
+  if (operator_of(rule, kFirstBinaryOperatorRule, kBinaryOperatorOfRule, result) ||
+      operator_of(rule, kFirstUnaryOperatorRule, kUnaryOperatorOfRule, result)) {
     // the operator's code is the value
   } else if (rule == kPragmaStringRule) {
     result.text = copy(token_text(hs_parse_stack[top].token));
   } else if (rule >= kFirstNodeRule && rule <= kLastNodeRule) {
-    result.node = build(rule, hs_parse_stack[top].token);
+    result.node = kBuilders[static_cast<size_t>(rule)](hs_parse_stack[top].token);
   }
   values[0] = result;
   values[first] = result;
@@ -675,6 +689,11 @@ void reduce(long rule) {
 }  // namespace
 
 long kav_actions(long code, long rule) {
+  // One call per reduction: the reduction first.
+  if (code == HS_PHASE_ACTION) {
+    reduce(rule);
+    return 0;
+  }
   switch (code) {
     case HS_PHASE_OPEN:
       forget_copies();
@@ -687,9 +706,6 @@ long kav_actions(long code, long rule) {
       kav_tree_incomplete = 0;
       kav_parse_warnings = 0;
       kav_root = nullptr;
-      break;
-    case HS_PHASE_ACTION:
-      reduce(rule);
       break;
     case HS_PHASE_ERROR:  // global recovery: the tree stays as it is
       kav_stop_building = 1;
