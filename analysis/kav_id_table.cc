@@ -105,7 +105,12 @@ std::size_t KAV_ID_TABLE::find(ADT_STRING name) const {
 
 void KAV_ID_TABLE::push(const KAV_TYPE_TUPLE_ID_NO_node& entry) {
   const std::size_t place = entries_.size();
-  entries_.push_back(&store_.emplace_back(entry));
+  // Binding lists hold their entries as node references, so each entry is a
+  // node of the arena.
+  entries_.push_back(KAV_ADT_TUPLE_ID_NO(entry.Element, entry.No, entry.Name, entry.Nb_Util,
+                                         entry.Ext, entry.No_Liste, entry.Cst, entry.Is_Input,
+                                         entry.Is_Output, entry.Is_Enum, entry.Index,
+                                         entry.Def_Name, entry.Def_No));
   if (2 * entries_.size() > index_.size()) grow_index();
   const std::uint32_t hash = name_hash(entry.Name);
   index_[slot_of(entry.Name, hash)] = {hash, static_cast<std::uint32_t>(place + 1)};

@@ -211,7 +211,7 @@ TEST(Equality, IsStructuralAndInequalityIsItsNegation) {
       compare("lists built apart", KAV_NAT_LIST_EQUAL, KAV_NAT_LIST_DIFFERENT, nat_list({1, 2, 3}),
               nat_list({1, 2, 3}), true),
       compare("a list and its tail", KAV_NAT_LIST_EQUAL, KAV_NAT_LIST_DIFFERENT, list,
-              list->NAT_LIST.tail, false),
+              KAV_NAT_LIST{list->NAT_LIST.tail}, false),
       compare("lists differing in the last element", KAV_NAT_LIST_EQUAL, KAV_NAT_LIST_DIFFERENT,
               nat_list({1, 2, 3}), nat_list({1, 2, 4}), false),
       compare("identifiers at different lines", KAV_IDENTIFIER_EQUAL, KAV_IDENTIFIER_DIFFERENT,
