@@ -1098,4 +1098,34 @@ TEST(LongStructures, ADeepChainOfOperatorsComparesAndPrints) {
   EXPECT_EQ(text.substr(text.size() - last_right.size() - 1), last_right + ")");
 }
 
+// ------------------------------------------------------------- node sizes
+
+// Node fields take four bytes, strings eight; the fields of each constructor are
+// packed behind the tag word, and a type takes the size of its largest
+// constructor.
+TEST(NodeLayout, NodesArePackedAroundFourByteReferences) {
+  struct Case {
+    const char* type;
+    size_t size;
+    size_t expected;
+  };
+  const Case cases[] = {
+      // tag, head and tail
+      {"KAV_VARIABLE_LIST", sizeof(KAV_VARIABLE_LIST_node), 12},
+      // tag, head number and tail
+      {"KAV_NAT_LIST", sizeof(KAV_NAT_LIST_node), 12},
+      // tag, tail, then the head string
+      {"KAV_STRING_LIST", sizeof(KAV_STRING_LIST_node), 16},
+      // tag and operator in one word, then the operand (or the basic expression)
+      {"KAV_UNARY_EXPRESSION", sizeof(KAV_UNARY_EXPRESSION_node), 8},
+      // tag and operator in one word, then left and right
+      {"KAV_BINARY_EXPRESSION", sizeof(KAV_BINARY_EXPRESSION_node), 12},
+      // identifier and number
+      {"KAV_VARIABLE", sizeof(KAV_VARIABLE_node), 8},
+      // line, padding, then lexeme and file
+      {"KAV_IDENTIFIER", sizeof(KAV_IDENTIFIER_node), 24},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.size, c.expected) << c.type;
+}
+
 }  // namespace

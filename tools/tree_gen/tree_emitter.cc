@@ -310,8 +310,8 @@ class Emitter {
 
   // A constructor's members, packed so that no padding falls between fields of
   // different widths: the bit-fields first, then the 32-bit numbers and node
-  // references, then the string pointers, each group in declaration order. Fields are reached by name only,
-  // so their place in the node is free.
+  // references, then the string pointers, each group in declaration order.
+  // Fields are reached by name only, so their place in the node is free.
   void add_members(const Constructor& c, const std::string& indent) {
     auto width = [](const Field& f) {
       switch (f.kind) {
