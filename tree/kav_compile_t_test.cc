@@ -1101,7 +1101,7 @@ TEST(LongStructures, ADeepChainOfOperatorsComparesAndPrints) {
 // ------------------------------------------------------------- node sizes
 
 // Node fields take four bytes, strings eight; the fields of each constructor are
-// packed behind the tag word, and a type takes the size of its largest
+// packed behind the tag word, and a type's size is that of its largest
 // constructor.
 TEST(NodeLayout, NodesArePackedAroundFourByteReferences) {
   struct Case {
@@ -1124,6 +1124,11 @@ TEST(NodeLayout, NodesArePackedAroundFourByteReferences) {
       {"KAV_VARIABLE", sizeof(KAV_VARIABLE_node), 8},
       // line, padding, then lexeme and file
       {"KAV_IDENTIFIER", sizeof(KAV_IDENTIFIER_node), 24},
+      // A tagged node takes the room of its own constructor: tag and flag in
+      // one word, then the basic statement and the rest of the sequence...
+      {"KAV_SEQUENCE_STATEMENT", sizeof(KAV_STATEMENT_node::SEQUENCE_STATEMENT), 12},
+      // ... or tag, variable and expression.
+      {"KAV_BASIC_ASSIGN_STATEMENT", sizeof(KAV_BASIC_STATEMENT_node::BASIC_ASSIGN_STATEMENT), 12},
   };
   for (const Case& c : cases) EXPECT_EQ(c.size, c.expected) << c.type;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 #include "runtime/address_sanitizer.h"
 #include "tree/node_ref.h"
@@ -64,10 +65,19 @@ void node_arena_forget_blocks();
 /// then the termination signal.
 [[noreturn]] void walk_memory_shortage(const char* function, const char* file, int line);
 
-/// A new zero-filled node, or the memory-shortage stop of the constructor named.
+/// A new zero-filled node of `size` bytes, or the memory-shortage stop of the
+/// constructor named. A tagged node takes only the room of its constructor's
+/// fields, which may be less than sizeof(Node).
+template <typename Node>
+Node* new_node(size_t size, const char* operation, const char* function, const char* file,
+               int line) {
+  static_assert(std::is_trivial_v<Node>);
+  void* room = node_arena_allocate(size, alignof(Node));
+  if (room == nullptr) node_memory_shortage(operation, function, file, line);
+  return static_cast<Node*>(room);  // trivial type: the zero fill is its value
+}
+
 template <typename Node>
 Node* new_node(const char* operation, const char* function, const char* file, int line) {
-  void* room = node_arena_allocate(sizeof(Node), alignof(Node));
-  if (room == nullptr) node_memory_shortage(operation, function, file, line);
-  return ::new (room) Node;  // default-initialised: the zero fill stays
+  return new_node<Node>(sizeof(Node), operation, function, file, line);
 }

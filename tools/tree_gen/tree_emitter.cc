@@ -281,9 +281,9 @@ class Emitter {
       declare_printers(e.name);
     }
     h.add();
-    h.add("// Node types: a value is a pointer to its node, and null is the absent node;");
-    h.add("// a node holds its node fields as 32-bit references. A tagged node keeps its tag");
-    h.add("// in the low bits of its first word. The fields of a constructor are packed:");
+    h.add("// Node types: a value is a pointer to its node, null the absent node; node");
+    h.add("// fields are 32-bit references. A tagged node keeps its tag in the low bits of");
+    h.add("// its first word and takes the room of its own constructor's fields, packed:");
     h.add("// bit-fields (behind the tag), numbers and references, then strings.");
     h.add();
     for (const NodeType& t : d_.types) {
@@ -508,8 +508,14 @@ class Emitter {
     source_.add("}");
   }
 
+  // A new node for constructor `c`: a node with fields of a tagged type takes
+  // only the room of that constructor's fields (their struct in the union).
+  // Nothing overwrites a node with another constructor: an in-place assignment
+  // stores the one field.
   std::string new_node(const NodeType& t, const Constructor& c, const std::string& function) {
-    return "new_node<" + t.name + "_node>(" + c_string("KAV_COMPILE_" + c.name) + ", " +
+    std::string size;
+    if (t.tagged() && !c.fields.empty()) size = "sizeof(" + t.name + "_node::" + c.member + "), ";
+    return "new_node<" + t.name + "_node>(" + size + c_string("KAV_COMPILE_" + c.name) + ", " +
            c_string(c.function) + ", kHeader, " + line_of(function) + ")";
   }
 
