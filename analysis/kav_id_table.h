@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "runtime/kelvon_predefined.h"
@@ -60,7 +61,8 @@ class KAV_ID_TABLE {
   // dropping those that have left it since they were listed.
   const std::vector<std::size_t>& current_in_signal();
 
-  std::vector<KAV_TYPE_TUPLE_ID_NO> entries_;  // nodes of the arena, the oldest first
+  std::deque<KAV_TYPE_TUPLE_ID_NO_node> store_;  // never moves its elements
+  std::vector<KAV_TYPE_TUPLE_ID_NO> entries_;    // into store_, the oldest first
   std::vector<name_slot> index_;                 // open addressing, a power of two
   // Places listed as inside their signal when they entered it, in any order;
   // an entry that has left it since is dropped when the list is next read.
