@@ -593,8 +593,8 @@ void KAV_COMPILE_KAV_BIND_ENTITY_OPT_INITIALIZATION(KAV_OPT_INITIALIZATION initi
 
 // ---------------------------------------------------------- declarations
 
-template <class List, class Item>
-std::vector<Item> list_items(List list, Item (*head)(List), List (*tail)(List)) {
+template <class List, class Item, class Head, class Tail>
+std::vector<Item> list_items(List list, Head head, Tail tail) {
   std::vector<Item> items;
   for (List rest = list; KAV_LIST_IS_CONS(rest); rest = tail(rest)) items.push_back(head(rest));
   return items;

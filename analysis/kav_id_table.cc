@@ -134,10 +134,24 @@ const std::vector<std::size_t>& KAV_ID_TABLE::current_in_signal() {
   return in_signal_;
 }
 
+namespace {
+
+// A binding list holds its entries as node references, so it is made of copies
+// in the node arena; the table's own entries live as long as the table.
+KAV_TYPE_TUPLE_ID_NO node_copy(const KAV_TYPE_TUPLE_ID_NO_node& entry) {
+  return KAV_ADT_TUPLE_ID_NO(entry.Element, entry.No, entry.Name, entry.Nb_Util, entry.Ext,
+                             entry.No_Liste, entry.Cst, entry.Is_Input, entry.Is_Output,
+                             entry.Is_Enum, entry.Index, entry.Def_Name, entry.Def_No);
+}
+
+}  // namespace
+
 KAV_BINDING_LIST KAV_ID_TABLE::list() const {
   ostrel_frame frame(__func__);
   KAV_BINDING_LIST result = KAV_ADT_NIL_BINDING_LIST();
-  for (KAV_TYPE_TUPLE_ID_NO entry : entries_) result = KAV_ADT_BINDING_LIST(entry, result);
+  for (KAV_TYPE_TUPLE_ID_NO entry : entries_) {
+    result = KAV_ADT_BINDING_LIST(node_copy(*entry), result);
+  }
   return result;
 }
 
@@ -145,7 +159,7 @@ KAV_BINDING_LIST KAV_ID_TABLE::in_signal_list() {
   ostrel_frame frame(__func__);
   KAV_BINDING_LIST result = KAV_ADT_NIL_BINDING_LIST();
   for (std::size_t place : current_in_signal()) {
-    result = KAV_ADT_BINDING_LIST(entries_[place], result);
+    result = KAV_ADT_BINDING_LIST(node_copy(*entries_[place]), result);
   }
   return result;
 }

@@ -357,10 +357,10 @@ void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_
   ostrel_frame frame(__func__);
   // Without inspecting the arguments no parameter is known to be unconnected.
   const bool inspect_arguments = is_true(KAV_COMPILE_KAV_GET_PAR_UNCONNECTED_GATE());
-  // The kept parameters are linked in order: `end` is the nil cell that closes
-  // the list built so far, and is replaced by each new pair.
+  // The kept parameters are linked in order: `last` is the last pair of the
+  // list built so far (null while it is empty), and each new pair follows it.
   KAV_ACTUAL_PARAM_LIST rebuilt = KAV_ADT_NIL_ACTUAL_PARAM_LIST();
-  KAV_ACTUAL_PARAM_LIST* end = &rebuilt;
+  KAV_ACTUAL_PARAM_LIST last = nullptr;
   for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list);
        list = list->ACTUAL_PARAM_LIST.tail) {
     KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
@@ -377,8 +377,14 @@ void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_
       keep = unconnected && !found;
     }
     if (keep) {
-      *end = KAV_ADT_ACTUAL_PARAM_LIST(param, *end);
-      end = &(*end)->ACTUAL_PARAM_LIST.tail;
+      KAV_ACTUAL_PARAM_LIST pair =
+          KAV_ADT_ACTUAL_PARAM_LIST(param, KAV_ADT_NIL_ACTUAL_PARAM_LIST());
+      if (last == nullptr) {
+        rebuilt = pair;
+      } else {
+        last->ACTUAL_PARAM_LIST.tail = pair;
+      }
+      last = pair;
     }
   }
   params = rebuilt;

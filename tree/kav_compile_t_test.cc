@@ -211,7 +211,7 @@ TEST(Equality, IsStructuralAndInequalityIsItsNegation) {
       compare("lists built apart", KAV_NAT_LIST_EQUAL, KAV_NAT_LIST_DIFFERENT, nat_list({1, 2, 3}),
               nat_list({1, 2, 3}), true),
       compare("a list and its tail", KAV_NAT_LIST_EQUAL, KAV_NAT_LIST_DIFFERENT, list,
-              list->NAT_LIST.tail, false),
+              KAV_NAT_LIST{list->NAT_LIST.tail}, false),
       compare("lists differing in the last element", KAV_NAT_LIST_EQUAL, KAV_NAT_LIST_DIFFERENT,
               nat_list({1, 2, 3}), nat_list({1, 2, 4}), false),
       compare("identifiers at different lines", KAV_IDENTIFIER_EQUAL, KAV_IDENTIFIER_DIFFERENT,
@@ -1096,6 +1096,41 @@ TEST(LongStructures, ADeepChainOfOperatorsComparesAndPrints) {
   EXPECT_EQ(text.size(),
             kDepth * (23 + 27 + 1) + (kDepth - 1) + last_right.size() + innermost.size());
   EXPECT_EQ(text.substr(text.size() - last_right.size() - 1), last_right + ")");
+}
+
+// ------------------------------------------------------------- node sizes
+
+// Node fields take four bytes, strings eight; the fields of each constructor are
+// packed behind the tag word, and a type's size is that of its largest
+// constructor.
+TEST(NodeLayout, NodesArePackedAroundFourByteReferences) {
+  struct Case {
+    const char* type;
+    size_t size;
+    size_t expected;
+  };
+  const Case cases[] = {
+      // tag, head and tail
+      {"KAV_VARIABLE_LIST", sizeof(KAV_VARIABLE_LIST_node), 12},
+      // tag, head number and tail
+      {"KAV_NAT_LIST", sizeof(KAV_NAT_LIST_node), 12},
+      // tag, tail, then the head string
+      {"KAV_STRING_LIST", sizeof(KAV_STRING_LIST_node), 16},
+      // tag and operator in one word, then the operand (or the basic expression)
+      {"KAV_UNARY_EXPRESSION", sizeof(KAV_UNARY_EXPRESSION_node), 8},
+      // tag and operator in one word, then left and right
+      {"KAV_BINARY_EXPRESSION", sizeof(KAV_BINARY_EXPRESSION_node), 12},
+      // identifier and number
+      {"KAV_VARIABLE", sizeof(KAV_VARIABLE_node), 8},
+      // line, padding, then lexeme and file
+      {"KAV_IDENTIFIER", sizeof(KAV_IDENTIFIER_node), 24},
+      // A tagged node takes the room of its own constructor: tag and flag in
+      // one word, then the basic statement and the rest of the sequence...
+      {"KAV_SEQUENCE_STATEMENT", sizeof(KAV_STATEMENT_node::SEQUENCE_STATEMENT), 12},
+      // ... or tag, variable and expression.
+      {"KAV_BASIC_ASSIGN_STATEMENT", sizeof(KAV_BASIC_STATEMENT_node::BASIC_ASSIGN_STATEMENT), 12},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.size, c.expected) << c.type;
 }
 
 }  // namespace

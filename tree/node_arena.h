@@ -4,34 +4,42 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <new>
+#include <type_traits>
 
 #include "runtime/address_sanitizer.h"
+#include "tree/node_ref.h"
 
 /// The arena's current block: nodes are carved from its free room, most of them
-/// by the inline step below; the rest of the work is out of line.
+/// by the inline step below; the rest of the work is out of line. Blocks are
+/// aligned at their size and numbered, so that a node in one can be named by a
+/// 32-bit reference (tree/node_ref.h).
 namespace node_arena_block {
-constexpr size_t kAlign = 8;
+constexpr size_t kAlign = 8;  // the alignment of rooms that are not nodes
+constexpr size_t kUnit = size_t{1} << node_blocks::kUnitShift;
 extern char* next;
 extern char* end;
-/// Room for `size` bytes (a multiple of kAlign) from a new block, or a block of
-/// its own for a large request; null when the system has no memory left.
-void* allocate_slow(size_t size);
+/// Room for `size` bytes (a multiple of kUnit) aligned at `align` from a new
+/// block, or a block of its own for a large request; null when the system has
+/// no memory left or every block number is taken.
+void* allocate_slow(size_t size, size_t align);
 }  // namespace node_arena_block
 
-/// Zero-filled room for `size` bytes, aligned for any node; null when the system
-/// has no memory left.
-inline void* node_arena_allocate(size_t size) {
+/// Zero-filled room for `size` bytes aligned at `align` (at most kAlign); null
+/// when the system has no memory left. Only rooms of up to a quarter of a block
+/// lie in a numbered block, so only they can be referenced.
+inline void* node_arena_allocate(size_t size, size_t align = node_arena_block::kAlign) {
   using namespace node_arena_block;
-  size = (size + kAlign - 1) & ~(kAlign - 1);
+  size = (size + kUnit - 1) & ~(kUnit - 1);
 #if !defined(VESK_ADDRESS_SANITIZER)
-  if (size <= static_cast<size_t>(end - next)) {
-    char* room = next;
-    next += size;
+  char* room = next + (-reinterpret_cast<uintptr_t>(next) & (align - 1));
+  if (static_cast<ptrdiff_t>(size) <= end - room) {
+    next = room + size;
     return room;
   }
 #endif
-  return allocate_slow(size);
+  return allocate_slow(size, align);
 }
 
 /// Where the arena's blocks come from (calloc by default; null restores it). The
@@ -39,6 +47,11 @@ inline void* node_arena_allocate(size_t size) {
 /// from the new source.
 using node_block_source = void* (*)(size_t count, size_t size);
 void node_arena_set_source(node_block_source source);
+
+/// Test entry for runs of the whole translation in one process, once every
+/// block of the arena has been released: the block numbers are taken anew from
+/// the first, and the current block is dropped.
+void node_arena_forget_blocks();
 
 /// The stop of a constructor or record setter that found no memory: the
 /// memory-shortage message of the node types on standard output, naming the
@@ -52,10 +65,19 @@ void node_arena_set_source(node_block_source source);
 /// then the termination signal.
 [[noreturn]] void walk_memory_shortage(const char* function, const char* file, int line);
 
-/// A new zero-filled node, or the memory-shortage stop of the constructor named.
+/// A new zero-filled node of `size` bytes, or the memory-shortage stop of the
+/// constructor named. A tagged node takes only the room of its constructor's
+/// fields, which may be less than sizeof(Node).
+template <typename Node>
+Node* new_node(size_t size, const char* operation, const char* function, const char* file,
+               int line) {
+  static_assert(std::is_trivial_v<Node>);
+  void* room = node_arena_allocate(size, alignof(Node));
+  if (room == nullptr) node_memory_shortage(operation, function, file, line);
+  return static_cast<Node*>(room);  // trivial type: the zero fill is its value
+}
+
 template <typename Node>
 Node* new_node(const char* operation, const char* function, const char* file, int line) {
-  void* room = node_arena_allocate(sizeof(Node));
-  if (room == nullptr) node_memory_shortage(operation, function, file, line);
-  return ::new (room) Node;  // default-initialised: the zero fill stays
+  return new_node<Node>(sizeof(Node), operation, function, file, line);
 }

@@ -84,6 +84,7 @@ void release_blocks() {
   for (void* block : blocks) free(block);
   blocks.clear();
   KAV_FORGET_SHARED_NODES();
+  node_arena_forget_blocks();
   work_stacks_forget_room();
   KAV_CLEAR_RUN_CACHES();
   // Installing the sources again drops what was left of the freed current blocks.

@@ -164,6 +164,9 @@ class Emitter {
       case FieldKind::kEnumeration:
         return "unsigned " + cpp(f.name) + " : " +
                std::to_string(d_.find_enumeration(f.type)->bits) + ";";
+      case FieldKind::kNode:
+      case FieldKind::kWrapper:
+        return "node_ref<" + f.type + "> " + cpp(f.name) + ";";
       default:
         return value_type(f.type, f.kind) + " " + cpp(f.name) + ";";
     }
@@ -263,10 +266,11 @@ class Emitter {
     h.add();
     h.add("#include \"runtime/kelvon_predefined.h\"");
     h.add("#include \"runtime/ostrel_except.h\"");
+    h.add("#include \"tree/node_ref.h\"");
     h.add();
-    h.add("// Enumerations: held in bit-fields of the nodes, compared as integers. Their");
-    h.add("// text is the member's name; a value outside the enumeration prints nothing and");
-    h.add("// converts to \"?\".");
+    // Two lines, so that the header lines named by the messages stay put.
+    h.add("// Enumerations: bit-fields of the nodes, compared as integers. Their text is");
+    h.add("// the member's name; a value outside prints nothing and converts to \"?\".");
     for (const Enumeration& e : d_.enumerations) {
       h.add();
       h.add("enum " + e.name + " : unsigned char {");
@@ -277,10 +281,10 @@ class Emitter {
       declare_printers(e.name);
     }
     h.add();
-    h.add("// Node types: a value is a pointer to its node, and null is the absent node.");
-    h.add("// A tagged node keeps its tag in the low bits of its first word. The fields of");
-    h.add("// a constructor are packed: bit-fields (behind the tag), then 32-bit numbers,");
-    h.add("// then pointers; they are reached by name only.");
+    h.add("// Node types: a value is a pointer to its node, null the absent node; node");
+    h.add("// fields are 32-bit references. A tagged node keeps its tag in the low bits of");
+    h.add("// its first word and takes the room of its own constructor's fields, packed:");
+    h.add("// bit-fields (behind the tag), numbers and references, then strings.");
     h.add();
     for (const NodeType& t : d_.types) {
       h.add("struct " + t.name + "_node;");
@@ -305,20 +309,19 @@ class Emitter {
   }
 
   // A constructor's members, packed so that no padding falls between fields of
-  // different widths: the bit-fields first, then the 32-bit numbers, then the
-  // pointers, each group in declaration order. Fields are reached by name only,
-  // so their place in the node is free.
+  // different widths: the bit-fields first, then the 32-bit numbers and node
+  // references, then the string pointers, each group in declaration order.
+  // Fields are reached by name only, so their place in the node is free.
   void add_members(const Constructor& c, const std::string& indent) {
     auto width = [](const Field& f) {
       switch (f.kind) {
         case FieldKind::kBool:
         case FieldKind::kEnumeration:
           return 0;
-        case FieldKind::kNat:
-        case FieldKind::kInt:
-          return 1;
-        default:
+        case FieldKind::kString:
           return 2;
+        default:
+          return 1;
       }
     };
     for (int group = 0; group < 3; ++group) {
@@ -505,8 +508,14 @@ class Emitter {
     source_.add("}");
   }
 
+  // A new node for constructor `c`: a node with fields of a tagged type takes
+  // only the room of that constructor's fields (their struct in the union).
+  // Nothing overwrites a node with another constructor: an in-place assignment
+  // stores the one field.
   std::string new_node(const NodeType& t, const Constructor& c, const std::string& function) {
-    return "new_node<" + t.name + "_node>(" + c_string("KAV_COMPILE_" + c.name) + ", " +
+    std::string size;
+    if (t.tagged() && !c.fields.empty()) size = "sizeof(" + t.name + "_node::" + c.member + "), ";
+    return "new_node<" + t.name + "_node>(" + size + c_string("KAV_COMPILE_" + c.name) + ", " +
            c_string(c.function) + ", kHeader, " + line_of(function) + ")";
   }
 

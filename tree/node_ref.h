@@ -1,0 +1,72 @@
+// 32-bit references to tree nodes, the form in which a node holds its node
+// fields: the number of an arena block and the place of the node in it, in
+// 4-byte units. The zero reference is the absent node.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+namespace node_blocks {
+
+// Nodes live in blocks of kBlockBytes bytes, each aligned at its size. A
+// reference holds the block's number above kOffsetBits bits of offset.
+constexpr unsigned kUnitShift = 2;
+constexpr unsigned kOffsetBits = 20;
+constexpr size_t kBlockBytes = size_t{1} << (kOffsetBits + kUnitShift);  // 4 MB
+constexpr uint32_t kOffsetMask = (uint32_t{1} << kOffsetBits) - 1;
+constexpr size_t kMaxBlocks = size_t{1} << (32 - kOffsetBits);  // 16 GB of nodes
+
+// The address of each block by its number, kept in the block's first word too.
+// Number 0 is no block and its base is 0, so reference 0 reads as null.
+extern uintptr_t bases[kMaxBlocks];
+
+inline void* pointer_of(uint32_t reference) {
+  return reinterpret_cast<void*>(bases[reference >> kOffsetBits] +
+                                 (uintptr_t{reference & kOffsetMask} << kUnitShift));
+}
+
+inline uint32_t reference_of(const void* node) {
+  if (node == nullptr) return 0;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(node);
+  const uintptr_t base = at & ~uintptr_t{kBlockBytes - 1};
+  const uint32_t number = *reinterpret_cast<const uint32_t*>(base);
+  // A node made outside the arena (on the stack, say) has no block.
+  assert(number != 0 && number < kMaxBlocks && bases[number] == base);
+  return number << kOffsetBits | static_cast<uint32_t>((at - base) >> kUnitShift);
+}
+
+}  // namespace node_blocks
+
+/// A node field: reads as the node pointer `Node` (null for the absent node)
+/// and is set from one, while it takes four bytes in the node. It is trivial,
+/// so zero-filled memory holds the absent node.
+template <typename Node>
+class node_ref {
+  static_assert(std::is_pointer_v<Node>);
+
+ public:
+  node_ref() = default;
+  node_ref(std::nullptr_t) : reference_(0) {}
+  explicit node_ref(Node node) : reference_(node_blocks::reference_of(node)) {}
+
+  node_ref& operator=(Node node) {
+    reference_ = node_blocks::reference_of(node);
+    return *this;
+  }
+  node_ref& operator=(std::nullptr_t) {
+    reference_ = 0;
+    return *this;
+  }
+
+  operator Node() const { return static_cast<Node>(node_blocks::pointer_of(reference_)); }
+  Node operator->() const { return *this; }
+  explicit operator bool() const { return reference_ != 0; }
+
+  friend bool operator==(node_ref a, std::nullptr_t) { return a.reference_ == 0; }
+  friend bool operator==(node_ref a, node_ref b) { return a.reference_ == b.reference_; }
+
+ private:
+  uint32_t reference_;
+};
