@@ -21,11 +21,18 @@ using namespace hs_scan_code;
 constexpr long kFirstTextSize = 120;
 constexpr long kSavedStep = 5;
 constexpr long kCommentArea = 1024;
+// Character codes -128..255, the index of code c being c + kCodeOffset.
+constexpr long kCodes = 384;
+constexpr int kCodeOffset = 128;
 
 struct Scanner {
   const HsGrammarTables* record;
   const HsScannerTables* t;
-  unsigned char classes[384];  // the tables' class table with End Of File stored at -1
+  unsigned char classes[kCodes];  // the tables' class table with End Of File stored at -1
+  // Per state, the code for each character code, the class folded in: the
+  // scan loop takes a character's code with one read. Row s starts at
+  // s * kCodes; row 0 is unused.
+  uint16_t* codes;
   char* text;
   long length;
   long capacity;
@@ -36,7 +43,6 @@ struct Scanner {
   long saved_capacity;
   long unknown_keywords;
   long last_action;  // the last action record run, for commands 5 and 6
-  long newline_class;
 };
 
 Scanner S;
@@ -50,7 +56,7 @@ char lower(char c) {
 }
 
 inline long class_of(int c) {
-  return c >= -128 && c <= 255 ? S.classes[c + 128] : 1;
+  return c >= -kCodeOffset && c < kCodes - kCodeOffset ? S.classes[c + kCodeOffset] : 1;
 }
 
 inline const uint16_t* row(long state) {
@@ -65,6 +71,27 @@ inline uint16_t code_for(long state, long cls) {
 
 inline bool lookahead_state(long state) {
   return row(state)[1] != 0;
+}
+
+// The code row of a state, checked as row() checks it, indexed by character
+// code: every character the source delivers (-1..255, or a pushed-back byte
+// -128..127) has a column.
+inline const uint16_t* code_row(long state) {
+  if (state < 1 || state > S.t->state_count) hstrap("hsscanner", "transition");
+  return S.codes + state * kCodes + kCodeOffset;
+}
+
+// Folds the class table into one code row per state.
+void build_code_rows() {
+  long states = S.t->state_count;
+  S.codes = static_cast<uint16_t*>(
+      hs_mem_get(sizeof(uint16_t) * static_cast<size_t>((states + 1) * kCodes)));
+  for (long i = 0; i < kCodes; ++i) S.codes[i] = 0;
+  for (long state = 1; state <= states; ++state) {
+    const uint16_t* r = S.t->transitions[state];
+    uint16_t* out = S.codes + state * kCodes;
+    for (long i = 0; i < kCodes; ++i) out[i] = r[S.classes[i]];
+  }
 }
 
 // The buffer always keeps two free bytes: one for a character, one for the NUL.
@@ -95,7 +122,7 @@ void take_run(const uint16_t* r, uint16_t code) {
   if (s.buffered) return;
   const unsigned char* p = s.next_byte;
   const unsigned char* q = p;
-  while (q != s.end_byte && r[S.classes[*q + 128]] == code) ++q;
+  while (q != s.end_byte && r[*q] == code) ++q;
   long n = q - p;
   if (n == 0) return;
   // Left behind: the current character and the n - 1 bytes before the last.
@@ -105,7 +132,7 @@ void take_run(const uint16_t* r, uint16_t code) {
     std::memcpy(S.text + S.length + 1, p, static_cast<size_t>(n - 1));
     S.length += n;
   }
-  if (r[S.newline_class] == code) {
+  if (r['\n'] == code) {
     int c = s.current;
     for (long i = 0;; ++i) {
       if (c == '\n') {
@@ -204,7 +231,7 @@ void save_token(long end_of_include_action) {
 }
 
 // Performs system action r; returns true when scanning restarts at a token start.
-bool perform(const HsScanActionRecord& r, long* cls) {
+bool perform(const HsScanActionRecord& r) {
   long p = r.parameter;
   switch (r.number) {
     case 1:
@@ -252,7 +279,6 @@ bool perform(const HsScanActionRecord& r, long* cls) {
       else
         hs_source_push_text(m.previous, S.text + from, m.position);
       S.length = from;
-      *cls = class_of(hs_source.current);
       unset_mark();
       break;
     }
@@ -269,13 +295,12 @@ bool perform(const HsScanActionRecord& r, long* cls) {
 }
 
 // Step 2: a token starts at the current character.
-long start_token() {
+void start_token() {
   S.length = 0;
   unset_mark();  // an unset mark's position and previous character are never read
   S.token.position = hs_source.position;
   S.token.previous = hs_source.previous;
   S.token.state = 1;
-  return class_of(hs_source.current);
 }
 
 enum class Ending { kDone, kRestart };
@@ -322,12 +347,12 @@ void open(const HsGrammarTables* tables) {
   S.record = tables;
   S.t = tables->scanner_tables;
   std::memcpy(S.classes, S.t->class_table, sizeof S.classes);
-  S.classes[-1 + 128] = 2;
+  S.classes[-1 + kCodeOffset] = 2;
   // Every class is then one of the rows' columns, so the scan loop indexes
   // rows without a test; a class outside them reads as class 1.
   for (unsigned char& c : S.classes)
     if (c < 1 || c > S.t->class_count) c = 1;
-  S.newline_class = S.classes['\n' + 128];
+  build_code_rows();
   S.capacity = kFirstTextSize;
   S.text = static_cast<char*>(hs_mem_get(static_cast<size_t>(S.capacity)));
   S.length = 0;
@@ -347,6 +372,8 @@ void open(const HsGrammarTables* tables) {
 void close() {
   hs_mem_release(S.text);
   hs_mem_release(S.counters);
+  hs_mem_release(S.codes);
+  S.codes = nullptr;
   if (S.saved != nullptr) hs_mem_release(S.saved);
   S.text = nullptr;
   S.counters = nullptr;
@@ -386,26 +413,27 @@ long hsscanner(long code, const HsGrammarTables* tables) {
 void hs_scan_token() {
   S.token.comment = nullptr;
 restart:
-  long cls = start_token();
+  start_token();
   long state = 1;
-  const uint16_t* r = row(state);  // the row of state; cls is always one of its columns
+  // The code row of state, indexed by character: the class of the current
+  // character is never needed apart, since every code the loop takes is that
+  // of the current character (the recovery returns the class of the character
+  // it makes current) or, in a look-ahead, of a character looked at.
+  const uint16_t* r = code_row(state);
   S.last_action = 0;
-  uint16_t code = r[cls];
+  uint16_t code = r[hs_source.current];
   for (;;) {
     if (code & kKeep) append(hs_source.current);
-    if (code & kRead) {
-      hs_source_next_char_inline();
-      cls = class_of(hs_source.current);
-    }
+    if (code & kRead) hs_source_next_char_inline();
     long index = code & hs_scan_code::kIndexMask;
     switch (code >> hs_scan_code::kCommandShift) {
       case kError: {
         S.token.state = state;
-        long with =
-            S.t->recovery_entry != nullptr ? S.t->recovery_entry(HS_PHASE_ACTION, state, cls) : 0;
+        long with = S.t->recovery_entry != nullptr
+                        ? S.t->recovery_entry(HS_PHASE_ACTION, state, class_of(hs_source.current))
+                        : 0;
         if (with >= 1 && with <= S.t->class_count) {
-          if (!lookahead_state(state)) cls = with;
-          code = r[with];
+          code = row(state)[with];
           continue;
         }
         S.length = 0;
@@ -413,23 +441,22 @@ restart:
         goto restart;
       }
       case kStay: {
-        if (r[cls] != code) {
-          code = r[cls];
+        if (r[hs_source.current] != code) {
+          code = r[hs_source.current];
           continue;
         }
         // Runs of one class (layout, words, digits) go without re-dispatch.
         take_run(r, code);
         do {
           if (code & kKeep) append(hs_source.current);
-          cls = class_of(hs_source_next_char_inline());
-        } while (r[cls] == code);
-        code = r[cls];
+        } while (r[hs_source_next_char_inline()] == code);
+        code = r[hs_source.current];
         continue;
       }
       case kGo:
         state = index;
-        r = row(state);
-        code = r[cls];
+        r = code_row(state);
+        code = r[hs_source.current];
         continue;
       case kKeywordEnd:
       case kKeywordEndAction: {
@@ -461,20 +488,20 @@ restart:
       }
       case kLookAhead:
         state = index;
-        r = row(state);
-        code = r[class_of(hs_source_lookahead_start())];
+        r = code_row(state);
+        code = r[hs_source_lookahead_start()];
         continue;
       case kLookAheadNext:
         state = index;
-        r = row(state);
-        code = r[class_of(hs_source_lookahead_next())];
+        r = code_row(state);
+        code = r[hs_source_lookahead_next()];
         continue;
       case kAction: {
         S.last_action = index;
-        const HsScanActionRecord& r = S.t->actions[index];
-        if (r.predicate_list) {
+        const HsScanActionRecord& a = S.t->actions[index];
+        if (a.predicate_list) {
           code = 0;
-          for (const HsScanActionRecord* q = &r; q->predicate_list; ++q) {
+          for (const HsScanActionRecord* q = &a; q->predicate_list; ++q) {
             if (predicate_holds(*q, state)) {
               code = q->next_code;
               break;
@@ -482,16 +509,15 @@ restart:
           }
           continue;
         }
-        code = r.next_code;
+        code = a.next_code;
         long next = code >> hs_scan_code::kCommandShift;
         if (next == kKeywordEndAction || next == kEndAction) continue;
-        if (r.system && S.token.system_actions) {
-          if (perform(r, &cls)) goto restart;
+        if (a.system && S.token.system_actions) {
+          if (perform(a)) goto restart;
           continue;
         }
         S.token.state = state;
-        call_user_action(r.number);
-        cls = class_of(hs_source.current);
+        call_user_action(a.number);
         continue;
       }
       default:
