@@ -14,6 +14,9 @@
 #include "frontend/hsstr_mngr.h"
 #include "frontend/hstoken_mngr.h"
 
+long* hs_scanner_counters = nullptr;
+long hs_scanner_counter_count = 0;
+
 namespace {
 
 using namespace hs_scan_code;
@@ -36,7 +39,6 @@ struct Scanner {
   char* text;
   long length;
   long capacity;
-  long* counters;  // index 1..counter_count
   HsScanToken token;
   long depth;
   HsScanToken* saved;
@@ -150,10 +152,6 @@ void take_run(const uint16_t* r, uint16_t code) {
   s.previous = n >= 2 ? static_cast<int16_t>(p[n - 2]) : s.current;
   s.current = p[n - 1];
   s.next_byte = q;
-}
-
-bool counter_valid(long n) {
-  return n >= 1 && n <= S.t->counter_count;
 }
 
 void call_user_action(long number) {
@@ -332,6 +330,21 @@ Ending finish(long t, long i, bool with_action) {
   return Ending::kDone;
 }
 
+// True when ending the token with terminal t (not 0) is only its production:
+// no action follows and it is not the end of an included source.
+inline bool ends_plainly(uint16_t code, long t) {
+  long command = code >> hs_scan_code::kCommandShift;
+  return (command == kKeywordEnd || command == kEnd) && (t != S.t->eof_terminal || S.depth == 0);
+}
+
+// The token ends as terminal t with string id i and is produced (what finish
+// does for a token that ends plainly).
+inline void produce_ended(long t, long i) {
+  S.token.terminal = t;
+  S.token.string_id = i;
+  produce(t, i);
+}
+
 void keep_comment() {
   if (S.length == 0 || S.t->comments_erased) return;
   S.token.comment = hs_comment_keep(S.text, S.length);
@@ -356,8 +369,9 @@ void open(const HsGrammarTables* tables) {
   S.capacity = kFirstTextSize;
   S.text = static_cast<char*>(hs_mem_get(static_cast<size_t>(S.capacity)));
   S.length = 0;
-  S.counters = static_cast<long*>(
+  hs_scanner_counters = static_cast<long*>(
       hs_mem_get_zeroed(static_cast<size_t>(S.t->counter_count) + 1, sizeof(long)));
+  hs_scanner_counter_count = S.t->counter_count;
   S.unknown_keywords = 0;
   S.token = HsScanToken{};
   S.token.mark.length = -1;
@@ -371,12 +385,13 @@ void open(const HsGrammarTables* tables) {
 
 void close() {
   hs_mem_release(S.text);
-  hs_mem_release(S.counters);
+  hs_mem_release(hs_scanner_counters);
   hs_mem_release(S.codes);
   S.codes = nullptr;
   if (S.saved != nullptr) hs_mem_release(S.saved);
   S.text = nullptr;
-  S.counters = nullptr;
+  hs_scanner_counters = nullptr;
+  hs_scanner_counter_count = 0;
   S.saved = nullptr;
   S.saved_capacity = 0;
   S.depth = 0;
@@ -393,7 +408,7 @@ long hsscanner(long code, const HsGrammarTables* tables) {
       return 0;
     case HS_PHASE_INIT:
       S.depth = 0;
-      for (long n = 1; n <= S.t->counter_count; ++n) S.counters[n] = 0;
+      for (long n = 1; n <= hs_scanner_counter_count; ++n) hs_scanner_counters[n] = 0;
       S.token.comment = nullptr;
       hs_source_next_char();
       return 0;
@@ -470,6 +485,10 @@ restart:
           }
           id = hs_string_save(S.text, S.length);
         }
+        if (ends_plainly(code, t)) {
+          produce_ended(t, id);
+          return;
+        }
         if (finish(t, id, (code >> hs_scan_code::kCommandShift) == kKeywordEndAction) ==
             Ending::kDone)
           return;
@@ -482,6 +501,10 @@ restart:
           goto restart;
         }
         long id = S.length > 0 ? hs_string_save(S.text, S.length) : 1;
+        if (ends_plainly(code, index)) {
+          produce_ended(index, id);
+          return;
+        }
         if (finish(index, id, (code >> hs_scan_code::kCommandShift) == kEndAction) == Ending::kDone)
           return;
         goto restart;
@@ -547,14 +570,6 @@ void hs_scanner_set_text(const char* text, long length) {
   std::memmove(S.text, text, static_cast<size_t>(length));
   S.length = length;
   terminate_text();
-}
-
-long hs_scanner_counter(long n) {
-  return counter_valid(n) ? S.counters[n] : 0;
-}
-
-void hs_scanner_set_counter(long n, long value) {
-  if (counter_valid(n)) S.counters[n] = value;
 }
 
 long hs_scanner_include_depth() {
