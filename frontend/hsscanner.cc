@@ -292,6 +292,26 @@ bool perform(const HsScanActionRecord& r) {
   return false;
 }
 
+// Steps 3.1 and 3.2 of every code: keep the current character, then read.
+inline void keep_and_read(uint16_t code) {
+  if (code & kKeep) append(hs_source.current);
+  if (code & kRead) hs_source_next_char_inline();
+}
+
+// The stay command of code in the state of code row r, once the code's own
+// keep and read are done: the run of characters that give the same code is
+// kept (as the code says) and read; returns the code of the first character
+// that differs.
+inline uint16_t stay(const uint16_t* r, uint16_t code) {
+  if (r[hs_source.current] != code) return r[hs_source.current];
+  // Runs of one class (layout, words, digits) go without re-dispatch.
+  take_run(r, code);
+  do {
+    if (code & kKeep) append(hs_source.current);
+  } while (r[hs_source_next_char_inline()] == code);
+  return r[hs_source.current];
+}
+
 // Step 2: a token starts at the current character.
 void start_token() {
   S.length = 0;
@@ -438,8 +458,7 @@ restart:
   S.last_action = 0;
   uint16_t code = r[hs_source.current];
   for (;;) {
-    if (code & kKeep) append(hs_source.current);
-    if (code & kRead) hs_source_next_char_inline();
+    keep_and_read(code);
     long index = code & hs_scan_code::kIndexMask;
     switch (code >> hs_scan_code::kCommandShift) {
       case kError: {
@@ -455,23 +474,19 @@ restart:
         if (finish(S.t->eof_terminal, 1, false) == Ending::kDone) return;
         goto restart;
       }
-      case kStay: {
-        if (r[hs_source.current] != code) {
-          code = r[hs_source.current];
-          continue;
-        }
-        // Runs of one class (layout, words, digits) go without re-dispatch.
-        take_run(r, code);
-        do {
-          if (code & kKeep) append(hs_source.current);
-        } while (r[hs_source_next_char_inline()] == code);
-        code = r[hs_source.current];
+      case kStay:
+        code = stay(r, code);
         continue;
-      }
       case kGo:
         state = index;
         r = code_row(state);
         code = r[hs_source.current];
+        // A state entered to stay (a word, a number, layout) takes its run
+        // here, as the next turn of the loop would.
+        if ((code >> hs_scan_code::kCommandShift) == kStay) {
+          keep_and_read(code);
+          code = stay(r, code);
+        }
         continue;
       case kKeywordEnd:
       case kKeywordEndAction: {
@@ -519,30 +534,36 @@ restart:
         r = code_row(state);
         code = r[hs_source_lookahead_next()];
         continue;
-      case kAction: {
-        S.last_action = index;
-        const HsScanActionRecord& a = S.t->actions[index];
-        if (a.predicate_list) {
-          code = 0;
-          for (const HsScanActionRecord* q = &a; q->predicate_list; ++q) {
-            if (predicate_holds(*q, state)) {
-              code = q->next_code;
-              break;
+      case kAction:
+        // Action records that lead to further action records (a word's end:
+        // count it, then the user action) run one after another here.
+        for (;;) {
+          S.last_action = index;
+          const HsScanActionRecord& a = S.t->actions[index];
+          if (a.predicate_list) {
+            code = 0;
+            for (const HsScanActionRecord* q = &a; q->predicate_list; ++q) {
+              if (predicate_holds(*q, state)) {
+                code = q->next_code;
+                break;
+              }
             }
+            break;
           }
-          continue;
+          code = a.next_code;
+          long next = code >> hs_scan_code::kCommandShift;
+          if (next == kKeywordEndAction || next == kEndAction) break;
+          if (a.system && S.token.system_actions) {
+            if (perform(a)) goto restart;
+          } else {
+            S.token.state = state;
+            call_user_action(a.number);
+          }
+          if (next != kAction) break;
+          keep_and_read(code);
+          index = code & hs_scan_code::kIndexMask;
         }
-        code = a.next_code;
-        long next = code >> hs_scan_code::kCommandShift;
-        if (next == kKeywordEndAction || next == kEndAction) continue;
-        if (a.system && S.token.system_actions) {
-          if (perform(a)) goto restart;
-          continue;
-        }
-        S.token.state = state;
-        call_user_action(a.number);
         continue;
-      }
       default:
         // Stop: the token is produced as it stands, without the end of an
         // included source, an action or the test of its terminal.
