@@ -36,6 +36,7 @@ struct Scanner {
   // scan loop takes a character's code with one read. Row s starts at
   // s * kCodes; row 0 is unused.
   uint16_t* codes;
+  unsigned long state_count;  // of the tables, for the check of a state taken from a code
   char* text;
   long length;
   long capacity;
@@ -79,13 +80,14 @@ inline bool lookahead_state(long state) {
 // code: every character the source delivers (-1..255, or a pushed-back byte
 // -128..127) has a column.
 inline const uint16_t* code_row(long state) {
-  if (state < 1 || state > S.t->state_count) hstrap("hsscanner", "transition");
+  if (static_cast<unsigned long>(state - 1) >= S.state_count) hstrap("hsscanner", "transition");
   return S.codes + state * kCodes + kCodeOffset;
 }
 
 // Folds the class table into one code row per state.
 void build_code_rows() {
   long states = S.t->state_count;
+  S.state_count = states > 0 ? static_cast<unsigned long>(states) : 0;
   S.codes = static_cast<uint16_t*>(
       hs_mem_get(sizeof(uint16_t) * static_cast<size_t>((states + 1) * kCodes)));
   for (long i = 0; i < kCodes; ++i) S.codes[i] = 0;
