@@ -27,6 +27,15 @@ constexpr unsigned long kLengthSpread = 37;
 constexpr unsigned long kFirstSpread = 5;
 SharedText shared[kSharedTexts];
 
+// Short texts are compared byte by byte: a call costs more than the loop.
+constexpr long kShortText = 16;
+inline bool same_bytes(const char* a, const char* b, long n) {
+  if (n > kShortText) return std::memcmp(a, b, static_cast<size_t>(n)) == 0;
+  for (long i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 void forget_shared() {
   for (SharedText& s : shared) s = SharedText{nullptr, 0};
 }
@@ -84,8 +93,7 @@ char* hs_comment_space_in_next_area(long n) {
 
 const char* hs_comment_keep(const char* text, long n) {
   SharedText& s = shared[shared_slot(text, n)];
-  if (s.text != nullptr && s.length == n && std::memcmp(s.text, text, static_cast<size_t>(n)) == 0)
-    return s.text;
+  if (s.text != nullptr && s.length == n && same_bytes(s.text, text, n)) return s.text;
   char* room = hs_comment_space(n);
   std::memcpy(room, text, static_cast<size_t>(n));
   s = SharedText{room, n};

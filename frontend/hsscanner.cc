@@ -14,6 +14,9 @@
 #include "frontend/hsstr_mngr.h"
 #include "frontend/hstoken_mngr.h"
 
+long* hs_scanner_counters = nullptr;
+long hs_scanner_counter_count = 0;
+
 namespace {
 
 using namespace hs_scan_code;
@@ -21,22 +24,28 @@ using namespace hs_scan_code;
 constexpr long kFirstTextSize = 120;
 constexpr long kSavedStep = 5;
 constexpr long kCommentArea = 1024;
+// Character codes -128..255, the index of code c being c + kCodeOffset.
+constexpr long kCodes = 384;
+constexpr int kCodeOffset = 128;
 
 struct Scanner {
   const HsGrammarTables* record;
   const HsScannerTables* t;
-  unsigned char classes[384];  // the tables' class table with End Of File stored at -1
+  unsigned char classes[kCodes];  // the tables' class table with End Of File stored at -1
+  // Per state, the code for each character code, the class folded in: the
+  // scan loop takes a character's code with one read. Row s starts at
+  // s * kCodes; row 0 is unused.
+  uint16_t* codes;
+  unsigned long state_count;  // of the tables, for the check of a state taken from a code
   char* text;
   long length;
   long capacity;
-  long* counters;  // index 1..counter_count
   HsScanToken token;
   long depth;
   HsScanToken* saved;
   long saved_capacity;
   long unknown_keywords;
   long last_action;  // the last action record run, for commands 5 and 6
-  long newline_class;
 };
 
 Scanner S;
@@ -50,7 +59,7 @@ char lower(char c) {
 }
 
 inline long class_of(int c) {
-  return c >= -128 && c <= 255 ? S.classes[c + 128] : 1;
+  return c >= -kCodeOffset && c < kCodes - kCodeOffset ? S.classes[c + kCodeOffset] : 1;
 }
 
 inline const uint16_t* row(long state) {
@@ -65,6 +74,28 @@ inline uint16_t code_for(long state, long cls) {
 
 inline bool lookahead_state(long state) {
   return row(state)[1] != 0;
+}
+
+// The code row of a state, checked as row() checks it, indexed by character
+// code: every character the source delivers (-1..255, or a pushed-back byte
+// -128..127) has a column.
+inline const uint16_t* code_row(long state) {
+  if (static_cast<unsigned long>(state - 1) >= S.state_count) hstrap("hsscanner", "transition");
+  return S.codes + state * kCodes + kCodeOffset;
+}
+
+// Folds the class table into one code row per state.
+void build_code_rows() {
+  long states = S.t->state_count;
+  S.state_count = states > 0 ? static_cast<unsigned long>(states) : 0;
+  S.codes = static_cast<uint16_t*>(
+      hs_mem_get(sizeof(uint16_t) * static_cast<size_t>((states + 1) * kCodes)));
+  for (long i = 0; i < kCodes; ++i) S.codes[i] = 0;
+  for (long state = 1; state <= states; ++state) {
+    const uint16_t* r = S.t->transitions[state];
+    uint16_t* out = S.codes + state * kCodes;
+    for (long i = 0; i < kCodes; ++i) out[i] = r[S.classes[i]];
+  }
 }
 
 // The buffer always keeps two free bytes: one for a character, one for the NUL.
@@ -95,7 +126,7 @@ void take_run(const uint16_t* r, uint16_t code) {
   if (s.buffered) return;
   const unsigned char* p = s.next_byte;
   const unsigned char* q = p;
-  while (q != s.end_byte && r[S.classes[*q + 128]] == code) ++q;
+  while (q != s.end_byte && r[*q] == code) ++q;
   long n = q - p;
   if (n == 0) return;
   // Left behind: the current character and the n - 1 bytes before the last.
@@ -105,7 +136,7 @@ void take_run(const uint16_t* r, uint16_t code) {
     std::memcpy(S.text + S.length + 1, p, static_cast<size_t>(n - 1));
     S.length += n;
   }
-  if (r[S.newline_class] == code) {
+  if (r['\n'] == code) {
     int c = s.current;
     for (long i = 0;; ++i) {
       if (c == '\n') {
@@ -123,10 +154,6 @@ void take_run(const uint16_t* r, uint16_t code) {
   s.previous = n >= 2 ? static_cast<int16_t>(p[n - 2]) : s.current;
   s.current = p[n - 1];
   s.next_byte = q;
-}
-
-bool counter_valid(long n) {
-  return n >= 1 && n <= S.t->counter_count;
 }
 
 void call_user_action(long number) {
@@ -204,7 +231,7 @@ void save_token(long end_of_include_action) {
 }
 
 // Performs system action r; returns true when scanning restarts at a token start.
-bool perform(const HsScanActionRecord& r, long* cls) {
+bool perform(const HsScanActionRecord& r) {
   long p = r.parameter;
   switch (r.number) {
     case 1:
@@ -252,7 +279,6 @@ bool perform(const HsScanActionRecord& r, long* cls) {
       else
         hs_source_push_text(m.previous, S.text + from, m.position);
       S.length = from;
-      *cls = class_of(hs_source.current);
       unset_mark();
       break;
     }
@@ -268,14 +294,33 @@ bool perform(const HsScanActionRecord& r, long* cls) {
   return false;
 }
 
+// Steps 3.1 and 3.2 of every code: keep the current character, then read.
+inline void keep_and_read(uint16_t code) {
+  if (code & kKeep) append(hs_source.current);
+  if (code & kRead) hs_source_next_char_inline();
+}
+
+// The stay command of code in the state of code row r, once the code's own
+// keep and read are done: the run of characters that give the same code is
+// kept (as the code says) and read; returns the code of the first character
+// that differs.
+inline uint16_t stay(const uint16_t* r, uint16_t code) {
+  if (r[hs_source.current] != code) return r[hs_source.current];
+  // Runs of one class (layout, words, digits) go without re-dispatch.
+  take_run(r, code);
+  do {
+    if (code & kKeep) append(hs_source.current);
+  } while (r[hs_source_next_char_inline()] == code);
+  return r[hs_source.current];
+}
+
 // Step 2: a token starts at the current character.
-long start_token() {
+void start_token() {
   S.length = 0;
   unset_mark();  // an unset mark's position and previous character are never read
   S.token.position = hs_source.position;
   S.token.previous = hs_source.previous;
   S.token.state = 1;
-  return class_of(hs_source.current);
 }
 
 enum class Ending { kDone, kRestart };
@@ -307,6 +352,21 @@ Ending finish(long t, long i, bool with_action) {
   return Ending::kDone;
 }
 
+// True when ending the token with terminal t (not 0) is only its production:
+// no action follows and it is not the end of an included source.
+inline bool ends_plainly(uint16_t code, long t) {
+  long command = code >> hs_scan_code::kCommandShift;
+  return (command == kKeywordEnd || command == kEnd) && (t != S.t->eof_terminal || S.depth == 0);
+}
+
+// The token ends as terminal t with string id i and is produced (what finish
+// does for a token that ends plainly).
+inline void produce_ended(long t, long i) {
+  S.token.terminal = t;
+  S.token.string_id = i;
+  produce(t, i);
+}
+
 void keep_comment() {
   if (S.length == 0 || S.t->comments_erased) return;
   S.token.comment = hs_comment_keep(S.text, S.length);
@@ -322,17 +382,18 @@ void open(const HsGrammarTables* tables) {
   S.record = tables;
   S.t = tables->scanner_tables;
   std::memcpy(S.classes, S.t->class_table, sizeof S.classes);
-  S.classes[-1 + 128] = 2;
+  S.classes[-1 + kCodeOffset] = 2;
   // Every class is then one of the rows' columns, so the scan loop indexes
   // rows without a test; a class outside them reads as class 1.
   for (unsigned char& c : S.classes)
     if (c < 1 || c > S.t->class_count) c = 1;
-  S.newline_class = S.classes['\n' + 128];
+  build_code_rows();
   S.capacity = kFirstTextSize;
   S.text = static_cast<char*>(hs_mem_get(static_cast<size_t>(S.capacity)));
   S.length = 0;
-  S.counters = static_cast<long*>(
+  hs_scanner_counters = static_cast<long*>(
       hs_mem_get_zeroed(static_cast<size_t>(S.t->counter_count) + 1, sizeof(long)));
+  hs_scanner_counter_count = S.t->counter_count;
   S.unknown_keywords = 0;
   S.token = HsScanToken{};
   S.token.mark.length = -1;
@@ -346,10 +407,13 @@ void open(const HsGrammarTables* tables) {
 
 void close() {
   hs_mem_release(S.text);
-  hs_mem_release(S.counters);
+  hs_mem_release(hs_scanner_counters);
+  hs_mem_release(S.codes);
+  S.codes = nullptr;
   if (S.saved != nullptr) hs_mem_release(S.saved);
   S.text = nullptr;
-  S.counters = nullptr;
+  hs_scanner_counters = nullptr;
+  hs_scanner_counter_count = 0;
   S.saved = nullptr;
   S.saved_capacity = 0;
   S.depth = 0;
@@ -366,7 +430,7 @@ long hsscanner(long code, const HsGrammarTables* tables) {
       return 0;
     case HS_PHASE_INIT:
       S.depth = 0;
-      for (long n = 1; n <= S.t->counter_count; ++n) S.counters[n] = 0;
+      for (long n = 1; n <= hs_scanner_counter_count; ++n) hs_scanner_counters[n] = 0;
       S.token.comment = nullptr;
       hs_source_next_char();
       return 0;
@@ -386,50 +450,45 @@ long hsscanner(long code, const HsGrammarTables* tables) {
 void hs_scan_token() {
   S.token.comment = nullptr;
 restart:
-  long cls = start_token();
+  start_token();
   long state = 1;
-  const uint16_t* r = row(state);  // the row of state; cls is always one of its columns
+  // The code row of state, indexed by character: the class of the current
+  // character is never needed apart, since every code the loop takes is that
+  // of the current character (the recovery returns the class of the character
+  // it makes current) or, in a look-ahead, of a character looked at.
+  const uint16_t* r = code_row(state);
   S.last_action = 0;
-  uint16_t code = r[cls];
+  uint16_t code = r[hs_source.current];
   for (;;) {
-    if (code & kKeep) append(hs_source.current);
-    if (code & kRead) {
-      hs_source_next_char_inline();
-      cls = class_of(hs_source.current);
-    }
+    keep_and_read(code);
     long index = code & hs_scan_code::kIndexMask;
     switch (code >> hs_scan_code::kCommandShift) {
       case kError: {
         S.token.state = state;
-        long with =
-            S.t->recovery_entry != nullptr ? S.t->recovery_entry(HS_PHASE_ACTION, state, cls) : 0;
+        long with = S.t->recovery_entry != nullptr
+                        ? S.t->recovery_entry(HS_PHASE_ACTION, state, class_of(hs_source.current))
+                        : 0;
         if (with >= 1 && with <= S.t->class_count) {
-          if (!lookahead_state(state)) cls = with;
-          code = r[with];
+          code = row(state)[with];
           continue;
         }
         S.length = 0;
         if (finish(S.t->eof_terminal, 1, false) == Ending::kDone) return;
         goto restart;
       }
-      case kStay: {
-        if (r[cls] != code) {
-          code = r[cls];
-          continue;
-        }
-        // Runs of one class (layout, words, digits) go without re-dispatch.
-        take_run(r, code);
-        do {
-          if (code & kKeep) append(hs_source.current);
-          cls = class_of(hs_source_next_char_inline());
-        } while (r[cls] == code);
-        code = r[cls];
+      case kStay:
+        code = stay(r, code);
         continue;
-      }
       case kGo:
         state = index;
-        r = row(state);
-        code = r[cls];
+        r = code_row(state);
+        code = r[hs_source.current];
+        // A state entered to stay (a word, a number, layout) takes its run
+        // here, as the next turn of the loop would.
+        if ((code >> hs_scan_code::kCommandShift) == kStay) {
+          keep_and_read(code);
+          code = stay(r, code);
+        }
         continue;
       case kKeywordEnd:
       case kKeywordEndAction: {
@@ -443,6 +502,10 @@ restart:
           }
           id = hs_string_save(S.text, S.length);
         }
+        if (ends_plainly(code, t)) {
+          produce_ended(t, id);
+          return;
+        }
         if (finish(t, id, (code >> hs_scan_code::kCommandShift) == kKeywordEndAction) ==
             Ending::kDone)
           return;
@@ -455,45 +518,54 @@ restart:
           goto restart;
         }
         long id = S.length > 0 ? hs_string_save(S.text, S.length) : 1;
+        if (ends_plainly(code, index)) {
+          produce_ended(index, id);
+          return;
+        }
         if (finish(index, id, (code >> hs_scan_code::kCommandShift) == kEndAction) == Ending::kDone)
           return;
         goto restart;
       }
       case kLookAhead:
         state = index;
-        r = row(state);
-        code = r[class_of(hs_source_lookahead_start())];
+        r = code_row(state);
+        code = r[hs_source_lookahead_start()];
         continue;
       case kLookAheadNext:
         state = index;
-        r = row(state);
-        code = r[class_of(hs_source_lookahead_next())];
+        r = code_row(state);
+        code = r[hs_source_lookahead_next()];
         continue;
-      case kAction: {
-        S.last_action = index;
-        const HsScanActionRecord& r = S.t->actions[index];
-        if (r.predicate_list) {
-          code = 0;
-          for (const HsScanActionRecord* q = &r; q->predicate_list; ++q) {
-            if (predicate_holds(*q, state)) {
-              code = q->next_code;
-              break;
+      case kAction:
+        // Action records that lead to further action records (a word's end:
+        // count it, then the user action) run one after another here.
+        for (;;) {
+          S.last_action = index;
+          const HsScanActionRecord& a = S.t->actions[index];
+          if (a.predicate_list) {
+            code = 0;
+            for (const HsScanActionRecord* q = &a; q->predicate_list; ++q) {
+              if (predicate_holds(*q, state)) {
+                code = q->next_code;
+                break;
+              }
             }
+            break;
           }
-          continue;
+          code = a.next_code;
+          long next = code >> hs_scan_code::kCommandShift;
+          if (next == kKeywordEndAction || next == kEndAction) break;
+          if (a.system && S.token.system_actions) {
+            if (perform(a)) goto restart;
+          } else {
+            S.token.state = state;
+            call_user_action(a.number);
+          }
+          if (next != kAction) break;
+          keep_and_read(code);
+          index = code & hs_scan_code::kIndexMask;
         }
-        code = r.next_code;
-        long next = code >> hs_scan_code::kCommandShift;
-        if (next == kKeywordEndAction || next == kEndAction) continue;
-        if (r.system && S.token.system_actions) {
-          if (perform(r, &cls)) goto restart;
-          continue;
-        }
-        S.token.state = state;
-        call_user_action(r.number);
-        cls = class_of(hs_source.current);
         continue;
-      }
       default:
         // Stop: the token is produced as it stands, without the end of an
         // included source, an action or the test of its terminal.
@@ -521,14 +593,6 @@ void hs_scanner_set_text(const char* text, long length) {
   std::memmove(S.text, text, static_cast<size_t>(length));
   S.length = length;
   terminate_text();
-}
-
-long hs_scanner_counter(long n) {
-  return counter_valid(n) ? S.counters[n] : 0;
-}
-
-void hs_scanner_set_counter(long n, long value) {
-  if (counter_valid(n)) S.counters[n] = value;
 }
 
 long hs_scanner_include_depth() {

@@ -46,9 +46,17 @@ char* hs_scanner_text();
 long hs_scanner_text_length();
 /// Replaces the token text.
 void hs_scanner_set_text(const char* text, long length);
-/// Counter n (1..counters of the tables; 0 for any other n) and its update.
-long hs_scanner_counter(long n);
-void hs_scanner_set_counter(long n, long value);
+/// The counters, index 1..hs_scanner_counter_count (read through the two below).
+extern long* hs_scanner_counters;
+extern long hs_scanner_counter_count;
+/// Counter n (1..counters of the tables; 0 for any other n) and its update;
+/// inline, since every word reads and sets counters.
+inline long hs_scanner_counter(long n) {
+  return n >= 1 && n <= hs_scanner_counter_count ? hs_scanner_counters[n] : 0;
+}
+inline void hs_scanner_set_counter(long n, long value) {
+  if (n >= 1 && n <= hs_scanner_counter_count) hs_scanner_counters[n] = value;
+}
 /// Depth of included sources entered by system action 6.
 long hs_scanner_include_depth();
 /// Words that ended with no terminal and were erased.

@@ -70,7 +70,9 @@ int hs_source_lookahead_start();
 int hs_source_lookahead_next();
 /// Moves the look-ahead index back by n.
 void hs_source_lookahead_back(long n);
-/// Makes c the current character, in front of the old one.
+/// Makes c the current character, in front of the old one. c is a character
+/// code -128..255 or -1 (End Of File): the scanner's code rows have a column
+/// for those only.
 void hs_source_back(int c);
 /// Puts text in front of the current character; its first byte gets position.
 void hs_source_push_text(int previous, const char* text, const HsSourcePosition& position);

@@ -91,10 +91,19 @@ void grow_buckets() {
   }
 }
 
+// Short texts are compared byte by byte: a call costs more than the loop.
+constexpr long kShortText = 16;
+inline bool same_bytes(const char* a, const char* b, long n) {
+  if (n > kShortText) return std::memcmp(a, b, static_cast<size_t>(n)) == 0;
+  for (long i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 bool same_text(long id, uint64_t hash, const char* text, long length) {
   const HsStringEntry& entry = hs_string_entries[id];
   if (entry.hash != hash) return false;
-  return entry.length == length && std::memcmp(entry.text, text, static_cast<size_t>(length)) == 0;
+  return entry.length == length && same_bytes(entry.text, text, length);
 }
 
 long insert(const char* text, long length, uint64_t hash) {

@@ -55,6 +55,22 @@ TEST_F(StringTable, TextsAreComparedByLengthAndBytes) {
   EXPECT_EQ(text_of(3), std::string("a\0c", 3));
 }
 
+// Texts of 65535 bytes and more, of lengths and bytes that differ only at the
+// end, keep ids of their own.
+TEST_F(StringTable, VeryLongTextsAreComparedByLengthAndBytes) {
+  std::string a(65535, 'x'), b(70000, 'x'), c(70001, 'x'), d = b;
+  d.back() = 'y';
+  EXPECT_EQ(save(a), 2);
+  EXPECT_EQ(save(b), 3);
+  EXPECT_EQ(save(c), 4);
+  EXPECT_EQ(save(d), 5);
+  EXPECT_EQ(save(c), 4);
+  EXPECT_EQ(save(b), 3);
+  EXPECT_EQ(save(a), 2);
+  EXPECT_EQ(hs_string_lookup(d.data(), static_cast<long>(d.size())), 5);
+  EXPECT_EQ(hs_string_lookup(b.data(), static_cast<long>(b.size()) - 1), 0);
+}
+
 TEST(Hsscrmbl, SignedBytesWrapModulo64Bits) {
   struct Case {
     std::string text;
