@@ -4,6 +4,7 @@
 // characters in messages and the terminal side stream.
 #include "frontend/hserr_mngr.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -89,21 +90,61 @@ const char* or_empty(const char* text) {
   return text != nullptr ? text : "";
 }
 
+// What tells a file from another one that has taken its name since its lines
+// were indexed (a file replaced or rewritten during the run). An unknown
+// identity (a stream without a file descriptor) matches nothing.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = -1;  // -1: unknown
+  timespec modified{};
+
+  bool known() const { return size >= 0; }
+  bool operator==(const FileIdentity& other) const {
+    return known() && device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+  }
+};
+
+FileIdentity identity_of(FILE* f) {
+  FileIdentity identity;
+  struct stat status {};
+  int descriptor = fileno(f);
+  if (descriptor < 0 || fstat(descriptor, &status) != 0) return identity;
+  identity.device = status.st_dev;
+  identity.inode = status.st_ino;
+  identity.size = status.st_size;
+  identity.modified = status.st_mtim;
+  return identity;
+}
+
 // The offsets where the lines of one source start, found as far as messages
 // needed them: each excerpt then reads only its own line.
 struct LineIndex {
+  FileIdentity file;             // the file the offsets belong to
   std::vector<off_t> starts{0};  // of lines 1, 2, ...
   off_t scanned = 0;             // bytes read so far from the start
   bool complete = false;         // the end of the file was met
 };
 
-// Files read by name, and current sources read through their stream.
+// Files read by name, and current sources read through their stream; kept
+// from the manager's begin or init to its end.
 std::map<std::string, LineIndex> named_sources;
 std::map<std::string, LineIndex> current_sources;
+
+void forget_sources() {
+  named_sources.clear();
+  current_sources.clear();
+}
 
 // Positions f at the start of `line`, extending the index as far as needed;
 // false when the file has fewer lines or cannot be repositioned.
 bool seek_line(FILE* f, LineIndex& index, unsigned long line) {
+  FileIdentity file = identity_of(f);
+  if (!(file == index.file)) {
+    index = LineIndex{};
+    index.file = file;
+  }
   if (index.starts.size() < line && !index.complete) {
     if (fseeko(f, index.scanned, SEEK_SET) != 0) return false;
     while (index.starts.size() < line) {
@@ -204,18 +245,17 @@ void write_prefix(FILE* err, const char* file, unsigned long line, unsigned long
 void hserr_mngr(long code, long format, const char* prefix) {
   switch (code) {
     case HS_PHASE_BEGIN:
-      named_sources.clear();
-      current_sources.clear();
+      forget_sources();
       listing_open = true;
       position_format = 0;
       break;
     case HS_PHASE_INIT:
+      forget_sources();
       position_format = 0;
       break;
     case HS_PHASE_END:
       listing_open = false;
-      named_sources.clear();
-      current_sources.clear();
+      forget_sources();
       excerpt.release();
       message.release();
       break;

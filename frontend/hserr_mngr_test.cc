@@ -219,6 +219,132 @@ TEST_F(Messages, LinesInAnyOrder) {
   hssrc_mngr(HS_PHASE_INIT, nullptr, "");
 }
 
+// Excerpts of a file with tabs, control characters, CRLF ends, empty lines
+// and a last line without newline, asked in several orders within one life of
+// the manager: each comes out as when its file is read from the start.
+TEST_F(Messages, ExcerptsInAnyOrderOfLines) {
+  write_file(file, "first line\n\n\tx\ty\na\ab\033c\ncrlf;\r\n\r\n\nlast");
+  const LayoutCase cases[] = {
+      {1, 1, "first line\n^\n"},
+      {1, 6, "first line\n     ^\n"},
+      {1, 11, "first line\n\t  ^\n"},
+      {2, 1, "\n^\n"},
+      {2, 5, "\n^\n"},
+      {3, 2, "\tx\ty\n        ^\n"},
+      {3, 4, "\tx\ty\n\t        ^\n"},
+      {3, 9, "\tx\ty\n\t\t ^\n"},
+      {4, 3, "a\\007b\\033c\n     ^\n"},
+      {4, 5, "a\\007b\\033c\n\t  ^\n"},
+      {5, 5, "crlf;\\r\n    ^\n"},
+      {5, 6, "crlf;\\r\n     ^\n"},
+      {5, 7, "crlf;\\r\n       ^\n"},
+      {6, 1, "\\r\n^\n"},
+      {7, 1, "\n^\n"},
+      {8, 1, "last\n^\n"},
+      {8, 4, "last\n   ^\n"},
+      {8, 5, "last\n    ^\n"},
+      // Beyond the end of the file: no excerpt.
+      {9, 1, nullptr},
+      {100, 1, nullptr},
+  };
+  const size_t count = std::size(cases);
+  auto check = [&](size_t i) {
+    const LayoutCase& c = cases[i];
+    error(file, c.line, c.column);
+    std::string excerpt = c.excerpt != nullptr ? std::string("\n") + c.excerpt : "";
+    EXPECT_EQ(taken(), excerpt + "[" + base + ":" + std::to_string(c.line) +
+                           "] Error:\tSomething at here.\n")
+        << c.line << ":" << c.column;
+  };
+  for (size_t i = 0; i < count; ++i) check(i);
+  // Backwards, in a new life of the manager, then alternating ends.
+  hserr_mngr(HS_PHASE_END);
+  hserr_mngr(HS_PHASE_BEGIN);
+  hserr_mngr(HS_MESSAGE_FORMAT, 1);
+  for (size_t i = count; i > 0; --i) check(i - 1);
+  hserr_mngr(HS_PHASE_INIT);
+  hserr_mngr(HS_MESSAGE_FORMAT, 1);
+  for (size_t i = 0; i < count; ++i) check(i % 2 == 0 ? i / 2 : count - 1 - i / 2);
+}
+
+// A long file: messages walking down and then up its lines each give their
+// own line.
+TEST_F(Messages, ManyLinesDownAndUp) {
+  constexpr unsigned long kLines = 100000;
+  constexpr unsigned long kStep = 7;
+  // Line n holds "s<n> := <n>;", every tenth one indented by a tab.
+  auto line_text = [](unsigned long n) {
+    return std::string(n % 10 == 0 ? "\t" : "") + "s" + std::to_string(n) +
+           " := " + std::to_string(n) + ";";
+  };
+  std::string text;
+  for (unsigned long n = 1; n <= kLines; ++n) text += line_text(n) + "\n";
+  write_file(file, text);
+  // The caret under the first "s": after the tab when there is one.
+  auto expected = [&](unsigned long n) {
+    std::string message("\n");
+    message.append(line_text(n)).append("\n").append(n % 10 == 0 ? "        ^\n" : "^\n");
+    return message.append("[")
+        .append(base)
+        .append(":")
+        .append(std::to_string(n))
+        .append("] Error:\tSomething at here.\n");
+  };
+  const unsigned long column_of_s[2] = {1, 2};
+  std::string want;
+  for (unsigned long n = kLines; n >= 1; n = n > kStep ? n - kStep : 0) {
+    error(file, n, column_of_s[n % 10 == 0]);
+    want += expected(n);
+  }
+  // The line after the last newline is empty; the one after it does not exist.
+  error(file, kLines + 1, 1);
+  want += "\n\n^\n[" + base + ":" + std::to_string(kLines + 1) + "] Error:\tSomething at here.\n";
+  error(file, kLines + 2, 1);
+  want += "[" + base + ":" + std::to_string(kLines + 2) + "] Error:\tSomething at here.\n";
+  EXPECT_EQ(taken(), want);
+  hserr_mngr(HS_PHASE_END);
+  hserr_mngr(HS_PHASE_BEGIN);
+  hserr_mngr(HS_MESSAGE_FORMAT, 1);
+  want.clear();
+  for (unsigned long n = 1; n <= kLines; n += kStep) {
+    error(file, n, column_of_s[n % 10 == 0]);
+    want += expected(n);
+  }
+  error(file, kLines, 1 + (kLines % 10 == 0));
+  want += expected(kLines);
+  EXPECT_EQ(taken(), want);
+}
+
+// A file that takes the name of one whose lines were read: its own lines are
+// shown, whether it is read by name or as the current stream.
+TEST_F(Messages, ReplacedFileShowsItsOwnLines) {
+  error(file, 3, 1);
+  EXPECT_EQ(taken(), "\n\t\tx\n^\n[" + base + ":3] Error:\tSomething at here.\n");
+  write_file(file, "1\n22\n333\n");
+  error(file, 3, 1);
+  EXPECT_EQ(taken(), "\n333\n^\n[" + base + ":3] Error:\tSomething at here.\n");
+  error(file, 5, 1);
+  EXPECT_EQ(taken(), "[" + base + ":5] Error:\tSomething at here.\n");
+
+  const char* const contents[] = {"alpha\nbeta\ngamma\n", "a\nb\nc\n"};
+  const char* const second_lines[] = {"beta", "b"};
+  for (int i = 0; i < 2; ++i) {
+    std::string name = "msg_same_" + std::to_string(i) + ".vesk";
+    write_file(name.c_str(), contents[i]);
+    FILE* input = std::fopen(name.c_str(), "r");
+    ASSERT_NE(input, nullptr);
+    // Both streams carry one name that opens no file.
+    hssrc_mngr(HS_PHASE_INIT, input, "msg_same");
+    error("msg_same", 2, 1);
+    EXPECT_EQ(taken(), std::string("\n") + second_lines[i] +
+                           "\n^\n[msg_same:2] Error:\tSomething at here.\n")
+        << i;
+    hssrc_mngr(HS_PHASE_FINAL);
+    std::fclose(input);
+  }
+  hssrc_mngr(HS_PHASE_INIT, nullptr, "");
+}
+
 TEST_F(Messages, CountsPerSeverity) {
   hserr_mngr(HS_MESSAGE_RESET_COUNTS);
   hs_report(1, "%sw", "Warning:\t", nullptr, nullptr, nullptr, "", 1, 1, nullptr, nullptr);
