@@ -118,6 +118,9 @@ FileIdentity identity_of(FILE* f) {
   return identity;
 }
 
+// Bytes read at a time while indexing the lines of a source.
+constexpr size_t kIndexBlock = 64 * 1024;
+
 // The offsets where the lines of one source start, found as far as messages
 // needed them: each excerpt then reads only its own line.
 struct LineIndex {
@@ -147,14 +150,22 @@ bool seek_line(FILE* f, LineIndex& index, unsigned long line) {
   }
   if (index.starts.size() < line && !index.complete) {
     if (fseeko(f, index.scanned, SEEK_SET) != 0) return false;
+    // Whole blocks are indexed: the lines after the one asked come for free.
+    std::array<char, kIndexBlock> block;
     while (index.starts.size() < line) {
-      int c = std::getc(f);
-      if (c == EOF) {
+      size_t got = std::fread(block.data(), 1, block.size(), f);
+      if (got == 0) {
         index.complete = true;
         break;
       }
-      ++index.scanned;
-      if (c == '\n') index.starts.push_back(index.scanned);
+      const char* p = block.data();
+      const char* end = p + got;
+      while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))) !=
+             nullptr) {
+        ++p;
+        index.starts.push_back(index.scanned + (p - block.data()));
+      }
+      index.scanned += static_cast<off_t>(got);
     }
   }
   return index.starts.size() >= line && fseeko(f, index.starts[line - 1], SEEK_SET) == 0;
