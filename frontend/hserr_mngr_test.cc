@@ -291,11 +291,18 @@ TEST_F(Messages, ManyLinesDownAndUp) {
         .append("] Error:\tSomething at here.\n");
   };
   const unsigned long column_of_s[2] = {1, 2};
-  std::string want;
-  for (unsigned long n = kLines; n >= 1; n = n > kStep ? n - kStep : 0) {
-    error(file, n, column_of_s[n % 10 == 0]);
-    want += expected(n);
-  }
+  // Messages at every kStep-th line, from the last down or from the first up,
+  // about the source `name`; returns what they must write.
+  auto walk = [&](const char* name, bool down) {
+    std::string want;
+    for (unsigned long i = 0; i < kLines; i += kStep) {
+      unsigned long n = down ? kLines - i : 1 + i;
+      error(name, n, column_of_s[n % 10 == 0]);
+      want += expected(n);
+    }
+    return want;
+  };
+  std::string want = walk(file, true);
   // The line after the last newline is empty; the one after it does not exist.
   error(file, kLines + 1, 1);
   want += "\n\n^\n[" + base + ":" + std::to_string(kLines + 1) + "] Error:\tSomething at here.\n";
@@ -305,14 +312,24 @@ TEST_F(Messages, ManyLinesDownAndUp) {
   hserr_mngr(HS_PHASE_END);
   hserr_mngr(HS_PHASE_BEGIN);
   hserr_mngr(HS_MESSAGE_FORMAT, 1);
-  want.clear();
-  for (unsigned long n = 1; n <= kLines; n += kStep) {
-    error(file, n, column_of_s[n % 10 == 0]);
-    want += expected(n);
-  }
-  error(file, kLines, 1 + (kLines % 10 == 0));
+  want = walk(file, false);
+  error(file, kLines, column_of_s[kLines % 10 == 0]);
   want += expected(kLines);
   EXPECT_EQ(taken(), want);
+
+  // The same file as the current stream, named by its base name, which opens
+  // no file: read down and up, then the stream reads on where it was.
+  FILE* input = std::fopen(file, "r");
+  ASSERT_NE(input, nullptr);
+  hssrc_mngr(HS_PHASE_INIT, input, base.c_str());
+  for (int i = 0; i < 3; ++i) hs_source_next_char();  // s 1 blank
+  want = walk(base.c_str(), true);
+  want += walk(base.c_str(), false);
+  EXPECT_EQ(taken(), want);
+  EXPECT_EQ(hs_source_next_char(), ':');
+  hssrc_mngr(HS_PHASE_FINAL);
+  std::fclose(input);
+  hssrc_mngr(HS_PHASE_INIT, nullptr, "");
 }
 
 // A file that takes the name of one whose lines were read: its own lines are
