@@ -1409,14 +1409,68 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
 
 // ------------------------------------------------------------- variable tables
 
+namespace {
+constexpr unsigned kAddedInitialBits = 6;
+}  // namespace
+
+KAV_ADDED_VARIABLES::KAV_ADDED_VARIABLES()
+    : slots_(std::size_t{1} << kAddedInitialBits, Slot{0, nullptr, false}),
+      bits_(kAddedInitialBits) {}
+
+std::size_t KAV_ADDED_VARIABLES::slot_of(ADT_NAT number) const {
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(number) * kMix) >> (64 - bits_));
+}
+
+void KAV_ADDED_VARIABLES::clear() {
+  for (std::size_t place : used_) slots_[place].used = false;
+  used_.clear();
+}
+
+void KAV_ADDED_VARIABLES::insert_or_assign(ADT_NAT number, KAV_TYPE type) {
+  // Kept at most half full.
+  if (2 * (used_.size() + 1) > slots_.size()) grow();
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = slot_of(number);; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (!slot.used) {
+      slot = Slot{number, type, true};
+      used_.push_back(i);
+      return;
+    }
+    if (slot.number == number) {
+      slot.type = type;
+      return;
+    }
+  }
+}
+
+const KAV_TYPE* KAV_ADDED_VARIABLES::find(ADT_NAT number) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = slot_of(number);; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (!slot.used) return nullptr;
+    if (slot.number == number) return &slot.type;
+  }
+}
+
+void KAV_ADDED_VARIABLES::grow() {
+  std::vector<Slot> kept;
+  kept.reserve(used_.size());
+  for (std::size_t place : used_) kept.push_back(slots_[place]);
+  ++bits_;
+  slots_.assign(std::size_t{1} << bits_, Slot{0, nullptr, false});
+  used_.clear();
+  for (const Slot& slot : kept) insert_or_assign(slot.number, slot.type);
+}
+
 void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(ADT_NAT number, const KAV_TYPE_TABLES& tables,
                                               ADT_BOOL& found, KAV_TYPE& type) {
   ostrel_frame frame(__func__);
   if (tables.added != nullptr) {
-    auto it = tables.added->find(number);
-    if (it != tables.added->end()) {
+    if (const KAV_TYPE* added = tables.added->find(number)) {
       found = kTrue;
-      type = it->second;
+      type = *added;
       return;
     }
   }
@@ -1431,10 +1485,9 @@ void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(ADT_NAT number, const KAV_TYPE_TABLES
     KAV_COMPILE_KAV_FIND_TYPE_ID(number, tables.variables, report, identifier, found, type);
     return;
   }
-  auto it = tables.added->find(number);
-  if (it != tables.added->end()) {
+  if (const KAV_TYPE* added = tables.added->find(number)) {
     found = kTrue;
-    type = it->second;
+    type = *added;
     return;
   }
   KAV_COMPILE_KAV_FIND_TYPE_ID(number, tables.variables, report, identifier, found, type);
