@@ -275,9 +275,10 @@ struct Outcome {
 };
 
 // The place of each node of one expression by address: open addressing over a
-// power-of-two prefix of a table that is kept from one typing to the next, so
-// that a typing allocates nothing once the table has grown to the largest
-// expression met.
+// power-of-two table that is kept from one typing to the next, so that a typing
+// allocates nothing once the table has grown to the largest expression met.
+// Most expressions have a handful of nodes: a reset empties only the slots
+// they used.
 class NodePlaces {
  public:
   void reset();
@@ -299,33 +300,32 @@ class NodePlaces {
   void grow();
   std::vector<Slot> slots_;
   unsigned bits_ = kInitialBits;
-  std::size_t used_ = 0;
+  std::vector<std::size_t> used_;  // the slots in use
+  std::vector<Slot> kept_;         // the slots moved by a growth
 };
 
 void NodePlaces::reset() {
-  bits_ = kInitialBits;
-  used_ = 0;
-  const std::size_t size = std::size_t{1} << bits_;
-  if (slots_.size() < size) slots_.resize(size);
-  std::fill_n(slots_.begin(), size, Slot{nullptr, 0});
+  for (std::size_t i : used_) slots_[i] = Slot{nullptr, 0};
+  used_.clear();
+  if (slots_.empty()) slots_.assign(std::size_t{1} << bits_, Slot{nullptr, 0});
 }
 
 std::pair<std::uint32_t, bool> NodePlaces::insert(const void* node, std::uint32_t place) {
   // Kept at most half full.
-  if (2 * (used_ + 1) > (std::size_t{1} << bits_)) grow();
-  const std::size_t mask = (std::size_t{1} << bits_) - 1;
+  if (2 * (used_.size() + 1) > slots_.size()) grow();
+  const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = slot_of(node);; i = (i + 1) & mask) {
     if (slots_[i].node == node) return {slots_[i].place, false};
     if (slots_[i].node == nullptr) {
       slots_[i] = Slot{node, place};
-      ++used_;
+      used_.push_back(i);
       return {place, true};
     }
   }
 }
 
 std::uint32_t NodePlaces::find(const void* node) const {
-  const std::size_t mask = (std::size_t{1} << bits_) - 1;
+  const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = slot_of(node);; i = (i + 1) & mask) {
     if (slots_[i].node == node) return slots_[i].place;
     if (slots_[i].node == nullptr) unexpected_code_reached();  // every node typed is numbered
@@ -333,18 +333,17 @@ std::uint32_t NodePlaces::find(const void* node) const {
 }
 
 void NodePlaces::grow() {
-  const std::size_t old_size = std::size_t{1} << bits_;
-  std::vector<Slot> old(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(old_size));
+  kept_.clear();
+  for (std::size_t i : used_) kept_.push_back(slots_[i]);
   ++bits_;
-  const std::size_t size = std::size_t{1} << bits_;
-  if (slots_.size() < size) slots_.resize(size);
-  std::fill_n(slots_.begin(), size, Slot{nullptr, 0});
-  const std::size_t mask = size - 1;
-  for (const Slot& slot : old) {
-    if (slot.node == nullptr) continue;
+  slots_.assign(std::size_t{1} << bits_, Slot{nullptr, 0});
+  used_.clear();
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : kept_) {
     std::size_t i = slot_of(slot.node);
     while (slots_[i].node != nullptr) i = (i + 1) & mask;
     slots_[i] = slot;
+    used_.push_back(i);
   }
 }
 
