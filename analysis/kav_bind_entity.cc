@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -94,7 +95,7 @@ struct entity_state {
 
   // Tables appended at the end: kept in order, with the keys already present.
   std::vector<KAV_TYPE_CHANNEL> channels;
-  std::set<std::pair<std::string, bool>> channel_keys;
+  std::set<std::pair<std::string_view, bool>> channel_keys;  // names in the tree
   std::vector<KAV_TYPE_PARAM> params;
   // Tables that grow at the head.
   KAV_MEM_LIST memories = KAV_ADT_NIL_MEM_LIST();
@@ -707,7 +708,7 @@ ADT_STRING KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(KAV_VAR_LIST variables, bool ente
   ostrel_frame frame(__func__);
   ADT_STRING names = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
   KAV_COMPILE_KAV_BUILD_CHANNEL(variables, kFalse, channel, names);
-  if (enter && state.channel_keys.emplace(channel->name, channel->merged == kTrue).second) {
+  if (enter && state.channel_keys.insert({channel->name, channel->merged == kTrue}).second) {
     state.channels.push_back(channel);
   }
   if (!gate) return nullptr;
