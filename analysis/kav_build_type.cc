@@ -3,9 +3,8 @@
 // bounds, and the range base types, selector types and index flags it records.
 #include "analysis/kav_build_type.h"
 
-#include <array>
 #include <cstddef>
-#include <memory_resource>
+#include <utility>
 #include <vector>
 
 #include "analysis/kav_build_type_expr.h"
@@ -60,25 +59,37 @@ bool is_named(KAV_TYPE type) {
   return type->tag == KAV_TYPE_TAG;
 }
 
-// Stack room of the elements of one list: most lists fit, so that walking
-// them from the last allocates nothing.
-constexpr std::size_t kElementsRoom = 256;
-
 // The elements of a list, first to last, for the walks that go from the last.
+// The vectors are kept for the next walk in a pool (empty: they hold nothing
+// from one walk to the next), so that a walk allocates nothing once the pool
+// has grown; walks that nest each take a vector of their own.
 template <class Item>
 class elements {
  public:
   template <class List>
-  elements(List list, Item (*head)(List), List (*tail)(List)) : items_(&arena_) {
+  elements(List list, Item (*head)(List), List (*tail)(List)) {
+    std::vector<std::vector<Item>>& pool = spare();
+    if (!pool.empty()) {
+      items_ = std::move(pool.back());
+      pool.pop_back();
+    }
     for (; KAV_LIST_IS_CONS(list); list = tail(list)) items_.push_back(head(list));
   }
+  ~elements() {
+    items_.clear();
+    spare().push_back(std::move(items_));
+  }
+  elements(const elements&) = delete;
+  elements& operator=(const elements&) = delete;
   auto rbegin() const { return items_.rbegin(); }
   auto rend() const { return items_.rend(); }
 
  private:
-  std::array<std::byte, kElementsRoom> room_;
-  std::pmr::monotonic_buffer_resource arena_{room_.data(), room_.size()};
-  std::pmr::vector<Item> items_;
+  static std::vector<std::vector<Item>>& spare() {
+    static auto* pool = new std::vector<std::vector<Item>>;  // lives for the whole run
+    return *pool;
+  }
+  std::vector<Item> items_;
 };
 
 // The position of the typings made without one. Typing only reads its
