@@ -16,6 +16,7 @@
 #include "model/kav_errors.h"
 #include "model/kav_list_walk.h"
 #include "model/kav_naming.h"
+#include "model/kav_pooled_vector.h"
 #include "model/kav_types.h"
 #include "runtime/kav_output.h"
 #include "runtime/kelvon_predefined.h"
@@ -595,35 +596,19 @@ void KAV_COMPILE_KAV_BIND_ENTITY_OPT_INITIALIZATION(KAV_OPT_INITIALIZATION initi
 // ---------------------------------------------------------- declarations
 
 // The items of a list, first to last, for the walks from the last item. The
-// vectors are kept for the next walk in a pool (empty: they hold nothing from
-// one walk to the next), so that a walk allocates nothing once the pool has
-// grown; walks that nest each take a vector of their own.
+// vectors come from a pool, so that a walk allocates nothing once the pool has
+// grown.
 template <class List, class Item>
 class list_items {
  public:
   list_items(List list, Item (*head)(List), List (*tail)(List)) {
-    std::vector<std::vector<Item>>& pool = spare();
-    if (!pool.empty()) {
-      items_ = std::move(pool.back());
-      pool.pop_back();
-    }
-    for (List rest = list; KAV_LIST_IS_CONS(rest); rest = tail(rest)) items_.push_back(head(rest));
+    for (List rest = list; KAV_LIST_IS_CONS(rest); rest = tail(rest)) items_->push_back(head(rest));
   }
-  ~list_items() {
-    items_.clear();
-    spare().push_back(std::move(items_));
-  }
-  list_items(const list_items&) = delete;
-  list_items& operator=(const list_items&) = delete;
-  auto rbegin() const { return items_.rbegin(); }
-  auto rend() const { return items_.rend(); }
+  auto rbegin() const { return items_->rbegin(); }
+  auto rend() const { return items_->rend(); }
 
  private:
-  static std::vector<std::vector<Item>>& spare() {
-    static auto* pool = new std::vector<std::vector<Item>>;  // lives for the whole run
-    return *pool;
-  }
-  std::vector<Item> items_;
+  kav_pooled_vector<Item> items_;
 };
 
 list_items<KAV_VARIABLE_LIST, KAV_VARIABLE> variables_of(KAV_VARIABLE_LIST list) {

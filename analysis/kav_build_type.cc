@@ -12,6 +12,7 @@
 #include "model/kav_config.h"
 #include "model/kav_errors.h"
 #include "model/kav_list_walk.h"
+#include "model/kav_pooled_vector.h"
 #include "model/kav_types.h"
 #include "runtime/kav_run_caches.h"
 #include "runtime/ostrel_except.h"
@@ -60,36 +61,20 @@ bool is_named(KAV_TYPE type) {
 }
 
 // The elements of a list, first to last, for the walks that go from the last.
-// The vectors are kept for the next walk in a pool (empty: they hold nothing
-// from one walk to the next), so that a walk allocates nothing once the pool
-// has grown; walks that nest each take a vector of their own.
+// The vectors come from a pool, so that a walk allocates nothing once the pool
+// has grown.
 template <class Item>
 class elements {
  public:
   template <class List>
   elements(List list, Item (*head)(List), List (*tail)(List)) {
-    std::vector<std::vector<Item>>& pool = spare();
-    if (!pool.empty()) {
-      items_ = std::move(pool.back());
-      pool.pop_back();
-    }
-    for (; KAV_LIST_IS_CONS(list); list = tail(list)) items_.push_back(head(list));
+    for (; KAV_LIST_IS_CONS(list); list = tail(list)) items_->push_back(head(list));
   }
-  ~elements() {
-    items_.clear();
-    spare().push_back(std::move(items_));
-  }
-  elements(const elements&) = delete;
-  elements& operator=(const elements&) = delete;
-  auto rbegin() const { return items_.rbegin(); }
-  auto rend() const { return items_.rend(); }
+  auto rbegin() const { return items_->rbegin(); }
+  auto rend() const { return items_->rend(); }
 
  private:
-  static std::vector<std::vector<Item>>& spare() {
-    static auto* pool = new std::vector<std::vector<Item>>;  // lives for the whole run
-    return *pool;
-  }
-  std::vector<Item> items_;
+  kav_pooled_vector<Item> items_;
 };
 
 // The position of the typings made without one. Typing only reads its
