@@ -6,9 +6,11 @@
 #include "analysis/kav_bind_args.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
-#include <functional>
+#include <memory_resource>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +35,9 @@ constexpr const char* kDuplicateOutputStart = "identifier output ";
 constexpr const char* kDuplicateOutputEnd = " is used more than once";
 constexpr char kNameSeparator[] = "_";            // before each part of a connection name
 constexpr std::size_t kDirectDuplicateLimit = 8;  // outputs compared pairwise, not grouped
+// Stack room of the vectors of one argument pairing: enough for the positions
+// of most channels, so that a pairing allocates nothing.
+constexpr std::size_t kPairingRoom = 1024;
 
 bool is_true(ADT_BOOL value) {
   return value == kTrue;
@@ -42,18 +47,11 @@ bool same_text(ADT_STRING a, ADT_STRING b) {
   return std::strcmp(a, b) == 0;
 }
 
-std::vector<KAV_TYPE_VAR> items_of(KAV_VAR_LIST list) {
+std::size_t count_of(KAV_VAR_LIST list) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_TYPE_VAR> items;
-  for (; KAV_LIST_IS_CONS(list); list = list->VAR_LIST.tail) items.push_back(list->VAR_LIST.head);
-  return items;
-}
-
-std::vector<KAV_VAR_LIST> tails_of(KAV_VAR_LIST list) {
-  ostrel_frame frame(__func__);
-  std::vector<KAV_VAR_LIST> tails;
-  for (; KAV_LIST_IS_CONS(list); list = list->VAR_LIST.tail) tails.push_back(list);
-  return tails;
+  std::size_t count = 0;
+  for (; KAV_LIST_IS_CONS(list); list = list->VAR_LIST.tail) ++count;
+  return count;
 }
 
 std::vector<KAV_TYPE_PARAM> items_of(KAV_PARAM_LIST list) {
@@ -64,7 +62,7 @@ std::vector<KAV_TYPE_PARAM> items_of(KAV_PARAM_LIST list) {
   return items;
 }
 
-KAV_ARG_LIST arg_list_of(const std::vector<KAV_TYPE_ARG>& items) {
+KAV_ARG_LIST arg_list_of(std::span<const KAV_TYPE_ARG> items) {
   ostrel_frame frame(__func__);
   KAV_ARG_LIST list = KAV_ADT_NIL_ARG_LIST();
   for (auto it = items.rbegin(); it != items.rend(); ++it) list = KAV_ADT_ARG_LIST(*it, list);
@@ -371,18 +369,23 @@ struct paired_result {
   ADT_BOOL first_connected;
 };
 
+template <typename Bind>
 paired_result pair_positions(std::size_t argument_count, KAV_VAR_LIST formals, ADT_BOOL merge,
-                             bool report_leftover, const naming& names,
-                             const std::function<bound_position(std::size_t, KAV_TYPE_VAR)>& bind) {
+                             bool report_leftover, const naming& names, const Bind& bind) {
   ostrel_frame frame(__func__);
-  const std::vector<KAV_VAR_LIST> formal_tails = tails_of(formals);
+  std::array<std::byte, kPairingRoom> room;
+  std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
+  std::pmr::vector<KAV_VAR_LIST> formal_tails(&arena);
+  formal_tails.reserve(count_of(formals));
+  for (KAV_VAR_LIST rest = formals; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail)
+    formal_tails.push_back(rest);
   const std::size_t paired = std::min(argument_count, formal_tails.size());
   if (argument_count < formal_tails.size() ||
       (report_leftover && argument_count > formal_tails.size())) {
     KAV_COMPILE_KAV_PRINT_ERROR_ARGUMENTS(names.written, names.instance, names.computed);
   }
-  std::vector<KAV_TYPE_ARG> bound(paired);
-  std::vector<ADT_STRING> position_names(paired);
+  std::pmr::vector<KAV_TYPE_ARG> bound(paired, &arena);
+  std::pmr::vector<ADT_STRING> position_names(paired, &arena);
   bool next_system = false;  // the system flag of the positions after this one
   for (std::size_t i = paired; i-- > 0;) {
     bound_position position = bind(i, formal_tails[i]->VAR_LIST.head);
@@ -397,7 +400,7 @@ paired_result pair_positions(std::size_t argument_count, KAV_VAR_LIST formals, A
     next_system = system;
   }
   // The connection name joined once: "_" and each non-empty name, in order.
-  std::string joined;
+  std::pmr::string joined(&arena);
   for (ADT_STRING name : position_names) {
     if (name[0] == '\0') continue;
     joined.append(kNameSeparator).append(name);
@@ -700,9 +703,12 @@ void KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT_LIST(
     ADT_BOOL& first_connected) {
   ostrel_frame frame(__func__);
   const naming names{instance, written, computed};
-  std::vector<KAV_BASIC_ARGUMENT> items;
+  std::array<std::byte, kPairingRoom> room;
+  std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
+  std::pmr::vector<KAV_BASIC_ARGUMENT> items(&arena);
   KAV_BASIC_ARGUMENT_LIST rest = arguments;
-  const std::size_t formal_count = items_of(formals).size();
+  const std::size_t formal_count = count_of(formals);
+  items.reserve(formal_count);
   for (; KAV_LIST_IS_CONS(rest) && items.size() < formal_count;
        rest = rest->BASIC_ARGUMENT_LIST.tail) {
     items.push_back(rest->BASIC_ARGUMENT_LIST.head);
@@ -731,9 +737,12 @@ void KAV_COMPILE_KAV_BUILD_ARGUMENT_LIST(KAV_ARGUMENT_LIST arguments, KAV_VAR_LI
                                          ADT_BOOL& first_system, ADT_BOOL& first_connected) {
   ostrel_frame frame(__func__);
   const naming names{instance, written, computed};
-  std::vector<KAV_ARGUMENT> items;
+  std::array<std::byte, kPairingRoom> room;
+  std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
+  std::pmr::vector<KAV_ARGUMENT> items(&arena);
   KAV_ARGUMENT_LIST rest = arguments;
-  const std::size_t formal_count = items_of(formals).size();
+  const std::size_t formal_count = count_of(formals);
+  items.reserve(formal_count);
   for (; KAV_LIST_IS_CONS(rest) && items.size() < formal_count; rest = rest->ARGUMENT_LIST.tail) {
     items.push_back(rest->ARGUMENT_LIST.head);
   }

@@ -64,7 +64,9 @@ class constant_index {
     auto it = owners_.find(definition_no);
     if (it == owners_.end()) return KAV_ADT_NIL_CST_LIST();
     const owner& group = it->second;
-    std::vector<std::size_t> places = group.gene;
+    // The room of `places_` is kept from one selection to the next.
+    std::vector<std::size_t>& places = places_;
+    places.assign(group.gene.begin(), group.gene.end());
     if (is_true(ADT_EMPTY_STRING(prefix))) {
       places.insert(places.end(), group.initial.begin(), group.initial.end());
     } else if (caller_no == KAV_COMPILE_KAV_GET_DEFAULT_NO()) {
@@ -79,11 +81,15 @@ class constant_index {
     }
     std::sort(places.begin(), places.end());
     places.erase(std::unique(places.begin(), places.end()), places.end());
-    std::vector<KAV_TYPE_CST> entries;
-    entries.reserve(places.size());
-    for (std::size_t place : places) entries.push_back(group.entries[place]);
-    return cst_list_of(entries);
+    KAV_CST_LIST result = KAV_ADT_NIL_CST_LIST();
+    for (auto place = places.rbegin(); place != places.rend(); ++place)
+      result = KAV_ADT_CST_LIST(group.entries[*place], result);
+    return result;
   }
+
+  /// Statements still to walk in a body, kept here so that their room serves
+  /// every body.
+  std::vector<KAV_STATEMENT>& pending_statements() const { return pending_; }
 
   /// For the constant arguments of a declaration in the system `no`: the first
   /// entry of each name the arguments read, the entries that the system-argument
@@ -133,6 +139,8 @@ class constant_index {
   };
   std::unordered_map<ADT_NAT, owner> owners_;
   std::unordered_map<std::string_view, KAV_TYPE_CST> first_of_name_;
+  mutable std::vector<std::size_t> places_;
+  mutable std::vector<KAV_STATEMENT> pending_;
 };
 
 /// Step 1 of a scope: each declared instance's record gets its constants.
@@ -177,9 +185,11 @@ void KAV_COMPILE_KAV_BIND_CONSTANT_INSTANCE_LIST(KAV_INSTANCE_LIST instances, AD
 }
 
 /// Every call statement of the body gets the constants of its instance's record.
-void KAV_COMPILE_KAV_BIND_CONSTANT_BODY(KAV_BODY body, const KAV_INST_TABLE& table) {
+void KAV_COMPILE_KAV_BIND_CONSTANT_BODY(KAV_BODY body, const KAV_INST_TABLE& table,
+                                        const constant_index& constants) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_STATEMENT> pending{body};
+  std::vector<KAV_STATEMENT>& pending = constants.pending_statements();
+  pending.assign(1, body);
   auto push_else = [&](KAV_ELSE_STATEMENT branch) {
     if (branch->tag == KAV_ELSE_STATEMENT_TAG) pending.push_back(branch->ELSE_STATEMENT.statement);
   };
@@ -260,7 +270,7 @@ KAV_INST_LIST KAV_COMPILE_KAV_BIND_CONSTANT_BLOCK_MEDIUM_ENV_CONTENTS(
   KAV_INST_TABLE table(instances);
   KAV_COMPILE_KAV_BIND_CONSTANT_INSTANCE_LIST(contents->instances, definition_no, constants, kFalse,
                                               table);
-  KAV_COMPILE_KAV_BIND_CONSTANT_BODY(contents->body, table);
+  KAV_COMPILE_KAV_BIND_CONSTANT_BODY(contents->body, table, constants);
   return table.list();
 }
 

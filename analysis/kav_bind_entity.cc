@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "model/kav_errors.h"
 #include "model/kav_list_walk.h"
 #include "model/kav_naming.h"
+#include "model/kav_pooled_vector.h"
 #include "model/kav_types.h"
 #include "runtime/kav_output.h"
 #include "runtime/kelvon_predefined.h"
@@ -94,7 +96,7 @@ struct entity_state {
 
   // Tables appended at the end: kept in order, with the keys already present.
   std::vector<KAV_TYPE_CHANNEL> channels;
-  std::set<std::pair<std::string, bool>> channel_keys;
+  std::set<std::pair<std::string_view, bool>> channel_keys;  // names in the tree
   std::vector<KAV_TYPE_PARAM> params;
   // Tables that grow at the head.
   KAV_MEM_LIST memories = KAV_ADT_NIL_MEM_LIST();
@@ -593,27 +595,38 @@ void KAV_COMPILE_KAV_BIND_ENTITY_OPT_INITIALIZATION(KAV_OPT_INITIALIZATION initi
 
 // ---------------------------------------------------------- declarations
 
-template <class List, class Item, class Head, class Tail>
-std::vector<Item> list_items(List list, Head head, Tail tail) {
-  std::vector<Item> items;
-  for (List rest = list; KAV_LIST_IS_CONS(rest); rest = tail(rest)) items.push_back(head(rest));
-  return items;
-}
+// The items of a list, first to last, for the walks from the last item. The
+// vectors come from a pool, so that a walk allocates nothing once the pool has
+// grown.
+template <class List, class Item>
+class list_items {
+ public:
+  template <class Head, class Tail>
+  list_items(List list, Head head, Tail tail) {
+    for (List rest = list; KAV_LIST_IS_CONS(rest); rest = tail(rest)) items_->push_back(head(rest));
+  }
+  auto rbegin() const { return items_->rbegin(); }
+  auto rend() const { return items_->rend(); }
 
-std::vector<KAV_VARIABLE> variables_of(KAV_VARIABLE_LIST list) {
+ private:
+  kav_pooled_vector<Item> items_;
+};
+
+list_items<KAV_VARIABLE_LIST, KAV_VARIABLE> variables_of(KAV_VARIABLE_LIST list) {
   return list_items<KAV_VARIABLE_LIST, KAV_VARIABLE>(
       list, [](KAV_VARIABLE_LIST l) { return l->VARIABLE_LIST.head; },
       [](KAV_VARIABLE_LIST l) { return l->VARIABLE_LIST.tail; });
 }
 
-std::vector<KAV_VARIABLE_DECLARATION> declarations_of(KAV_VARIABLE_DECLARATION_LIST list) {
+list_items<KAV_VARIABLE_DECLARATION_LIST, KAV_VARIABLE_DECLARATION> declarations_of(
+    KAV_VARIABLE_DECLARATION_LIST list) {
   return list_items<KAV_VARIABLE_DECLARATION_LIST, KAV_VARIABLE_DECLARATION>(
       list, [](KAV_VARIABLE_DECLARATION_LIST l) { return l->CONS_VARIABLE_DECLARATION_LIST.head; },
       [](KAV_VARIABLE_DECLARATION_LIST l) { return l->CONS_VARIABLE_DECLARATION_LIST.tail; });
 }
 
-std::vector<KAV_VARIABLE_DECLARATION_NON_INIT> declarations_of(
-    KAV_VARIABLE_DECLARATION_LIST_NON_INIT list) {
+list_items<KAV_VARIABLE_DECLARATION_LIST_NON_INIT, KAV_VARIABLE_DECLARATION_NON_INIT>
+declarations_of(KAV_VARIABLE_DECLARATION_LIST_NON_INIT list) {
   return list_items<KAV_VARIABLE_DECLARATION_LIST_NON_INIT, KAV_VARIABLE_DECLARATION_NON_INIT>(
       list,
       [](KAV_VARIABLE_DECLARATION_LIST_NON_INIT l) {
@@ -630,7 +643,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_LIST(KAV_VARIABLE_LIST variables, KAV_
                                                KAV_OPT_INITIALIZATION initialization,
                                                KAV_VAR_LIST& result) {
   ostrel_frame frame(__func__);
-  const std::vector<KAV_VARIABLE> items = variables_of(variables);
+  const auto items = variables_of(variables);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     result = KAV_ADT_VAR_LIST(KAV_ADT_VAR((*it)->identifier->lexeme, type, initialization), result);
   }
@@ -643,7 +656,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST(KAV_VARIABLE_DECLARAT
                                                            bool collect, KAV_VAR_LIST& result,
                                                            entity_state& state) {
   ostrel_frame frame(__func__);
-  const std::vector<KAV_VARIABLE_DECLARATION> items = declarations_of(list);
+  const auto items = declarations_of(list);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     KAV_VARIABLE_DECLARATION declaration = *it;
     KAV_COMPILE_KAV_BIND_ENTITY_TYPE(declaration->type, collect, state);
@@ -656,7 +669,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST(KAV_VARIABLE_DECLARAT
 void KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
     KAV_VARIABLE_DECLARATION_LIST_NON_INIT list, KAV_VAR_LIST& result, entity_state& state) {
   ostrel_frame frame(__func__);
-  const std::vector<KAV_VARIABLE_DECLARATION_NON_INIT> items = declarations_of(list);
+  const auto items = declarations_of(list);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     KAV_VARIABLE_DECLARATION_NON_INIT declaration = *it;
     KAV_COMPILE_KAV_BIND_ENTITY_TYPE(declaration->type, true, state);
@@ -669,11 +682,11 @@ void KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
 /// declared, enters the global-constants table and has its value bound.
 void KAV_COMPILE_KAV_BIND_ENTITY_CONSTANT(KAV_CONSTANT constant, entity_state& state) {
   ostrel_frame frame(__func__);
-  const std::vector<KAV_VARIABLE_DECLARATION> items = declarations_of(constant);
+  const auto items = declarations_of(constant);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     KAV_VARIABLE_DECLARATION declaration = *it;
     KAV_COMPILE_KAV_BIND_ENTITY_TYPE(declaration->type, true, state);
-    const std::vector<KAV_VARIABLE> names = variables_of(declaration->variables);
+    const auto names = variables_of(declaration->variables);
     // The value is bound with the first name met (the last written): for the
     // other names its names are bound already and are left alone.
     bool value_bound = false;
@@ -707,7 +720,7 @@ ADT_STRING KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(KAV_VAR_LIST variables, bool ente
   ostrel_frame frame(__func__);
   ADT_STRING names = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
   KAV_COMPILE_KAV_BUILD_CHANNEL(variables, kFalse, channel, names);
-  if (enter && state.channel_keys.emplace(channel->name, channel->merged == kTrue).second) {
+  if (enter && state.channel_keys.insert({channel->name, channel->merged == kTrue}).second) {
     state.channels.push_back(channel);
   }
   if (!gate) return nullptr;
@@ -1047,10 +1060,9 @@ void KAV_COMPILE_KAV_BIND_ENTITY_LOCAL_VARIABLES_LIST(KAV_LOCAL_VARIABLES_LIST s
                                                       KAV_VAR_LIST& temporary,
                                                       entity_state& state) {
   ostrel_frame frame(__func__);
-  const std::vector<KAV_LOCAL_VARIABLES> items =
-      list_items<KAV_LOCAL_VARIABLES_LIST, KAV_LOCAL_VARIABLES>(
-          sections, [](KAV_LOCAL_VARIABLES_LIST l) { return l->LOCAL_VARIABLES_LIST.head; },
-          [](KAV_LOCAL_VARIABLES_LIST l) { return l->LOCAL_VARIABLES_LIST.tail; });
+  const auto items = list_items<KAV_LOCAL_VARIABLES_LIST, KAV_LOCAL_VARIABLES>(
+      sections, [](KAV_LOCAL_VARIABLES_LIST l) { return l->LOCAL_VARIABLES_LIST.head; },
+      [](KAV_LOCAL_VARIABLES_LIST l) { return l->LOCAL_VARIABLES_LIST.tail; });
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     KAV_LOCAL_VARIABLES section = *it;
     if (section == nullptr) unexpected_code_reached();
@@ -1193,7 +1205,7 @@ ADT_STRING KAV_COMPILE_KAV_BIND_ENTITY_NUMBER_TEXT(ADT_NAT number) {
 void KAV_COMPILE_KAV_BIND_ENTITY_ENUM_LIST(KAV_ENUM_LIST literals, KAV_IDENTIFIER type_name,
                                            ADT_NAT type_number, entity_state& state) {
   ostrel_frame frame(__func__);
-  const std::vector<KAV_ENUM_IDENTIFIER> items = list_items<KAV_ENUM_LIST, KAV_ENUM_IDENTIFIER>(
+  const auto items = list_items<KAV_ENUM_LIST, KAV_ENUM_IDENTIFIER>(
       literals, [](KAV_ENUM_LIST l) { return l->ENUM_LIST.head; },
       [](KAV_ENUM_LIST l) { return l->ENUM_LIST.tail; });
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
@@ -1212,7 +1224,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_ENUM_LIST(KAV_ENUM_LIST literals, KAV_IDENTIFIE
 void KAV_COMPILE_KAV_BIND_ENTITY_RECORD_LIST(KAV_RECORD_LIST fields, KAV_IDENTIFIER record_name,
                                              ADT_NAT record_number, entity_state& state) {
   ostrel_frame frame(__func__);
-  const std::vector<KAV_RECORD_VARIABLE> items = list_items<KAV_RECORD_LIST, KAV_RECORD_VARIABLE>(
+  const auto items = list_items<KAV_RECORD_LIST, KAV_RECORD_VARIABLE>(
       fields, [](KAV_RECORD_LIST l) { return l->RECORD_LIST.head; },
       [](KAV_RECORD_LIST l) { return l->RECORD_LIST.tail; });
   for (auto it = items.rbegin(); it != items.rend(); ++it) {

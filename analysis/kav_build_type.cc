@@ -4,6 +4,7 @@
 #include "analysis/kav_build_type.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "analysis/kav_build_type_expr.h"
@@ -11,6 +12,7 @@
 #include "model/kav_config.h"
 #include "model/kav_errors.h"
 #include "model/kav_list_walk.h"
+#include "model/kav_pooled_vector.h"
 #include "model/kav_types.h"
 #include "runtime/kav_run_caches.h"
 #include "runtime/ostrel_except.h"
@@ -59,12 +61,21 @@ bool is_named(KAV_TYPE type) {
 }
 
 // The elements of a list, first to last, for the walks that go from the last.
-template <class List, class Item>
-std::vector<Item> elements(List list, Item (*head)(List), List (*tail)(List)) {
-  std::vector<Item> items;
-  for (; KAV_LIST_IS_CONS(list); list = tail(list)) items.push_back(head(list));
-  return items;
-}
+// The vectors come from a pool, so that a walk allocates nothing once the pool
+// has grown.
+template <class Item>
+class elements {
+ public:
+  template <class List>
+  elements(List list, Item (*head)(List), List (*tail)(List)) {
+    for (; KAV_LIST_IS_CONS(list); list = tail(list)) items_->push_back(head(list));
+  }
+  auto rbegin() const { return items_->rbegin(); }
+  auto rend() const { return items_->rend(); }
+
+ private:
+  kav_pooled_vector<Item> items_;
+};
 
 // The position of the typings made without one. Typing only reads its
 // position, so one identifier without position serves every such typing.
@@ -174,7 +185,7 @@ KAV_VARIABLE_DECLARATION_LIST_NON_INIT plain_tail(KAV_VARIABLE_DECLARATION_LIST_
 void KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE_DECLARATION_LIST(KAV_VARIABLE_DECLARATION_LIST list,
                                                           KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
-  const auto items = elements(list, declaration_head, declaration_tail);
+  const elements items(list, declaration_head, declaration_tail);
   for (auto it = items.rbegin(); it != items.rend(); ++it)
     KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE_DECLARATION(*it, t);
 }
@@ -188,7 +199,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE_DECLARATION_NON_INIT(
 void KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE_DECLARATION_LIST_NON_INIT(
     KAV_VARIABLE_DECLARATION_LIST_NON_INIT list, KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
-  const auto items = elements(list, plain_head, plain_tail);
+  const elements items(list, plain_head, plain_tail);
   for (auto it = items.rbegin(); it != items.rend(); ++it)
     KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE_DECLARATION_NON_INIT(*it, t);
 }
@@ -359,7 +370,7 @@ KAV_LOCAL_VARIABLES_LIST local_tail(KAV_LOCAL_VARIABLES_LIST l) {
 void KAV_COMPILE_KAV_BUILD_TYPE_LOCAL_VARIABLES_LIST(KAV_LOCAL_VARIABLES_LIST list,
                                                      KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
-  const auto groups = elements(list, local_head, local_tail);
+  const elements groups(list, local_head, local_tail);
   for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
     KAV_LOCAL_VARIABLES group = *it;
     KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE_DECLARATION_LIST(
@@ -411,7 +422,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_ARGUMENT(KAV_ARGUMENT argument, KAV_IDENTIFIER p
 void KAV_COMPILE_KAV_BUILD_TYPE_ARGUMENT_LIST(KAV_ARGUMENT_LIST list, KAV_IDENTIFIER position,
                                               const KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
-  const auto items = elements(list, argument_head, argument_tail);
+  const elements items(list, argument_head, argument_tail);
   for (auto it = items.rbegin(); it != items.rend(); ++it)
     KAV_COMPILE_KAV_BUILD_TYPE_ARGUMENT(*it, position, false, t);
 }

@@ -275,9 +275,10 @@ struct Outcome {
 };
 
 // The place of each node of one expression by address: open addressing over a
-// power-of-two prefix of a table that is kept from one typing to the next, so
-// that a typing allocates nothing once the table has grown to the largest
-// expression met.
+// power-of-two table that is kept from one typing to the next, so that a typing
+// allocates nothing once the table has grown to the largest expression met.
+// Most expressions have a handful of nodes: a reset empties only the slots
+// they used.
 class NodePlaces {
  public:
   void reset();
@@ -299,33 +300,32 @@ class NodePlaces {
   void grow();
   std::vector<Slot> slots_;
   unsigned bits_ = kInitialBits;
-  std::size_t used_ = 0;
+  std::vector<std::size_t> used_;  // the slots in use
+  std::vector<Slot> kept_;         // the slots moved by a growth
 };
 
 void NodePlaces::reset() {
-  bits_ = kInitialBits;
-  used_ = 0;
-  const std::size_t size = std::size_t{1} << bits_;
-  if (slots_.size() < size) slots_.resize(size);
-  std::fill_n(slots_.begin(), size, Slot{nullptr, 0});
+  for (std::size_t i : used_) slots_[i] = Slot{nullptr, 0};
+  used_.clear();
+  if (slots_.empty()) slots_.assign(std::size_t{1} << bits_, Slot{nullptr, 0});
 }
 
 std::pair<std::uint32_t, bool> NodePlaces::insert(const void* node, std::uint32_t place) {
   // Kept at most half full.
-  if (2 * (used_ + 1) > (std::size_t{1} << bits_)) grow();
-  const std::size_t mask = (std::size_t{1} << bits_) - 1;
+  if (2 * (used_.size() + 1) > slots_.size()) grow();
+  const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = slot_of(node);; i = (i + 1) & mask) {
     if (slots_[i].node == node) return {slots_[i].place, false};
     if (slots_[i].node == nullptr) {
       slots_[i] = Slot{node, place};
-      ++used_;
+      used_.push_back(i);
       return {place, true};
     }
   }
 }
 
 std::uint32_t NodePlaces::find(const void* node) const {
-  const std::size_t mask = (std::size_t{1} << bits_) - 1;
+  const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = slot_of(node);; i = (i + 1) & mask) {
     if (slots_[i].node == node) return slots_[i].place;
     if (slots_[i].node == nullptr) unexpected_code_reached();  // every node typed is numbered
@@ -333,18 +333,17 @@ std::uint32_t NodePlaces::find(const void* node) const {
 }
 
 void NodePlaces::grow() {
-  const std::size_t old_size = std::size_t{1} << bits_;
-  std::vector<Slot> old(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(old_size));
+  kept_.clear();
+  for (std::size_t i : used_) kept_.push_back(slots_[i]);
   ++bits_;
-  const std::size_t size = std::size_t{1} << bits_;
-  if (slots_.size() < size) slots_.resize(size);
-  std::fill_n(slots_.begin(), size, Slot{nullptr, 0});
-  const std::size_t mask = size - 1;
-  for (const Slot& slot : old) {
-    if (slot.node == nullptr) continue;
+  slots_.assign(std::size_t{1} << bits_, Slot{nullptr, 0});
+  used_.clear();
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : kept_) {
     std::size_t i = slot_of(slot.node);
     while (slots_[i].node != nullptr) i = (i + 1) & mask;
     slots_[i] = slot;
+    used_.push_back(i);
   }
 }
 
@@ -1409,14 +1408,68 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
 
 // ------------------------------------------------------------- variable tables
 
+namespace {
+constexpr unsigned kAddedInitialBits = 6;
+}  // namespace
+
+KAV_ADDED_VARIABLES::KAV_ADDED_VARIABLES()
+    : slots_(std::size_t{1} << kAddedInitialBits, Slot{0, nullptr, false}),
+      bits_(kAddedInitialBits) {}
+
+std::size_t KAV_ADDED_VARIABLES::slot_of(ADT_NAT number) const {
+  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(number) * kMix) >> (64 - bits_));
+}
+
+void KAV_ADDED_VARIABLES::clear() {
+  for (std::size_t place : used_) slots_[place].used = false;
+  used_.clear();
+}
+
+void KAV_ADDED_VARIABLES::insert_or_assign(ADT_NAT number, KAV_TYPE type) {
+  // Kept at most half full.
+  if (2 * (used_.size() + 1) > slots_.size()) grow();
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = slot_of(number);; i = (i + 1) & mask) {
+    Slot& slot = slots_[i];
+    if (!slot.used) {
+      slot = Slot{number, type, true};
+      used_.push_back(i);
+      return;
+    }
+    if (slot.number == number) {
+      slot.type = type;
+      return;
+    }
+  }
+}
+
+const KAV_TYPE* KAV_ADDED_VARIABLES::find(ADT_NAT number) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = slot_of(number);; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (!slot.used) return nullptr;
+    if (slot.number == number) return &slot.type;
+  }
+}
+
+void KAV_ADDED_VARIABLES::grow() {
+  std::vector<Slot> kept;
+  kept.reserve(used_.size());
+  for (std::size_t place : used_) kept.push_back(slots_[place]);
+  ++bits_;
+  slots_.assign(std::size_t{1} << bits_, Slot{0, nullptr, false});
+  used_.clear();
+  for (const Slot& slot : kept) insert_or_assign(slot.number, slot.type);
+}
+
 void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(ADT_NAT number, const KAV_TYPE_TABLES& tables,
                                               ADT_BOOL& found, KAV_TYPE& type) {
   ostrel_frame frame(__func__);
   if (tables.added != nullptr) {
-    auto it = tables.added->find(number);
-    if (it != tables.added->end()) {
+    if (const KAV_TYPE* added = tables.added->find(number)) {
       found = kTrue;
-      type = it->second;
+      type = *added;
       return;
     }
   }
@@ -1431,10 +1484,9 @@ void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(ADT_NAT number, const KAV_TYPE_TABLES
     KAV_COMPILE_KAV_FIND_TYPE_ID(number, tables.variables, report, identifier, found, type);
     return;
   }
-  auto it = tables.added->find(number);
-  if (it != tables.added->end()) {
+  if (const KAV_TYPE* added = tables.added->find(number)) {
     found = kTrue;
-    type = it->second;
+    type = *added;
     return;
   }
   KAV_COMPILE_KAV_FIND_TYPE_ID(number, tables.variables, report, identifier, found, type);

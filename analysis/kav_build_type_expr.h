@@ -3,14 +3,38 @@
 // flags written into the expression nodes for the generation.
 #pragma once
 
-#include <unordered_map>
+#include <cstddef>
+#include <vector>
 
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
 /// The variables a scope adds to its table, by binding number: the type of the
-/// newest entry of each number.
-using KAV_ADDED_VARIABLES = std::unordered_map<ADT_NAT, KAV_TYPE>;
+/// newest entry of each number. Open addressing over a table whose room is kept
+/// when it is cleared, so that a scope allocates nothing once the table has
+/// grown to the largest scope met.
+class KAV_ADDED_VARIABLES {
+ public:
+  KAV_ADDED_VARIABLES();
+  /// Forgets every entry; only the slots in use are reset.
+  void clear();
+  /// The entry of `number` gets `type`, made when there is none.
+  void insert_or_assign(ADT_NAT number, KAV_TYPE type);
+  /// The type of `number`, or nullptr when the scope added none.
+  const KAV_TYPE* find(ADT_NAT number) const;
+
+ private:
+  struct Slot {
+    ADT_NAT number;
+    KAV_TYPE type;
+    bool used;
+  };
+  std::size_t slot_of(ADT_NAT number) const;
+  void grow();
+  std::vector<Slot> slots_;
+  std::vector<std::size_t> used_;  // the places of the slots in use
+  unsigned bits_;
+};
 
 /// The tables every typing reads: the program's declared types and type tables
 /// and the variable types of the current scope. The scope's table is

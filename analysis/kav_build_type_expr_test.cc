@@ -269,7 +269,8 @@ TEST_F(BuildTypeExpr, RecordFieldsAndArraySizesFollowTheirTables) {
 TEST_F(BuildTypeExpr, AddedVariablesComeBeforeTheTable) {
   variable("x", kX, nat());
   variable("y", kY, nat());
-  KAV_ADDED_VARIABLES added{{kX, KAV_ADT_BASIC_TYPE_NAT16()}};
+  KAV_ADDED_VARIABLES added;
+  added.insert_or_assign(kX, KAV_ADT_BASIC_TYPE_NAT16());
   tables.added = &added;
   struct Case {
     ADT_NAT number;

@@ -388,25 +388,33 @@ void KAV_COMPILE_KAV_ADD_TYPE_ID(KAV_TYPE_MEM entry, KAV_MEM_LIST& list) {
 void KAV_COMPILE_KAV_BUILD_CHANNEL(KAV_VAR_LIST variables, ADT_BOOL merged,
                                    KAV_TYPE_CHANNEL& channel, ADT_STRING& names) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_TYPE_VAR> vars = items_of(variables);
-  ADT_STRING name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
-  names = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
-  std::vector<KAV_TYPE> types;
-  for (KAV_TYPE_VAR var : vars) types.push_back(var->Type);
-  // Each text is "_" and a part per variable, in order: joined once, without
-  // a string for every shorter tail.
-  if (!vars.empty()) {
+  // The rooms of the texts and types, kept from one channel to the next (they
+  // hold nothing between calls).
+  struct rooms {
     std::string type_text;
     std::string name_text;
-    for (KAV_TYPE_VAR var : vars) {
-      type_text.append(kNameSeparator).append(KAV_COMPILE_KAV_GET_TYPE_NAME(var->Type));
-      name_text.append(kNameSeparator).append(var->Variable);
+    std::vector<KAV_TYPE> types;
+  };
+  static rooms& room = *new rooms;
+  ADT_STRING name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  names = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  room.types.clear();
+  // Each text is "_" and a part per variable, in order: joined once, without
+  // a string for every shorter tail.
+  if (KAV_LIST_IS_CONS(variables)) {
+    room.type_text.clear();
+    room.name_text.clear();
+    for (KAV_VAR_LIST rest = variables; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail) {
+      KAV_TYPE_VAR var = rest->VAR_LIST.head;
+      room.types.push_back(var->Type);
+      room.type_text.append(kNameSeparator).append(KAV_COMPILE_KAV_GET_TYPE_NAME(var->Type));
+      room.name_text.append(kNameSeparator).append(var->Variable);
     }
-    name = ADT_STRING_NEW(type_text.c_str());
-    names = ADT_STRING_NEW(name_text.c_str());
+    name = ADT_STRING_NEW(room.type_text.c_str());
+    names = ADT_STRING_NEW(room.name_text.c_str());
   }
   channel = KAV_ADT_CHANNEL(name, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
-                            list_of(types, KAV_ADT_NIL_TYPE_LIST()), merged);
+                            list_of(room.types, KAV_ADT_NIL_TYPE_LIST()), merged);
 }
 
 void KAV_COMPILE_KAV_ADD_CHANNEL(KAV_TYPE_CHANNEL channel, KAV_CHANNEL_LIST& list) {

@@ -4,6 +4,7 @@
 // instance and parameter lists stay near-linear.
 #include "plom/kav_plom_gates.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -49,6 +50,9 @@ constexpr ADT_NAT kMergedOfferLevel = 3;
 /// Parameter lists up to this length are searched for a later binding of the
 /// same formal variable parameter by parameter; longer ones are indexed.
 constexpr size_t kShortParamList = 8;
+
+/// Slots of the index of a gate name set when its first name comes.
+constexpr size_t kFirstGateSlots = 16;
 
 /// GENERATE_ARGUMENT's mode for expressions: names in reserved form.
 constexpr ADT_BOOL kExpressionMode = 0;
@@ -357,10 +361,13 @@ void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_
   ostrel_frame frame(__func__);
   // Without inspecting the arguments no parameter is known to be unconnected.
   const bool inspect_arguments = is_true(KAV_COMPILE_KAV_GET_PAR_UNCONNECTED_GATE());
-  // The kept parameters are linked in order: `last` is the last pair of the
-  // list built so far (null while it is empty), and each new pair follows it.
-  KAV_ACTUAL_PARAM_LIST rebuilt = KAV_ADT_NIL_ACTUAL_PARAM_LIST();
-  KAV_ACTUAL_PARAM_LIST last = nullptr;
+  // First the choice for each parameter, in order (every gate name met is
+  // recorded on the way).
+  std::vector<KAV_TYPE_ACTUAL_PARAM>& kept = gates.kept;
+  kept.clear();
+  std::size_t kept_before_drop = 0;
+  bool dropped = false;
+  KAV_ACTUAL_PARAM_LIST after_last_drop = params;  // the list after the last parameter dropped
   for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list);
        list = list->ACTUAL_PARAM_LIST.tail) {
     KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
@@ -377,24 +384,65 @@ void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_
       keep = unconnected && !found;
     }
     if (keep) {
-      KAV_ACTUAL_PARAM_LIST pair =
-          KAV_ADT_ACTUAL_PARAM_LIST(param, KAV_ADT_NIL_ACTUAL_PARAM_LIST());
-      if (last == nullptr) {
-        rebuilt = pair;
-      } else {
-        last->ACTUAL_PARAM_LIST.tail = pair;
-      }
-      last = pair;
+      kept.push_back(param);
+    } else {
+      dropped = true;
+      kept_before_drop = kept.size();
+      after_last_drop = list->ACTUAL_PARAM_LIST.tail;
     }
   }
+  if (!dropped) return;  // every parameter kept: the list as it is
+  // The parameters kept before the last one dropped go in front of the rest of
+  // the list, which is kept whole.
+  KAV_ACTUAL_PARAM_LIST rebuilt = after_last_drop;
+  for (std::size_t k = kept_before_drop; k-- > 0;)
+    rebuilt = KAV_ADT_ACTUAL_PARAM_LIST(kept[k], rebuilt);
   params = rebuilt;
 }
 
 ADT_BOOL KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(std::string_view name, kav_gate_list& gates) {
   ostrel_frame frame(__func__);
-  if (gates.index.find(name) != gates.index.end()) return 1;
-  gates.index.emplace(name);
-  return 0;
+  return gates.check_and_add(name) ? 1 : 0;
+}
+
+// ------------------------------------------------------------ gate name set
+
+std::string_view kav_gate_list::text(std::size_t place) const {
+  const std::size_t begin = place == 0 ? 0 : ends_[place - 1];
+  return std::string_view(texts_).substr(begin, ends_[place] - begin);
+}
+
+bool kav_gate_list::check_and_add(std::string_view name) {
+  if (2 * (ends_.size() + 1) > slots_.size()) grow();
+  const std::size_t hash = std::hash<std::string_view>()(name);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t at = hash & mask;
+  for (; slots_[at].place_plus_one != 0; at = (at + 1) & mask) {
+    if (slots_[at].hash == hash && text(slots_[at].place_plus_one - 1) == name) return true;
+  }
+  texts_.append(name);
+  ends_.push_back(texts_.size());
+  slots_[at] = slot{hash, ends_.size()};
+  return false;
+}
+
+std::vector<std::string_view> kav_gate_list::names() const {
+  std::vector<std::string_view> result;
+  result.reserve(ends_.size());
+  for (std::size_t place = 0; place < ends_.size(); ++place) result.push_back(text(place));
+  return result;
+}
+
+void kav_gate_list::grow() {
+  std::vector<slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? kFirstGateSlots : 2 * old.size(), slot{0, 0});
+  const std::size_t mask = slots_.size() - 1;
+  for (const slot& s : old) {
+    if (s.place_plus_one == 0) continue;
+    std::size_t at = s.hash & mask;
+    while (slots_[at].place_plus_one != 0) at = (at + 1) & mask;
+    slots_[at] = s;
+  }
 }
 
 void KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(KAV_CHANNEL_KIND kind, ADT_BOOL typed, ADT_BOOL plain,

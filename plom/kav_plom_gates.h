@@ -7,24 +7,36 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
 /// The gate names already met while one gate list is written. Only whether a
-/// name was met is ever asked, so the names are kept in a set of their own
-/// copies, which go when the list goes, instead of a list of texts made for
-/// each parameter; `name` is the room in which a name is put together.
-struct kav_gate_list {
-  struct name_hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>()(text);
-    }
-  };
-  std::unordered_set<std::string, name_hash, std::equal_to<>> index;
+/// name was met is ever asked, so the names are kept as copies in one text,
+/// found through an open-addressing index, which go when the list goes,
+/// instead of a list of texts made for each parameter; `name` is the room in
+/// which a name is put together, `kept` that of the parameters a filter keeps.
+class kav_gate_list {
+ public:
+  /// Whether `name` was met; when it was not, it is added.
+  bool check_and_add(std::string_view name);
+  std::size_t size() const { return ends_.size(); }
+  /// The names met, in the order they were added.
+  std::vector<std::string_view> names() const;
   std::string name;
+  std::vector<KAV_TYPE_ACTUAL_PARAM> kept;
+
+ private:
+  struct slot {
+    std::size_t hash;
+    std::size_t place_plus_one;  // the name's place plus one, 0 for an empty slot
+  };
+  std::string_view text(std::size_t place) const;
+  void grow();
+  std::string texts_;              // the names, one after the other
+  std::vector<std::size_t> ends_;  // by place: where its name ends in texts_
+  std::vector<slot> slots_;        // a power of two, at most half full
 };
 
 // Visibility: an instance is visible when one of its parameters has System_Arg

@@ -101,7 +101,7 @@ TEST_F(PlomGates, SystemGatesStartFromTheGivenGateList) {
       written([&] { KAV_COMPILE_KAV_PRINT_SYSTEM_GATES(1, 1, first, 1, 0, 0, 0, seen, top()); }),
       " [GATE_w : CHANNEL_nat32");
   // The caller's list is not changed.
-  EXPECT_EQ(seen.index.size(), 1u);
+  EXPECT_EQ(seen.size(), 1u);
 }
 
 TEST_F(PlomGates, SynchronisationSetListsAGateOncePerFurtherOccurrence) {
@@ -331,7 +331,8 @@ TEST_F(PlomGates, CheckAndAddGateFindsEveryNameMetBefore) {
   };
   for (const step& s : steps) {
     EXPECT_EQ(KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(s.name, gates), s.found) << s.name;
-    EXPECT_EQ(std::set<std::string>(gates.index.begin(), gates.index.end()), s.known) << s.name;
+    const std::vector<std::string_view> names = gates.names();
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), s.known) << s.name;
   }
 }
 
