@@ -10,6 +10,7 @@
 #include "frontend/hsutil.h"
 
 HsGrowString* hs_comment_area = nullptr;
+HsSharedComment hs_shared_comments[HS_SHARED_COMMENTS];
 
 namespace {
 
@@ -17,35 +18,8 @@ HsGrowString** areas = nullptr;
 long list_capacity = 0;
 long current = 0;  // index of the area being filled
 
-// Texts kept recently, found by their length and end characters.
-struct SharedText {
-  const char* text;
-  long length;
-};
-constexpr long kSharedTexts = 256;  // a power of two
-constexpr unsigned long kLengthSpread = 37;
-constexpr unsigned long kFirstSpread = 5;
-SharedText shared[kSharedTexts];
-
-// Short texts are compared byte by byte: a call costs more than the loop.
-constexpr long kShortText = 16;
-inline bool same_bytes(const char* a, const char* b, long n) {
-  if (n > kShortText) return std::memcmp(a, b, static_cast<size_t>(n)) == 0;
-  for (long i = 0; i < n; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 void forget_shared() {
-  for (SharedText& s : shared) s = SharedText{nullptr, 0};
-}
-
-unsigned long shared_slot(const char* text, long n) {
-  auto byte = [text](long i) {
-    return static_cast<unsigned long>(static_cast<unsigned char>(text[i]));
-  };
-  return (static_cast<unsigned long>(n) * kLengthSpread + byte(0) * kFirstSpread + byte(n - 1)) &
-         (kSharedTexts - 1);
+  for (HsSharedComment& s : hs_shared_comments) s = HsSharedComment{nullptr, 0};
 }
 
 }  // namespace
@@ -91,11 +65,9 @@ char* hs_comment_space_in_next_area(long n) {
   return room;
 }
 
-const char* hs_comment_keep(const char* text, long n) {
-  SharedText& s = shared[shared_slot(text, n)];
-  if (s.text != nullptr && s.length == n && same_bytes(s.text, text, n)) return s.text;
+const char* hs_comment_keep_new(const char* text, long n, unsigned long slot) {
   char* room = hs_comment_space(n);
   std::memcpy(room, text, static_cast<size_t>(n));
-  s = SharedText{room, n};
+  hs_shared_comments[slot] = HsSharedComment{room, n};
   return room;
 }

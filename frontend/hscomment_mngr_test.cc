@@ -85,6 +85,12 @@ TEST(CommentsKept, EqualTextsShareOneCopyAndOthersDoNot) {
   EXPECT_NE(other_nul, with_nul);
   EXPECT_EQ(std::memcmp(with_nul, "(*\0x*)", 7), 0);
   EXPECT_EQ(std::memcmp(other_nul, "(*\0y*)", 7), 0);
+  // Texts longer than sixteen bytes are compared whole as well.
+  const char* long_a = hs_comment_keep("(* a longer comment a *)", 24);
+  const char* long_b = hs_comment_keep("(* a longer commenT a *)", 24);
+  EXPECT_NE(long_b, long_a);
+  EXPECT_EQ(hs_comment_keep("(* a longer commenT a *)", 24), long_b);
+  EXPECT_STREQ(long_a, "(* a longer comment a *)");
   hscomment_mngr(HS_PHASE_CLOSE);
   // A store opened again shares nothing with the closed one's texts.
   hscomment_mngr(HS_PHASE_OPEN, 1024);

@@ -107,9 +107,14 @@ void reserve_text(long n) {
   S.capacity = size;
 }
 
+// Length and capacity are read before the byte is stored: a store through
+// the char pointer could otherwise be taken to change them.
 inline void append(int c) {
-  S.text[S.length++] = static_cast<char>(c);
-  if (S.capacity - S.length < 2) reserve_text(S.length);
+  long n = S.length + 1;
+  bool full = S.capacity - n < 2;
+  S.text[n - 1] = static_cast<char>(c);
+  S.length = n;
+  if (full) reserve_text(n);
 }
 
 inline void terminate_text() {
@@ -566,7 +571,14 @@ restart:
           index = code & hs_scan_code::kIndexMask;
         }
         continue;
-      default:
+      // Every command 10 to 15 is a stop, listed one by one: a case for each
+      // of the sixteen commands spares the dispatch its range test.
+      case kStop:
+      case kStop + 1:
+      case kStop + 2:
+      case kStop + 3:
+      case kStop + 4:
+      case kStop + 5:
         // Stop: the token is produced as it stands, without the end of an
         // included source, an action or the test of its terminal.
         produce(S.token.terminal, S.token.string_id);

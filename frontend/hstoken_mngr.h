@@ -51,8 +51,10 @@ inline HsToken* hs_token_new_slot() {
   long n = hs_last_token + 1;
   if (hs_token_pages != nullptr && n >= 0) {
     long page = n / HS_TOKEN_PAGE;
+    // No page is due for recycling while the oldest needed token lies on
+    // the first page or before it (a comparison, not a division).
     if (page >= hs_token_first_page && page < hs_token_end_page &&
-        hs_oldest_needed_token / HS_TOKEN_PAGE <= hs_token_first_page) {
+        hs_oldest_needed_token < (hs_token_first_page + 1) * HS_TOKEN_PAGE) {
       hs_last_token = n;
       return &hs_token_pages[page - hs_token_first_page][n % HS_TOKEN_PAGE];
     }

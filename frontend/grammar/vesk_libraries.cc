@@ -20,6 +20,8 @@ namespace {
 constexpr size_t kTextLimit = 1024;
 // Library references of a run, repeats included.
 constexpr int kReferenceLimit = 127;
+// The user action run at the end of every word.
+constexpr long kWordEnd = 3;
 
 struct Level {
   int name_index;      // name-table entry of the file read at this level
@@ -149,7 +151,11 @@ const char* kav_c_include_text() {
   return c_includes.c_str();
 }
 
-long hs_scan_action(long code, long number) {
+namespace {
+
+// The phases and the actions other than the end of a word. Kept out of line:
+// the frame that library inclusion needs is then not set up for every word.
+[[gnu::noinline]] long scan_action(long code, long number) {
   switch (code) {
     case HS_PHASE_OPEN:
     case HS_PHASE_FINAL:
@@ -172,9 +178,6 @@ long hs_scan_action(long code, long number) {
         case 2:  // the end of a library level
           library_level_end();
           break;
-        case 3:  // the end of a word
-          after_word();
-          break;
         case 4:  // the end of a library name
           set_counter(1, 0);
           break;
@@ -186,4 +189,15 @@ long hs_scan_action(long code, long number) {
       break;
   }
   return 0;
+}
+
+}  // namespace
+
+long hs_scan_action(long code, long number) {
+  // The end of a word follows every word: it is taken first.
+  if (code == HS_PHASE_ACTION && number == kWordEnd) {
+    after_word();
+    return 0;
+  }
+  return scan_action(code, number);
 }
