@@ -274,78 +274,25 @@ struct Outcome {
   std::uint32_t older;  // the outcome kept before it for the same node, or kNoOutcome
 };
 
-// The place of each node of one expression by address: open addressing over a
-// power-of-two table that is kept from one typing to the next, so that a typing
-// allocates nothing once the table has grown to the largest expression met.
-// Most expressions have a handful of nodes: a reset empties only the slots
-// they used.
+// The place of each node of one expression by address, in a map kept from one
+// typing to the next: most expressions have a handful of nodes.
 class NodePlaces {
  public:
-  void reset();
+  void reset() { places_.clear(); }
   // The place of `node`; `place` is recorded when the node has none yet.
-  std::pair<std::uint32_t, bool> insert(const void* node, std::uint32_t place);
-  std::uint32_t find(const void* node) const;
+  std::pair<std::uint32_t, bool> insert(const void* node, std::uint32_t place) {
+    auto [held, made] = places_.try_emplace(node, place);
+    return {*held, made};
+  }
+  std::uint32_t find(const void* node) const {
+    const std::uint32_t* held = places_.find(node);
+    if (held == nullptr) unexpected_code_reached();  // every node typed is numbered
+    return *held;
+  }
 
  private:
-  struct Slot {
-    const void* node;
-    std::uint32_t place;
-  };
-  static constexpr unsigned kInitialBits = 5;
-  std::size_t slot_of(const void* node) const {
-    constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(node) * kMix) >>
-                                    (64 - bits_));
-  }
-  void grow();
-  std::vector<Slot> slots_;
-  unsigned bits_ = kInitialBits;
-  std::vector<std::size_t> used_;  // the slots in use
-  std::vector<Slot> kept_;         // the slots moved by a growth
+  kav_reusable_map<const void*, std::uint32_t> places_;
 };
-
-void NodePlaces::reset() {
-  for (std::size_t i : used_) slots_[i] = Slot{nullptr, 0};
-  used_.clear();
-  if (slots_.empty()) slots_.assign(std::size_t{1} << bits_, Slot{nullptr, 0});
-}
-
-std::pair<std::uint32_t, bool> NodePlaces::insert(const void* node, std::uint32_t place) {
-  // Kept at most half full.
-  if (2 * (used_.size() + 1) > slots_.size()) grow();
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = slot_of(node);; i = (i + 1) & mask) {
-    if (slots_[i].node == node) return {slots_[i].place, false};
-    if (slots_[i].node == nullptr) {
-      slots_[i] = Slot{node, place};
-      used_.push_back(i);
-      return {place, true};
-    }
-  }
-}
-
-std::uint32_t NodePlaces::find(const void* node) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = slot_of(node);; i = (i + 1) & mask) {
-    if (slots_[i].node == node) return slots_[i].place;
-    if (slots_[i].node == nullptr) unexpected_code_reached();  // every node typed is numbered
-  }
-}
-
-void NodePlaces::grow() {
-  kept_.clear();
-  for (std::size_t i : used_) kept_.push_back(slots_[i]);
-  ++bits_;
-  slots_.assign(std::size_t{1} << bits_, Slot{nullptr, 0});
-  used_.clear();
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& slot : kept_) {
-    std::size_t i = slot_of(slot.node);
-    while (slots_[i].node != nullptr) i = (i + 1) & mask;
-    slots_[i] = slot;
-    used_.push_back(i);
-  }
-}
 
 // Places of the nodes of an expression in prefix order, each node with the
 // last place of its sub-expressions, and for each place the time of the last
@@ -1407,61 +1354,6 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
 }  // namespace
 
 // ------------------------------------------------------------- variable tables
-
-namespace {
-constexpr unsigned kAddedInitialBits = 6;
-}  // namespace
-
-KAV_ADDED_VARIABLES::KAV_ADDED_VARIABLES()
-    : slots_(std::size_t{1} << kAddedInitialBits, Slot{0, nullptr, false}),
-      bits_(kAddedInitialBits) {}
-
-std::size_t KAV_ADDED_VARIABLES::slot_of(ADT_NAT number) const {
-  constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;
-  return static_cast<std::size_t>((static_cast<std::uint64_t>(number) * kMix) >> (64 - bits_));
-}
-
-void KAV_ADDED_VARIABLES::clear() {
-  for (std::size_t place : used_) slots_[place].used = false;
-  used_.clear();
-}
-
-void KAV_ADDED_VARIABLES::insert_or_assign(ADT_NAT number, KAV_TYPE type) {
-  // Kept at most half full.
-  if (2 * (used_.size() + 1) > slots_.size()) grow();
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = slot_of(number);; i = (i + 1) & mask) {
-    Slot& slot = slots_[i];
-    if (!slot.used) {
-      slot = Slot{number, type, true};
-      used_.push_back(i);
-      return;
-    }
-    if (slot.number == number) {
-      slot.type = type;
-      return;
-    }
-  }
-}
-
-const KAV_TYPE* KAV_ADDED_VARIABLES::find(ADT_NAT number) const {
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = slot_of(number);; i = (i + 1) & mask) {
-    const Slot& slot = slots_[i];
-    if (!slot.used) return nullptr;
-    if (slot.number == number) return &slot.type;
-  }
-}
-
-void KAV_ADDED_VARIABLES::grow() {
-  std::vector<Slot> kept;
-  kept.reserve(used_.size());
-  for (std::size_t place : used_) kept.push_back(slots_[place]);
-  ++bits_;
-  slots_.assign(std::size_t{1} << bits_, Slot{0, nullptr, false});
-  used_.clear();
-  for (const Slot& slot : kept) insert_or_assign(slot.number, slot.type);
-}
 
 void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(ADT_NAT number, const KAV_TYPE_TABLES& tables,
                                               ADT_BOOL& found, KAV_TYPE& type) {

@@ -6,34 +6,27 @@
 #include <cstddef>
 #include <vector>
 
+#include "model/kav_reusable_map.h"
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
 /// The variables a scope adds to its table, by binding number: the type of the
-/// newest entry of each number. Open addressing over a table whose room is kept
-/// when it is cleared, so that a scope allocates nothing once the table has
-/// grown to the largest scope met.
+/// newest entry of each number. Its room is kept when it is cleared, so that a
+/// scope allocates nothing once the table has grown to the largest scope met.
 class KAV_ADDED_VARIABLES {
  public:
-  KAV_ADDED_VARIABLES();
-  /// Forgets every entry; only the slots in use are reset.
-  void clear();
+  /// Forgets every entry.
+  void clear() { types_.clear(); }
   /// The entry of `number` gets `type`, made when there is none.
-  void insert_or_assign(ADT_NAT number, KAV_TYPE type);
+  void insert_or_assign(ADT_NAT number, KAV_TYPE type) {
+    auto [held, made] = types_.try_emplace(number, type);
+    if (!made) *held = type;
+  }
   /// The type of `number`, or nullptr when the scope added none.
-  const KAV_TYPE* find(ADT_NAT number) const;
+  const KAV_TYPE* find(ADT_NAT number) const { return types_.find(number); }
 
  private:
-  struct Slot {
-    ADT_NAT number;
-    KAV_TYPE type;
-    bool used;
-  };
-  std::size_t slot_of(ADT_NAT number) const;
-  void grow();
-  std::vector<Slot> slots_;
-  std::vector<std::size_t> used_;  // the places of the slots in use
-  unsigned bits_;
+  kav_reusable_map<ADT_NAT, KAV_TYPE> types_;
 };
 
 /// The tables every typing reads: the program's declared types and type tables

@@ -62,7 +62,6 @@ ADT_NAT next_number(const KAV_ID_TABLE& table, ADT_NAT kind) {
 
 namespace {
 
-constexpr std::size_t kFirstIndexSize = 16;  // slots; the index grows before it is half full
 constexpr std::uint32_t kFnvOffset = 2166136261U;
 constexpr std::uint32_t kFnvPrime = 16777619U;
 
@@ -72,43 +71,21 @@ std::uint32_t name_hash(ADT_STRING name) {
   return hash;
 }
 
+// Whether the entry at a place of `entries` is named `name`.
+auto named(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries, ADT_STRING name) {
+  return [&entries, name](std::size_t at) { return std::strcmp(entries[at]->Name, name) == 0; };
+}
+
 }  // namespace
 
-std::size_t KAV_ID_TABLE::slot_of(ADT_STRING name, std::uint32_t hash) const {
-  const std::size_t mask = index_.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    const name_slot& slot = index_[at];
-    if (slot.place_plus_one == 0) return at;
-    if (slot.hash == hash && std::strcmp(entries_[slot.place_plus_one - 1]->Name, name) == 0) {
-      return at;
-    }
-  }
-}
-
-void KAV_ID_TABLE::grow_index() {
-  std::vector<name_slot> old = std::move(index_);
-  index_.assign(old.empty() ? kFirstIndexSize : 2 * old.size(), name_slot{0, 0});
-  const std::size_t mask = index_.size() - 1;
-  for (const name_slot& slot : old) {
-    if (slot.place_plus_one == 0) continue;
-    std::size_t at = slot.hash & mask;
-    while (index_[at].place_plus_one != 0) at = (at + 1) & mask;
-    index_[at] = slot;
-  }
-}
-
 std::size_t KAV_ID_TABLE::find(ADT_STRING name) const {
-  if (index_.empty()) return kNotFound;
-  const name_slot& slot = index_[slot_of(name, name_hash(name))];
-  return slot.place_plus_one == 0 ? kNotFound : slot.place_plus_one - 1;
+  return index_.find(name_hash(name), named(entries_, name));
 }
 
 void KAV_ID_TABLE::push(const KAV_TYPE_TUPLE_ID_NO_node& entry) {
   const std::size_t place = entries_.size();
   entries_.push_back(&store_.emplace_back(entry));
-  if (2 * entries_.size() > index_.size()) grow_index();
-  const std::uint32_t hash = name_hash(entry.Name);
-  index_[slot_of(entry.Name, hash)] = {hash, static_cast<std::uint32_t>(place + 1)};
+  index_.put(name_hash(entry.Name), place, named(entries_, entry.Name));
   listed_.push_back(false);
   changed(place);
 }

@@ -8,6 +8,7 @@
 #include <deque>
 #include <vector>
 
+#include "model/kav_place_index.h"
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
@@ -31,7 +32,7 @@ class KAV_ID_TABLE {
   const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries() const { return entries_; }
   /// The place (0 for the oldest) of the newest entry named `name`, or
   /// `kNotFound`.
-  static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kNotFound = kav_place_index::kNone;
   std::size_t find(ADT_STRING name) const;
 
   /// Puts a copy of `entry` after every other (at the head of the list).
@@ -49,21 +50,13 @@ class KAV_ID_TABLE {
   std::vector<KAV_TYPE_TUPLE_ID_NO> in_signal_entries();
 
  private:
-  // One slot of the name index: the place of the newest entry with that name
-  // plus one (0 for an empty slot) and the name's hash.
-  struct name_slot {
-    std::uint32_t hash;
-    std::uint32_t place_plus_one;
-  };
-  std::size_t slot_of(ADT_STRING name, std::uint32_t hash) const;
-  void grow_index();
   // The places of the entries inside their signal, oldest first, after
   // dropping those that have left it since they were listed.
   const std::vector<std::size_t>& current_in_signal();
 
   std::deque<KAV_TYPE_TUPLE_ID_NO_node> store_;  // never moves its elements
   std::vector<KAV_TYPE_TUPLE_ID_NO> entries_;    // into store_, the oldest first
-  std::vector<name_slot> index_;                 // open addressing, a power of two
+  kav_place_index index_;                        // places by name
   // Places listed as inside their signal when they entered it, in any order;
   // an entry that has left it since is dropped when the list is next read.
   std::vector<std::size_t> in_signal_;

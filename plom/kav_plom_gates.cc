@@ -4,6 +4,8 @@
 // instance and parameter lists stay near-linear.
 #include "plom/kav_plom_gates.h"
 
+#include <cstdint>
+
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -52,7 +54,6 @@ constexpr ADT_NAT kMergedOfferLevel = 3;
 constexpr size_t kShortParamList = 8;
 
 /// Slots of the index of a gate name set when its first name comes.
-constexpr size_t kFirstGateSlots = 16;
 
 /// GENERATE_ARGUMENT's mode for expressions: names in reserved form.
 constexpr ADT_BOOL kExpressionMode = 0;
@@ -413,16 +414,13 @@ std::string_view kav_gate_list::text(std::size_t place) const {
 }
 
 bool kav_gate_list::check_and_add(std::string_view name) {
-  if (2 * (ends_.size() + 1) > slots_.size()) grow();
-  const std::size_t hash = std::hash<std::string_view>()(name);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t at = hash & mask;
-  for (; slots_[at].place_plus_one != 0; at = (at + 1) & mask) {
-    if (slots_[at].hash == hash && text(slots_[at].place_plus_one - 1) == name) return true;
-  }
+  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
+  const std::size_t place = ends_.size();
+  if (index_.find_or_put(hash, place, [&](std::size_t at) { return text(at) == name; }) !=
+      kav_place_index::kNone)
+    return true;
   texts_.append(name);
   ends_.push_back(texts_.size());
-  slots_[at] = slot{hash, ends_.size()};
   return false;
 }
 
@@ -431,18 +429,6 @@ std::vector<std::string_view> kav_gate_list::names() const {
   result.reserve(ends_.size());
   for (std::size_t place = 0; place < ends_.size(); ++place) result.push_back(text(place));
   return result;
-}
-
-void kav_gate_list::grow() {
-  std::vector<slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? kFirstGateSlots : 2 * old.size(), slot{0, 0});
-  const std::size_t mask = slots_.size() - 1;
-  for (const slot& s : old) {
-    if (s.place_plus_one == 0) continue;
-    std::size_t at = s.hash & mask;
-    while (slots_[at].place_plus_one != 0) at = (at + 1) & mask;
-    slots_[at] = s;
-  }
 }
 
 void KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(KAV_CHANNEL_KIND kind, ADT_BOOL typed, ADT_BOOL plain,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/kav_place_index.h"
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
@@ -28,15 +29,10 @@ class kav_gate_list {
   std::vector<KAV_TYPE_ACTUAL_PARAM> kept;
 
  private:
-  struct slot {
-    std::size_t hash;
-    std::size_t place_plus_one;  // the name's place plus one, 0 for an empty slot
-  };
   std::string_view text(std::size_t place) const;
-  void grow();
   std::string texts_;              // the names, one after the other
   std::vector<std::size_t> ends_;  // by place: where its name ends in texts_
-  std::vector<slot> slots_;        // a power of two, at most half full
+  kav_place_index index_;          // places by name
 };
 
 // Visibility: an instance is visible when one of its parameters has System_Arg

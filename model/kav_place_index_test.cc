@@ -1,0 +1,54 @@
+// Tests of the place index: keys told apart by the caller's comparison, even
+// when their hashes agree, across the index's growth.
+#include "model/kav_place_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string numbered(int i) {
+  std::string name = "n";
+  name += std::to_string(i);
+  return name;
+}
+
+struct Table {
+  std::vector<std::string> names;
+  kav_place_index index;
+  auto named(const std::string& name) const {
+    return [this, name](std::size_t at) { return names[at] == name; };
+  }
+};
+
+TEST(PlaceIndex, KeysWithOneHashStayApartThroughGrowth) {
+  Table t;
+  constexpr std::uint32_t kOneHash = 7;
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = numbered(i);
+    t.names.push_back(name);
+    EXPECT_EQ(t.index.find_or_put(kOneHash, t.names.size() - 1, t.named(name)),
+              kav_place_index::kNone);
+  }
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(t.index.find(kOneHash, t.named(numbered(i))), std::size_t(i));
+  }
+  EXPECT_EQ(t.index.find(kOneHash, t.named("absent")), kav_place_index::kNone);
+  EXPECT_EQ(t.index.find(kOneHash + 1, t.named("n3")), kav_place_index::kNone);
+}
+
+TEST(PlaceIndex, PutReplacesAndFindOrPutKeeps) {
+  Table t;
+  t.names = {"a", "b", "a"};
+  EXPECT_EQ(t.index.find(1, t.named("a")), kav_place_index::kNone);  // empty index
+  t.index.put(1, 0, t.named("a"));
+  t.index.put(2, 1, t.named("b"));
+  t.index.put(1, 2, t.named("a"));  // the newer "a" takes the key
+  EXPECT_EQ(t.index.find(1, t.named("a")), 2u);
+  EXPECT_EQ(t.index.find_or_put(2, 5, t.named("b")), 1u);  // held: nothing put
+  EXPECT_EQ(t.index.find(2, t.named("b")), 1u);
+}
+
+}  // namespace
