@@ -503,7 +503,7 @@ class Typer {
   void settle();
   bool check(KAV_TYPE type, KAV_TYPE_LIST expected);
   bool check(KAV_TYPE type, KAV_TYPE expected);
-  static Context context(const Frame& f);
+  static Context context(Kind kind, KAV_TYPE expected, bool imposed, bool int32_default);
 
   KAV_IDENTIFIER position_;
   const KAV_TYPE_TABLES& t_;
@@ -527,15 +527,14 @@ class Typer {
   ADT_BOOL last_found_ = kFalse;
 };
 
-Context Typer::context(const Frame& f) {
-  KAV_TYPE e = f.expected;
-  const bool named = is_named(e);
-  return Context{f.kind,
-                 static_cast<unsigned>(e->tag),
-                 named ? e->TYPE.No : kNoType,
-                 named ? e->TYPE.name->lexeme : nullptr,
-                 f.imposed,
-                 f.int32_default};
+Context Typer::context(Kind kind, KAV_TYPE expected, bool imposed, bool int32_default) {
+  const bool named = is_named(expected);
+  return Context{kind,
+                 static_cast<unsigned>(expected->tag),
+                 named ? expected->TYPE.No : kNoType,
+                 named ? expected->TYPE.name->lexeme : nullptr,
+                 imposed,
+                 int32_default};
 }
 
 bool Typer::check(KAV_TYPE type, KAV_TYPE_LIST expected) {
@@ -748,17 +747,11 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
       break;
     }
   }
-  Frame f{};
-  f.kind = kind;
-  f.node = node;
-  f.expected = expected;
-  f.imposed = imposed;
-  f.int32_default = int32_default;
-  f.context = context(f);
+  const Context c = context(kind, expected, imposed, int32_default);
   const std::uint32_t* newest = newest_.find(node);
   for (std::uint32_t taken = newest != nullptr ? *newest : kNoOutcome; taken != kNoOutcome;
        taken = outcomes_[taken].older) {
-    if (!(outcomes_[taken].context == f.context)) continue;
+    if (!(outcomes_[taken].context == c)) continue;
     writes_.push_back(Entry{Write{}, taken});
     taken_any_ = true;
     if (exact_ && disturbed(taken)) replay(taken);
@@ -766,8 +759,14 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
     last_found_ = outcomes_[taken].found;
     return;
   }
+  Frame& f = stack_.emplace_back();
+  f.kind = kind;
+  f.node = node;
+  f.expected = expected;
+  f.imposed = imposed;
+  f.int32_default = int32_default;
   f.writes_begin = writes_.size();
-  stack_.push_back(f);
+  f.context = c;
 }
 
 // The outcome is kept as the newest of its node: a later search finds it

@@ -223,9 +223,11 @@ struct TypeKey {
   }
 };
 
+// Named types of one number nearly always have one name: the number and the
+// name's length spread the keys, and equality compares the names.
 struct TypeKeyHash {
   size_t operator()(const TypeKey& key) const {
-    return (std::hash<std::string_view>()(key.name) * 31 + key.number) * 16 + key.tag;
+    return (static_cast<size_t>(key.number) * 31 + key.name.size()) * 16 + key.tag;
   }
 };
 
