@@ -422,9 +422,10 @@ struct Frame {
   ADT_BOOL in_extern = kFalse;
 };
 
-// Steps of a frame: every frame starts at kStart; an operand, a chain of one
-// and a parenthesised expression finish at kOperandTyped once their one callee
-// is done.
+// Steps of a frame: every frame starts at kStart; an indexed operand and a
+// parenthesised expression finish at kOperandTyped once their one callee is
+// done. A chain of one and an operand without operator get no frame of their
+// own (see Typer::call).
 constexpr int kStart = 0;
 constexpr int kOperandTyped = 1;
 // Steps of a binary chain L op R, named after the typing just finished.
@@ -822,17 +823,7 @@ void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int
 void Typer::step_binary(Frame& f) {
   ostrel_frame frame(__func__);
   KAV_BINARY_EXPRESSION node = static_cast<KAV_BINARY_EXPRESSION>(f.node);
-  if (node == nullptr) unexpected_code_reached();
-  if (node->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
-    if (f.step == kStart) {
-      f.step = kOperandTyped;
-      call(Kind::unary, node->NIL_BINARY_EXPRESSION.right, f.expected, f.imposed, f.int32_default);
-      return;
-    }
-    finish(last_type_, last_found_);
-    return;
-  }
-  if (node->tag != KAV_BINARY_EXPRESSION_TAG) unexpected_code_reached();
+  if (node == nullptr || node->tag != KAV_BINARY_EXPRESSION_TAG) unexpected_code_reached();
   const auto op = static_cast<KAV_BINARY_OPERATOR>(node->BINARY_EXPRESSION.operator_);
   KAV_BINARY_EXPRESSION left = node->BINARY_EXPRESSION.left;
   KAV_UNARY_EXPRESSION right = node->BINARY_EXPRESSION.right;
@@ -940,17 +931,7 @@ void Typer::step_binary(Frame& f) {
 void Typer::step_unary(Frame& f) {
   ostrel_frame frame(__func__);
   KAV_UNARY_EXPRESSION node = static_cast<KAV_UNARY_EXPRESSION>(f.node);
-  if (node == nullptr) unexpected_code_reached();
-  if (node->tag == KAV_UNARY_BASIC_EXPRESSION_TAG) {
-    if (f.step == kStart) {
-      f.step = kOperandTyped;
-      call(Kind::basic, node->UNARY_BASIC_EXPRESSION.basic, f.expected, f.imposed, f.int32_default);
-      return;
-    }
-    finish(last_type_, last_found_);
-    return;
-  }
-  if (node->tag != KAV_UNARY_EXPRESSION_TAG) unexpected_code_reached();
+  if (node == nullptr || node->tag != KAV_UNARY_EXPRESSION_TAG) unexpected_code_reached();
   const auto op = static_cast<KAV_UNARY_OPERATOR>(node->UNARY_EXPRESSION.operator_);
   KAV_UNARY_EXPRESSION operand = node->UNARY_EXPRESSION.operand;
   KAV_TYPE u = nullptr;
