@@ -232,7 +232,7 @@ struct Write {
   void* node;
   KAV_TYPE type;
   ADT_NAT number;
-  std::uint32_t place;  // the place of the operand written in the expression
+  const void* operand;  // the operand written
 };
 
 // The log of the typings, in the order they were made: their own writes, for a
@@ -251,12 +251,14 @@ struct Context {
   Kind kind;
   unsigned tag;
   ADT_NAT number;
-  std::string_view name;
+  const char* name;  // a named type's name, null for a predefined type
   bool imposed;
   bool int32_default;
   bool operator==(const Context& other) const {
     return kind == other.kind && tag == other.tag && number == other.number &&
-           imposed == other.imposed && int32_default == other.int32_default && name == other.name;
+           imposed == other.imposed && int32_default == other.int32_default &&
+           (name == other.name ||
+            (name != nullptr && other.name != nullptr && std::strcmp(name, other.name) == 0));
   }
 };
 
@@ -267,8 +269,7 @@ struct Outcome {
   ADT_BOOL found;
   std::size_t writes_begin;  // its log entries
   std::size_t writes_end;
-  std::uint32_t first;  // the places of its sub-expressions
-  std::uint32_t last;
+  const void* node;       // the node typed
   std::uint64_t applied;  // the time at which its writes were last made
   Context context;
   std::uint32_t older;  // the outcome kept before it for the same node, or kNoOutcome
@@ -404,8 +405,8 @@ struct Frame {
   bool imposed;
   bool int32_default;
   int step = 0;
-  std::uint32_t place = 0;
   std::size_t writes_begin = 0;
+  Context context;  // the key of its outcome
   // Results and values kept between steps.
   KAV_TYPE type = nullptr;
   ADT_BOOL found = kFalse;
@@ -421,9 +422,10 @@ struct Frame {
   ADT_BOOL in_extern = kFalse;
 };
 
-// Steps of a frame: every frame starts at kStart; an operand, a chain of one
-// and a parenthesised expression finish at kOperandTyped once their one callee
-// is done.
+// Steps of a frame: every frame starts at kStart; an indexed operand and a
+// parenthesised expression finish at kOperandTyped once their one callee is
+// done. A chain of one and an operand without operator get no frame of their
+// own (see Typer::call).
 constexpr int kStart = 0;
 constexpr int kOperandTyped = 1;
 // Steps of a binary chain L op R, named after the typing just finished.
@@ -452,10 +454,11 @@ struct TyperRoom {
   std::vector<Frame> stack;
   std::vector<Entry> writes;
   std::vector<Outcome> outcomes;
-  std::vector<std::uint32_t> newest;  // by place: its newest outcome, or kNoOutcome
+  kav_reusable_map<const void*, std::uint32_t> newest;  // by node: its newest outcome
+  // Numbered only once the tree is kept exact.
   Places places;
   // Used by the settling of the tree from the log.
-  std::vector<unsigned char> settled_fields;  // by place: a bit per write kind
+  kav_reusable_map<const void*, unsigned char> settled_fields;  // by operand: a bit per kind
   std::vector<unsigned char> settled_outcomes;
   // Ranges of the log still to walk, as (first, end): the entry before end is
   // walked next.
@@ -501,31 +504,38 @@ class Typer {
   void settle();
   bool check(KAV_TYPE type, KAV_TYPE_LIST expected);
   bool check(KAV_TYPE type, KAV_TYPE expected);
-  static Context context(const Frame& f);
+  static Context context(Kind kind, KAV_TYPE expected, bool imposed, bool int32_default);
 
   KAV_IDENTIFIER position_;
   const KAV_TYPE_TABLES& t_;
   std::vector<Frame>& stack_;
   std::vector<Entry>& writes_;
   std::vector<Outcome>& outcomes_;
-  std::vector<std::uint32_t>& newest_;
+  kav_reusable_map<const void*, std::uint32_t>& newest_;
   Places& places_;
+  // The expression typed, numbered when the tree is first kept exact.
+  const void* root_ = nullptr;
+  Kind root_kind_ = Kind::binary;
   // Whether the tree is kept as it is at each moment of the typing (writes
   // made at once and outcomes taken over replayed), or only made final at the
   // end from the log.
   bool exact_ = false;
+  // Whether an earlier typing has been taken over since the typing began.
+  bool taken_any_ = false;
   std::uint64_t now_ = 0;
   // The result of the typing that ended last.
   KAV_TYPE last_type_ = nullptr;
   ADT_BOOL last_found_ = kFalse;
 };
 
-Context Typer::context(const Frame& f) {
-  KAV_TYPE e = f.expected;
-  return Context{
-      f.kind,         static_cast<unsigned>(e->tag),
-      type_number(e), is_named(e) ? std::string_view(e->TYPE.name->lexeme) : std::string_view(),
-      f.imposed,      f.int32_default};
+Context Typer::context(Kind kind, KAV_TYPE expected, bool imposed, bool int32_default) {
+  const bool named = is_named(expected);
+  return Context{kind,
+                 static_cast<unsigned>(expected->tag),
+                 named ? expected->TYPE.No : kNoType,
+                 named ? expected->TYPE.name->lexeme : nullptr,
+                 imposed,
+                 int32_default};
 }
 
 bool Typer::check(KAV_TYPE type, KAV_TYPE_LIST expected) {
@@ -601,28 +611,38 @@ void Typer::apply(const Write& w) {
 // A write made now, with the time it leaves on its place.
 void Typer::make(const Write& w) {
   apply(w);
-  places_.written(w.place, ++now_);
+  places_.written(places_.place(w.operand), ++now_);
 }
 
-// A write is made at once only while the tree is kept exact; otherwise it is
-// only logged. The typing reads one field that it writes, the number of a name
-// (its binding number, replaced by an enumeration literal's index); as long as
-// every number written there means what the number read does (no variable of
-// that number, 0 where it was 0), the reads do not depend on which typing wrote
-// last, and the tree need not follow the writes.
+// A write is made at once and logged. While the tree is not kept exact, the
+// typings taken over are not replayed, and the log settles the tree at the end.
+// The typing reads one field that it writes, the number of a name (its binding
+// number, replaced by an enumeration literal's index); as long as every number
+// written there means what the number read does (no variable of that number, 0
+// where it was 0), the reads do not depend on which typing wrote last, and the
+// tree need not follow the writes.
 void Typer::write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number, const void* operand) {
-  const Write w{kind, node, type, number, places_.place(operand)};
+  const Write w{kind, node, type, number, operand};
   if (!exact_ && kind == WriteKind::operand_number &&
       number_matters(static_cast<KAV_BASIC_EXPRESSION>(node), number)) {
     // From here on the tree follows every write: it is made what it would be
     // now, and every earlier typing taken over later is replayed.
     writes_.push_back(Entry{w, kOwnWrite});
-    settle();
+    if (taken_any_)
+      settle();
+    else
+      apply(w);
     exact_ = true;
+    places_.number(root_, static_cast<unsigned char>(root_kind_));
     places_.all_written(++now_);
     return;
   }
-  if (exact_) make(w);
+  // Until a typing is taken over, the writes made at once leave the tree as
+  // the log would: there is nothing to settle at the end.
+  if (exact_)
+    make(w);
+  else
+    apply(w);
   writes_.push_back(Entry{w, kOwnWrite});
 }
 
@@ -646,9 +666,9 @@ bool Typer::number_matters(KAV_BASIC_EXPRESSION node, ADT_NAT number) const {
 void Typer::settle() {
   ostrel_frame frame(__func__);
   TyperRoom& room = typer_room();
-  std::vector<unsigned char>& fields = room.settled_fields;
+  kav_reusable_map<const void*, unsigned char>& fields = room.settled_fields;
   std::vector<unsigned char>& seen = room.settled_outcomes;
-  fields.assign(places_.size(), 0);
+  fields.clear();
   seen.assign(outcomes_.size(), 0);
   std::vector<std::pair<std::size_t, std::size_t>>& ranges = room.settle_ranges;
   ranges.assign(1, {0, writes_.size()});
@@ -661,8 +681,9 @@ void Typer::settle() {
     const Entry& e = writes_[--range.second];
     if (e.taken == kOwnWrite) {
       const auto bit = static_cast<unsigned char>(1u << static_cast<unsigned>(e.write.kind));
-      if ((fields[e.write.place] & bit) == 0) {
-        fields[e.write.place] |= bit;
+      unsigned char& done = *fields.try_emplace(e.write.operand, 0).first;
+      if ((done & bit) == 0) {
+        done |= bit;
         apply(e.write);
       }
       continue;
@@ -680,7 +701,8 @@ void Typer::settle() {
 
 bool Typer::disturbed(std::size_t taken) const {
   const Outcome& o = outcomes_[taken];
-  return places_.last_write(o.first, o.last) > o.applied;
+  const std::uint32_t first = places_.place(o.node);
+  return places_.last_write(first, places_.last(first)) > o.applied;
 }
 
 // Makes the writes of an earlier typing again, in their order; the typings it
@@ -710,37 +732,55 @@ void Typer::replay(std::size_t taken) {
 // last_found_. A context met before gives its earlier result at once, with its
 // writes into the tree made again and its messages not repeated.
 void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default) {
-  Frame f{};
-  f.kind = kind;
-  f.node = node;
-  f.expected = expected;
-  f.imposed = imposed;
-  f.int32_default = int32_default;
-  f.place = places_.place(node);
-  const Context c = context(f);
-  for (std::uint32_t taken = newest_[f.place]; taken != kNoOutcome;
+  // A chain of one and an operand without operator have the result and the
+  // writes of their one sub-expression typed in the same context, and report
+  // nothing of their own: that sub-expression is typed in their place.
+  for (;;) {
+    if (kind == Kind::binary && node != nullptr &&
+        static_cast<KAV_BINARY_EXPRESSION>(node)->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
+      node = static_cast<KAV_BINARY_EXPRESSION>(node)->NIL_BINARY_EXPRESSION.right;
+      kind = Kind::unary;
+    } else if (kind == Kind::unary && node != nullptr &&
+               static_cast<KAV_UNARY_EXPRESSION>(node)->tag == KAV_UNARY_BASIC_EXPRESSION_TAG) {
+      node = static_cast<KAV_UNARY_EXPRESSION>(node)->UNARY_BASIC_EXPRESSION.basic;
+      kind = Kind::basic;
+    } else {
+      break;
+    }
+  }
+  const Context c = context(kind, expected, imposed, int32_default);
+  const std::uint32_t* newest = newest_.find(node);
+  for (std::uint32_t taken = newest != nullptr ? *newest : kNoOutcome; taken != kNoOutcome;
        taken = outcomes_[taken].older) {
     if (!(outcomes_[taken].context == c)) continue;
     writes_.push_back(Entry{Write{}, taken});
+    taken_any_ = true;
     if (exact_ && disturbed(taken)) replay(taken);
     last_type_ = outcomes_[taken].type;
     last_found_ = outcomes_[taken].found;
     return;
   }
+  Frame& f = stack_.emplace_back();
+  f.kind = kind;
+  f.node = node;
+  f.expected = expected;
+  f.imposed = imposed;
+  f.int32_default = int32_default;
   f.writes_begin = writes_.size();
-  stack_.push_back(f);
+  f.context = c;
 }
 
 // The outcome is kept as the newest of its node: a later search finds it
 // before any older outcome of the same context.
 void Typer::finish(KAV_TYPE type, ADT_BOOL found) {
-  const Frame f = stack_.back();
-  stack_.pop_back();
+  const Frame& f = stack_.back();
   const auto id = static_cast<std::uint32_t>(outcomes_.size());
-  outcomes_.push_back(Outcome{type, found, f.writes_begin, writes_.size(), f.place,
-                              places_.last(f.place), now_, context(f), newest_[f.place]});
+  auto [newest, made] = newest_.try_emplace(f.node, kNoOutcome);
+  outcomes_.push_back(
+      Outcome{type, found, f.writes_begin, writes_.size(), f.node, now_, f.context, *newest});
+  *newest = id;
+  stack_.pop_back();
   writes_.push_back(Entry{Write{}, id, true});
-  newest_[f.place] = id;
   last_type_ = type;
   last_found_ = found;
 }
@@ -752,8 +792,10 @@ void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int
   writes_.clear();
   outcomes_.clear();
   exact_ = false;
-  places_.number(node, static_cast<unsigned char>(kind));
-  newest_.assign(places_.size(), kNoOutcome);
+  taken_any_ = false;
+  root_ = node;
+  root_kind_ = kind;
+  newest_.clear();
   call(kind, node, expected, imposed, int32_default);
   // The frame on top takes its next step: it either starts a callee (and is
   // stepped again when the callee has finished) or finishes.
@@ -771,7 +813,7 @@ void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int
         break;
     }
   }
-  if (!exact_) settle();
+  if (!exact_ && taken_any_) settle();
   type = last_type_;
   found = last_found_;
 }
@@ -781,17 +823,7 @@ void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int
 void Typer::step_binary(Frame& f) {
   ostrel_frame frame(__func__);
   KAV_BINARY_EXPRESSION node = static_cast<KAV_BINARY_EXPRESSION>(f.node);
-  if (node == nullptr) unexpected_code_reached();
-  if (node->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
-    if (f.step == kStart) {
-      f.step = kOperandTyped;
-      call(Kind::unary, node->NIL_BINARY_EXPRESSION.right, f.expected, f.imposed, f.int32_default);
-      return;
-    }
-    finish(last_type_, last_found_);
-    return;
-  }
-  if (node->tag != KAV_BINARY_EXPRESSION_TAG) unexpected_code_reached();
+  if (node == nullptr || node->tag != KAV_BINARY_EXPRESSION_TAG) unexpected_code_reached();
   const auto op = static_cast<KAV_BINARY_OPERATOR>(node->BINARY_EXPRESSION.operator_);
   KAV_BINARY_EXPRESSION left = node->BINARY_EXPRESSION.left;
   KAV_UNARY_EXPRESSION right = node->BINARY_EXPRESSION.right;
@@ -899,17 +931,7 @@ void Typer::step_binary(Frame& f) {
 void Typer::step_unary(Frame& f) {
   ostrel_frame frame(__func__);
   KAV_UNARY_EXPRESSION node = static_cast<KAV_UNARY_EXPRESSION>(f.node);
-  if (node == nullptr) unexpected_code_reached();
-  if (node->tag == KAV_UNARY_BASIC_EXPRESSION_TAG) {
-    if (f.step == kStart) {
-      f.step = kOperandTyped;
-      call(Kind::basic, node->UNARY_BASIC_EXPRESSION.basic, f.expected, f.imposed, f.int32_default);
-      return;
-    }
-    finish(last_type_, last_found_);
-    return;
-  }
-  if (node->tag != KAV_UNARY_EXPRESSION_TAG) unexpected_code_reached();
+  if (node == nullptr || node->tag != KAV_UNARY_EXPRESSION_TAG) unexpected_code_reached();
   const auto op = static_cast<KAV_UNARY_OPERATOR>(node->UNARY_EXPRESSION.operator_);
   KAV_UNARY_EXPRESSION operand = node->UNARY_EXPRESSION.operand;
   KAV_TYPE u = nullptr;
@@ -1069,7 +1091,9 @@ void Typer::name_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
   KAV_TYPE enum_type = nullptr;
   ADT_NAT index = 0;
   KAV_TYPE type = nullptr;
-  if (enum_literal(x->lexeme, f.expected, t_, enum_type, index) && !is_true(is_variable)) {
+  // A variable's name is no enumeration literal here: the literals are not
+  // searched for it.
+  if (!is_true(is_variable) && enum_literal(x->lexeme, f.expected, t_, enum_type, index)) {
     type = enum_type;
     write(WriteKind::operand_number, node, nullptr, index, node);
     write(WriteKind::operand_type, node, type, 0, node);
@@ -1155,8 +1179,8 @@ void Typer::typed_enum_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
   KAV_TYPE enum_type = nullptr;
   ADT_NAT index = 0;
   KAV_TYPE type = f.expected;
-  if (enum_literal(literal->name->lexeme, f.expected, t_, enum_type, index) &&
-      !is_true(is_variable))
+  if (!is_true(is_variable) &&
+      enum_literal(literal->name->lexeme, f.expected, t_, enum_type, index))
     type = enum_type;
   else if (is_true(is_variable))
     type = variable_type;

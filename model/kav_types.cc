@@ -3,6 +3,7 @@
 // table keeps that answer while making each look-up near constant time.
 #include "model/kav_types.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -89,9 +90,19 @@ struct Place {
   size_t length;
 };
 
+// Tables looked up one after another (the variables, the arrays, the extern
+// types of one operand) are placed again without a search of `places`.
+constexpr size_t kRecentPlaces = 8;
+
+struct Recent {
+  const KAV_MEM_LIST_node* table = nullptr;
+  Place place{nullptr, 0};
+};
+
 struct TableIndex {
   std::vector<Hit> hits;
   std::unordered_map<const KAV_MEM_LIST_node*, Place> places;
+  Recent recent[kRecentPlaces];
 };
 
 TableIndex& table_index() {
@@ -115,8 +126,15 @@ std::string_view key_name(ADT_STRING name) {
 /// Part of the index machinery of `search`, whose frame it runs in.
 Place locate(KAV_MEM_LIST table) {
   TableIndex& index = table_index();
+  Recent& recent =
+      index.recent[(reinterpret_cast<std::uintptr_t>(table) / alignof(KAV_MEM_LIST_node)) %
+                   kRecentPlaces];
+  if (recent.table == table) return recent.place;
   auto found = index.places.find(table);
-  if (found != index.places.end()) return found->second;
+  if (found != index.places.end()) {
+    recent = Recent{table, found->second};
+    return found->second;
+  }
   // Walk down to a recorded node or to the end, keeping the nodes passed.
   std::vector<KAV_MEM_LIST> passed;
   Place below{nullptr, 0};
@@ -137,6 +155,7 @@ Place locate(KAV_MEM_LIST table) {
   for (size_t i = passed.size(); i-- > 0;) chain->entries.push_back(passed[i]->MEM_LIST.head);
   Place place{chain, below.length + passed.size()};
   index.places.emplace(table, place);
+  recent = Recent{table, place};
   return place;
 }
 
@@ -145,6 +164,7 @@ Place locate(KAV_MEM_LIST table) {
 template <class Key, class MapOf, class KeyOf>
 KAV_TYPE_MEM search(KAV_MEM_LIST table, const Key& key, MapOf map_of, KeyOf key_of) {
   ostrel_frame frame(__func__);
+  if (table == nullptr || !KAV_LIST_IS_CONS(table)) return nullptr;  // holds nothing
   TableIndex& index = table_index();
   Place place = locate(table);
   size_t length = place.length;
@@ -203,9 +223,11 @@ struct TypeKey {
   }
 };
 
+// Named types of one number nearly always have one name: the number and the
+// name's length spread the keys, and equality compares the names.
 struct TypeKeyHash {
   size_t operator()(const TypeKey& key) const {
-    return (std::hash<std::string_view>()(key.name) * 31 + key.number) * 16 + key.tag;
+    return (static_cast<size_t>(key.number) * 31 + key.name.size()) * 16 + key.tag;
   }
 };
 
@@ -224,17 +246,27 @@ constexpr size_t kShortTypeList = 8;
 /// The types of the list from `types` on. The named types of a list are
 /// complete once entity binding has numbered them; the set of a list is made on
 /// its first long look-up and kept.
+/// The list asked for last (the declared types of the program, as a rule) is
+/// answered without a search of the sets.
 const TypeSet& type_set(KAV_TYPE_LIST types) {
   ostrel_frame frame(__func__);
-  static auto* sets = new std::unordered_map<const KAV_TYPE_LIST_node*, TypeSet>;
-  static const bool registered = KAV_REGISTER_RUN_CACHE([] { sets->clear(); });
+  struct Sets {
+    std::unordered_map<const KAV_TYPE_LIST_node*, TypeSet> of;
+    const KAV_TYPE_LIST_node* last_list = nullptr;
+    const TypeSet* last_set = nullptr;
+  };
+  static auto* sets = new Sets;
+  static const bool registered = KAV_REGISTER_RUN_CACHE([] { *sets = Sets{}; });
   (void)registered;
-  auto [it, inserted] = sets->try_emplace(types);
+  if (sets->last_list == types) return *sets->last_set;
+  auto [it, inserted] = sets->of.try_emplace(types);
   if (inserted) {
     for (KAV_TYPE_LIST node = types; KAV_LIST_IS_CONS(node); node = node->TYPE_LIST.tail) {
       it->second.insert(type_key(node->TYPE_LIST.head));
     }
   }
+  sets->last_list = types;
+  sets->last_set = &it->second;
   return it->second;
 }
 

@@ -127,11 +127,19 @@ TEST_F(KavTypes, IsTypeInList) {
       {named("T11", 35), 1},  // the first named one
       {named("T0", 5), 0},
       {named("T3", 2), 0},
+      {named("U0", 2), 0},  // the number and length of T0, another name
       {KAV_ADT_BASIC_TYPE_INT16(), 1},
       {KAV_ADT_BASIC_TYPE_INT32(), 0},
   };
+  // Another long list asked in between answers for itself.
+  KAV_TYPE_LIST others = KAV_ADT_NIL_TYPE_LIST();
+  for (ADT_NAT i = 0; i < std::size(names); ++i) {
+    others = KAV_ADT_TYPE_LIST(named("U0", 2 + 3 * i), others);
+  }
   for (const Case& c : cases) {
     EXPECT_EQ(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(declared, c.type), c.found) << type_text(c.type);
+    EXPECT_EQ(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(others, named("U0", 2)), 1);
+    EXPECT_EQ(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(others, named("T0", 2)), 0);
   }
 }
 
