@@ -80,11 +80,30 @@ void forget_seen_words() {
 // The first n (0..8) bytes of text as a zero-padded word. The text buffer is
 // never shorter than kLongestSeen bytes, so the whole word can be read.
 inline uint64_t half_of(const char* text, long n) {
+  constexpr int kByteBits = 8;
   uint64_t word;
   std::memcpy(&word, text, sizeof word);
-  return n >= kHalf ? word : word & ((uint64_t{1} << (n * 8)) - 1);
+  return n >= kHalf ? word : word & ((uint64_t{1} << (n * kByteBits)) - 1);
 }
 static_assert(kFirstTextSize >= kLongestSeen);
+
+// The entry of the n-byte word at text (1 <= n <= kLongestSeen), made anew
+// with the keyword check's answer when it held another word.
+inline SeenWord& seen_word(const char* text, long n, long (*check)()) {
+  if (seen_generation != hs_string_generation) forget_seen_words();
+  uint64_t head = half_of(text, n);
+  uint64_t tail = n > kHalf ? half_of(text + kHalf, n - kHalf) : 0;
+  SeenWord& w =
+      seen_words[((head ^ (tail * kSeenSpread) ^ static_cast<uint64_t>(n)) * kSeenSpread) >>
+                 kSeenShift];
+  if (w.head != head || w.tail != tail || w.length != n) w = SeenWord{head, tail, n, check(), 0};
+  return w;
+}
+
+// The tables' keyword check on the token text.
+long check_keyword() {
+  return S.t->keyword_check != nullptr ? S.t->keyword_check(S.text, S.length) : 0;
+}
 
 // Only the letters a-z and A-Z change case.
 char upper(char c) {
@@ -426,10 +445,6 @@ void keep_comment() {
   S.token.comment = hs_comment_keep(S.text, S.length);
 }
 
-long check_keyword() {
-  return S.t->keyword_check != nullptr ? S.t->keyword_check(S.text, S.length) : 0;
-}
-
 void report_unknown_keyword() {
   ++S.unknown_keywords;
   hs_scanner_report(2, S.t->global_messages[2], nullptr, nullptr, nullptr, S.token.position);
@@ -544,9 +559,9 @@ restart:
         r = code_row(state);
         code = r[hs_source.current];
         // A state entered to stay (a word, a number, layout) takes its run
-        // here, as the next turn of the loop would.
-        // Its code gives the current character's own keep and read unless it
-        // lacks the read bit (stay then keeps the character once more).
+        // here, as the next turn of the loop would. The run starts with the
+        // current character, whose keep and read are the stay's own; a stay
+        // code without the read bit keeps it once before, as the loop does.
         if ((code >> hs_scan_code::kCommandShift) == kStay) {
           if ((code & kRead) == 0) keep_and_read(code);
           code = stay(r, code);
@@ -557,16 +572,7 @@ restart:
         long t = 0;
         long id = 1;
         if (S.length >= 1 && S.length <= kLongestSeen) {
-          if (seen_generation != hs_string_generation) forget_seen_words();
-          uint64_t head = half_of(S.text, S.length);
-          uint64_t tail = S.length > kHalf ? half_of(S.text + kHalf, S.length - kHalf) : 0;
-          SeenWord& w =
-              seen_words[((head ^ (tail * kSeenSpread) ^ static_cast<uint64_t>(S.length)) *
-                          kSeenSpread) >>
-                         kSeenShift];
-          if (w.head != head || w.tail != tail || w.length != S.length) {
-            w = SeenWord{head, tail, S.length, check_keyword(), 0};
-          }
+          SeenWord& w = seen_word(S.text, S.length, check_keyword);
           t = w.keyword;
           if (t == 0) {
             t = index;
