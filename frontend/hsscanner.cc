@@ -50,6 +50,61 @@ struct Scanner {
 
 Scanner S;
 
+// Words met before, with what the keyword check and the string table gave
+// for them: most words of a model are repeats, so a repeated word costs one
+// probe here instead of the keyword check and a walk of the string table.
+// A word of up to 16 bytes is its own key, read as two zero-padded 8-byte
+// halves; longer words take the two calls. Both answers depend only on the
+// word's bytes (the keyword check reads the text only, an id keeps its text
+// while the string table stays the same).
+struct SeenWord {
+  uint64_t head;  // bytes 0-7
+  uint64_t tail;  // bytes 8-15
+  long length;    // 0: a free slot
+  long keyword;   // the keyword check's code, 0 for no keyword
+  long id;        // string id of the word, 0 while it was not saved
+};
+constexpr long kSeenWords = 1024;  // a power of two
+constexpr long kHalf = 8;
+constexpr long kLongestSeen = 2 * kHalf;
+constexpr int kSeenShift = 54;  // 64 - log2(kSeenWords)
+constexpr uint64_t kSeenSpread = 0x9e3779b97f4a7c15u;
+SeenWord seen_words[kSeenWords];
+unsigned long seen_generation;  // of the string table the ids came from
+
+void forget_seen_words() {
+  for (SeenWord& w : seen_words) w = SeenWord{0, 0, 0, 0, 0};
+  seen_generation = hs_string_generation;
+}
+
+// The first n (0..8) bytes of text as a zero-padded word. The text buffer is
+// never shorter than kLongestSeen bytes, so the whole word can be read.
+inline uint64_t half_of(const char* text, long n) {
+  constexpr int kByteBits = 8;
+  uint64_t word;
+  std::memcpy(&word, text, sizeof word);
+  return n >= kHalf ? word : word & ((uint64_t{1} << (n * kByteBits)) - 1);
+}
+static_assert(kFirstTextSize >= kLongestSeen);
+
+// The entry of the n-byte word at text (1 <= n <= kLongestSeen), made anew
+// with the keyword check's answer when it held another word.
+inline SeenWord& seen_word(const char* text, long n, long (*check)()) {
+  if (seen_generation != hs_string_generation) forget_seen_words();
+  uint64_t head = half_of(text, n);
+  uint64_t tail = n > kHalf ? half_of(text + kHalf, n - kHalf) : 0;
+  SeenWord& w =
+      seen_words[((head ^ (tail * kSeenSpread) ^ static_cast<uint64_t>(n)) * kSeenSpread) >>
+                 kSeenShift];
+  if (w.head != head || w.tail != tail || w.length != n) w = SeenWord{head, tail, n, check(), 0};
+  return w;
+}
+
+// The tables' keyword check on the token text.
+long check_keyword() {
+  return S.t->keyword_check != nullptr ? S.t->keyword_check(S.text, S.length) : 0;
+}
+
 // Only the letters a-z and A-Z change case.
 char upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -121,44 +176,55 @@ inline void terminate_text() {
   S.text[S.length] = '\0';
 }
 
-// A run of one code in row r: takes the bytes after the current character
-// that continue it straight from the source's read block. All but the last
-// are consumed (and kept when the code keeps), the last becomes the current
-// character: the scanner goes on from it exactly as if it had read them one
-// at a time, with the same text, positions and previous character.
-void take_run(const uint16_t* r, uint16_t code) {
-  HsSourceState& s = hs_source;
-  if (s.buffered) return;
-  const unsigned char* p = s.next_byte;
-  const unsigned char* q = p;
-  while (q != s.end_byte && r[*q] == code) ++q;
-  long n = q - p;
-  if (n == 0) return;
-  // Left behind: the current character and the n - 1 bytes before the last.
-  if (code & kKeep) {
-    reserve_text(S.length + n);
-    S.text[S.length] = static_cast<char>(s.current);
-    std::memcpy(S.text + S.length + 1, p, static_cast<size_t>(n - 1));
-    S.length += n;
-  }
-  if (r['\n'] == code) {
-    int c = s.current;
-    for (long i = 0;; ++i) {
-      if (c == '\n') {
-        ++s.position.line;
-        s.position.column = 1;
-      } else {
-        ++s.position.column;
-      }
-      if (i == n - 1) break;
-      c = p[i];
-    }
+// Leaving character c moves the position on: a newline starts the next line.
+inline void step_over(HsSourcePosition& at, int c) {
+  if (c == '\n') {
+    ++at.line;
+    at.column = 1;
   } else {
-    s.position.column += static_cast<unsigned long>(n);
+    ++at.column;
   }
-  s.previous = n >= 2 ? static_cast<int16_t>(p[n - 2]) : s.current;
-  s.current = p[n - 1];
-  s.next_byte = q;
+}
+
+// A run of one code in row r, taken straight from the source's read block:
+// the current character (which gives the code) and the bytes after it that
+// give the same code are consumed in one loop, kept when the code keeps, and
+// the first byte after them becomes the current character, with the same
+// text, positions and previous character as when read one at a time. Line and
+// column are set once per run. False when nothing can be taken this way (a
+// look-ahead buffer, the block used up, a full text buffer): the caller then
+// takes one character the ordinary way.
+bool take_run(const uint16_t* r, uint16_t code) {
+  HsSourceState& s = hs_source;
+  if (s.buffered) return false;
+  const unsigned char* p = s.next_byte;
+  // The byte that ends the run must be in the block, to become the current one.
+  if (p == s.end_byte) return false;
+  const unsigned char* limit = s.end_byte - 1;
+  const unsigned char* q = p;
+  if (code & kKeep) {
+    // Room for the current character and the bytes after it, two bytes kept free.
+    long room = S.capacity - S.length - 2;
+    if (room < 1) return false;
+    if (limit - p > room - 1) limit = p + (room - 1);
+    char* out = S.text + S.length;
+    *out++ = static_cast<char>(s.current);
+    while (q != limit && r[*q] == code) *out++ = static_cast<char>(*q++);
+    S.length = out - S.text;
+  } else {
+    while (q != limit && r[*q] == code) ++q;
+  }
+  long n = q - p;  // consumed after the current character
+  if (r['\n'] == code) {
+    step_over(s.position, s.current);
+    for (const unsigned char* c = p; c != q; ++c) step_over(s.position, *c);
+  } else {
+    s.position.column += static_cast<unsigned long>(n + 1);
+  }
+  s.previous = n > 0 ? static_cast<int16_t>(q[-1]) : s.current;
+  s.current = *q;
+  s.next_byte = q + 1;
+  return true;
 }
 
 void call_user_action(long number) {
@@ -308,15 +374,17 @@ inline void keep_and_read(uint16_t code) {
 // The stay command of code in the state of code row r, once the code's own
 // keep and read are done: the run of characters that give the same code is
 // kept (as the code says) and read; returns the code of the first character
-// that differs.
+// that differs. Runs of one class (layout, words, digits) go without
+// re-dispatch.
 inline uint16_t stay(const uint16_t* r, uint16_t code) {
-  if (r[hs_source.current] != code) return r[hs_source.current];
-  // Runs of one class (layout, words, digits) go without re-dispatch.
-  take_run(r, code);
-  do {
-    if (code & kKeep) append(hs_source.current);
-  } while (r[hs_source_next_char_inline()] == code);
-  return r[hs_source.current];
+  for (;;) {
+    uint16_t next = r[hs_source.current];
+    if (next != code) return next;
+    if (!take_run(r, code)) {
+      if (code & kKeep) append(hs_source.current);
+      hs_source_next_char_inline();
+    }
+  }
 }
 
 // Step 2: a token starts at the current character.
@@ -407,6 +475,8 @@ void open(const HsGrammarTables* tables) {
   S.token.user_actions = true;
   S.token.predicates = true;
   S.depth = 0;
+  // Another tables record may check keywords another way.
+  forget_seen_words();
   if (!S.t->comments_erased) hscomment_mngr(HS_PHASE_OPEN, kCommentArea);
 }
 
@@ -489,23 +559,40 @@ restart:
         r = code_row(state);
         code = r[hs_source.current];
         // A state entered to stay (a word, a number, layout) takes its run
-        // here, as the next turn of the loop would.
+        // here, as the next turn of the loop would. The run starts with the
+        // current character, whose keep and read are the stay's own; a stay
+        // code without the read bit keeps it once before, as the loop does.
         if ((code >> hs_scan_code::kCommandShift) == kStay) {
-          keep_and_read(code);
+          if ((code & kRead) == 0) keep_and_read(code);
           code = stay(r, code);
         }
         continue;
       case kKeywordEnd:
       case kKeywordEndAction: {
-        long t = S.t->keyword_check != nullptr ? S.t->keyword_check(S.text, S.length) : 0;
+        long t = 0;
         long id = 1;
-        if (t == 0) {
-          t = index;
+        if (S.length >= 1 && S.length <= kLongestSeen) {
+          SeenWord& w = seen_word(S.text, S.length, check_keyword);
+          t = w.keyword;
           if (t == 0) {
-            report_unknown_keyword();
-            goto restart;
+            t = index;
+            if (t == 0) {
+              report_unknown_keyword();
+              goto restart;
+            }
+            if (w.id == 0) w.id = hs_string_save(S.text, S.length);
+            id = w.id;
           }
-          id = hs_string_save(S.text, S.length);
+        } else {
+          t = check_keyword();
+          if (t == 0) {
+            t = index;
+            if (t == 0) {
+              report_unknown_keyword();
+              goto restart;
+            }
+            id = hs_string_save(S.text, S.length);
+          }
         }
         if (ends_plainly(code, t)) {
           produce_ended(t, id);

@@ -10,6 +10,7 @@
 #include "frontend/hsmem_mngr.h"
 
 HsStringEntry* hs_string_entries = nullptr;
+unsigned long hs_string_generation = 0;
 
 namespace {
 
@@ -136,6 +137,7 @@ long insert(const char* text, long length, uint64_t hash) {
 }  // namespace
 
 void hsstr_mngr(long code) {
+  if (code == HS_PHASE_BEGIN || code == HS_PHASE_END) ++hs_string_generation;
   if (code == HS_PHASE_BEGIN) {
     if (buckets == nullptr) {
       bucket_count = kFirstBuckets;

@@ -18,6 +18,9 @@ extern HsStringEntry* hs_string_entries;
 
 /// -2 begin (create or empty the table), -11 end (release everything); other codes ignored.
 void hsstr_mngr(long code);
+/// Counts the begins and ends: ids kept outside the table are valid only
+/// while it stays the same.
+extern unsigned long hs_string_generation;
 /// Id of the text, inserted when absent.
 long hs_string_save(const char* text, long length);
 long hs_string_save(const char* text);

@@ -16,6 +16,8 @@ long hs_oldest_needed_token = 0;
 HsToken** hs_token_pages = nullptr;
 long hs_token_first_page = 0;
 long hs_token_end_page = 0;
+HsToken* hs_token_fill = nullptr;
+HsToken* hs_token_fill_end = nullptr;
 
 namespace {
 
@@ -44,9 +46,15 @@ bool stored(long n) {
   return pages != nullptr && n >= 0 && page_of(n) >= first_page && page_of(n) < end_page;
 }
 
+// The next token finds its page through the call again (the numbers or pages changed).
+void forget_fill() {
+  hs_token_fill = hs_token_fill_end = nullptr;
+}
+
 }  // namespace
 
 void hstoken_mngr(long code, long page_count) {
+  forget_fill();
   switch (code) {
     case HS_PHASE_OPEN:
       if (pages != nullptr) hstoken_mngr(HS_PHASE_CLOSE);
@@ -89,6 +97,7 @@ void hs_token_set_scanner(HsScanFunction scan_function, long eof) {
 }
 
 void hs_token_make_room(long n) {
+  forget_fill();
   if (pages == nullptr || n < 0) return;
   long slots = end_page - first_page;
   long k = hs_oldest_needed_token / HS_TOKEN_PAGE - first_page;
@@ -116,7 +125,11 @@ HsToken* hs_token_new_slot_making_room() {
   hs_token_make_room(n);
   if (!stored(n)) hstrap("hstoken_mngr", "append");
   hs_last_token = n;
-  return &slot(n);
+  HsToken* at = &slot(n);
+  // The following tokens of this page need no call.
+  hs_token_fill = at + 1;
+  hs_token_fill_end = at + (HS_TOKEN_PAGE - static_cast<unsigned long>(n) % HS_TOKEN_PAGE);
+  return at;
 }
 
 void hs_token_append(const HsToken& token) {
@@ -140,6 +153,7 @@ HsToken* hs_token_get_scanning(long n) {
 long hs_token_replace(const HsToken* tokens, long m, long s, long k) {
   if (m < 0 || k < 0 || !stored(s) || s + k > hs_last_token + 1)
     hstrap("hstoken_mngr", "replace tokens");
+  forget_fill();
   long d = m - k;
   if (d > 0) {
     hs_token_make_room(hs_last_token + d);

@@ -44,20 +44,21 @@ extern long hs_token_first_page;
 /// One past the last page of the table.
 extern long hs_token_end_page;
 
+/// The slot of token last + 1 and the end of its page while appending goes on
+/// on one page (both null when the next token must find its page first).
+extern HsToken* hs_token_fill;
+extern HsToken* hs_token_fill_end;
+
 /// Counts a new token, number last + 1, and returns its slot for the caller
 /// to fill. Inline for the scanner, which stores every token field by field:
-/// only a new page or pages due for recycling take the call.
+/// within a page the next slot is at hand; the first token of a page takes
+/// the call, which also recycles the pages the parser no longer needs.
 inline HsToken* hs_token_new_slot() {
-  long n = hs_last_token + 1;
-  if (hs_token_pages != nullptr && n >= 0) {
-    long page = n / HS_TOKEN_PAGE;
-    // No page is due for recycling while the oldest needed token lies on
-    // the first page or before it (a comparison, not a division).
-    if (page >= hs_token_first_page && page < hs_token_end_page &&
-        hs_oldest_needed_token < (hs_token_first_page + 1) * HS_TOKEN_PAGE) {
-      hs_last_token = n;
-      return &hs_token_pages[page - hs_token_first_page][n % HS_TOKEN_PAGE];
-    }
+  HsToken* slot = hs_token_fill;
+  if (slot != hs_token_fill_end) {
+    hs_token_fill = slot + 1;
+    ++hs_last_token;
+    return slot;
   }
   return hs_token_new_slot_making_room();
 }

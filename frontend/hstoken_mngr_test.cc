@@ -144,6 +144,24 @@ TEST_F(Tokens, ReplacingAcrossAPageBoundary) {
             (std::vector<long>{1018, 1019, 1024, 1025, 1026, 1027, 1028, 1029, 1030}));
 }
 
+TEST_F(Tokens, AppendingAfterAReplacementGoesOnAfterTheNewLastToken) {
+  fill_to(10);
+  hs_token_replace(nullptr, 0, 3, 2);
+  hs_token_append(token(50));
+  EXPECT_EQ(hs_last_token, 9);
+  const HsToken two[] = {token(60), token(61)};
+  hs_token_replace(two, 2, 1, 0);
+  hs_token_append(token(70));
+  EXPECT_EQ(hs_last_token, 12);
+  EXPECT_EQ(codes(1, 12), (std::vector<long>{60, 61, 1, 2, 5, 6, 7, 8, 9, 10, 50, 70}));
+  // Across the end of a page after a replacement there.
+  fill_to(1030);
+  hs_token_replace(nullptr, 0, 1020, 8);
+  fill_to(1030);
+  EXPECT_EQ(hs_token_get(1022)->code, 1030);
+  EXPECT_EQ(codes(1023, 1030), (std::vector<long>{1023, 1024, 1025, 1026, 1027, 1028, 1029, 1030}));
+}
+
 TEST_F(Tokens, WithoutAScannerNothingIsReadAhead) {
   fill_to(2);
   EXPECT_EQ(hs_token_get(3), nullptr);

@@ -13,6 +13,7 @@
 
 #include "frontend/grammar/vesk_scanner_testing.h"
 #include "frontend/hsincl_mngr.h"
+#include "frontend/hsstr_mngr.h"
 
 namespace vesk_scan {
 namespace {
@@ -252,6 +253,50 @@ TEST(VeskTexts, EqualIdentifiersShareAStringIdAndKeywordsCarryId1) {
   EXPECT_EQ(t[1].string_id, 1);
   EXPECT_EQ(t[0].string_id, t[2].string_id);
   EXPECT_NE(t[0].string_id, t[3].string_id);
+}
+
+TEST(VeskTexts, RepeatedWordsKeepTheirCodesAndIds) {
+  // Words of 8, 9, 16 and 17 bytes, words that differ in their last byte or
+  // only in their length, and keywords beside words that begin like them.
+  Scan scan(
+      "abcdefgh abcdefghi int abcdefghijklmnop abcdefghijklmnoq abcdefghijklmnopq in "
+      "int3 int32 abcdefghijklmnopq abcdefghijklmnop abcdefghi abcdefgh int3 in int");
+  std::vector<Token> t = scan.All();
+  Expected codes;
+  for (const Token& x : t) codes.emplace_back(x.code, x.text);
+  EXPECT_EQ(codes, (Expected{{88, "abcdefgh"},
+                             {88, "abcdefghi"},
+                             {60, ""},
+                             {88, "abcdefghijklmnop"},
+                             {88, "abcdefghijklmnoq"},
+                             {88, "abcdefghijklmnopq"},
+                             {17, ""},
+                             {88, "int3"},
+                             {62, ""},
+                             {88, "abcdefghijklmnopq"},
+                             {88, "abcdefghijklmnop"},
+                             {88, "abcdefghi"},
+                             {88, "abcdefgh"},
+                             {88, "int3"},
+                             {17, ""},
+                             {60, ""},
+                             {kEof, ""}}));
+  ASSERT_EQ(t.size(), 17u);
+  // New texts get ids 2, 3, ... in the order they are first met.
+  std::vector<long> ids;
+  for (const Token& x : t) ids.push_back(x.string_id);
+  EXPECT_EQ(ids, (std::vector<long>{2, 3, 1, 4, 5, 6, 1, 7, 1, 6, 4, 3, 2, 7, 1, 1, 1}));
+}
+
+TEST(VeskTexts, IdsComeFromTheStringTableAsItStandsWhenTheWordEnds) {
+  Scan scan("a b a");
+  EXPECT_EQ(scan.Next().string_id, 2);
+  // A string table begun anew hands out ids from 2 again: "a" is a new text.
+  hsstr_mngr(HS_PHASE_BEGIN);
+  EXPECT_EQ(scan.Next().string_id, 2);
+  Token a = scan.Next();
+  EXPECT_EQ(a.text, "a");
+  EXPECT_EQ(a.string_id, 3);
 }
 
 TEST(VeskTexts, LongTextsGrowTheBuffer) {
