@@ -104,19 +104,30 @@ ADT_STRING text_copy(const HsStackedToken& token) {
   return text_copies[id];
 }
 
+// The source name of the last token asked for and its copy: runs of tokens
+// come from one source.
+std::pair<const char*, ADT_STRING> last_file_copy = {nullptr, nullptr};
+
 ADT_STRING file_copy(const HsStackedToken& token) {
   const char* file = token_file(token);
+  if (file == last_file_copy.first) return last_file_copy.second;
   // The sources of one parse are few (the model and its libraries): a short
   // list searched from the most recent.
-  for (auto it = file_copies.rbegin(); it != file_copies.rend(); ++it)
-    if (it->first == file) return it->second;
+  for (auto it = file_copies.rbegin(); it != file_copies.rend(); ++it) {
+    if (it->first == file) {
+      last_file_copy = *it;
+      return it->second;
+    }
+  }
   file_copies.emplace_back(file, copy(file));
-  return file_copies.back().second;
+  last_file_copy = file_copies.back();
+  return last_file_copy.second;
 }
 
 void forget_copies() {
   text_copies.clear();
   file_copies.clear();
+  last_file_copy = {nullptr, nullptr};
 }
 ADT_NAT token_line(const HsStackedToken& token) {
   return static_cast<ADT_NAT>(token.position.line);
@@ -647,26 +658,35 @@ constexpr long kFirstNodeRule = 1;
 constexpr long kLastNodeRule = 240;
 constexpr long kPragmaStringRule = 241;
 
-// One builder per rule, each a small function of its own: a reduction calls
-// the one of its rule, which saves only the registers its node needs.
-using Builder = void* (*)(const HsStackedToken& last);
+// The value of one rule: an operator rule's code, a pragma's text, or the
+// node of the rule (none for the accept rule and any other number).
 template <long rule>
-void* build_rule(const HsStackedToken& last) {
-  return build(rule, last);
+Value value_of_rule(const HsStackedToken& last) {
+  Value result{};
+  constexpr long kBinaryCount = static_cast<long>(std::size(kBinaryOperatorOfRule));
+  constexpr long kUnaryCount = static_cast<long>(std::size(kUnaryOperatorOfRule));
+  if constexpr (rule >= kFirstBinaryOperatorRule &&
+                rule < kFirstBinaryOperatorRule + kBinaryCount) {
+    result.code = kBinaryOperatorOfRule[rule - kFirstBinaryOperatorRule];
+  } else if constexpr (rule >= kFirstUnaryOperatorRule &&
+                       rule < kFirstUnaryOperatorRule + kUnaryCount) {
+    result.code = kUnaryOperatorOfRule[rule - kFirstUnaryOperatorRule];
+  } else if constexpr (rule == kPragmaStringRule) {
+    result.text = copy(token_text(last));
+  } else if constexpr (rule >= kFirstNodeRule && rule <= kLastNodeRule) {
+    result.node = build(rule, last);
+  }
+  return result;
 }
+
+// One small function per rule, found by the rule number: a reduction calls
+// the one of its rule, which saves only the registers its value needs.
+using Builder = Value (*)(const HsStackedToken& last);
 template <size_t... rules>
 constexpr std::array<Builder, sizeof...(rules)> builders(std::index_sequence<rules...>) {
-  return {&build_rule<static_cast<long>(rules)>...};
+  return {&value_of_rule<static_cast<long>(rules)>...};
 }
-constexpr auto kBuilders = builders(std::make_index_sequence<kLastNodeRule + 1>{});
-
-// The operator rule `rule` makes, when it is one of `first` and those after it.
-template <class Operator, size_t count>
-bool operator_of(long rule, long first, const Operator (&operators)[count], Value& result) {
-  if (rule < first || rule >= first + static_cast<long>(count)) return false;
-  result.code = operators[rule - first];
-  return true;
-}
+constexpr auto kBuilders = builders(std::make_index_sequence<kPragmaStringRule + 1>{});
 
 void reduce(long rule) {
   if (kav_stop_building == 1) return;
@@ -674,14 +694,8 @@ void reduce(long rule) {
   long top = hs_parse_top;
   first = top - hs_parse_popped;
   Value result{};
-  if (operator_of(rule, kFirstBinaryOperatorRule, kBinaryOperatorOfRule, result) ||
-      operator_of(rule, kFirstUnaryOperatorRule, kUnaryOperatorOfRule, result)) {
-    // the operator's code is the value
-  } else if (rule == kPragmaStringRule) {
-    result.text = copy(token_text(hs_parse_stack[top].token));
-  } else if (rule >= kFirstNodeRule && rule <= kLastNodeRule) {
-    result.node = kBuilders[static_cast<size_t>(rule)](hs_parse_stack[top].token);
-  }
+  if (static_cast<unsigned long>(rule) < kBuilders.size())
+    result = kBuilders[static_cast<size_t>(rule)](hs_parse_stack[top].token);
   values[0] = result;
   values[first] = result;
 }
