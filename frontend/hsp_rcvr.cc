@@ -335,11 +335,16 @@ class RowExceptions {
     long code;
     std::vector<long> terminals;
   };
+  void clear() {
+    tables_ = nullptr;
+    rows_.clear();
+    known_.clear();
+  }
+
   const std::vector<Group>& of(long state) {
     if (tables_ != tables) {
+      clear();
       tables_ = tables;
-      rows_.clear();
-      known_.clear();
     }
     if (state >= static_cast<long>(rows_.size())) {
       rows_.resize(static_cast<size_t>(state) + 1);
@@ -904,6 +909,7 @@ long hsprecovery(long code, long a, long b) {
     case HS_PHASE_OPEN:
     case HS_PHASE_CLOSE:
       deep_runs.clear();
+      row_exceptions.clear();
       return 0;
     case HS_PHASE_ACTION:
       return recover();
