@@ -229,6 +229,13 @@ class Simulation {
     return result;
   }
 
+  // What take() gives for each terminal 1..End Of File, by terminal code (0
+  // unused). The terminals that meet the same code in every state share one
+  // run: a long run of default reductions is made once for all of them, not
+  // once per terminal, and a state's run splits only for the terminals its
+  // row names. Learns nothing for later runs.
+  std::vector<Result> take_each() const;
+
   // Performs the reduction `entry` and its goto: 0 when the goto pushed a
   // state, the goto-reduce entry to perform next, or -1 when it cannot.
   long reduce_step(long entry) {
@@ -318,6 +325,140 @@ class Simulation {
   long floor_;
   std::vector<long> pushed_;
 };
+
+// Per state, the terminals whose code differs from the state's default code,
+// grouped by that code: what splits a run of several terminals there. Found
+// the first time a state is asked for, for the tables in use.
+class RowExceptions {
+ public:
+  struct Group {
+    long code;
+    std::vector<long> terminals;
+  };
+  void clear() {
+    tables_ = nullptr;
+    rows_.clear();
+    known_.clear();
+  }
+
+  const std::vector<Group>& of(long state) {
+    if (tables_ != tables) {
+      clear();
+      tables_ = tables;
+    }
+    if (state >= static_cast<long>(rows_.size())) {
+      rows_.resize(static_cast<size_t>(state) + 1);
+      known_.resize(static_cast<size_t>(state) + 1, 0);
+    }
+    std::vector<Group>& groups = rows_[static_cast<size_t>(state)];
+    if (!known_[static_cast<size_t>(state)]) {
+      known_[static_cast<size_t>(state)] = 1;
+      long fallback = tables->terminal_rows[state].default_code;
+      for (long t = 1; t <= p(W::kEndOfFile); ++t) {
+        long code = hs_parse_terminal_code(state, t);
+        if (code == fallback) continue;
+        Group* group = nullptr;
+        for (Group& g : groups) {
+          if (g.code == code) group = &g;
+        }
+        if (group == nullptr) group = &groups.emplace_back(Group{code, {}});
+        group->terminals.push_back(t);
+      }
+    }
+    return groups;
+  }
+
+ private:
+  const HsParserTables* tables_ = nullptr;
+  std::vector<std::vector<Group>> rows_;
+  std::vector<char> known_;
+};
+
+RowExceptions row_exceptions;
+
+std::vector<Outcome> Simulation::take_each() const {
+  const long terminals = p(W::kEndOfFile);
+  std::vector<Outcome> outcomes(static_cast<size_t>(terminals) + 1, kError);
+  // The runs under way: each holds the terminals whose run it is, those
+  // whose owner is its number (a split leaves stale members behind).
+  struct Run {
+    Simulation sim;
+    long id;
+    std::vector<long> terminals;
+    long code;
+    bool consumed;
+    long steps;
+  };
+  std::vector<long> owner(static_cast<size_t>(terminals) + 1, 0);
+  long runs_made = 0;
+  std::vector<Run> work;
+  const long limit = step_limit();
+  // Starts the runs of `run`'s terminals from the state reached: one goes on
+  // with the state's default code, one per other code of the row.
+  auto split = [&](Run&& run) {
+    long state = run.sim.state();
+    for (const RowExceptions::Group& group : row_exceptions.of(state)) {
+      Run branch{run.sim, ++runs_made, {}, group.code, run.consumed, run.steps};
+      for (long t : group.terminals) {
+        if (owner[static_cast<size_t>(t)] != run.id) continue;
+        owner[static_cast<size_t>(t)] = branch.id;
+        branch.terminals.push_back(t);
+      }
+      if (!branch.terminals.empty()) work.push_back(std::move(branch));
+    }
+    run.code = tables->terminal_rows[state].default_code;
+    work.push_back(std::move(run));
+  };
+  std::vector<long> all;
+  for (long t = 1; t <= terminals; ++t) all.push_back(t);
+  long first = ++runs_made;
+  for (long t : all) owner[static_cast<size_t>(t)] = first;
+  split(Run{*this, first, std::move(all), 0, false, 0});
+  while (!work.empty()) {
+    Run run = std::move(work.back());
+    work.pop_back();
+    Outcome outcome = kError;
+    bool ended = true;
+    for (; run.steps < limit; ++run.steps) {
+      long code = run.code;
+      if (code > p(W::kLastReduction) && code <= p(W::kShiftOffset)) {
+        run.code = hs_parse_predicate(code, hs_current_token);
+        continue;
+      }
+      if (code == 0 || code < -p(W::kLargestCode)) break;
+      if (code > 0) run.consumed = true;
+      long c = std::labs(code);
+      if (c > p(W::kShiftOffset)) {
+        run.sim.pushed_.push_back(c - p(W::kShiftOffset));
+        if (run.consumed) {
+          outcome = kTaken;
+          break;
+        }
+        ++run.steps;
+        ended = false;
+        break;
+      }
+      const HsReduction& entry = tables->reductions[c];
+      if (entry.rule == 0) {
+        outcome = kAccepted;
+        break;
+      }
+      if (!run.sim.pop(entry.popped)) break;
+      run.code = entry.goto_code;
+      if (run.code > p(W::kLargestCode))
+        run.code = hs_parse_nonterminal_code(run.sim.state(), run.code - p(W::kLargestCode));
+    }
+    if (run.steps >= limit) hstrap("hsp_rcvr", "simulate");
+    if (!ended) {
+      split(std::move(run));
+      continue;
+    }
+    for (long t : run.terminals) {
+      if (owner[static_cast<size_t>(t)] == run.id) outcomes[static_cast<size_t>(t)] = outcome;
+    }
+  }
+  return outcomes;
+}
 
 // The terminals a state takes without error, in the order of its row.
 std::vector<long> candidates(const Simulation& from) {
@@ -752,9 +893,9 @@ long recover() {
     }
     // The terminals valid after token 0 matter only to the global recovery;
     // each may reduce through the whole stack, so they are found only then.
+    std::vector<Outcome> outcomes = after.take_each();
     for (long t = 1; t <= p(W::kEndOfFile); ++t) {
-      Simulation sim = after;
-      if (sim.take(t) != Simulation::kError) expected.push_back(t);
+      if (outcomes[static_cast<size_t>(t)] != Simulation::kError) expected.push_back(t);
     }
   }
   return recover_globally(window, expected) ? 1 : 0;
@@ -768,6 +909,7 @@ long hsprecovery(long code, long a, long b) {
     case HS_PHASE_OPEN:
     case HS_PHASE_CLOSE:
       deep_runs.clear();
+      row_exceptions.clear();
       return 0;
     case HS_PHASE_ACTION:
       return recover();

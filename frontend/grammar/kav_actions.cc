@@ -42,13 +42,17 @@ constexpr long kSeverityError = 2;
 Value* values = nullptr;
 long capacity = 0;  // parse-stack capacity the stack was sized for
 
-void size_values() {
-  long wanted = hs_parse_stack_size();
-  if (wanted <= capacity) return;  // capacity is 0 while there is no stack
+// The value stack enlarged to the parse stack's capacity.
+[[gnu::noinline]] void grow_values(long wanted) {
   size_t old_size = values == nullptr ? 0 : sizeof(Value) * (capacity + 2);
   values =
       static_cast<Value*>(hs_mem_resize_zeroed(values, old_size, sizeof(Value) * (wanted + 2)));
   capacity = wanted;
+}
+
+inline void size_values() {
+  long wanted = hs_parse_stack_size();
+  if (wanted > capacity) grow_values(wanted);  // capacity is 0 while there is no stack
 }
 
 // A value that converts to whichever node type the constructor's field has.
@@ -96,27 +100,51 @@ const char* token_file(const HsStackedToken& token) {
 std::vector<ADT_STRING> text_copies;                          // by string id; null until made
 std::vector<std::pair<const char*, ADT_STRING>> file_copies;  // source name, copy
 
-ADT_STRING text_copy(const HsStackedToken& token) {
-  if (token.string_id <= 0) return copy("");
-  const auto id = static_cast<size_t>(token.string_id);
-  if (id >= text_copies.size()) text_copies.resize(std::max(id + 1, 2 * text_copies.size()));
-  if (text_copies[id] == nullptr) text_copies[id] = copy(hs_string_text(token.string_id));
-  return text_copies[id];
+// The slow path of text_copy below: the first copy of text `id`.
+[[gnu::noinline]] ADT_STRING make_text_copy(long id) {
+  if (id <= 0) return copy("");
+  const auto index = static_cast<size_t>(id);
+  if (index >= text_copies.size()) text_copies.resize(std::max(index + 1, 2 * text_copies.size()));
+  if (text_copies[index] == nullptr) text_copies[index] = copy(hs_string_text(id));
+  return text_copies[index];
 }
 
-ADT_STRING file_copy(const HsStackedToken& token) {
-  const char* file = token_file(token);
+inline ADT_STRING text_copy(const HsStackedToken& token) {
+  const auto index = static_cast<size_t>(token.string_id);
+  if (token.string_id > 0 && index < text_copies.size() && text_copies[index] != nullptr)
+    return text_copies[index];
+  return make_text_copy(token.string_id);
+}
+
+// The source name of the last token asked for and its copy: runs of tokens
+// come from one source.
+std::pair<const char*, ADT_STRING> last_file_copy = {nullptr, nullptr};
+
+// The slow path of file_copy below: the copy made for the source of `file`.
+[[gnu::noinline]] ADT_STRING find_file_copy(const char* file) {
   // The sources of one parse are few (the model and its libraries): a short
   // list searched from the most recent.
-  for (auto it = file_copies.rbegin(); it != file_copies.rend(); ++it)
-    if (it->first == file) return it->second;
+  for (auto it = file_copies.rbegin(); it != file_copies.rend(); ++it) {
+    if (it->first == file) {
+      last_file_copy = *it;
+      return it->second;
+    }
+  }
   file_copies.emplace_back(file, copy(file));
-  return file_copies.back().second;
+  last_file_copy = file_copies.back();
+  return last_file_copy.second;
+}
+
+inline ADT_STRING file_copy(const HsStackedToken& token) {
+  const char* file = token_file(token);
+  if (file == last_file_copy.first) return last_file_copy.second;
+  return find_file_copy(file);
 }
 
 void forget_copies() {
   text_copies.clear();
   file_copies.clear();
+  last_file_copy = {nullptr, nullptr};
 }
 ADT_NAT token_line(const HsStackedToken& token) {
   return static_cast<ADT_NAT>(token.position.line);
@@ -647,53 +675,54 @@ constexpr long kFirstNodeRule = 1;
 constexpr long kLastNodeRule = 240;
 constexpr long kPragmaStringRule = 241;
 
-// One builder per rule, each a small function of its own: a reduction calls
-// the one of its rule, which saves only the registers its node needs.
-using Builder = void* (*)(const HsStackedToken& last);
+// The value of one rule: an operator rule's code, a pragma's text, or the
+// node of the rule (none for the accept rule and any other number).
 template <long rule>
-void* build_rule(const HsStackedToken& last) {
-  return build(rule, last);
+Value value_of_rule(const HsStackedToken& last) {
+  Value result{};
+  constexpr long kBinaryCount = static_cast<long>(std::size(kBinaryOperatorOfRule));
+  constexpr long kUnaryCount = static_cast<long>(std::size(kUnaryOperatorOfRule));
+  if constexpr (rule >= kFirstBinaryOperatorRule &&
+                rule < kFirstBinaryOperatorRule + kBinaryCount) {
+    result.code = kBinaryOperatorOfRule[rule - kFirstBinaryOperatorRule];
+  } else if constexpr (rule >= kFirstUnaryOperatorRule &&
+                       rule < kFirstUnaryOperatorRule + kUnaryCount) {
+    result.code = kUnaryOperatorOfRule[rule - kFirstUnaryOperatorRule];
+  } else if constexpr (rule == kPragmaStringRule) {
+    result.text = copy(token_text(last));
+  } else if constexpr (rule >= kFirstNodeRule && rule <= kLastNodeRule) {
+    result.node = build(rule, last);
+  }
+  return result;
 }
+
+// One small function per rule, found by the rule number: a reduction calls
+// the one of its rule, which saves only the registers its value needs.
+using Builder = Value (*)(const HsStackedToken& last);
 template <size_t... rules>
 constexpr std::array<Builder, sizeof...(rules)> builders(std::index_sequence<rules...>) {
-  return {&build_rule<static_cast<long>(rules)>...};
+  return {&value_of_rule<static_cast<long>(rules)>...};
 }
-constexpr auto kBuilders = builders(std::make_index_sequence<kLastNodeRule + 1>{});
+constexpr auto kBuilders = builders(std::make_index_sequence<kPragmaStringRule + 1>{});
 
-// The operator rule `rule` makes, when it is one of `first` and those after it.
-template <class Operator, size_t count>
-bool operator_of(long rule, long first, const Operator (&operators)[count], Value& result) {
-  if (rule < first || rule >= first + static_cast<long>(count)) return false;
-  result.code = operators[rule - first];
-  return true;
-}
-
-void reduce(long rule) {
+inline void reduce(long rule) {
   if (kav_stop_building == 1) return;
   size_values();
   long top = hs_parse_top;
   first = top - hs_parse_popped;
   Value result{};
-  if (operator_of(rule, kFirstBinaryOperatorRule, kBinaryOperatorOfRule, result) ||
-      operator_of(rule, kFirstUnaryOperatorRule, kUnaryOperatorOfRule, result)) {
-    // the operator's code is the value
-  } else if (rule == kPragmaStringRule) {
-    result.text = copy(token_text(hs_parse_stack[top].token));
-  } else if (rule >= kFirstNodeRule && rule <= kLastNodeRule) {
-    result.node = kBuilders[static_cast<size_t>(rule)](hs_parse_stack[top].token);
-  }
+  if (static_cast<unsigned long>(rule) < kBuilders.size())
+    result = kBuilders[static_cast<size_t>(rule)](hs_parse_stack[top].token);
   values[0] = result;
   values[first] = result;
 }
 
 }  // namespace
 
-long kav_actions(long code, long rule) {
-  // One call per reduction: the reduction first.
-  if (code == HS_PHASE_ACTION) {
-    reduce(rule);
-    return 0;
-  }
+namespace {
+
+// The phases other than a reduction.
+[[gnu::noinline]] void change_phase(long code) {
   switch (code) {
     case HS_PHASE_OPEN:
       forget_copies();
@@ -721,6 +750,18 @@ long kav_actions(long code, long rule) {
       break;
     default:
       break;
+  }
+}
+
+}  // namespace
+
+long kav_actions(long code, long rule) {
+  // One call per reduction: the reduction first, the other phases apart, so
+  // that a reduction saves no more registers than it needs.
+  if (code == HS_PHASE_ACTION) {
+    reduce(rule);
+  } else {
+    change_phase(code);
   }
   return 0;
 }

@@ -99,6 +99,21 @@ TEST(VeskRecovery, CorrectsAfterAVeryLongStatementList) {
   EXPECT_EQ(messages, "[t:1] Warning:\t\";\" is inserted before \"y\".\n");
 }
 
+// No model fits after "1": every terminal is tried after it, and most reduce
+// through the whole statement list before they fail or are taken; more than
+// five are valid, so none is listed.
+TEST(VeskRecovery, GlobalRecoveryAfterAVeryLongStatementList) {
+  std::string body;
+  for (int i = 0; i < 100000; ++i) body += "null ; ";
+  std::string messages;
+  EXPECT_EQ(
+      parse("module M is block B is " + body + "x := 1 5 5 5 5 end block end module", 1, &messages),
+      0);
+  EXPECT_EQ(messages,
+            "[t:1] Error:\tGlobal recovery.\n"
+            "[t:1] Error:\tParsing stops on End Of File.\n");
+}
+
 // Each error of a long body reduces through the statements before it; what
 // one recovery learnt about them serves the next ones, and every error still
 // gets its own correction, also after the list was cut by other corrections.
