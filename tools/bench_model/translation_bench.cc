@@ -531,7 +531,15 @@ int main(int argc, char** argv) {
     if (mkdtemp(temp) == nullptr) return 1;
     options.dir = temp;
     made_dir = true;
+  } else if (mkdir(options.dir.c_str(), 0755) == 0) {
+    made_dir = true;  // a directory named but missing is made, and removed at the end
+  } else if (errno != EEXIST) {
+    fprintf(stderr, "%s: cannot make the work directory %s: %s\n", argv[0], options.dir.c_str(),
+            strerror(errno));
+    return 1;
   }
+  // The translations run inside the directory and are given paths into it.
+  if (realpath(options.dir.c_str(), real) != nullptr) options.dir = real;
   printf("vesk2plom %s end-to-end benchmark: median of %d runs, seed %llu, work files in %s\n",
          KAV_TOOL_VERSION, options.runs, static_cast<unsigned long long>(kSeed),
          options.dir.c_str());
