@@ -78,9 +78,12 @@ struct DeclKind {
 
 struct Task;
 
-// Room that every walk of the pass uses in turn (walks never nest): kept from
-// one definition to the next instead of being made again for each.
+// Room that every walk of the pass uses in turn (walks never nest), and the
+// table that every definition uses in turn (definitions do not nest): kept
+// from one definition to the next instead of being made again for each, and
+// dropped with the pass.
 struct PassRoom {
+  KAV_ID_TABLE table;
   std::vector<Task> stack;
   std::vector<Task> pending;
   std::vector<bool> slots;
@@ -91,8 +94,8 @@ struct PassRoom {
 
 // The scope of one definition.
 struct Scope {
-  explicit Scope(PassRoom& room) : room(room) {}
-  KAV_ID_TABLE table;
+  explicit Scope(PassRoom& room) : table(room.table), room(room) { table.clear(); }
+  KAV_ID_TABLE& table;
   PassRoom& room;
   bool in_block = false;
 };
@@ -110,8 +113,9 @@ KAV_IDENTIFIER default_identifier() {
   return KAV_RUN_CACHED([] { return KAV_COMPILE_KAV_GET_DEFAULT_ID(); });
 }
 
-ADT_NAT KAV_COMPILE_KAV_BIND_VAR_NAME(KAV_IDENTIFIER identifier, const VarFlags& f, Scope& scope) {
-  ostrel_frame frame(__func__);
+// The identifier declared or looked up with the flags `f` (UPDATE_VAR_LIST, whose
+// frame is the look-up's own); returns the number found or given.
+ADT_NAT update_var(KAV_IDENTIFIER identifier, const VarFlags& f, Scope& scope) {
   ADT_NAT number = no_number();
   KAV_COMPILE_KAV_UPDATE_VAR_LIST(identifier, f.declaration, f.used, f.direction_check,
                                   f.assignment, f.input_use, f.output_use, f.signal_use, f.position,
@@ -121,7 +125,7 @@ ADT_NAT KAV_COMPILE_KAV_BIND_VAR_NAME(KAV_IDENTIFIER identifier, const VarFlags&
 
 void KAV_COMPILE_KAV_BIND_VAR_VARIABLE(KAV_VARIABLE variable, const VarFlags& f, Scope& scope) {
   ostrel_frame frame(__func__);
-  KAV_VARIABLE_ASSIGN_2(variable, KAV_COMPILE_KAV_BIND_VAR_NAME(variable->identifier, f, scope));
+  KAV_VARIABLE_ASSIGN_2(variable, update_var(variable->identifier, f, scope));
 }
 
 // ------------------------------------------------------------ the task stack
@@ -370,12 +374,19 @@ void BodyWalk::do_statement(const Task& t) {
       // The flag of every node of a sequence is the signal-seen state after
       // the whole sequence: the head sets them all once the sequence is done,
       // so a long sequence keeps no task per node waiting on the stack.
+      // Its statements are bound one after the other in this step while
+      // nothing waits (the rest would run next anyway); the rest waits as one
+      // task from the first statement that leaves work waiting.
       Task b = t;
       b.op = Op::basic;
-      b.node = node->SEQUENCE_STATEMENT.basic;
       b.chained = false;
-      do_basic(b);
-      statement(node->SEQUENCE_STATEMENT.statement, t.slot, t.loop, t.before);
+      KAV_STATEMENT rest = node;
+      do {
+        b.node = rest->SEQUENCE_STATEMENT.basic;
+        do_basic(b);
+        rest = rest->SEQUENCE_STATEMENT.statement;
+      } while (pending_.empty() && rest->tag == KAV_SEQUENCE_STATEMENT_TAG);
+      statement(rest, t.slot, t.loop, t.before);
       pending_.back().chained = true;
       if (!t.chained) pending_.push_back(task(Op::chain_flags, node, t.slot));
       break;
@@ -437,8 +448,8 @@ void BodyWalk::do_signal(KAV_STATEMENT node, const Task& t) {
     KAV_IDENTIFIER_node signal_name = *default_identifier();
     if (last != nullptr) signal_name = KAV_IDENTIFIER_node{last->line, name.c_str(), last->file};
     KAV_SIGNAL_STATEMENT_ASSIGN_3(
-        node, KAV_COMPILE_KAV_BIND_VAR_NAME(
-                  &signal_name, use_flags(kFalse, kFalse, kFalse, kGroupNamePosition), scope_));
+        node,
+        update_var(&signal_name, use_flags(kFalse, kFalse, kFalse, kGroupNamePosition), scope_));
   }
   statement(node->SIGNAL_STATEMENT.statement, t.slot, t.loop, t.before);
   Task end = task(Op::signal_end, node, t.slot);
@@ -663,25 +674,21 @@ void BodyWalk::do_operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {
   switch (basic->tag) {
     case KAV_BASIC_EXPRESSION_ARRAY_TAG:
       KAV_BASIC_EXPRESSION_ASSIGN_3(
-          basic,
-          KAV_COMPILE_KAV_BIND_VAR_NAME(basic->BASIC_EXPRESSION_ARRAY.identifier, inner, scope_));
+          basic, update_var(basic->BASIC_EXPRESSION_ARRAY.identifier, inner, scope_));
       nested_expression(basic->BASIC_EXPRESSION_ARRAY.expression, inner);
       break;
     case KAV_BASIC_EXPRESSION_FIELD_TAG:
       KAV_BASIC_EXPRESSION_ASSIGN_3(
-          basic,
-          KAV_COMPILE_KAV_BIND_VAR_NAME(basic->BASIC_EXPRESSION_FIELD.identifier, inner, scope_));
+          basic, update_var(basic->BASIC_EXPRESSION_FIELD.identifier, inner, scope_));
       KAV_COMPILE_KAV_BIND_VAR_VARIABLE(basic->BASIC_EXPRESSION_FIELD.field, inner, scope_);
       break;
     case KAV_BASIC_EXPRESSION_TAG:
       KAV_BASIC_EXPRESSION_ASSIGN_3(
-          basic,
-          KAV_COMPILE_KAV_BIND_VAR_NAME(basic->BASIC_EXPRESSION.identifier, context, scope_));
+          basic, update_var(basic->BASIC_EXPRESSION.identifier, context, scope_));
       break;
     case KAV_BASIC_EXPRESSION_CALL_TAG:
       KAV_BASIC_EXPRESSION_ASSIGN_3(
-          basic,
-          KAV_COMPILE_KAV_BIND_VAR_NAME(basic->BASIC_EXPRESSION_CALL.identifier, inner, scope_));
+          basic, update_var(basic->BASIC_EXPRESSION_CALL.identifier, inner, scope_));
       for (KAV_EXPRESSION_LIST e = basic->BASIC_EXPRESSION_CALL.arguments; KAV_LIST_IS_CONS(e);
            e = e->EXPRESSION_LIST.tail) {
         nested_expression(e->EXPRESSION_LIST.head, in_context(kTrue, kNoPosition));
@@ -692,7 +699,7 @@ void BodyWalk::do_operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {
       break;
     case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG: {
       KAV_ENUM_IDENTIFIER name = basic->BASIC_EXPRESSION_TYPED_CONST_ID.enum_literal;
-      KAV_ENUM_IDENTIFIER_ASSIGN_2(name, KAV_COMPILE_KAV_BIND_VAR_NAME(name->name, inner, scope_));
+      KAV_ENUM_IDENTIFIER_ASSIGN_2(name, update_var(name->name, inner, scope_));
       break;
     }
     case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
@@ -792,7 +799,7 @@ ADT_NAT KAV_COMPILE_KAV_BIND_VAR_PARAMETER_GROUP(
   KAV_IDENTIFIER name = default_identifier();
   KAV_COMPILE_KAV_FIND_LIST_ID(list, name);
   const VarFlags f{kTrue, kFalse, kFalse, kFalse, kFalse, kFalse, kFalse, kGroupNamePosition};
-  return KAV_COMPILE_KAV_BIND_VAR_NAME(name, f, scope);
+  return update_var(name, f, scope);
 }
 
 void KAV_COMPILE_KAV_BIND_VAR_CONST_PARAMETERS(KAV_CONST_PARAMETERS parameters, Scope& scope) {
@@ -947,7 +954,7 @@ void KAV_COMPILE_KAV_BIND_VAR_INSTANCE_LIST(KAV_INSTANCE_LIST instances, Scope& 
          n = n->INSTANCE_IDENTIFIER_LIST.tail) {
       KAV_INSTANCE_IDENTIFIER name = n->INSTANCE_IDENTIFIER_LIST.head;
       const VarFlags f{kTrue, kTrue, kFalse, kFalse, kTrue, kFalse, kFalse, kNoPosition};
-      KAV_INSTANCE_IDENTIFIER_ASSIGN_4(name, KAV_COMPILE_KAV_BIND_VAR_NAME(name->name, f, scope));
+      KAV_INSTANCE_IDENTIFIER_ASSIGN_4(name, update_var(name->name, f, scope));
     }
   }
 }
