@@ -15,6 +15,7 @@
 #include "model/kav_config.h"
 #include "model/kav_list_walk.h"
 #include "model/kav_naming.h"
+#include "runtime/kav_run_caches.h"
 #include "runtime/ostrel_except.h"
 
 namespace {
@@ -51,8 +52,8 @@ class constant_index {
         (is_true(entry->Initial) ? group.initial : group.not_initial).push_back(place);
         group.by_path[{entry->Extra_Name, entry->Caller_No}].push_back(place);
       }
-      group.first_of_name.emplace(entry->Constante->Variable, place);
-      first_of_name_.emplace(entry->Constante->Variable, entry);
+      group.first_of_name.try_emplace(entry->Constante->Variable, place);
+      first_of_name_.try_emplace(entry->Constante->Variable, entry);
     }
   }
 
@@ -90,6 +91,15 @@ class constant_index {
   /// Statements still to walk in a body, kept here so that their room serves
   /// every body.
   std::vector<KAV_STATEMENT>& pending_statements() const { return pending_; }
+
+  /// The tables with which a definition's own constants are put in order.
+  struct own_room {
+    std::vector<KAV_TYPE_CST> entries;
+    std::vector<std::size_t> parameter_places;
+    std::unordered_map<std::string_view, KAV_TYPE_CST> parameter_entries;
+    std::vector<KAV_TYPE_CST> declared;
+  };
+  own_room& own_constants_room() const { return own_room_; }
 
   /// For the constant arguments of a declaration in the system `no`: the first
   /// entry of each name the arguments read, the entries that the system-argument
@@ -141,6 +151,7 @@ class constant_index {
   std::unordered_map<std::string_view, KAV_TYPE_CST> first_of_name_;
   mutable std::vector<std::size_t> places_;
   mutable std::vector<KAV_STATEMENT> pending_;
+  mutable own_room own_room_;
 };
 
 /// Step 1 of a scope: each declared instance's record gets its constants.
@@ -274,19 +285,9 @@ KAV_INST_LIST KAV_COMPILE_KAV_BIND_CONSTANT_BLOCK_MEDIUM_ENV_CONTENTS(
   return table.list();
 }
 
-/// The reserved names of a definition's constant parameters, in declaration order.
-std::vector<std::string_view> declared_constant_names(KAV_CONST_PARAMETERS parameters) {
-  ostrel_frame frame(__func__);
-  std::vector<std::string_view> names;
-  if (parameters == nullptr || parameters->tag != KAV_CONST_PARAMETERS_TAG) return names;
-  for (KAV_VARIABLE_DECLARATION_LIST list = parameters->CONST_PARAMETERS.declarations;
-       KAV_LIST_IS_CONS(list); list = list->CONS_VARIABLE_DECLARATION_LIST.tail) {
-    for (KAV_VARIABLE_LIST variables = list->CONS_VARIABLE_DECLARATION_LIST.head->variables;
-         KAV_LIST_IS_CONS(variables); variables = variables->VARIABLE_LIST.tail)
-      names.push_back(
-          KAV_COMPILE_KAV_MAKE_RESERVED_NAME(variables->VARIABLE_LIST.head->identifier->lexeme));
-  }
-  return names;
+/// What every reserved name begins with (the reserved prefix and "_"), made once.
+std::string_view reserved_opening() {
+  return KAV_RUN_CACHED([] { return KAV_COMPILE_KAV_MAKE_RESERVED_NAME(""); });
 }
 
 /// The definition's own constants. The program's list holds the entries of a
@@ -304,29 +305,44 @@ KAV_CST_LIST own_constants(ADT_NAT definition_no, KAV_CONST_PARAMETERS parameter
       constants.candidates(definition_no, KAV_COMPILE_KAV_GET_DEFAULT_NAME(),
                            KAV_COMPILE_KAV_GET_DEFAULT_NO()),
       own);
-  std::vector<KAV_TYPE_CST> entries;
-  std::vector<std::size_t> parameter_places;
-  std::unordered_map<std::string_view, KAV_TYPE_CST> parameter_entries;
+  // A parameter x matches the entry named by its reserved name: the entry's
+  // name less the reserved opening is looked up by x's lexeme, so no reserved
+  // name is made. The room of these tables serves every definition.
+  constant_index::own_room& room = constants.own_constants_room();
+  room.entries.clear();
+  room.parameter_places.clear();
+  room.parameter_entries.clear();
+  room.declared.clear();
+  const std::string_view opening = reserved_opening();
   for (KAV_CST_LIST rest = own; KAV_LIST_IS_CONS(rest); rest = rest->CST_LIST.tail) {
     KAV_TYPE_CST entry = rest->CST_LIST.head;
     if (!is_true(entry->Gene) && is_true(entry->Initial)) {
-      parameter_places.push_back(entries.size());
-      parameter_entries.emplace(entry->Constante->Variable, entry);
+      room.parameter_places.push_back(room.entries.size());
+      const std::string_view name = entry->Constante->Variable;
+      if (name.substr(0, opening.size()) == opening)
+        room.parameter_entries.try_emplace(name.substr(opening.size()), entry);
     }
-    entries.push_back(entry);
+    room.entries.push_back(entry);
   }
-  std::vector<KAV_TYPE_CST> declared;
-  for (std::string_view name : declared_constant_names(parameters)) {
-    auto it = parameter_entries.find(name);
-    if (it == parameter_entries.end()) continue;
-    declared.push_back(it->second);
-    parameter_entries.erase(it);
+  if (room.parameter_places.empty()) return own;
+  if (parameters != nullptr && parameters->tag == KAV_CONST_PARAMETERS_TAG) {
+    for (KAV_VARIABLE_DECLARATION_LIST list = parameters->CONST_PARAMETERS.declarations;
+         KAV_LIST_IS_CONS(list); list = list->CONS_VARIABLE_DECLARATION_LIST.tail) {
+      for (KAV_VARIABLE_LIST variables = list->CONS_VARIABLE_DECLARATION_LIST.head->variables;
+           KAV_LIST_IS_CONS(variables); variables = variables->VARIABLE_LIST.tail) {
+        auto it = room.parameter_entries.find(variables->VARIABLE_LIST.head->identifier->lexeme);
+        if (it == room.parameter_entries.end()) continue;
+        room.declared.push_back(it->second);
+        room.parameter_entries.erase(it);
+      }
+    }
   }
   // Names that do not match one entry each (a duplicated parameter, already
   // reported) leave the list as it is.
-  if (declared.size() != parameter_places.size()) return own;
-  for (std::size_t k = 0; k < declared.size(); ++k) entries[parameter_places[k]] = declared[k];
-  return cst_list_of(entries);
+  if (room.declared.size() != room.parameter_places.size()) return own;
+  for (std::size_t k = 0; k < room.declared.size(); ++k)
+    room.entries[room.parameter_places[k]] = room.declared[k];
+  return cst_list_of(room.entries);
 }
 
 void KAV_COMPILE_KAV_BIND_CONSTANT_SYSTEM(KAV_SYSTEM system, const constant_index& constants) {

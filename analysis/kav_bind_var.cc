@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "analysis/kav_id_table.h"
@@ -14,6 +16,7 @@
 #include "model/kav_errors.h"
 #include "model/kav_list_walk.h"
 #include "runtime/kav_output.h"
+#include "runtime/kav_run_caches.h"
 #include "runtime/ostrel_except.h"
 
 namespace {
@@ -26,6 +29,8 @@ constexpr ADT_NAT kSystemFirstPosition = 0;
 constexpr ADT_NAT kGroupNamePosition = 1;
 constexpr ADT_NAT kOnceUsed = 1;
 constexpr char kSignalMark = '_';
+// What comes before each variable's name in the name of a signal.
+constexpr char kNameSeparator[] = "_";
 
 // Internal errors: flat parameter items left by the expansion, a signal group
 // used twice, a variable used twice outside a block network.
@@ -71,9 +76,27 @@ struct DeclKind {
   ADT_BOOL inside;
 };
 
+struct Task;
+
+// Room that every walk of the pass uses in turn (walks never nest), and the
+// table that every definition uses in turn (definitions do not nest): kept
+// from one definition to the next instead of being made again for each, and
+// dropped with the pass.
+struct PassRoom {
+  KAV_ID_TABLE table;
+  std::vector<Task> stack;
+  std::vector<Task> pending;
+  std::vector<bool> slots;
+  std::vector<KAV_UNARY_EXPRESSION> operands;  // the operands of one expression
+  std::vector<KAV_VARIABLE> group;             // the variables of one parameter group
+  std::string name;                            // the name of one signal
+};
+
 // The scope of one definition.
 struct Scope {
-  KAV_ID_TABLE table;
+  explicit Scope(PassRoom& room) : table(room.table), room(room) { table.clear(); }
+  KAV_ID_TABLE& table;
+  PassRoom& room;
   bool in_block = false;
 };
 
@@ -84,8 +107,15 @@ ADT_NAT no_number() {
   return value;
 }
 
-ADT_NAT KAV_COMPILE_KAV_BIND_VAR_NAME(KAV_IDENTIFIER identifier, const VarFlags& f, Scope& scope) {
-  ostrel_frame frame(__func__);
+/// The identifier that names made from variable lists start from: only its
+/// (empty) lexeme is read, so one serves the whole run.
+KAV_IDENTIFIER default_identifier() {
+  return KAV_RUN_CACHED([] { return KAV_COMPILE_KAV_GET_DEFAULT_ID(); });
+}
+
+// The identifier declared or looked up with the flags `f` (UPDATE_VAR_LIST, whose
+// frame is the look-up's own); returns the number found or given.
+ADT_NAT update_var(KAV_IDENTIFIER identifier, const VarFlags& f, Scope& scope) {
   ADT_NAT number = no_number();
   KAV_COMPILE_KAV_UPDATE_VAR_LIST(identifier, f.declaration, f.used, f.direction_check,
                                   f.assignment, f.input_use, f.output_use, f.signal_use, f.position,
@@ -95,7 +125,7 @@ ADT_NAT KAV_COMPILE_KAV_BIND_VAR_NAME(KAV_IDENTIFIER identifier, const VarFlags&
 
 void KAV_COMPILE_KAV_BIND_VAR_VARIABLE(KAV_VARIABLE variable, const VarFlags& f, Scope& scope) {
   ostrel_frame frame(__func__);
-  KAV_VARIABLE_ASSIGN_2(variable, KAV_COMPILE_KAV_BIND_VAR_NAME(variable->identifier, f, scope));
+  KAV_VARIABLE_ASSIGN_2(variable, update_var(variable->identifier, f, scope));
 }
 
 // ------------------------------------------------------------ the task stack
@@ -117,9 +147,9 @@ enum class Op : unsigned char {
 struct Task {
   Op op;
   void* node;
-  std::size_t slot;   // the signal-seen flag of the branch
-  std::size_t first;  // branches_end: the first branch flag
-  std::size_t count;  // branches_end: branch flags; case_item: selectors
+  std::uint32_t slot;   // the signal-seen flag of the branch
+  std::uint32_t first;  // branches_end: the first branch flag
+  std::uint32_t count;  // branches_end: branch flags; case_item: selectors
   bool loop;
   bool before;   // a signal was seen before the branching statement
   bool ok;       // signal_end: the signal statement was allowed
@@ -131,7 +161,15 @@ struct Task {
 // last pushed first, so a task's parts are pushed in reverse order.
 class BodyWalk {
  public:
-  explicit BodyWalk(Scope& scope) : scope_(scope) {}
+  // The walk takes the pass's room, empty between walks.
+  explicit BodyWalk(Scope& scope)
+      : scope_(scope),
+        stack_(scope.room.stack),
+        pending_(scope.room.pending),
+        slots_(scope.room.slots) {
+    if (!stack_.empty() || !pending_.empty()) unexpected_code_reached();
+    slots_.clear();
+  }
 
   std::size_t new_slot() {
     slots_.push_back(false);
@@ -145,17 +183,29 @@ class BodyWalk {
     t.before = before;
     pending_.push_back(t);
   }
+  // The parts below are bound at once while nothing waits in the current
+  // step (the task would run next anyway), else they wait behind the rest.
   void expression(KAV_EXPRESSION node, const VarFlags& context) {
-    Task t = task(Op::expression, node, 0);
-    t.flags = context;
-    pending_.push_back(t);
+    if (pending_.empty()) {
+      do_expression(node, context);
+      return;
+    }
+    nested_expression(node, context);
   }
   void seen_expression(KAV_EXPRESSION node, std::size_t slot, ADT_NAT position) {
+    if (pending_.empty()) {
+      do_expression(node, in_context_now(slot, position));
+      return;
+    }
     Task t = task(Op::seen_expression, node, slot);
     t.flags.position = position;
     pending_.push_back(t);
   }
   void lookup(KAV_VARIABLE variable, const VarFlags& f) {
+    if (pending_.empty()) {
+      KAV_COMPILE_KAV_BIND_VAR_VARIABLE(variable, f, scope_);
+      return;
+    }
     Task t = task(Op::lookup, variable, 0);
     t.flags = f;
     pending_.push_back(t);
@@ -192,40 +242,68 @@ class BodyWalk {
   void do_branches_end(const Task& t);
   void do_case_item(const Task& t);
   void do_expression(KAV_EXPRESSION node, const VarFlags& context);
+  // An expression nested in an operand always waits as a task, so binding an
+  // expression never recurses along its nesting.
+  void nested_expression(KAV_EXPRESSION node, const VarFlags& context) {
+    Task t = task(Op::expression, node, 0);
+    t.flags = context;
+    pending_.push_back(t);
+  }
+  void operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {
+    if (pending_.empty()) {
+      do_operand(node, context);
+      return;
+    }
+    Task t = task(Op::operand, node, 0);
+    t.flags = context;
+    pending_.push_back(t);
+  }
+  // The context of an expression whose output use is "no signal seen yet".
+  VarFlags in_context_now(std::size_t slot, ADT_NAT position) const;
   void do_operand(KAV_UNARY_EXPRESSION node, const VarFlags& context);
   void branches_end(KAV_BASIC_STATEMENT node, std::size_t parent, std::size_t first,
                     std::size_t count);
 
   Scope& scope_;
-  std::vector<Task> stack_;
-  std::vector<Task> pending_;
-  std::vector<bool> slots_;
+  std::vector<Task>& stack_;
+  std::vector<Task>& pending_;
+  std::vector<bool>& slots_;
 };
 
 VarFlags in_context(ADT_BOOL output_use, ADT_NAT position) {
   return use_flags(kFalse, kFalse, output_use, position);
 }
 
-// The variables of a signal's communication, in order.
-KAV_VARIABLE_LIST com_variables(KAV_COM_VARIABLE_LIST list, bool& receive) {
+// Calls `visit` on each variable of a signal's communication, in order, with
+// its position from 1; `receive` tells the receive forms.
+template <class Visit>
+void KAV_COMPILE_KAV_BIND_VAR_COM_VARIABLE_LIST(KAV_COM_VARIABLE_LIST list, bool& receive,
+                                                Visit visit) {
   ostrel_frame frame(__func__);
+  KAV_VARIABLE_LIST variables = nullptr;
   switch (list->tag) {
     case KAV_SINGLE_SEND_COM_VARIABLE_LIST_TAG:
       receive = false;
-      return KAV_ADT_VARIABLE_LIST(list->SINGLE_SEND_COM_VARIABLE_LIST.com_variable,
-                                   KAV_ADT_NIL_VARIABLE_LIST());
+      visit(list->SINGLE_SEND_COM_VARIABLE_LIST.com_variable, kFirstPosition);
+      return;
     case KAV_SINGLE_RECEIVE_COM_VARIABLE_LIST_TAG:
       receive = true;
-      return KAV_ADT_VARIABLE_LIST(list->SINGLE_RECEIVE_COM_VARIABLE_LIST.com_variable,
-                                   KAV_ADT_NIL_VARIABLE_LIST());
+      visit(list->SINGLE_RECEIVE_COM_VARIABLE_LIST.com_variable, kFirstPosition);
+      return;
     case KAV_SEND_COM_VARIABLE_LIST_TAG:
       receive = false;
-      return list->SEND_COM_VARIABLE_LIST.com_variables;
+      variables = list->SEND_COM_VARIABLE_LIST.com_variables;
+      break;
     case KAV_RECEIVE_COM_VARIABLE_LIST_TAG:
       receive = true;
-      return list->RECEIVE_COM_VARIABLE_LIST.com_variables;
+      variables = list->RECEIVE_COM_VARIABLE_LIST.com_variables;
+      break;
     default:
       unexpected_code_reached();
+  }
+  ADT_NAT position = kFirstPosition;
+  for (KAV_VARIABLE_LIST v = variables; KAV_LIST_IS_CONS(v); v = v->VARIABLE_LIST.tail) {
+    visit(v->VARIABLE_LIST.head, position++);
   }
 }
 
@@ -234,8 +312,9 @@ void BodyWalk::run() {
   const std::size_t base = stack_.size();
   flush();
   while (stack_.size() > base) {
-    const Task t = stack_.back();
-    stack_.pop_back();
+    // The step reads its task in place: steps add to the pending tasks only,
+    // and the stack changes after the step.
+    const Task& t = stack_.back();
     switch (t.op) {
       case Op::statement:
         do_statement(t);
@@ -264,7 +343,7 @@ void BodyWalk::run() {
         break;
       case Op::seen_expression:
         do_expression(static_cast<KAV_EXPRESSION>(t.node),
-                      in_context(as_bool(!slots_[t.slot]), t.flags.position));
+                      in_context_now(t.slot, t.flags.position));
         break;
       case Op::operand:
         do_operand(static_cast<KAV_UNARY_EXPRESSION>(t.node), t.flags);
@@ -273,6 +352,7 @@ void BodyWalk::run() {
         KAV_COMPILE_KAV_BIND_VAR_VARIABLE(static_cast<KAV_VARIABLE>(t.node), t.flags, scope_);
         break;
     }
+    stack_.pop_back();
     flush();
   }
 }
@@ -286,7 +366,7 @@ void BodyWalk::do_statement(const Task& t) {
       b.op = Op::basic;
       b.node = node->BASIC_STATEMENT.basic;
       b.chained = false;
-      pending_.push_back(b);
+      do_basic(b);
       if (!t.chained) pending_.push_back(task(Op::statement_flag, node, t.slot));
       break;
     }
@@ -294,12 +374,19 @@ void BodyWalk::do_statement(const Task& t) {
       // The flag of every node of a sequence is the signal-seen state after
       // the whole sequence: the head sets them all once the sequence is done,
       // so a long sequence keeps no task per node waiting on the stack.
+      // Its statements are bound one after the other in this step while
+      // nothing waits (the rest would run next anyway); the rest waits as one
+      // task from the first statement that leaves work waiting.
       Task b = t;
       b.op = Op::basic;
-      b.node = node->SEQUENCE_STATEMENT.basic;
       b.chained = false;
-      pending_.push_back(b);
-      statement(node->SEQUENCE_STATEMENT.statement, t.slot, t.loop, t.before);
+      KAV_STATEMENT rest = node;
+      do {
+        b.node = rest->SEQUENCE_STATEMENT.basic;
+        do_basic(b);
+        rest = rest->SEQUENCE_STATEMENT.statement;
+      } while (pending_.empty() && rest->tag == KAV_SEQUENCE_STATEMENT_TAG);
+      statement(rest, t.slot, t.loop, t.before);
       pending_.back().chained = true;
       if (!t.chained) pending_.push_back(task(Op::chain_flags, node, t.slot));
       break;
@@ -342,19 +429,27 @@ void BodyWalk::do_signal(KAV_STATEMENT node, const Task& t) {
     ok = false;
   }
   if (!scope_.in_block) {
+    // The variables enter their signal; the signal's name, "_" and each of
+    // their names, is looked up at the last one's position. A look-up keeps
+    // nothing of the identifier it is given, so the name is made in the pass's
+    // room and its identifier lives only for the look-up.
+    std::string& name = scope_.room.name;
+    name.clear();
+    KAV_IDENTIFIER last = nullptr;
     bool receive = false;
-    KAV_VARIABLE_LIST variables = com_variables(signal, receive);
-    ADT_NAT position = kFirstPosition;
-    for (KAV_VARIABLE_LIST v = variables; KAV_LIST_IS_CONS(v); v = v->VARIABLE_LIST.tail) {
-      const VarFlags entering{kFalse, kFalse,    kTrue, kFalse, as_bool(receive), as_bool(!receive),
-                              kTrue,  position++};
-      KAV_COMPILE_KAV_BIND_VAR_VARIABLE(v->VARIABLE_LIST.head, entering, scope_);
-    }
-    KAV_IDENTIFIER name = KAV_COMPILE_KAV_GET_DEFAULT_ID();
-    KAV_COMPILE_KAV_FIND_LIST_ID(variables, name);
+    KAV_COMPILE_KAV_BIND_VAR_COM_VARIABLE_LIST(signal, receive, [&](KAV_VARIABLE v, ADT_NAT at) {
+      const VarFlags entering{kFalse, kFalse, kTrue, kFalse, as_bool(receive), as_bool(!receive),
+                              kTrue,  at};
+      KAV_COMPILE_KAV_BIND_VAR_VARIABLE(v, entering, scope_);
+      last = v->identifier;
+      name.append(kNameSeparator).append(last->lexeme);
+    });
+    // Without variables the name is the default identifier's.
+    KAV_IDENTIFIER_node signal_name = *default_identifier();
+    if (last != nullptr) signal_name = KAV_IDENTIFIER_node{last->line, name.c_str(), last->file};
     KAV_SIGNAL_STATEMENT_ASSIGN_3(
-        node, KAV_COMPILE_KAV_BIND_VAR_NAME(
-                  name, use_flags(kFalse, kFalse, kFalse, kGroupNamePosition), scope_));
+        node,
+        update_var(&signal_name, use_flags(kFalse, kFalse, kFalse, kGroupNamePosition), scope_));
   }
   statement(node->SIGNAL_STATEMENT.statement, t.slot, t.loop, t.before);
   Task end = task(Op::signal_end, node, t.slot);
@@ -368,12 +463,11 @@ void BodyWalk::do_signal_end(const Task& t) {
   if (t.ok)
     KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(scope_.table.in_signal_entries(), kFalse, kFalse, kFalse);
   bool receive = false;
-  KAV_VARIABLE_LIST variables = com_variables(node->SIGNAL_STATEMENT.com_variables, receive);
-  ADT_NAT position = kFirstPosition;
-  for (KAV_VARIABLE_LIST v = variables; KAV_LIST_IS_CONS(v); v = v->VARIABLE_LIST.tail) {
-    const VarFlags leaving{kFalse, kFalse, kTrue, kFalse, kFalse, kFalse, kTrue, position++};
-    KAV_COMPILE_KAV_BIND_VAR_VARIABLE(v->VARIABLE_LIST.head, leaving, scope_);
-  }
+  KAV_COMPILE_KAV_BIND_VAR_COM_VARIABLE_LIST(
+      node->SIGNAL_STATEMENT.com_variables, receive, [&](KAV_VARIABLE v, ADT_NAT at) {
+        const VarFlags leaving{kFalse, kFalse, kTrue, kFalse, kFalse, kFalse, kTrue, at};
+        KAV_COMPILE_KAV_BIND_VAR_VARIABLE(v, leaving, scope_);
+      });
 }
 
 void BodyWalk::do_basic(const Task& t) {
@@ -549,22 +643,26 @@ void BodyWalk::do_activation(KAV_BASIC_STATEMENT node, const Task& t) {
   KAV_COMPILE_KAV_BIND_VAR_VARIABLE(x, enters, scope_);
 }
 
+VarFlags BodyWalk::in_context_now(std::size_t slot, ADT_NAT position) const {
+  return in_context(as_bool(!slots_[slot]), position);
+}
+
 void BodyWalk::do_expression(KAV_EXPRESSION node, const VarFlags& context) {
   ostrel_frame frame(__func__);
-  // A left-nested chain: its operands from the right, pushed as they come and
-  // then turned round, so they are run from the left.
-  const std::size_t first = pending_.size();
-  Task t = task(Op::operand, nullptr, 0);
-  t.flags = context;
+  // A left-nested chain: its operands are bound from the left.
   KAV_BINARY_EXPRESSION chain = node;
-  while (chain->tag == KAV_BINARY_EXPRESSION_TAG) {
-    t.node = chain->BINARY_EXPRESSION.right;
-    pending_.push_back(t);
-    chain = chain->BINARY_EXPRESSION.left;
+  if (chain->tag != KAV_BINARY_EXPRESSION_TAG) {
+    operand(chain->NIL_BINARY_EXPRESSION.right, context);
+    return;
   }
-  t.node = chain->NIL_BINARY_EXPRESSION.right;
-  pending_.push_back(t);
-  std::reverse(pending_.begin() + static_cast<std::ptrdiff_t>(first), pending_.end());
+  std::vector<KAV_UNARY_EXPRESSION>& operands = scope_.room.operands;
+  const std::size_t first = operands.size();
+  for (; chain->tag == KAV_BINARY_EXPRESSION_TAG; chain = chain->BINARY_EXPRESSION.left) {
+    operands.push_back(chain->BINARY_EXPRESSION.right);
+  }
+  operands.push_back(chain->NIL_BINARY_EXPRESSION.right);
+  for (std::size_t i = operands.size(); i > first; --i) operand(operands[i - 1], context);
+  operands.resize(first);
 }
 
 void BodyWalk::do_operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {
@@ -576,28 +674,24 @@ void BodyWalk::do_operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {
   switch (basic->tag) {
     case KAV_BASIC_EXPRESSION_ARRAY_TAG:
       KAV_BASIC_EXPRESSION_ASSIGN_3(
-          basic,
-          KAV_COMPILE_KAV_BIND_VAR_NAME(basic->BASIC_EXPRESSION_ARRAY.identifier, inner, scope_));
-      expression(basic->BASIC_EXPRESSION_ARRAY.expression, inner);
+          basic, update_var(basic->BASIC_EXPRESSION_ARRAY.identifier, inner, scope_));
+      nested_expression(basic->BASIC_EXPRESSION_ARRAY.expression, inner);
       break;
     case KAV_BASIC_EXPRESSION_FIELD_TAG:
       KAV_BASIC_EXPRESSION_ASSIGN_3(
-          basic,
-          KAV_COMPILE_KAV_BIND_VAR_NAME(basic->BASIC_EXPRESSION_FIELD.identifier, inner, scope_));
+          basic, update_var(basic->BASIC_EXPRESSION_FIELD.identifier, inner, scope_));
       KAV_COMPILE_KAV_BIND_VAR_VARIABLE(basic->BASIC_EXPRESSION_FIELD.field, inner, scope_);
       break;
     case KAV_BASIC_EXPRESSION_TAG:
       KAV_BASIC_EXPRESSION_ASSIGN_3(
-          basic,
-          KAV_COMPILE_KAV_BIND_VAR_NAME(basic->BASIC_EXPRESSION.identifier, context, scope_));
+          basic, update_var(basic->BASIC_EXPRESSION.identifier, context, scope_));
       break;
     case KAV_BASIC_EXPRESSION_CALL_TAG:
       KAV_BASIC_EXPRESSION_ASSIGN_3(
-          basic,
-          KAV_COMPILE_KAV_BIND_VAR_NAME(basic->BASIC_EXPRESSION_CALL.identifier, inner, scope_));
+          basic, update_var(basic->BASIC_EXPRESSION_CALL.identifier, inner, scope_));
       for (KAV_EXPRESSION_LIST e = basic->BASIC_EXPRESSION_CALL.arguments; KAV_LIST_IS_CONS(e);
            e = e->EXPRESSION_LIST.tail) {
-        expression(e->EXPRESSION_LIST.head, in_context(kTrue, kNoPosition));
+        nested_expression(e->EXPRESSION_LIST.head, in_context(kTrue, kNoPosition));
       }
       break;
     case KAV_BASIC_EXPRESSION_CONST_TAG:
@@ -605,11 +699,11 @@ void BodyWalk::do_operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {
       break;
     case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG: {
       KAV_ENUM_IDENTIFIER name = basic->BASIC_EXPRESSION_TYPED_CONST_ID.enum_literal;
-      KAV_ENUM_IDENTIFIER_ASSIGN_2(name, KAV_COMPILE_KAV_BIND_VAR_NAME(name->name, inner, scope_));
+      KAV_ENUM_IDENTIFIER_ASSIGN_2(name, update_var(name->name, inner, scope_));
       break;
     }
     case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
-      expression(basic->BASIC_EXPRESSION_EXPRESSION.expression, inner);
+      nested_expression(basic->BASIC_EXPRESSION_EXPRESSION.expression, inner);
       break;
     default:
       unexpected_code_reached();
@@ -685,17 +779,27 @@ void KAV_COMPILE_KAV_BIND_VAR_VARIABLE_DECLARATION_LIST_NON_INIT(
 ADT_NAT KAV_COMPILE_KAV_BIND_VAR_PARAMETER_GROUP(
     KAV_VARIABLE_DECLARATION_LIST_NON_INIT declarations, const DeclKind& kind, Scope& scope) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_VARIABLE> variables;
-  KAV_COMPILE_KAV_BIND_VAR_VARIABLE_DECLARATION_LIST_NON_INIT(declarations, kind, kFirstPosition,
-                                                              scope, &variables);
+  // The group's variables as one list: those of its declaration when it has
+  // only one (the common case), else a list made of them all.
   KAV_VARIABLE_LIST list = KAV_ADT_NIL_VARIABLE_LIST();
-  for (auto it = variables.rbegin(); it != variables.rend(); ++it) {
-    list = KAV_ADT_VARIABLE_LIST(*it, list);
+  if (KAV_LIST_IS_CONS(declarations) &&
+      !KAV_LIST_IS_CONS(declarations->VARIABLE_DECLARATION_LIST_NON_INIT.tail)) {
+    KAV_COMPILE_KAV_BIND_VAR_VARIABLE_DECLARATION_LIST_NON_INIT(declarations, kind, kFirstPosition,
+                                                                scope, nullptr);
+    list = declarations->VARIABLE_DECLARATION_LIST_NON_INIT.head->variables;
+  } else {
+    std::vector<KAV_VARIABLE>& variables = scope.room.group;
+    variables.clear();
+    KAV_COMPILE_KAV_BIND_VAR_VARIABLE_DECLARATION_LIST_NON_INIT(declarations, kind, kFirstPosition,
+                                                                scope, &variables);
+    for (auto it = variables.rbegin(); it != variables.rend(); ++it) {
+      list = KAV_ADT_VARIABLE_LIST(*it, list);
+    }
   }
-  KAV_IDENTIFIER name = KAV_COMPILE_KAV_GET_DEFAULT_ID();
+  KAV_IDENTIFIER name = default_identifier();
   KAV_COMPILE_KAV_FIND_LIST_ID(list, name);
   const VarFlags f{kTrue, kFalse, kFalse, kFalse, kFalse, kFalse, kFalse, kGroupNamePosition};
-  return KAV_COMPILE_KAV_BIND_VAR_NAME(name, f, scope);
+  return update_var(name, f, scope);
 }
 
 void KAV_COMPILE_KAV_BIND_VAR_CONST_PARAMETERS(KAV_CONST_PARAMETERS parameters, Scope& scope) {
@@ -850,7 +954,7 @@ void KAV_COMPILE_KAV_BIND_VAR_INSTANCE_LIST(KAV_INSTANCE_LIST instances, Scope& 
          n = n->INSTANCE_IDENTIFIER_LIST.tail) {
       KAV_INSTANCE_IDENTIFIER name = n->INSTANCE_IDENTIFIER_LIST.head;
       const VarFlags f{kTrue, kTrue, kFalse, kFalse, kTrue, kFalse, kFalse, kNoPosition};
-      KAV_INSTANCE_IDENTIFIER_ASSIGN_4(name, KAV_COMPILE_KAV_BIND_VAR_NAME(name->name, f, scope));
+      KAV_INSTANCE_IDENTIFIER_ASSIGN_4(name, update_var(name->name, f, scope));
     }
   }
 }
@@ -987,9 +1091,9 @@ void KAV_COMPILE_KAV_BIND_VAR_NETWORK_SPEC(KAV_NETWORK_SPEC network, Scope& scop
   }
 }
 
-void KAV_COMPILE_KAV_BIND_VAR_SYSTEM(KAV_SYSTEM system) {
+void KAV_COMPILE_KAV_BIND_VAR_SYSTEM(KAV_SYSTEM system, PassRoom& room) {
   ostrel_frame frame(__func__);
-  Scope scope;
+  Scope scope(room);
   scope.in_block = false;
   KAV_COMPILE_KAV_BIND_VAR_CONST_PARAMETERS(system->const_parameters, scope);
   if (system->inout_parameters->tag == KAV_SYSTEM_INOUT_PARAMETERS_TAG) {
@@ -1035,9 +1139,9 @@ void KAV_COMPILE_KAV_BIND_VAR_SYSTEM(KAV_SYSTEM system) {
 
 // ------------------------------------------------ blocks, environments, media
 
-void KAV_COMPILE_KAV_BIND_VAR_BLOCK(KAV_BLOCK block) {
+void KAV_COMPILE_KAV_BIND_VAR_BLOCK(KAV_BLOCK block, PassRoom& room) {
   ostrel_frame frame(__func__);
-  Scope scope;
+  Scope scope(room);
   scope.in_block = true;
   KAV_COMPILE_KAV_BIND_VAR_CONST_PARAMETERS(block->const_parameters, scope);
   KAV_COMPILE_KAV_BIND_VAR_BLOCK_INOUT_PARAMETERS(block->inout_parameters, scope);
@@ -1071,9 +1175,9 @@ KAV_STRING_LIST KAV_COMPILE_KAV_BIND_VAR_END_ENV_MEDIUM(KAV_IDENTIFIER name, boo
   return constants;
 }
 
-void KAV_COMPILE_KAV_BIND_VAR_ENVIRONMENT(KAV_ENVIRONMENT environment) {
+void KAV_COMPILE_KAV_BIND_VAR_ENVIRONMENT(KAV_ENVIRONMENT environment, PassRoom& room) {
   ostrel_frame frame(__func__);
-  Scope scope;
+  Scope scope(room);
   scope.in_block = false;
   KAV_COMPILE_KAV_BIND_VAR_CONST_PARAMETERS(environment->const_parameters, scope);
   KAV_COMPILE_KAV_BIND_VAR_ENV_PARAMETERS(environment->parameters, scope);
@@ -1083,9 +1187,9 @@ void KAV_COMPILE_KAV_BIND_VAR_ENVIRONMENT(KAV_ENVIRONMENT environment) {
                            KAV_COMPILE_KAV_BIND_VAR_END_ENV_MEDIUM(environment->name, seen, scope));
 }
 
-void KAV_COMPILE_KAV_BIND_VAR_MEDIUM(KAV_MEDIUM medium) {
+void KAV_COMPILE_KAV_BIND_VAR_MEDIUM(KAV_MEDIUM medium, PassRoom& room) {
   ostrel_frame frame(__func__);
-  Scope scope;
+  Scope scope(room);
   scope.in_block = false;
   KAV_COMPILE_KAV_BIND_VAR_CONST_PARAMETERS(medium->const_parameters, scope);
   KAV_COMPILE_KAV_BIND_VAR_MEDIUM_COM_PARAMETERS(medium->com_parameters, scope);
@@ -1094,22 +1198,22 @@ void KAV_COMPILE_KAV_BIND_VAR_MEDIUM(KAV_MEDIUM medium) {
   KAV_MEDIUM_ASSIGN_9(medium, KAV_COMPILE_KAV_BIND_VAR_END_ENV_MEDIUM(medium->name, seen, scope));
 }
 
-void KAV_COMPILE_KAV_BIND_VAR_DEFINITION_LIST(KAV_DEFINITION_LIST definitions) {
+void KAV_COMPILE_KAV_BIND_VAR_DEFINITION_LIST(KAV_DEFINITION_LIST definitions, PassRoom& room) {
   ostrel_frame frame(__func__);
   for (KAV_DEFINITION_LIST l = definitions; KAV_LIST_IS_CONS(l); l = l->DEFINITION_LIST.tail) {
     KAV_DEFINITION definition = l->DEFINITION_LIST.head;
     switch (definition->tag) {
       case KAV_SYSTEM_DEFINITION_TAG:
-        KAV_COMPILE_KAV_BIND_VAR_SYSTEM(definition->SYSTEM_DEFINITION.system);
+        KAV_COMPILE_KAV_BIND_VAR_SYSTEM(definition->SYSTEM_DEFINITION.system, room);
         break;
       case KAV_BLOCK_DEFINITION_TAG:
-        KAV_COMPILE_KAV_BIND_VAR_BLOCK(definition->BLOCK_DEFINITION.block);
+        KAV_COMPILE_KAV_BIND_VAR_BLOCK(definition->BLOCK_DEFINITION.block, room);
         break;
       case KAV_ENVIRONMENT_DEFINITION_TAG:
-        KAV_COMPILE_KAV_BIND_VAR_ENVIRONMENT(definition->ENVIRONMENT_DEFINITION.environment);
+        KAV_COMPILE_KAV_BIND_VAR_ENVIRONMENT(definition->ENVIRONMENT_DEFINITION.environment, room);
         break;
       case KAV_MEDIUM_DEFINITION_TAG:
-        KAV_COMPILE_KAV_BIND_VAR_MEDIUM(definition->MEDIUM_DEFINITION.medium);
+        KAV_COMPILE_KAV_BIND_VAR_MEDIUM(definition->MEDIUM_DEFINITION.medium, room);
         break;
       case KAV_CONSTANT_DEFINITION_TAG:
       case KAV_DEF_TYPE_DEFINITION_TAG:
@@ -1133,6 +1237,7 @@ void KAV_COMPILE_KAV_BIND_VAR_PROGRAM(KAV_PROGRAM program) {
     KAV_PROGRAM_LIST imports;
   };
   std::vector<Pending> stack{{program, program->imported_programs}};
+  PassRoom room;
   while (!stack.empty()) {
     Pending& top = stack.back();
     if (KAV_LIST_IS_CONS(top.imports)) {
@@ -1143,7 +1248,7 @@ void KAV_COMPILE_KAV_BIND_VAR_PROGRAM(KAV_PROGRAM program) {
     }
     KAV_PROGRAM done = top.program;
     stack.pop_back();
-    KAV_COMPILE_KAV_BIND_VAR_DEFINITION_LIST(done->definitions);
+    KAV_COMPILE_KAV_BIND_VAR_DEFINITION_LIST(done->definitions, room);
   }
 }
 

@@ -195,6 +195,34 @@ TEST_F(BindVar, SignalNumbersAndTheFlagsOfStatementsAndBranches) {
   EXPECT_EQ(body->SEQUENCE_STATEMENT.flag, 1);
 }
 
+// environment E (in a : bool; b : bool) is when a, b -> null end environment:
+// the group of two declarations is named _a_b, and so is the signal on it.
+TEST_F(BindVar, AGroupOfSeveralDeclarationsAndItsSignalShareOneName) {
+  KAV_VARIABLE a = var("a"), b = var("b");
+  KAV_VARIABLE_DECLARATION_LIST_NON_INIT two = KAV_ADT_VARIABLE_DECLARATION_LIST_NON_INIT(
+      KAV_ADT_VARIABLE_DECLARATION_NON_INIT(vars({a}), KAV_ADT_BASIC_TYPE_BOOL()),
+      group(vars({b})));
+  KAV_INOUT_PARAMETERS_NON_INIT in_group = KAV_ADT_INOUT_INPUT_PARAMETERS_NON_INIT(two, 0);
+  KAV_STATEMENT signal = KAV_ADT_SIGNAL_STATEMENT(
+      KAV_ADT_RECEIVE_COM_VARIABLE_LIST(vars({var("a"), var("b")})), null_statement(), 0, "", F);
+  KAV_ENVIRONMENT environment = KAV_ADT_ENVIRONMENT(
+      at("E"), KAV_ADT_NIL_CONST_PARAMETERS(),
+      KAV_ADT_ENV_PARAMETERS(
+          KAV_ADT_ENV_INOUT_PARAMETERS_LIST(in_group, KAV_ADT_NIL_ENV_PARAMETERS_LIST(), "")),
+      contents(KAV_ADT_NIL_INSTANCE_LIST(), KAV_ADT_NIL_LOCAL_VARIABLES_LIST(), signal), 0,
+      KAV_ADT_NIL_INST_LIST(), KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(),
+      KAV_ADT_NIL_STRING_LIST());
+  output_capture capture;
+  KAV_COMPILE_KAV_BIND_VAR_PROGRAM(program({KAV_ADT_ENVIRONMENT_DEFINITION(environment)}));
+  EXPECT_EQ(capture.text(),
+            "** warning at line 1\n        variable a was not used inside its signal\n\n"
+            "** warning at line 1\n        variable b was not used inside its signal\n\n");
+  EXPECT_EQ(a->No, 1u);
+  EXPECT_EQ(b->No, 4u);
+  EXPECT_EQ(in_group->INOUT_INPUT_PARAMETERS_NON_INIT.No, 7u);
+  EXPECT_EQ(signal->SIGNAL_STATEMENT.No, 7u);
+}
+
 KAV_SYSTEM system_of(ADT_STRING name_text, KAV_INSTANCE_LIST instances, KAV_ENV_SPEC environments) {
   return KAV_ADT_SYSTEM(at(name_text), KAV_ADT_NIL_CONST_PARAMETERS(),
                         KAV_ADT_SYSTEM_NIL_INOUT_PARAMETERS(),

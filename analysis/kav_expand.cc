@@ -3,6 +3,8 @@
 // walk over lists, statements and imported programs is iterative.
 #include "analysis/kav_expand.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -58,6 +60,16 @@ KAV_STATEMENT null_statement() {
 KAV_IDENTIFIER made_identifier(ADT_STRING lexeme, KAV_IDENTIFIER origin) {
   ostrel_frame frame(__func__);
   return KAV_ADT_IDENTIFIER(lexeme, KAV_COMPILE_KAV_GET_DEFAULT_NAME(), origin->line);
+}
+
+// Room for a nat in decimal.
+constexpr std::size_t kDecimalRoom = 16;
+
+// `n` in decimal, written into `room`.
+std::string_view decimal(ADT_NAT n, char (&room)[kDecimalRoom]) {
+  ostrel_frame frame(__func__);
+  const std::to_chars_result end = std::to_chars(room, room + kDecimalRoom, n);
+  return std::string_view(room, static_cast<std::size_t>(end.ptr - room));
 }
 
 // A name operand before binding: type bool, number 0.
@@ -156,9 +168,12 @@ KAV_IDENTIFIER instance_scope::name_reference(KAV_IDENTIFIER reference,
   KAV_IDENTIFIER chosen = reference;
   KAV_IDENTIFIER definition = reference;
   if (!found || used_before) {
-    ADT_STRING fresh =
-        ADT_CONCAT_STRING(ADT_CONCAT_STRING(reference->lexeme, ADT_TO_STRING_NAT(reference->line)),
-                          ADT_TO_STRING_NAT(counter_));
+    // The lexeme, the line and the counter in decimal, made as one string.
+    char line[kDecimalRoom];
+    char counter[kDecimalRoom];
+    const std::string_view line_text = decimal(reference->line, line);
+    const std::string_view counter_text = decimal(counter_, counter);
+    ADT_STRING fresh = kav_joined_text({reference->lexeme, line_text, counter_text});
     chosen = KAV_ADT_IDENTIFIER(fresh, reference->file, reference->line);
     ++counter_;
     if (found) {
@@ -219,10 +234,11 @@ void KAV_COMPILE_KAV_EXPAND_BASIC_STATEMENT(KAV_BASIC_STATEMENT statement, insta
         statement, KAV_ADT_INSTANCE_IDENTIFIER(name, old->No, old->Def_No, old->var_no, kFalse));
     return;
   }
-  // Inner statements are pushed last first, so the first is visited next.
-  std::vector<KAV_STATEMENT> inner;
-  KAV_COMPILE_KAV_INNER_STATEMENTS(statement, inner);
-  pending.insert(pending.end(), inner.rbegin(), inner.rend());
+  // Inner statements are pushed last first, so the first is visited next:
+  // they are added in order and the added part turned round.
+  const std::size_t first = pending.size();
+  KAV_COMPILE_KAV_INNER_STATEMENTS(statement, pending);
+  std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
 }
 
 void KAV_COMPILE_KAV_EXPAND_BODY(KAV_BODY body, instance_scope& scope) {

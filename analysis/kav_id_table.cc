@@ -82,6 +82,14 @@ std::size_t KAV_ID_TABLE::find(ADT_STRING name) const {
   return index_.find(name_hash(name), named(entries_, name));
 }
 
+void KAV_ID_TABLE::clear() {
+  store_.clear();
+  entries_.clear();
+  index_.clear();
+  in_signal_.clear();
+  listed_.clear();
+}
+
 void KAV_ID_TABLE::push(const KAV_TYPE_TUPLE_ID_NO_node& entry) {
   const std::size_t place = entries_.size();
   entries_.push_back(&store_.emplace_back(entry));

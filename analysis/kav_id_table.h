@@ -35,6 +35,9 @@ class KAV_ID_TABLE {
   static constexpr std::size_t kNotFound = kav_place_index::kNone;
   std::size_t find(ADT_STRING name) const;
 
+  /// Empties the table for another scope, keeping its room.
+  void clear();
+
   /// Puts a copy of `entry` after every other (at the head of the list).
   void push(const KAV_TYPE_TUPLE_ID_NO_node& entry);
   /// Records that the entry at `place` has been changed in place (its signal

@@ -137,6 +137,28 @@ TEST_F(IdTable, ANameThatIsNotThereGivesZeroAndChangesNothing) {
   EXPECT_EQ(table.entries()[0]->Nb_Util, 0u);
 }
 
+TEST_F(IdTable, AClearedTableStartsAgainLikeANewOne) {
+  // Enough names that the index has grown past its first size.
+  const std::vector<std::string> many = [] {
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+      std::string name = "v";
+      name += std::to_string(i);
+      names.push_back(name);
+    }
+    return names;
+  }();
+  for (const std::string& name : many) declare_variable(name.c_str());
+  table.clear();
+  EXPECT_TRUE(table.empty());
+  EXPECT_EQ(use_variable("v3"), 0u);
+  EXPECT_EQ(table.find("v3"), KAV_ID_TABLE::kNotFound);
+  EXPECT_EQ(declare_variable("v3"), 1u);
+  EXPECT_EQ(declare_variable("w"), 4u);
+  EXPECT_EQ(use_variable("v3"), 1u);
+  EXPECT_EQ(names_of(table.list()), (std::vector<std::string>{"w", "v3"}));
+}
+
 TEST_F(IdTable, TheInSignalListFollowsTheEntriesInsideTheirSignal) {
   KAV_COMPILE_KAV_ADD_ID(at("p"), 1, "p", 0, T, 0, F, T, F, F, 1, "", 0, table);
   KAV_COMPILE_KAV_ADD_ID(at("q"), 4, "q", 0, T, 0, F, T, F, T, 2, "", 0, table);

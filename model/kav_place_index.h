@@ -3,6 +3,7 @@
 // and the place of its item, and asks the caller whether an item has the key.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -29,6 +30,17 @@ class kav_place_index {
     slot = Slot{hash, static_cast<std::uint32_t>(place + 1)};
   }
 
+  /// Forgets every key. The room is kept for the next keys unless it is large
+  /// (emptying it costs its size).
+  void clear() {
+    if (slots_.size() > kKeptSize) {
+      slots_ = std::vector<Slot>();
+    } else {
+      std::fill(slots_.begin(), slots_.end(), Slot{0, 0});
+    }
+    count_ = 0;
+  }
+
   /// The place held for the key; when there is none, `place` becomes it and
   /// the answer is kNone.
   template <class Same>
@@ -46,6 +58,7 @@ class kav_place_index {
     std::uint32_t place_plus_one;  // 0 for an empty slot
   };
   static constexpr std::size_t kFirstSize = 16;
+  static constexpr std::size_t kKeptSize = 1024;
 
   static std::size_t held(const Slot& slot) {
     return slot.place_plus_one == 0 ? kNone : slot.place_plus_one - 1;

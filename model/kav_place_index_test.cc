@@ -51,4 +51,19 @@ TEST(PlaceIndex, PutReplacesAndFindOrPutKeeps) {
   EXPECT_EQ(t.index.find(2, t.named("b")), 1u);
 }
 
+TEST(PlaceIndex, ClearForgetsEveryKeySmallOrLarge) {
+  for (int count : {5, 3000}) {  // room kept, and room dropped
+    Table t;
+    for (int i = 0; i < count; ++i) {
+      t.names.push_back(numbered(i));
+      t.index.put(static_cast<std::uint32_t>(i), t.names.size() - 1, t.named(t.names.back()));
+    }
+    t.index.clear();
+    EXPECT_EQ(t.index.find(3, t.named("n3")), kav_place_index::kNone) << count;
+    t.names = {"n3"};
+    EXPECT_EQ(t.index.find_or_put(3, 0, t.named("n3")), kav_place_index::kNone) << count;
+    EXPECT_EQ(t.index.find(3, t.named("n3")), 0u) << count;
+  }
+}
+
 }  // namespace

@@ -92,24 +92,35 @@ void release_handler(handler_record* record) {
   --live_handlers;
 }
 
+// Releases the handler and exception records of `frame`.
+void release_records(trace_frame* frame) {
+  for (handler_record* h = frame->handlers; h != nullptr;) {
+    handler_record* next = h->next;
+    release_handler(h);
+    h = next;
+  }
+  if (frame->exception != nullptr) release_exception(frame->exception);
+  frame->handlers = nullptr;
+  frame->exception = nullptr;
+  frame->open_handlers = 0;
+}
+
 // Releases `frame` and every frame below it, with their handler and exception
-// records; iterative, since the chain may be long.
+// records; iterative, since the chain may be long. A guard's frame is only
+// unlinked: its guard owns it.
 void release_chain(trace_frame* frame) {
   while (frame != nullptr) {
     trace_frame* below = frame->callee;
-    for (handler_record* h = frame->handlers; h != nullptr;) {
-      handler_record* next = h->next;
-      release_handler(h);
-      h = next;
-    }
-    if (frame->exception != nullptr) release_exception(frame->exception);
+    release_records(frame);
     // A free frame keeps no links but the free list's.
     frame->callee = nullptr;
-    frame->handlers = nullptr;
-    frame->exception = nullptr;
-    frame->caller = free_frames;
-    free_frames = frame;
-    --live_frames;
+    if (frame->pooled == 1) {
+      frame->caller = free_frames;
+      free_frames = frame;
+      --live_frames;
+    } else {
+      frame->caller = nullptr;
+    }
     frame = below;
   }
 }
@@ -117,6 +128,7 @@ void release_chain(trace_frame* frame) {
 void init_frame(trace_frame* frame, const char* name, trace_frame* caller) {
   frame->name = name;
   frame->open_handlers = 0;
+  frame->pooled = 1;
   frame->jump_target = nullptr;
   frame->caller = caller;
   frame->callee = nullptr;
@@ -142,10 +154,13 @@ void OSTREL_INIT() {
 trace_frame* ostrel_pool::free_frames = nullptr;
 int64_t ostrel_pool::live_frames = 0;
 
+void ostrel_pool::no_stack() {
+  runtime_fatal("stack not initialized, was OSTREL_INIT () called in C ?\n");
+}
+
 void ostrel_pool::enter_slow(const char* name) {
   trace_frame* current = ostrel_current_frame;
-  if (current == nullptr)
-    runtime_fatal("stack not initialized, was OSTREL_INIT () called in C ?\n");
+  if (current == nullptr) no_stack();
   trace_frame* frame = new_frame("memory full in exceptions enter_function");
   init_frame(frame, name, current);
   current->callee = frame;
@@ -166,10 +181,34 @@ void ostrel_pool::leave_slow(int mode) {
   release_chain(frame);
 }
 
-void ostrel_frame::leave_below_try_frames() {
-  trace_frame* f = ostrel_current_frame;
-  while (f != frame_ && f->name == try_block_marker) f = f->caller;
-  if (f == frame_) leave_function(0);
+void ostrel_frame::leave_slow() {
+  trace_frame* const self = &frame_;
+  trace_frame* current = ostrel_current_frame;
+  if (current == nullptr) return;
+  // The frame is current or above the current one: it is left with every frame
+  // below it (try frames still open, frames a body did not leave).
+  trace_frame* f = current;
+  while (f != nullptr && f != self) f = f->caller;
+  if (f == self) {
+    trace_frame* caller = self->caller;
+    ostrel_current_frame = caller;
+    if (caller != nullptr) caller->callee = nullptr;
+    release_chain(self);
+    return;
+  }
+  // A raise left the frame below the handler's frame: every frame below it
+  // belongs to calls already unwound, which cut themselves out first, so the
+  // frame is the last one of the chain but for frames of the pool. It is cut
+  // out with them; the handler's pop finds nothing more to release.
+  for (f = current; f != nullptr; f = f->callee) {
+    if (f->callee == self) {
+      f->callee = nullptr;
+      release_chain(self);
+      return;
+    }
+  }
+  // Otherwise the frame is in no chain any more (the stack was started again,
+  // or the frame was released with a chain above it): nothing refers to it.
 }
 
 handler_record* push_handler(const void* jump_target) {
@@ -264,7 +303,15 @@ void unexpected_code_reached() {
 }
 
 int64_t ostrel_live_frames() {
-  return live_frames;
+  // The pool's frames in use, and the guards' frames in the chain.
+  int64_t count = live_frames;
+  trace_frame* root = ostrel_current_frame;
+  if (root == nullptr) return count;
+  while (root->caller != nullptr) root = root->caller;
+  for (const trace_frame* f = root; f != nullptr; f = f->callee) {
+    if (f->pooled == 0) ++count;
+  }
+  return count;
 }
 int64_t ostrel_live_handlers() {
   return live_handlers;

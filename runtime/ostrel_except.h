@@ -13,12 +13,14 @@ struct exception_record;
 /// An exception value: only its identity matters.
 using exception_value = const void*;
 
-/// One per active function of the logic or open try block.
+/// One per active function of the logic or open try block. The fields a new
+/// frame starts with at zero are kept together, so entering clears them at once.
 struct trace_frame {
   const char* name;             ///< shared, not copied; a try frame holds `try_block_marker`
-  int32_t open_handlers;        ///< handlers opened in this frame and not yet closed
-  const void* jump_target;      ///< identity of the try block of the frame's first open handler
   trace_frame* caller;          ///< the frame that entered this one (null for the root)
+  int32_t open_handlers;        ///< handlers opened in this frame and not yet closed
+  int32_t pooled;               ///< 1: taken from the pool; 0: held by an ostrel_frame guard
+  const void* jump_target;      ///< identity of the try block of the frame's first open handler
   trace_frame* callee;          ///< the frame entered from this one and not yet left
   handler_record* handlers;     ///< the frame's first open handler record
   exception_record* exception;  ///< the last exception raised to this frame
@@ -60,8 +62,11 @@ namespace ostrel_pool {
 /// exception record are already null, as a new frame needs them.
 extern trace_frame* free_frames;
 extern int64_t live_frames;
-/// enter_function without a free frame or before OSTREL_INIT.
+/// enter_function without a free frame or before OSTREL_INIT (which stops the
+/// run).
 void enter_slow(const char* name);
+/// A guard entered before OSTREL_INIT: stops the run.
+[[noreturn]] void no_stack();
 /// leave_function past try frames, or of a frame with handlers, an exception
 /// record or frames left below it by a raise; also the faults of leaving.
 void leave_slow(int mode);
@@ -79,6 +84,7 @@ inline void enter_function(const char* name) {
   ++ostrel_pool::live_frames;
   frame->name = name;
   frame->open_handlers = 0;
+  frame->pooled = 1;
   frame->jump_target = nullptr;
   frame->caller = current;
   current->callee = frame;
@@ -133,7 +139,8 @@ const char* exception_file();
 /// A case analysis of the logic found no case.
 [[noreturn]] void unexpected_code_reached();
 
-/// Frames and handler records currently in use (the root frame included).
+/// Frames and handler records currently in use (the root frame included): the
+/// frames taken from the pool and the guards' frames in the chain.
 int64_t ostrel_live_frames();
 int64_t ostrel_live_handlers();
 
@@ -144,30 +151,42 @@ struct ostrel_raise {
 };
 
 /// Enters a frame for the lifetime of the guard: every function of the logic
-/// opens with one. Leaving is skipped when the frame was abandoned by a raise
-/// (its try block's handler releases it then).
+/// opens with one. The guard holds the frame itself, so entering and leaving
+/// cost no allocation and a few link updates. Leaving is skipped when the frame
+/// was abandoned by a raise: it is then only cut out of the chain below the
+/// handler's frame (see leave_slow).
 class ostrel_frame {
  public:
   explicit ostrel_frame(const char* name) {
-    enter_function(name);
-    frame_ = ostrel_current_frame;
+    trace_frame* current = ostrel_current_frame;
+    if (current == nullptr) [[unlikely]]
+      ostrel_pool::no_stack();
+    frame_ = trace_frame{name, current, 0, 0, nullptr, nullptr, nullptr, nullptr};
+    current->callee = &frame_;
+    ostrel_current_frame = &frame_;
   }
   ~ostrel_frame() {
-    if (ostrel_current_frame == frame_) [[likely]] {
-      leave_function(0);
-    } else {
-      leave_below_try_frames();
+    // The common case: the frame is current and has no handler open. (A current
+    // frame has frames below it only while a handler of its own holds the
+    // frames a raise left there.)
+    if (ostrel_current_frame == &frame_ && frame_.handlers == nullptr) [[likely]] {
+      frame_.caller->callee = nullptr;
+      ostrel_current_frame = frame_.caller;
+      return;
     }
+    leave_slow();
   }
   ostrel_frame(const ostrel_frame&) = delete;
   ostrel_frame& operator=(const ostrel_frame&) = delete;
 
  private:
-  // The frame is left when only try frames stand below it; it is not when a
-  // raise abandoned it.
-  void leave_below_try_frames();
+  // Leaves the frame when only try frames stand below it, or when it is still
+  // in the chain above the current frame; cuts it out of the chain when a raise
+  // left it below the current frame. In every case nothing in the chain refers
+  // to the frame afterwards.
+  void leave_slow();
 
-  trace_frame* frame_;
+  trace_frame frame_;
 };
 
 /// A try block: runs `body(handler)` in a try frame of its own, passing the

@@ -114,6 +114,55 @@ TEST_F(FrameChainTest, GuardsEnterAndLeave) {
   EXPECT_EQ(ostrel_live_frames(), 1);
 }
 
+TEST_F(FrameChainTest, GuardLeavesTheFramesItsBodyDidNotLeave) {
+  {
+    ostrel_frame f("f");
+    enter_function("g");
+    enter_function(try_block_marker);
+    EXPECT_EQ(chain(), Names({"ROOTS", "f", "g", "<try>"}));
+  }
+  EXPECT_EQ(chain(), Names({"ROOTS"}));
+  EXPECT_EQ(ostrel_live_frames(), 1);
+}
+
+TEST_F(FrameChainTest, GuardOfAnEarlierStackLeavesNothing) {
+  {
+    ostrel_frame f("f");
+    OSTREL_INIT();
+    enter_function("g");
+  }
+  EXPECT_EQ(chain(), Names({"ROOTS", "g"}));
+  leave_function(0);
+  EXPECT_EQ(ostrel_live_frames(), 1);
+}
+
+// A guard below a frame of the pool, raising through the handler given.
+void raise_below_pool_frame(handler_record* h) {
+  ostrel_frame frame("guarded");
+  enter_function("pooled");
+  raise_common(h, predefined_exception, "file", 1, 1);
+}
+
+TEST_F(FrameChainTest, UnwoundGuardsCutThemselvesOutOfTheAbandonedChain) {
+  const char identity = 0;
+  enter_function(try_block_marker);
+  trace_frame* try_frame = ostrel_current_frame;
+  handler_record* h = push_handler(&identity);
+  try {
+    raise_below_pool_frame(h);
+  } catch (const ostrel_raise&) {
+  }
+  // The guard's frame was unwound with its call: it and the pool's frame below
+  // it are released, nothing in the chain refers to them.
+  EXPECT_EQ(ostrel_current_frame, try_frame);
+  EXPECT_EQ(try_frame->callee, nullptr);
+  EXPECT_EQ(ostrel_live_frames(), 2);
+  pop_handler(h);
+  leave_function(1);
+  EXPECT_EQ(chain(), Names({"ROOTS"}));
+  EXPECT_EQ(ostrel_live_handlers(), 0);
+}
+
 TEST_F(FrameChainTest, HandlersCountLevelsAndKeepTheFirstTarget) {
   const char first = 0, second = 0;
   enter_function(try_block_marker);
