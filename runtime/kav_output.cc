@@ -49,9 +49,10 @@ void KAV_SET_OUTPUT(FILE* stream) {
 }
 
 // The program runs on one thread, so the writes skip the stream's lock. Into a
-// buffered stream (every output file, the sink) the characters go one by one
-// into its buffer, which costs less than a call per string for the short texts
-// of the printers. Standard output is unbuffered: there a character at a time
+// buffered stream (every output file, the sink) the inline writes copy the
+// text into the buffer's free room themselves, which costs less than a call
+// per string for the short texts of the printers; only a text that does not
+// fit comes here. Standard output is unbuffered: there a character at a time
 // would be a system call each, so it gets whole strings.
 
 FILE* kav_output_stream::buffered = nullptr;
@@ -60,7 +61,11 @@ void kav_output_stream::write_unbuffered(const char* text) {
   fputs_unlocked(text, stdout);
 }
 
-void KAV_WRITE_STRING(const char* text, size_t length) {
+void kav_output_stream::write_rest(const char* text) {
+  fputs_unlocked(text, output());
+}
+
+void kav_output_stream::write_rest(const char* text, size_t length) {
   fwrite_unlocked(text, 1, length, output());
 }
 
