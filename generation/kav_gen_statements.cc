@@ -151,13 +151,13 @@ void write_line(ADT_NAT level, const char* text) {
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
 }
 
+// The two shims below only fix the arguments of the call they stand for, so
+// they have no frame of their own: the frame is the callee's.
 void write_expression(KAV_EXPRESSION expression) {
-  ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_GENERATE_EXPRESSION(expression, kNoPrefix, kReservedMode, 0);
 }
 
 void write_variable(KAV_VARIABLE variable) {
-  ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_GENERATE_VARIABLE(variable, kReservedMode);
 }
 

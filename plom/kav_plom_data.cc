@@ -84,6 +84,14 @@ constexpr ADT_BOOL kReservedMode = 0;
 
 KAV_MEM_LIST global_constants = nullptr;
 
+/// The opening of every reserved name ("VESK_"), made once per run, with its
+/// length: identifiers in reserved form, the commonest names of the module,
+/// are written as this opening and the lexeme.
+std::string_view reserved_opening() {
+  return KAV_RUN_CACHED(
+      [] { return std::string_view(KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix)); });
+}
+
 /// A global constant: it is declared as a function of reserved name.
 bool is_global_constant(ADT_NAT number) {
   ostrel_frame frame(__func__);
@@ -168,10 +176,15 @@ void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, boo
   KAV_COMPILE_KAV_GENERATE_IDENTIFIER(identifier, plain ? 1 : 0);
 }
 
+void write_unary(const Task& task);
+void write_basic(const Task& task);
+
 void write_binary(const Task& task) {
   ostrel_frame frame(__func__);
   // A left-nested chain: the innermost operand first, then each operator with
-  // its right operand, outwards. Pushed in the reverse of that order.
+  // its right operand, outwards. The operators and right operands are pushed
+  // in the reverse of that order; the innermost operand, which would be popped
+  // at once, is written right away.
   auto expression = static_cast<KAV_BINARY_EXPRESSION>(task.node);
   Task operand = task;
   operand.step = Step::kUnary;
@@ -182,7 +195,7 @@ void write_binary(const Task& task) {
     expression = expression->BINARY_EXPRESSION.left;
   }
   operand.node = expression->NIL_BINARY_EXPRESSION.right;
-  push(operand);
+  write_unary(operand);
 }
 
 void write_unary(const Task& task) {
@@ -200,14 +213,15 @@ void write_unary(const Task& task) {
     }
     expression = expression->UNARY_EXPRESSION.operand;
   }
+  // The operand follows at once: written right away rather than pushed.
   Task basic = task;
   basic.step = Step::kBasic;
   basic.node = expression->UNARY_BASIC_EXPRESSION.basic;
-  push(basic);
+  write_basic(basic);
 }
 
+/// " of " and the type; a shim over GENERATE_TYPE without a frame of its own.
 void write_annotation(KAV_TYPE type) {
-  ostrel_frame frame(__func__);
   KAV_WRITE_STRING(kTypeAnnotation);
   KAV_COMPILE_KAV_GENERATE_TYPE(type);
 }
@@ -444,7 +458,10 @@ void KAV_COMPILE_KAV_GENERATE_IDENTIFIER(KAV_IDENTIFIER identifier, ADT_BOOL pla
   if (plain == 1 || identifier->line == made_line) {
     KAV_WRITE_STRING(identifier->lexeme);
   } else {
-    KAV_COMPILE_KAV_PRINT_RESERVED_NAME(identifier->lexeme);
+    // The text of PRINT_RESERVED_NAME, with the opening's length kept.
+    const std::string_view opening = reserved_opening();
+    KAV_WRITE_STRING(opening.data(), opening.size());
+    KAV_WRITE_STRING(identifier->lexeme);
   }
 }
 
