@@ -206,6 +206,8 @@ void write_deferred_activation(ADT_NAT level, bool separator) {
   cells.top() = no_activation();
 }
 
+void write_basic(const Task& task);
+
 void write_statement(const Task& task) {
   ostrel_frame frame(__func__);
   auto statement = static_cast<KAV_STATEMENT>(task.node);
@@ -225,7 +227,8 @@ void write_statement(const Task& task) {
       Task flush = make(Step::kFlush, nullptr, task.level);
       flush.first = true;
       push(flush);
-      push(make(Step::kBasic, single.basic, task.level));
+      // The basic statement comes next: written at once rather than pushed.
+      write_basic(make(Step::kBasic, single.basic, task.level));
       return;
     }
     case KAV_SEQUENCE_STATEMENT_TAG: {
@@ -238,7 +241,7 @@ void write_statement(const Task& task) {
       }
       push_new_line();
       push_text(kSeparator);
-      push(make(Step::kBasic, sequence.basic, task.level));
+      write_basic(make(Step::kBasic, sequence.basic, task.level));
       return;
     }
     case KAV_SIGNAL_STATEMENT_TAG: {

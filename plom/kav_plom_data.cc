@@ -176,8 +176,7 @@ void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, boo
   KAV_COMPILE_KAV_GENERATE_IDENTIFIER(identifier, plain ? 1 : 0);
 }
 
-void write_unary(const Task& task);
-void write_basic(const Task& task);
+void write_operand(const Task& task);
 
 void write_binary(const Task& task) {
   ostrel_frame frame(__func__);
@@ -195,29 +194,7 @@ void write_binary(const Task& task) {
     expression = expression->BINARY_EXPRESSION.left;
   }
   operand.node = expression->NIL_BINARY_EXPRESSION.right;
-  write_unary(operand);
-}
-
-void write_unary(const Task& task) {
-  ostrel_frame frame(__func__);
-  bool pattern = task.context != KAV_PLOM_CONTEXT_EXPRESSION;
-  bool after_minus = false;
-  auto expression = static_cast<KAV_UNARY_EXPRESSION>(task.node);
-  while (expression->tag == KAV_UNARY_EXPRESSION_TAG) {
-    unsigned op = expression->UNARY_EXPRESSION.operator_;
-    const char* text = unary_operator_text(op, pattern);
-    if (text[0] != '\0') {
-      if (after_minus && op == KAV_UNARY_OPERATOR_MINES) KAV_WRITE_STRING(kMinusSeparator);
-      KAV_WRITE_STRING(text);
-      after_minus = op == KAV_UNARY_OPERATOR_MINES;
-    }
-    expression = expression->UNARY_EXPRESSION.operand;
-  }
-  // The operand follows at once: written right away rather than pushed.
-  Task basic = task;
-  basic.step = Step::kBasic;
-  basic.node = expression->UNARY_BASIC_EXPRESSION.basic;
-  write_basic(basic);
+  write_operand(operand);
 }
 
 /// " of " and the type; a shim over GENERATE_TYPE without a frame of its own.
@@ -226,9 +203,28 @@ void write_annotation(KAV_TYPE type) {
   KAV_COMPILE_KAV_GENERATE_TYPE(type);
 }
 
-void write_basic(const Task& task) {
+/// An operand: for a kUnary step its unary operators and then its basic
+/// operand, for a kBasic step the basic operand alone.
+void write_operand(const Task& task) {
   ostrel_frame frame(__func__);
-  auto basic = static_cast<KAV_BASIC_EXPRESSION>(task.node);
+  void* node = task.node;
+  if (task.step == Step::kUnary) {
+    bool pattern = task.context != KAV_PLOM_CONTEXT_EXPRESSION;
+    bool after_minus = false;
+    auto expression = static_cast<KAV_UNARY_EXPRESSION>(node);
+    while (expression->tag == KAV_UNARY_EXPRESSION_TAG) {
+      unsigned op = expression->UNARY_EXPRESSION.operator_;
+      const char* text = unary_operator_text(op, pattern);
+      if (text[0] != '\0') {
+        if (after_minus && op == KAV_UNARY_OPERATOR_MINES) KAV_WRITE_STRING(kMinusSeparator);
+        KAV_WRITE_STRING(text);
+        after_minus = op == KAV_UNARY_OPERATOR_MINES;
+      }
+      expression = expression->UNARY_EXPRESSION.operand;
+    }
+    node = expression->UNARY_BASIC_EXPRESSION.basic;
+  }
+  auto basic = static_cast<KAV_BASIC_EXPRESSION>(node);
   switch (basic->tag) {
     case KAV_BASIC_EXPRESSION_ARRAY_TAG: {
       auto& array = basic->BASIC_EXPRESSION_ARRAY;
@@ -354,10 +350,8 @@ void write(const Task& root) {
         write_binary(task);
         break;
       case Step::kUnary:
-        write_unary(task);
-        break;
       case Step::kBasic:
-        write_basic(task);
+        write_operand(task);
         break;
       case Step::kList:
         write_list(task);
