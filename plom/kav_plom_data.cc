@@ -176,39 +176,35 @@ void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, boo
   KAV_COMPILE_KAV_GENERATE_IDENTIFIER(identifier, plain ? 1 : 0);
 }
 
-void write_operand(const Task& task);
-
-void write_binary(const Task& task) {
-  ostrel_frame frame(__func__);
-  // A left-nested chain: the innermost operand first, then each operator with
-  // its right operand, outwards. The operators and right operands are pushed
-  // in the reverse of that order; the innermost operand, which would be popped
-  // at once, is written right away.
-  auto expression = static_cast<KAV_BINARY_EXPRESSION>(task.node);
-  Task operand = task;
-  operand.step = Step::kUnary;
-  while (expression->tag == KAV_BINARY_EXPRESSION_TAG) {
-    operand.node = expression->BINARY_EXPRESSION.right;
-    push(operand);
-    push_text(binary_operator_text(expression->BINARY_EXPRESSION.operator_));
-    expression = expression->BINARY_EXPRESSION.left;
-  }
-  operand.node = expression->NIL_BINARY_EXPRESSION.right;
-  write_operand(operand);
-}
-
 /// " of " and the type; a shim over GENERATE_TYPE without a frame of its own.
 void write_annotation(KAV_TYPE type) {
   KAV_WRITE_STRING(kTypeAnnotation);
   KAV_COMPILE_KAV_GENERATE_TYPE(type);
 }
 
-/// An operand: for a kUnary step its unary operators and then its basic
-/// operand, for a kBasic step the basic operand alone.
+/// One step of an expression: for a kBinary step a left-nested chain, for a
+/// kUnary step an operand with its unary operators, for a kBasic step a basic
+/// operand alone.
 void write_operand(const Task& task) {
   ostrel_frame frame(__func__);
   void* node = task.node;
-  if (task.step == Step::kUnary) {
+  if (task.step == Step::kBinary) {
+    // The innermost operand first, then each operator with its right operand,
+    // outwards. The operators and right operands are pushed in the reverse of
+    // that order; the innermost operand, which would be popped at once, is
+    // written right away, below.
+    auto expression = static_cast<KAV_BINARY_EXPRESSION>(node);
+    Task operand = task;
+    operand.step = Step::kUnary;
+    while (expression->tag == KAV_BINARY_EXPRESSION_TAG) {
+      operand.node = expression->BINARY_EXPRESSION.right;
+      push(operand);
+      push_text(binary_operator_text(expression->BINARY_EXPRESSION.operator_));
+      expression = expression->BINARY_EXPRESSION.left;
+    }
+    node = expression->NIL_BINARY_EXPRESSION.right;
+  }
+  if (task.step != Step::kBasic) {
     bool pattern = task.context != KAV_PLOM_CONTEXT_EXPRESSION;
     bool after_minus = false;
     auto expression = static_cast<KAV_UNARY_EXPRESSION>(node);
@@ -332,9 +328,10 @@ void write_list(const Task& task) {
 }
 
 /// Writes `root` and everything it pushes. The stack may already hold the work
-/// of an enclosing writer; only what lies above it is done here.
+/// of an enclosing writer; only what lies above it is done here. Each public
+/// entry below is this loop on a root step, so the loop runs in the entry's
+/// frame and has none of its own.
 void write(const Task& root) {
-  ostrel_frame frame(__func__);
   size_t base = tasks.size();
   push(root);
   while (tasks.size() > base) {
@@ -347,8 +344,6 @@ void write(const Task& root) {
         KAV_COMPILE_KAV_GENERATE_TYPE(static_cast<KAV_TYPE>(task.node));
         break;
       case Step::kBinary:
-        write_binary(task);
-        break;
       case Step::kUnary:
       case Step::kBasic:
         write_operand(task);
