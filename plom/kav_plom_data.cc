@@ -102,6 +102,28 @@ bool is_global_constant(ADT_NAT number) {
   return found == 1;
 }
 
+/// The Plom names of the predefined types by tag, with their lengths, read
+/// from the configuration once per run: type names are among the texts
+/// written most often.
+struct predefined_plom_names {
+  std::string_view by_tag[KAV_TYPE_TAG];
+};
+
+const predefined_plom_names& plom_type_names() {
+  return *KAV_RUN_CACHED([] {
+    static predefined_plom_names names;
+    const KAV_TYPE predefined[] = {
+        KAV_ADT_BASIC_TYPE_BOOL(),  KAV_ADT_BASIC_TYPE_NAT(),       KAV_ADT_BASIC_TYPE_NAT16(),
+        KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_INT(),       KAV_ADT_BASIC_TYPE_INT16(),
+        KAV_ADT_BASIC_TYPE_INT32(), KAV_ADT_BASIC_TYPE_CHARACTER(), KAV_ADT_BASIC_TYPE_STRING(),
+    };
+    for (KAV_TYPE type : predefined) {
+      names.by_tag[type->tag] = KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type);
+    }
+    return &names;
+  });
+}
+
 const char* binary_operator_text(unsigned op) {
   if (op >= kBinaryOperatorCount) unexpected_code_reached();
   return kBinaryOperators[op];
@@ -504,6 +526,13 @@ void KAV_COMPILE_KAV_GENERATE_NONDETERMINISTIC_ASSIGN(KAV_NONDETERMINISTIC_ASSIG
 
 void KAV_COMPILE_KAV_GENERATE_TYPE(KAV_TYPE type) {
   ostrel_frame frame(__func__);
+  // A predefined type (every tag below the named type's) by its name of the
+  // run; a named type by its lexeme.
+  if (type->tag < KAV_TYPE_TAG) {
+    const std::string_view name = plom_type_names().by_tag[type->tag];
+    KAV_WRITE_STRING(name.data(), name.size());
+    return;
+  }
   KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type));
 }
 

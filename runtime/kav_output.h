@@ -18,6 +18,8 @@ namespace kav_output_stream {
 extern FILE* buffered;
 /// KAV_WRITE_STRING to standard output: the whole string in one write.
 void write_unbuffered(const char* text);
+/// KAV_WRITE_STRING of a text whose length is not known before it is read.
+void write_text(const char* text);
 /// The part of a text that did not fit in the buffer's free room, and a text
 /// of known length that did not.
 void write_rest(const char* text);
@@ -47,22 +49,7 @@ inline void KAV_WRITE_STRING(const char* text) {
     KAV_WRITE_STRING(text, __builtin_strlen(text));
     return;
   }
-  FILE* out = kav_output_stream::buffered;
-  if (out == nullptr) {
-    kav_output_stream::write_unbuffered(text);
-    return;
-  }
-  char* put = kav_output_stream::put_pointer(out);
-  char* const end = kav_output_stream::room_end(out);
-  for (; *text != '\0'; ++text) {
-    if (put == end) [[unlikely]] {
-      kav_output_stream::put_pointer(out) = put;
-      kav_output_stream::write_rest(text);
-      return;
-    }
-    *put++ = *text;
-  }
-  kav_output_stream::put_pointer(out) = put;
+  kav_output_stream::write_text(text);
 }
 /// Writes the `length` characters at `text` unchanged (for callers that know
 /// the length): one copy into the buffer's free room when they fit.

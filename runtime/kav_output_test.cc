@@ -90,6 +90,22 @@ TEST(KavOutput, TextsAcrossTheEndOfTheBufferComeOutWhole) {
   EXPECT_EQ(written, expected);
 }
 
+// Names of every length up to beyond one unchecked run of the copy, one after
+// the other into a roomy buffer, come out whole: the NUL copied with each
+// ends nothing and is overwritten by the next.
+TEST(KavOutput, TextsOfEveryLengthComeOutWhole) {
+  Capture capture;
+  std::string expected;
+  for (size_t length = 0; length <= 140; ++length) {
+    std::string name;
+    for (size_t i = 0; i < length; ++i) name += static_cast<char>('a' + (length + i) % 26);
+    KAV_WRITE_STRING(name.c_str());
+    KAV_WRITE_STRING("|");
+    expected += name + "|";
+  }
+  EXPECT_EQ(capture.text(), expected);
+}
+
 // Standard output, which the driver leaves unbuffered, gets whole pieces of
 // text rather than one character at a time; the text is the same.
 TEST(KavOutput, StandardOutputGetsTheSameText) {
