@@ -124,6 +124,22 @@ const predefined_plom_names& plom_type_names() {
   });
 }
 
+/// The text of GENERATE_IDENTIFIER: the lexeme, plain when asked or when the
+/// translator made the identifier (line 0), else in reserved form (the text of
+/// PRINT_RESERVED_NAME, with the opening's length kept). The callers that
+/// write names for every operand and variable share it without a frame of its
+/// own.
+void write_identifier(KAV_IDENTIFIER identifier, bool plain) {
+  static const ADT_NAT made_line = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  if (plain || identifier->line == made_line) {
+    KAV_WRITE_STRING(identifier->lexeme);
+    return;
+  }
+  const std::string_view opening = reserved_opening();
+  KAV_WRITE_STRING(opening.data(), opening.size());
+  KAV_WRITE_STRING(identifier->lexeme);
+}
+
 const char* binary_operator_text(unsigned op) {
   if (op >= kBinaryOperatorCount) unexpected_code_reached();
   return kBinaryOperators[op];
@@ -195,7 +211,7 @@ void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, boo
   if (plain_operand && task.only_variables_reserved && !variable && !is_global_constant(number)) {
     plain = true;
   }
-  KAV_COMPILE_KAV_GENERATE_IDENTIFIER(identifier, plain ? 1 : 0);
+  write_identifier(identifier, plain);
 }
 
 /// " of " and the type; a shim over GENERATE_TYPE without a frame of its own.
@@ -465,15 +481,7 @@ void KAV_COMPILE_KAV_SET_PLOM_GLOBAL_CONSTANTS(KAV_MEM_LIST constants) {
 
 void KAV_COMPILE_KAV_GENERATE_IDENTIFIER(KAV_IDENTIFIER identifier, ADT_BOOL plain) {
   ostrel_frame frame(__func__);
-  static const ADT_NAT made_line = KAV_COMPILE_KAV_GET_DEFAULT_NO();
-  if (plain == 1 || identifier->line == made_line) {
-    KAV_WRITE_STRING(identifier->lexeme);
-  } else {
-    // The text of PRINT_RESERVED_NAME, with the opening's length kept.
-    const std::string_view opening = reserved_opening();
-    KAV_WRITE_STRING(opening.data(), opening.size());
-    KAV_WRITE_STRING(identifier->lexeme);
-  }
+  write_identifier(identifier, plain == 1);
 }
 
 void KAV_COMPILE_KAV_GENERATE_ENUM_IDENTIFIER(KAV_ENUM_IDENTIFIER literal) {
@@ -498,7 +506,7 @@ void KAV_COMPILE_KAV_GENERATE_INSTANCE_IDENTIFIER(KAV_INSTANCE_IDENTIFIER instan
 
 void KAV_COMPILE_KAV_GENERATE_VARIABLE(KAV_VARIABLE variable, ADT_BOOL mode) {
   ostrel_frame frame(__func__);
-  KAV_COMPILE_KAV_GENERATE_IDENTIFIER(variable->identifier, mode);
+  write_identifier(variable->identifier, mode == 1);
 }
 
 void KAV_COMPILE_KAV_GENERATE_RECORD_VARIABLE(KAV_RECORD_VARIABLE field) {
