@@ -66,6 +66,7 @@ enum class Step : unsigned char {
   kText,         // the text
   kLevelText,    // the indentation of `level`, the text
   kNewLine,      // a line end
+  kEnd,          // ";" and a line end: the end of a statement that another follows
   kExpression,   // the expression
   kStatement,    // a statement sequence
   kBasic,        // a basic statement that is no activation
@@ -241,8 +242,7 @@ void write_statement(const Task& task) {
         cells.top() = sequence.basic->ACT_SIGNAL_STATEMENT.variable;
         return;
       }
-      push_new_line();
-      push_text(kSeparator);
+      push(make(Step::kEnd));
       write_basic(make(Step::kBasic, sequence.basic, task.level));
       return;
     }
@@ -259,8 +259,7 @@ void write_statement(const Task& task) {
       }
       // A send: the statement, then the offer.
       push(make(Step::kSendOffer, statement, task.level));
-      push_new_line();
-      push_text(kSeparator);
+      push(make(Step::kEnd));
       push_continuation(signal.statement, task.level);
       return;
     }
@@ -495,6 +494,10 @@ void run(const Task& root, ADT_STRING definition, KAV_VARIABLE& activation) {
         KAV_WRITE_STRING(task.text);
         break;
       case Step::kNewLine:
+        KAV_COMPILE_KAV_PRINT_NEW_LINE();
+        break;
+      case Step::kEnd:
+        KAV_WRITE_STRING(kSeparator);
         KAV_COMPILE_KAV_PRINT_NEW_LINE();
         break;
       case Step::kExpression:

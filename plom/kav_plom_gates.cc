@@ -53,7 +53,11 @@ constexpr ADT_NAT kMergedOfferLevel = 3;
 /// same formal variable parameter by parameter; longer ones are indexed.
 constexpr size_t kShortParamList = 8;
 
-/// Slots of the index of a gate name set when its first name comes.
+/// Room a gate name set takes when its first name comes, for the names of a
+/// system's gate list (a few dozen, a few bytes each), so that the set grows
+/// seldom while one list is written.
+constexpr std::size_t kFirstGateNames = 64;
+constexpr std::size_t kFirstGateTextBytes = 1024;
 
 /// GENERATE_ARGUMENT's mode for expressions: names in reserved form.
 constexpr ADT_BOOL kExpressionMode = 0;
@@ -419,6 +423,10 @@ bool kav_gate_list::check_and_add(std::string_view name) {
   if (index_.find_or_put(hash, place, [&](std::size_t at) { return text(at) == name; }) !=
       kav_place_index::kNone)
     return true;
+  if (ends_.capacity() == 0) {
+    ends_.reserve(kFirstGateNames);
+    texts_.reserve(kFirstGateTextBytes);
+  }
   texts_.append(name);
   ends_.push_back(texts_.size());
   return false;
