@@ -106,8 +106,10 @@ void write_separator(ADT_BOOL& first) {
   }
 }
 
+// A line of fixed text: a shim over the indentation, the text and the line end
+// without a frame of its own, small enough to be inlined, so that a literal
+// text is copied with its known length.
 void write_line(ADT_NAT level, const char* text) {
-  ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_PRINT_INDENT(level);
   KAV_WRITE_STRING(text);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();

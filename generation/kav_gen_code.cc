@@ -70,9 +70,10 @@ ADT_STRING text_or_empty(const char* text) {
   return text == nullptr ? "" : text;
 }
 
-/// A line at `level`: the indentation, the text and a new line.
+/// A line at `level`: the indentation, the text and a new line; a shim without
+/// a frame of its own, small enough to be inlined, so that a literal text is
+/// copied with its known length.
 void write_line(ADT_NAT level, ADT_STRING text) {
-  ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_PRINT_INDENT(level);
   KAV_WRITE_STRING(text);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();

@@ -66,6 +66,7 @@ enum class Step : unsigned char {
   kText,         // the text
   kLevelText,    // the indentation of `level`, the text
   kNewLine,      // a line end
+  kEnd,          // ";" and a line end: the end of a statement that another follows
   kExpression,   // the expression
   kStatement,    // a statement sequence
   kBasic,        // a basic statement that is no activation
@@ -144,20 +145,22 @@ void push_continuation(KAV_STATEMENT statement, ADT_NAT level) {
   push(make(Step::kStatement, statement, level, false));
 }
 
+// A line of fixed text: a shim over the indentation, the text and the line end
+// without a frame of its own, small enough to be inlined, so that a literal
+// text is copied with its known length.
 void write_line(ADT_NAT level, const char* text) {
-  ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_PRINT_INDENT(level);
   KAV_WRITE_STRING(text);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
 }
 
+// The two shims below only fix the arguments of the call they stand for, so
+// they have no frame of their own: the frame is the callee's.
 void write_expression(KAV_EXPRESSION expression) {
-  ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_GENERATE_EXPRESSION(expression, kNoPrefix, kReservedMode, 0);
 }
 
 void write_variable(KAV_VARIABLE variable) {
-  ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_GENERATE_VARIABLE(variable, kReservedMode);
 }
 
@@ -206,6 +209,8 @@ void write_deferred_activation(ADT_NAT level, bool separator) {
   cells.top() = no_activation();
 }
 
+void write_basic(const Task& task);
+
 void write_statement(const Task& task) {
   ostrel_frame frame(__func__);
   auto statement = static_cast<KAV_STATEMENT>(task.node);
@@ -225,7 +230,8 @@ void write_statement(const Task& task) {
       Task flush = make(Step::kFlush, nullptr, task.level);
       flush.first = true;
       push(flush);
-      push(make(Step::kBasic, single.basic, task.level));
+      // The basic statement comes next: written at once rather than pushed.
+      write_basic(make(Step::kBasic, single.basic, task.level));
       return;
     }
     case KAV_SEQUENCE_STATEMENT_TAG: {
@@ -236,9 +242,8 @@ void write_statement(const Task& task) {
         cells.top() = sequence.basic->ACT_SIGNAL_STATEMENT.variable;
         return;
       }
-      push_new_line();
-      push_text(kSeparator);
-      push(make(Step::kBasic, sequence.basic, task.level));
+      push(make(Step::kEnd));
+      write_basic(make(Step::kBasic, sequence.basic, task.level));
       return;
     }
     case KAV_SIGNAL_STATEMENT_TAG: {
@@ -254,8 +259,7 @@ void write_statement(const Task& task) {
       }
       // A send: the statement, then the offer.
       push(make(Step::kSendOffer, statement, task.level));
-      push_new_line();
-      push_text(kSeparator);
+      push(make(Step::kEnd));
       push_continuation(signal.statement, task.level);
       return;
     }
@@ -490,6 +494,10 @@ void run(const Task& root, ADT_STRING definition, KAV_VARIABLE& activation) {
         KAV_WRITE_STRING(task.text);
         break;
       case Step::kNewLine:
+        KAV_COMPILE_KAV_PRINT_NEW_LINE();
+        break;
+      case Step::kEnd:
+        KAV_WRITE_STRING(kSeparator);
         KAV_COMPILE_KAV_PRINT_NEW_LINE();
         break;
       case Step::kExpression:

@@ -92,8 +92,8 @@ void KAV_COMPILE_KAV_PRINT_INDENT(ADT_NAT level) {
   ostrel_frame frame(__func__);
   static const ADT_NAT spaces = KAV_COMPILE_KAV_GET_NB_INDENT_SPACES();
   ADT_NAT blanks = level * spaces;
-  for (; blanks > kMaxBlanks; blanks -= kMaxBlanks) KAV_WRITE_STRING(kBlanks);
-  KAV_WRITE_STRING(kBlanks + (kMaxBlanks - blanks));
+  for (; blanks > kMaxBlanks; blanks -= kMaxBlanks) KAV_WRITE_STRING(kBlanks, kMaxBlanks);
+  KAV_WRITE_STRING(kBlanks, blanks);
 }
 
 void KAV_COMPILE_KAV_PRINT_NEW_LINE() {

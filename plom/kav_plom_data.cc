@@ -84,6 +84,14 @@ constexpr ADT_BOOL kReservedMode = 0;
 
 KAV_MEM_LIST global_constants = nullptr;
 
+/// The opening of every reserved name ("VESK_"), made once per run, with its
+/// length: identifiers in reserved form, the commonest names of the module,
+/// are written as this opening and the lexeme.
+std::string_view reserved_opening() {
+  return KAV_RUN_CACHED(
+      [] { return std::string_view(KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix)); });
+}
+
 /// A global constant: it is declared as a function of reserved name.
 bool is_global_constant(ADT_NAT number) {
   ostrel_frame frame(__func__);
@@ -92,6 +100,44 @@ bool is_global_constant(ADT_NAT number) {
   KAV_TYPE type = nullptr;
   KAV_COMPILE_KAV_FIND_TYPE_BY_NO(number, global_constants, found, type);
   return found == 1;
+}
+
+/// The Plom names of the predefined types by tag, with their lengths, read
+/// from the configuration once per run: type names are among the texts
+/// written most often.
+struct predefined_plom_names {
+  std::string_view by_tag[KAV_TYPE_TAG];
+};
+
+const predefined_plom_names& plom_type_names() {
+  return *KAV_RUN_CACHED([] {
+    static predefined_plom_names names;
+    const KAV_TYPE predefined[] = {
+        KAV_ADT_BASIC_TYPE_BOOL(),  KAV_ADT_BASIC_TYPE_NAT(),       KAV_ADT_BASIC_TYPE_NAT16(),
+        KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_INT(),       KAV_ADT_BASIC_TYPE_INT16(),
+        KAV_ADT_BASIC_TYPE_INT32(), KAV_ADT_BASIC_TYPE_CHARACTER(), KAV_ADT_BASIC_TYPE_STRING(),
+    };
+    for (KAV_TYPE type : predefined) {
+      names.by_tag[type->tag] = KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type);
+    }
+    return &names;
+  });
+}
+
+/// The text of GENERATE_IDENTIFIER: the lexeme, plain when asked or when the
+/// translator made the identifier (line 0), else in reserved form (the text of
+/// PRINT_RESERVED_NAME, with the opening's length kept). The callers that
+/// write names for every operand and variable share it without a frame of its
+/// own.
+void write_identifier(KAV_IDENTIFIER identifier, bool plain) {
+  static const ADT_NAT made_line = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  if (plain || identifier->line == made_line) {
+    KAV_WRITE_STRING(identifier->lexeme);
+    return;
+  }
+  const std::string_view opening = reserved_opening();
+  KAV_WRITE_STRING(opening.data(), opening.size());
+  KAV_WRITE_STRING(identifier->lexeme);
 }
 
 const char* binary_operator_text(unsigned op) {
@@ -165,56 +211,54 @@ void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, boo
   if (plain_operand && task.only_variables_reserved && !variable && !is_global_constant(number)) {
     plain = true;
   }
-  KAV_COMPILE_KAV_GENERATE_IDENTIFIER(identifier, plain ? 1 : 0);
+  write_identifier(identifier, plain);
 }
 
-void write_binary(const Task& task) {
-  ostrel_frame frame(__func__);
-  // A left-nested chain: the innermost operand first, then each operator with
-  // its right operand, outwards. Pushed in the reverse of that order.
-  auto expression = static_cast<KAV_BINARY_EXPRESSION>(task.node);
-  Task operand = task;
-  operand.step = Step::kUnary;
-  while (expression->tag == KAV_BINARY_EXPRESSION_TAG) {
-    operand.node = expression->BINARY_EXPRESSION.right;
-    push(operand);
-    push_text(binary_operator_text(expression->BINARY_EXPRESSION.operator_));
-    expression = expression->BINARY_EXPRESSION.left;
-  }
-  operand.node = expression->NIL_BINARY_EXPRESSION.right;
-  push(operand);
-}
-
-void write_unary(const Task& task) {
-  ostrel_frame frame(__func__);
-  bool pattern = task.context != KAV_PLOM_CONTEXT_EXPRESSION;
-  bool after_minus = false;
-  auto expression = static_cast<KAV_UNARY_EXPRESSION>(task.node);
-  while (expression->tag == KAV_UNARY_EXPRESSION_TAG) {
-    unsigned op = expression->UNARY_EXPRESSION.operator_;
-    const char* text = unary_operator_text(op, pattern);
-    if (text[0] != '\0') {
-      if (after_minus && op == KAV_UNARY_OPERATOR_MINES) KAV_WRITE_STRING(kMinusSeparator);
-      KAV_WRITE_STRING(text);
-      after_minus = op == KAV_UNARY_OPERATOR_MINES;
-    }
-    expression = expression->UNARY_EXPRESSION.operand;
-  }
-  Task basic = task;
-  basic.step = Step::kBasic;
-  basic.node = expression->UNARY_BASIC_EXPRESSION.basic;
-  push(basic);
-}
-
+/// " of " and the type; a shim over GENERATE_TYPE without a frame of its own.
 void write_annotation(KAV_TYPE type) {
-  ostrel_frame frame(__func__);
   KAV_WRITE_STRING(kTypeAnnotation);
   KAV_COMPILE_KAV_GENERATE_TYPE(type);
 }
 
-void write_basic(const Task& task) {
+/// One step of an expression: for a kBinary step a left-nested chain, for a
+/// kUnary step an operand with its unary operators, for a kBasic step a basic
+/// operand alone.
+void write_operand(const Task& task) {
   ostrel_frame frame(__func__);
-  auto basic = static_cast<KAV_BASIC_EXPRESSION>(task.node);
+  void* node = task.node;
+  if (task.step == Step::kBinary) {
+    // The innermost operand first, then each operator with its right operand,
+    // outwards. The operators and right operands are pushed in the reverse of
+    // that order; the innermost operand, which would be popped at once, is
+    // written right away, below.
+    auto expression = static_cast<KAV_BINARY_EXPRESSION>(node);
+    Task operand = task;
+    operand.step = Step::kUnary;
+    while (expression->tag == KAV_BINARY_EXPRESSION_TAG) {
+      operand.node = expression->BINARY_EXPRESSION.right;
+      push(operand);
+      push_text(binary_operator_text(expression->BINARY_EXPRESSION.operator_));
+      expression = expression->BINARY_EXPRESSION.left;
+    }
+    node = expression->NIL_BINARY_EXPRESSION.right;
+  }
+  if (task.step != Step::kBasic) {
+    bool pattern = task.context != KAV_PLOM_CONTEXT_EXPRESSION;
+    bool after_minus = false;
+    auto expression = static_cast<KAV_UNARY_EXPRESSION>(node);
+    while (expression->tag == KAV_UNARY_EXPRESSION_TAG) {
+      unsigned op = expression->UNARY_EXPRESSION.operator_;
+      const char* text = unary_operator_text(op, pattern);
+      if (text[0] != '\0') {
+        if (after_minus && op == KAV_UNARY_OPERATOR_MINES) KAV_WRITE_STRING(kMinusSeparator);
+        KAV_WRITE_STRING(text);
+        after_minus = op == KAV_UNARY_OPERATOR_MINES;
+      }
+      expression = expression->UNARY_EXPRESSION.operand;
+    }
+    node = expression->UNARY_BASIC_EXPRESSION.basic;
+  }
+  auto basic = static_cast<KAV_BASIC_EXPRESSION>(node);
   switch (basic->tag) {
     case KAV_BASIC_EXPRESSION_ARRAY_TAG: {
       auto& array = basic->BASIC_EXPRESSION_ARRAY;
@@ -322,9 +366,10 @@ void write_list(const Task& task) {
 }
 
 /// Writes `root` and everything it pushes. The stack may already hold the work
-/// of an enclosing writer; only what lies above it is done here.
+/// of an enclosing writer; only what lies above it is done here. Each public
+/// entry below is this loop on a root step, so the loop runs in the entry's
+/// frame and has none of its own.
 void write(const Task& root) {
-  ostrel_frame frame(__func__);
   size_t base = tasks.size();
   push(root);
   while (tasks.size() > base) {
@@ -337,13 +382,9 @@ void write(const Task& root) {
         KAV_COMPILE_KAV_GENERATE_TYPE(static_cast<KAV_TYPE>(task.node));
         break;
       case Step::kBinary:
-        write_binary(task);
-        break;
       case Step::kUnary:
-        write_unary(task);
-        break;
       case Step::kBasic:
-        write_basic(task);
+        write_operand(task);
         break;
       case Step::kList:
         write_list(task);
@@ -440,12 +481,7 @@ void KAV_COMPILE_KAV_SET_PLOM_GLOBAL_CONSTANTS(KAV_MEM_LIST constants) {
 
 void KAV_COMPILE_KAV_GENERATE_IDENTIFIER(KAV_IDENTIFIER identifier, ADT_BOOL plain) {
   ostrel_frame frame(__func__);
-  static const ADT_NAT made_line = KAV_COMPILE_KAV_GET_DEFAULT_NO();
-  if (plain == 1 || identifier->line == made_line) {
-    KAV_WRITE_STRING(identifier->lexeme);
-  } else {
-    KAV_COMPILE_KAV_PRINT_RESERVED_NAME(identifier->lexeme);
-  }
+  write_identifier(identifier, plain == 1);
 }
 
 void KAV_COMPILE_KAV_GENERATE_ENUM_IDENTIFIER(KAV_ENUM_IDENTIFIER literal) {
@@ -470,7 +506,7 @@ void KAV_COMPILE_KAV_GENERATE_INSTANCE_IDENTIFIER(KAV_INSTANCE_IDENTIFIER instan
 
 void KAV_COMPILE_KAV_GENERATE_VARIABLE(KAV_VARIABLE variable, ADT_BOOL mode) {
   ostrel_frame frame(__func__);
-  KAV_COMPILE_KAV_GENERATE_IDENTIFIER(variable->identifier, mode);
+  write_identifier(variable->identifier, mode == 1);
 }
 
 void KAV_COMPILE_KAV_GENERATE_RECORD_VARIABLE(KAV_RECORD_VARIABLE field) {
@@ -498,6 +534,13 @@ void KAV_COMPILE_KAV_GENERATE_NONDETERMINISTIC_ASSIGN(KAV_NONDETERMINISTIC_ASSIG
 
 void KAV_COMPILE_KAV_GENERATE_TYPE(KAV_TYPE type) {
   ostrel_frame frame(__func__);
+  // A predefined type (every tag below the named type's) by its name of the
+  // run; a named type by its lexeme.
+  if (type->tag < KAV_TYPE_TAG) {
+    const std::string_view name = plom_type_names().by_tag[type->tag];
+    KAV_WRITE_STRING(name.data(), name.size());
+    return;
+  }
   KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type));
 }
 

@@ -53,7 +53,11 @@ constexpr ADT_NAT kMergedOfferLevel = 3;
 /// same formal variable parameter by parameter; longer ones are indexed.
 constexpr size_t kShortParamList = 8;
 
-/// Slots of the index of a gate name set when its first name comes.
+/// Room a gate name set takes when its first name comes, for the names of a
+/// system's gate list (a few dozen, a few bytes each), so that the set grows
+/// seldom while one list is written.
+constexpr std::size_t kFirstGateNames = 64;
+constexpr std::size_t kFirstGateTextBytes = 1024;
 
 /// GENERATE_ARGUMENT's mode for expressions: names in reserved form.
 constexpr ADT_BOOL kExpressionMode = 0;
@@ -84,9 +88,10 @@ bool has_gate(KAV_TYPE_ACTUAL_PARAM param) {
   return gate_text(param)[0] != '\0';
 }
 
-/// "GATE" followed by the gate text («GATE_x_y»).
+/// "GATE" followed by the gate text («GATE_x_y»). This and the two shims of an
+/// argument's formal below write one or two texts each, called for every gate
+/// and argument written, so they have no frame of their own.
 void write_gate(KAV_TYPE_ACTUAL_PARAM param) {
-  ostrel_frame frame(__func__);
   KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_GATE_PREFIX());
   KAV_WRITE_STRING(gate_text(param));
 }
@@ -99,12 +104,10 @@ KAV_TYPE_ARG first_argument(KAV_TYPE_ACTUAL_PARAM param) {
 
 /// The formal name of an argument: "VESK_" + the formal variable's name.
 void write_formal_name(KAV_TYPE_ARG arg) {
-  ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_PRINT_RESERVED_NAME(arg->Param->Variable);
 }
 
 void write_formal_type(KAV_TYPE_ARG arg) {
-  ostrel_frame frame(__func__);
   KAV_COMPILE_KAV_GENERATE_TYPE(arg->Param->Type);
 }
 
@@ -369,10 +372,11 @@ void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_
   std::size_t kept_before_drop = 0;
   bool dropped = false;
   KAV_ACTUAL_PARAM_LIST after_last_drop = params;  // the list after the last parameter dropped
+  const ADT_STRING gate_prefix = KAV_COMPILE_KAV_GET_GATE_PREFIX();
   for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list);
        list = list->ACTUAL_PARAM_LIST.tail) {
     KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
-    gates.name.assign(KAV_COMPILE_KAV_GET_GATE_PREFIX()).append(gate_text(param));
+    gates.name.assign(gate_prefix).append(gate_text(param));
     const bool found = is_true(KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(gates.name, gates));
     KAV_TYPE_ARG arg = first_argument(param);
     const bool unconnected = inspect_arguments && (arg == nullptr || arg->Connected != 1);
@@ -419,6 +423,10 @@ bool kav_gate_list::check_and_add(std::string_view name) {
   if (index_.find_or_put(hash, place, [&](std::size_t at) { return text(at) == name; }) !=
       kav_place_index::kNone)
     return true;
+  if (ends_.capacity() == 0) {
+    ends_.reserve(kFirstGateNames);
+    texts_.reserve(kFirstGateTextBytes);
+  }
   texts_.append(name);
   ends_.push_back(texts_.size());
   return false;

@@ -1,6 +1,8 @@
 // Current output stream, write primitives, counters and hidden warnings.
 #include "runtime/kav_output.h"
 
+#include <cstddef>
+
 namespace {
 
 FILE* current_output = nullptr;
@@ -49,9 +51,10 @@ void KAV_SET_OUTPUT(FILE* stream) {
 }
 
 // The program runs on one thread, so the writes skip the stream's lock. Into a
-// buffered stream (every output file, the sink) the characters go one by one
-// into its buffer, which costs less than a call per string for the short texts
-// of the printers. Standard output is unbuffered: there a character at a time
+// buffered stream (every output file, the sink) the inline writes copy the
+// text into the buffer's free room themselves, which costs less than a call
+// per string for the short texts of the printers; only a text that does not
+// fit comes here. Standard output is unbuffered: there a character at a time
 // would be a system call each, so it gets whole strings.
 
 FILE* kav_output_stream::buffered = nullptr;
@@ -60,7 +63,48 @@ void kav_output_stream::write_unbuffered(const char* text) {
   fputs_unlocked(text, stdout);
 }
 
-void KAV_WRITE_STRING(const char* text, size_t length) {
+// Texts of unknown length (names, mostly) are copied character by character.
+// While the free room holds a whole run, the run is copied without a look at
+// the room, four characters to a step; the NUL that ends the text is copied
+// too, into the free room that the put pointer does not cover.
+void kav_output_stream::write_text(const char* text) {
+  FILE* out = buffered;
+  if (out == nullptr) {
+    write_unbuffered(text);
+    return;
+  }
+  constexpr std::ptrdiff_t kUncheckedRun = 64;
+  constexpr std::ptrdiff_t kStep = 4;
+  char* put = put_pointer(out);
+  char* const end = room_end(out);
+  while (end - put >= kUncheckedRun) {
+    for (std::ptrdiff_t copied = 0; copied < kUncheckedRun; copied += kStep) {
+      for (std::ptrdiff_t at = 0; at < kStep; ++at) {
+        if ((put[at] = text[at]) == '\0') {
+          put_pointer(out) = put + at;
+          return;
+        }
+      }
+      put += kStep;
+      text += kStep;
+    }
+  }
+  for (; *text != '\0'; ++text) {
+    if (put == end) {
+      put_pointer(out) = put;
+      write_rest(text);
+      return;
+    }
+    *put++ = *text;
+  }
+  put_pointer(out) = put;
+}
+
+void kav_output_stream::write_rest(const char* text) {
+  fputs_unlocked(text, output());
+}
+
+void kav_output_stream::write_rest(const char* text, size_t length) {
   fwrite_unlocked(text, 1, length, output());
 }
 

@@ -4,35 +4,67 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
 
 /// The stream that KAV_WRITE_STRING and KAV_WRITE_UPPER_STRING write to.
 FILE* KAV_CURRENT_OUTPUT();
 /// Points the current output stream at `stream`.
 void KAV_SET_OUTPUT(FILE* stream);
 
-/// The printers write many short strings, so the common write is inline.
+/// The printers write many short strings, so the common writes are inline.
 namespace kav_output_stream {
 /// The current output stream while it is buffered (an output file, the
 /// warnings sink), null while it is the unbuffered standard output.
 extern FILE* buffered;
 /// KAV_WRITE_STRING to standard output: the whole string in one write.
 void write_unbuffered(const char* text);
+/// KAV_WRITE_STRING of a text whose length is not known before it is read.
+void write_text(const char* text);
+/// The part of a text that did not fit in the buffer's free room, and a text
+/// of known length that did not.
+void write_rest(const char* text);
+void write_rest(const char* text, size_t length);
+
+/// The free room of a buffered stream's buffer: the put pointer and the end,
+/// the very fields that putc_unlocked moves one character at a time. A stream
+/// without a buffer yet has no room, so its first write takes the stream's own
+/// path, which makes the buffer.
+inline char*& put_pointer(FILE* out) {
+  return out->_IO_write_ptr;
+}
+inline char* room_end(FILE* out) {
+  return out->_IO_write_end;
+}
 }  // namespace kav_output_stream
 
 /// Writes `text` unchanged to the current output stream. The program has one
 /// thread, so the writes skip the stream's lock; into a buffered stream the
-/// characters go one by one into its buffer.
+/// characters are copied straight into the free room of its buffer, with the
+/// put pointer kept in a register until the end of the text.
+inline void KAV_WRITE_STRING(const char* text, size_t length);
 inline void KAV_WRITE_STRING(const char* text) {
-  FILE* out = kav_output_stream::buffered;
-  if (out == nullptr) {
-    kav_output_stream::write_unbuffered(text);
+  // A fixed text (a literal, a constant array) has a length the compiler
+  // knows: it is copied in one piece.
+  if (__builtin_constant_p(__builtin_strlen(text))) {
+    KAV_WRITE_STRING(text, __builtin_strlen(text));
     return;
   }
-  for (const char* p = text; *p != '\0'; ++p) putc_unlocked(*p, out);
+  kav_output_stream::write_text(text);
 }
 /// Writes the `length` characters at `text` unchanged (for callers that know
-/// the length).
-void KAV_WRITE_STRING(const char* text, size_t length);
+/// the length): one copy into the buffer's free room when they fit.
+inline void KAV_WRITE_STRING(const char* text, size_t length) {
+  FILE* out = kav_output_stream::buffered;
+  if (out != nullptr) {
+    char* put = kav_output_stream::put_pointer(out);
+    if (static_cast<size_t>(kav_output_stream::room_end(out) - put) >= length) [[likely]] {
+      std::memcpy(put, text, length);
+      kav_output_stream::put_pointer(out) = put + length;
+      return;
+    }
+  }
+  kav_output_stream::write_rest(text, length);
+}
 /// Writes `text` with only the letters a-z changed to upper case.
 void KAV_WRITE_UPPER_STRING(const char* text);
 

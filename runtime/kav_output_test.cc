@@ -61,6 +61,51 @@ TEST(KavOutput, WriteStringOfALengthWritesThatManyCharacters) {
   EXPECT_EQ(capture.text(), std::string("abca\0b", 6));
 }
 
+// Texts copied straight into a stream's buffer: texts that end exactly at the
+// end of its free room, that cross it, or are longer than the whole buffer,
+// with and without a known length, come out whole and in order.
+TEST(KavOutput, TextsAcrossTheEndOfTheBufferComeOutWhole) {
+  char buffer[16];
+  FILE* stream = tmpfile();
+  ASSERT_NE(stream, nullptr);
+  setvbuf(stream, buffer, _IOFBF, sizeof buffer);
+  KAV_SET_OUTPUT(stream);
+  const std::string long_text(40, 'x');
+  std::string expected;
+  for (int i = 0; i < 7; ++i) {
+    KAV_WRITE_STRING("abcde");  // 5 characters: the third fills 15 of 16
+    expected += "abcde";
+    KAV_WRITE_STRING("0123456789", 7);
+    expected += "0123456";
+  }
+  KAV_WRITE_STRING(long_text.c_str());
+  KAV_WRITE_STRING(long_text.c_str(), long_text.size());
+  KAV_WRITE_UPPER_STRING("mixed_Case");
+  expected += long_text + long_text + "MIXED_CASE";
+  KAV_SET_OUTPUT(nullptr);
+  rewind(stream);
+  std::string written;
+  for (int c = getc(stream); c != EOF; c = getc(stream)) written += static_cast<char>(c);
+  fclose(stream);
+  EXPECT_EQ(written, expected);
+}
+
+// Names of every length up to beyond one unchecked run of the copy, one after
+// the other into a roomy buffer, come out whole: the NUL copied with each
+// ends nothing and is overwritten by the next.
+TEST(KavOutput, TextsOfEveryLengthComeOutWhole) {
+  Capture capture;
+  std::string expected;
+  for (size_t length = 0; length <= 140; ++length) {
+    std::string name;
+    for (size_t i = 0; i < length; ++i) name += static_cast<char>('a' + (length + i) % 26);
+    KAV_WRITE_STRING(name.c_str());
+    KAV_WRITE_STRING("|");
+    expected += name + "|";
+  }
+  EXPECT_EQ(capture.text(), expected);
+}
+
 // Standard output, which the driver leaves unbuffered, gets whole pieces of
 // text rather than one character at a time; the text is the same.
 TEST(KavOutput, StandardOutputGetsTheSameText) {
