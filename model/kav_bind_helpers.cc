@@ -582,9 +582,55 @@ void KAV_COMPILE_KAV_GET_ARGUMENT_NAME(KAV_ARGUMENT argument, KAV_STRING_LIST& n
   }
 }
 
+namespace {
+
+/// The basic expression of the last operand of a chain (below its unary
+/// operators), or null when a node on the way is missing or of another form.
+KAV_BASIC_EXPRESSION last_operand(KAV_BINARY_EXPRESSION expression) {
+  if (expression == nullptr) return nullptr;
+  KAV_UNARY_EXPRESSION operand = nullptr;
+  if (expression->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
+    operand = expression->NIL_BINARY_EXPRESSION.right;
+  } else if (expression->tag == KAV_BINARY_EXPRESSION_TAG) {
+    operand = expression->BINARY_EXPRESSION.right;
+  }
+  while (operand != nullptr && operand->tag == KAV_UNARY_EXPRESSION_TAG) {
+    operand = operand->UNARY_EXPRESSION.operand;
+  }
+  if (operand == nullptr || operand->tag != KAV_UNARY_BASIC_EXPRESSION_TAG) return nullptr;
+  return operand->UNARY_BASIC_EXPRESSION.basic;
+}
+
+}  // namespace
+
 void KAV_COMPILE_KAV_FIRST_EXPRESSION_NAME(KAV_EXPRESSION expression, ADT_STRING& name,
                                            ADT_BOOL& plain) {
   ostrel_frame frame(__func__);
+  // The walk's last name is that of the last operand when the last operand
+  // names something, which is what almost every argument is; only a literal or
+  // parenthesised last operand needs the walk over the operands before it.
+  if (KAV_BASIC_EXPRESSION last = last_operand(expression)) {
+    switch (last->tag) {
+      case KAV_BASIC_EXPRESSION_TAG:
+        name = last->BASIC_EXPRESSION.identifier->lexeme;
+        plain = kTrue;
+        return;
+      case KAV_BASIC_EXPRESSION_ARRAY_TAG:
+        name = last->BASIC_EXPRESSION_ARRAY.identifier->lexeme;
+        plain = kFalse;
+        return;
+      case KAV_BASIC_EXPRESSION_FIELD_TAG:
+        name = last->BASIC_EXPRESSION_FIELD.field->identifier->lexeme;
+        plain = kFalse;
+        return;
+      case KAV_BASIC_EXPRESSION_CALL_TAG:
+        name = last->BASIC_EXPRESSION_CALL.identifier->lexeme;
+        plain = kFalse;
+        return;
+      default:
+        break;
+    }
+  }
   name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
   plain = kFalse;
   walk_last_name(visit(expression), name, plain);
