@@ -232,6 +232,21 @@ class entity_walker {
     if (node == nullptr) unexpected_code_reached();
     stack_.push_back({kind, node, flags});
   }
+  // Most variables and operands of a body were bound by the variable pass or
+  // are literals: their steps would change nothing, so they are not pushed.
+  // (A number, once given, stays.)
+  void push_variable(KAV_VARIABLE node, const entity_flags& flags = kReference) {
+    if (node != nullptr && node->No != no_number()) return;
+    push(step_kind::variable, node, flags);
+  }
+  void push_operand(KAV_BASIC_EXPRESSION node) {
+    if (node != nullptr &&
+        ((node->tag == KAV_BASIC_EXPRESSION_TAG && node->BASIC_EXPRESSION.No != no_number()) ||
+         node->tag == KAV_BASIC_EXPRESSION_CONST_TAG)) {
+      return;
+    }
+    push(step_kind::basic_expression, node);
+  }
   void KAV_COMPILE_KAV_BIND_ENTITY_STATEMENT(KAV_STATEMENT node);
   void KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEMENT node);
   void KAV_COMPILE_KAV_BIND_ENTITY_COM_VARIABLE_LIST(KAV_COM_VARIABLE_LIST node);
@@ -312,7 +327,7 @@ void entity_walker::run() {
         // first: the rest is bound before the head.
         auto list = static_cast<KAV_VARIABLE_LIST>(current.node);
         if (!KAV_LIST_IS_CONS(list)) break;
-        push(step_kind::variable, list->VARIABLE_LIST.head, current.flags);
+        push_variable(list->VARIABLE_LIST.head, current.flags);
         push(step_kind::variable_list, list->VARIABLE_LIST.tail, current.flags);
         break;
       }
@@ -347,10 +362,10 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_COM_VARIABLE_LIST(KAV_COM_VARIAB
   ostrel_frame frame(__func__);
   switch (node->tag) {
     case KAV_SINGLE_SEND_COM_VARIABLE_LIST_TAG:
-      push(step_kind::variable, node->SINGLE_SEND_COM_VARIABLE_LIST.com_variable, kSent);
+      push_variable(node->SINGLE_SEND_COM_VARIABLE_LIST.com_variable, kSent);
       break;
     case KAV_SINGLE_RECEIVE_COM_VARIABLE_LIST_TAG:
-      push(step_kind::variable, node->SINGLE_RECEIVE_COM_VARIABLE_LIST.com_variable, kReceived);
+      push_variable(node->SINGLE_RECEIVE_COM_VARIABLE_LIST.com_variable, kReceived);
       break;
     case KAV_SEND_COM_VARIABLE_LIST_TAG:
       push(step_kind::variable_list, node->SEND_COM_VARIABLE_LIST.com_variables, kSent);
@@ -370,7 +385,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEM
       break;
     case KAV_BASIC_ASSIGN_STATEMENT_TAG:
       push(step_kind::expression, node->BASIC_ASSIGN_STATEMENT.expression);
-      push(step_kind::variable, node->BASIC_ASSIGN_STATEMENT.variable, kAssigned);
+      push_variable(node->BASIC_ASSIGN_STATEMENT.variable, kAssigned);
       break;
     case KAV_BASIC_IF_STATEMENT_TAG: {
       KAV_ELSE_STATEMENT otherwise = node->BASIC_IF_STATEMENT.else_branch;
@@ -395,13 +410,13 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEM
       break;
     case KAV_BASIC_FIELD_STATEMENT_TAG:
       push(step_kind::expression, node->BASIC_FIELD_STATEMENT.expression);
-      push(step_kind::variable, node->BASIC_FIELD_STATEMENT.field);
-      push(step_kind::variable, node->BASIC_FIELD_STATEMENT.record_variable);
+      push_variable(node->BASIC_FIELD_STATEMENT.field);
+      push_variable(node->BASIC_FIELD_STATEMENT.record_variable);
       break;
     case KAV_BASIC_ARRAY_STATEMENT_TAG:
       push(step_kind::expression, node->BASIC_ARRAY_STATEMENT.value);
       push(step_kind::expression, node->BASIC_ARRAY_STATEMENT.index);
-      push(step_kind::variable, node->BASIC_ARRAY_STATEMENT.variable);
+      push_variable(node->BASIC_ARRAY_STATEMENT.variable);
       break;
     case KAV_BASIC_CASE_STATEMENT_TAG:
       push(step_kind::case_items, node->BASIC_CASE_STATEMENT.items);
@@ -418,7 +433,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEM
         push(step_kind::expression, clause->OPT_CLAUSE.condition);
       }
       push(step_kind::type, assignment->type);
-      push(step_kind::variable, assignment->variable, kAssigned);
+      push_variable(assignment->variable, kAssigned);
       break;
     }
     case KAV_BASIC_CALL_STATEMENT_TAG:
@@ -426,7 +441,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEM
       push(step_kind::arguments, node->BASIC_CALL_STATEMENT.arguments);
       break;
     case KAV_ACT_SIGNAL_STATEMENT_TAG:
-      push(step_kind::variable, node->ACT_SIGNAL_STATEMENT.variable, kActivated);
+      push_variable(node->ACT_SIGNAL_STATEMENT.variable, kActivated);
       break;
     default:
       unexpected_code_reached();
@@ -454,7 +469,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_PATTERN_LIST(KAV_PATTERN_LIST no
   for (KAV_UNARY_EXPRESSION operand = value;;) {
     if (operand == nullptr) unexpected_code_reached();
     if (operand->tag == KAV_UNARY_BASIC_EXPRESSION_TAG) {
-      push(step_kind::basic_expression, operand->UNARY_BASIC_EXPRESSION.basic);
+      push_operand(operand->UNARY_BASIC_EXPRESSION.basic);
       break;
     }
     operand = operand->UNARY_EXPRESSION.operand;
@@ -472,7 +487,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_ARGUMENT_LIST(KAV_ARGUMENT_LIST 
       push(step_kind::expression, argument->IN_ARGUMENT.expression);
       break;
     case KAV_OUT_ARGUMENT_TAG:
-      push(step_kind::variable, argument->OUT_ARGUMENT.variable, kAssigned);
+      push_variable(argument->OUT_ARGUMENT.variable, kAssigned);
       break;
     case KAV_NIL_IN_ARGUMENT_TAG:
     case KAV_NIL_OUT_ARGUMENT_TAG:
@@ -498,7 +513,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BINARY_EXPRESSION(KAV_BINARY_EXP
       operand = operand->UNARY_EXPRESSION.operand;
     }
     if (operand == nullptr) unexpected_code_reached();
-    push(step_kind::basic_expression, operand->UNARY_BASIC_EXPRESSION.basic);
+    push_operand(operand->UNARY_BASIC_EXPRESSION.basic);
     if (link->tag != KAV_BINARY_EXPRESSION_TAG) break;
     link = link->BINARY_EXPRESSION.left;
   }
