@@ -508,22 +508,13 @@ class instance_records {
     ostrel_frame frame(__func__);
     auto found = first_.find(key{name, no});
     if (found == first_.end()) return KAV_ADT_NIL_MEM_LIST();
+    // The records were made for this scope's table alone, which nobody reads
+    // while it is built: the record is completed in place, and the table's
+    // list stays the one it was made from.
     KAV_TYPE_INST record = records_[found->second];
-    record = KAV_ADT_INST(record->Name, record->definition_name, kTrue, record->No,
-                          record->definition_no, record->memories, record->constants,
-                          KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(record->Params, params));
-    records_[found->second] = record;
-    changed_ = true;
+    record->is_block = kTrue;
+    record->Params = KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(record->Params, params);
     return record->memories;
-  }
-  bool changed() const { return changed_; }
-  KAV_INST_LIST list() const {
-    ostrel_frame frame(__func__);
-    KAV_INST_LIST list = KAV_ADT_NIL_INST_LIST();
-    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
-      list = KAV_ADT_INST_LIST(*it, list);
-    }
-    return list;
   }
 
  private:
@@ -539,7 +530,6 @@ class instance_records {
   };
   std::vector<KAV_TYPE_INST> records_;
   std::unordered_map<key, std::size_t, key_hash> first_;
-  bool changed_ = false;
 };
 
 // -------------------------------------------------------------- bodies
@@ -921,7 +911,6 @@ void KAV_COMPILE_KAV_BUILD_BODY(KAV_BODY body, KAV_PARAM_LIST formals, ADT_BOOL 
   ostrel_frame frame(__func__);
   instance_records records(instances);
   KAV_COMPILE_KAV_BUILD_STATEMENT(body, formals, merge, bindings, records);
-  if (records.changed()) instances = records.list();
 }
 
 // ------------------------------------------------------------ definitions

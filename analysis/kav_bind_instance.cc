@@ -351,8 +351,9 @@ void KAV_COMPILE_KAV_CHECK_AND_ADD_SYNCHRO(ADT_STRING channel_name, ADT_NAT bloc
     KAV_COMPILE_KAV_PRINT_ERROR_UNEXPECTED_FLOW(arguments, complement(kind), record_kind, instance,
                                                 written, computed);
   }
-  synchro.replace(place, KAV_ADT_SYNCHRO(record->Channel_Name, record->Block_No, env_med_no,
-                                         record_kind, record->Arg_List));
+  // The records live only while the system is bound: the one that the
+  // connection completes takes the new number in place.
+  record->Env_Med_No = env_med_no;
 }
 
 void KAV_COMPILE_KAV_CHECK_SYNCHRO_LIST(const KAV_SYNCHRO_TABLE& synchro, KAV_IDENTIFIER system) {
@@ -677,6 +678,7 @@ struct program_state {
 struct system_state {
   KAV_ID_TABLE bindings;
   KAV_INST_TABLE instances;
+  KAV_INST_LIST instance_list = KAV_ADT_NIL_INST_LIST();  // the table as a list
   KAV_SYNCHRO_TABLE synchro;
   KAV_VAR_LIST system_variables = KAV_ADT_NIL_VAR_LIST();
 };
@@ -687,9 +689,12 @@ void update_instance(system_state& system, ADT_STRING name, ADT_NAT no, ADT_BOOL
   ostrel_frame frame(__func__);
   const std::size_t place = system.instances.find(name, no);
   if (place == KAV_INST_TABLE::kNotFound) return;
-  // The record is copied straight into the table, without a list around it.
-  system.instances.replace(
-      place, KAV_COMPILE_KAV_INSTANCE_WITH_PARAMS(system.instances.at(place), is_block, params));
+  // The records were made for this system's table alone, which nobody reads
+  // while the system is bound: the record is completed in place, and the
+  // table's list stays the one it was made from.
+  KAV_TYPE_INST record = system.instances.at(place);
+  record->is_block = is_block == kTrue ? 1 : 0;
+  record->Params = KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(record->Params, params);
 }
 
 /// The instance name looked up in the system's scope: its number and the
@@ -821,6 +826,7 @@ void KAV_COMPILE_KAV_BUILD_SYSTEM_CONTENTS(KAV_SYSTEM_CONTENTS contents, program
   KAV_COMPILE_KAV_BUILD_INSTANCE_LIST(contents->instances, program.parameters, program.memories,
                                       program.merge, system.bindings, instances);
   system.instances = KAV_INST_TABLE(instances);
+  system.instance_list = instances;
   for (KAV_COM_BLOCK_INSTANCE_LIST rest = contents->network; KAV_LIST_IS_CONS(rest);
        rest = rest->COM_BLOCK_INSTANCE_LIST.tail)
     KAV_COMPILE_KAV_BUILD_COM_BLOCK_INSTANCE(rest->COM_BLOCK_INSTANCE_LIST.head, program, system);
@@ -849,7 +855,7 @@ void KAV_COMPILE_KAV_BUILD_SYSTEM(KAV_SYSTEM node, program_state& program) {
   KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(bindings, kTrue, kTrue, kFalse);
   KAV_COMPILE_KAV_CHECK_MULTIPLE_USED_ID(system.bindings, kFalse);
   KAV_COMPILE_KAV_CHECK_SYNCHRO_LIST(system.synchro, node->name);
-  KAV_INST_LIST instances = system.instances.list();
+  KAV_INST_LIST instances = system.instance_list;
   KAV_COMPILE_KAV_GET_CST_LIST_FROM_INSTANCES(instances, node->name->lexeme, node->No, kTrue,
                                               program.constants);
   KAV_STRING_LIST inactive =

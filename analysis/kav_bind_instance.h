@@ -58,8 +58,6 @@ class KAV_SYNCHRO_TABLE {
   std::size_t first_sharing(KAV_ARG_LIST arguments) const;
   /// Puts a record after every other.
   void append(KAV_TYPE_SYNCHRO record);
-  /// Replaces the record at `place` by one with the same arguments.
-  void replace(std::size_t place, KAV_TYPE_SYNCHRO record) { records_[place] = record; }
   KAV_SYNCHRO_LIST list() const;
 
  private:
