@@ -85,6 +85,13 @@ struct step {
   entity_flags flags;
 };
 
+/// A permanent variable met in a contents node, before it enters the memories.
+struct permanent_variable {
+  ADT_STRING name;
+  KAV_TYPE type;
+  KAV_OPT_INITIALIZATION initialization;
+};
+
 /// Everything the walk shares: the scope, the root selection and the tables.
 struct entity_state {
   KAV_ID_TABLE scope;
@@ -112,6 +119,8 @@ struct entity_state {
   // The stack of the walk of statements and expressions, kept from one body to
   // the next (walks do not nest).
   std::vector<step> walk_stack;
+  // The permanent variables of the contents node being bound (nodes do not nest).
+  std::vector<permanent_variable> permanent_met;
 };
 
 // ------------------------------------------------------------------- helpers
@@ -652,23 +661,50 @@ declarations_of(KAV_VARIABLE_DECLARATION_LIST_NON_INIT list) {
       });
 }
 
-/// Puts (name, type, initialisation) of the variables at the head of `result`,
-/// walking from the last variable to the first, so `result` keeps source order.
+/// Where the variables of declarations go, met from the last to the first: at
+/// the head of a variable list (which thus keeps source order); aside, for the
+/// permanent variables, which enter the memories under their reserved names and
+/// need no list of their own; or nowhere, for a system's temporaries, of which
+/// only the types are bound.
+class var_sink {
+ public:
+  static var_sink into(KAV_VAR_LIST& list) { return var_sink(&list, nullptr); }
+  static var_sink aside(std::vector<permanent_variable>& met) { return var_sink(nullptr, &met); }
+  static var_sink nowhere() { return var_sink(nullptr, nullptr); }
+  bool keeps() const { return list_ != nullptr || aside_ != nullptr; }
+  void put(ADT_STRING name, KAV_TYPE type, KAV_OPT_INITIALIZATION initialization) const {
+    if (list_ != nullptr) {
+      *list_ = KAV_ADT_VAR_LIST(KAV_ADT_VAR(name, type, initialization), *list_);
+    } else if (aside_ != nullptr) {
+      aside_->push_back({name, type, initialization});
+    }
+  }
+
+ private:
+  var_sink(KAV_VAR_LIST* list, std::vector<permanent_variable>* aside)
+      : list_(list), aside_(aside) {}
+  KAV_VAR_LIST* list_;
+  std::vector<permanent_variable>* aside_;
+};
+
+/// Puts (name, type, initialisation) of the variables into `sink`, walking
+/// from the last variable to the first.
 void KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_LIST(KAV_VARIABLE_LIST variables, KAV_TYPE type,
                                                KAV_OPT_INITIALIZATION initialization,
-                                               KAV_VAR_LIST& result) {
+                                               const var_sink& sink) {
   ostrel_frame frame(__func__);
+  if (!sink.keeps()) return;
   const auto items = variables_of(variables);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    result = KAV_ADT_VAR_LIST(KAV_ADT_VAR((*it)->identifier->lexeme, type, initialization), result);
+    sink.put((*it)->identifier->lexeme, type, initialization);
   }
 }
 
 /// Declarations with initial values, the last first: each type bound (and, with
-/// `collect`, collected into the extern types), its variables put before
-/// `result`, its initialisation bound. Nothing is looked up.
+/// `collect`, collected into the extern types), its variables put into `sink`,
+/// its initialisation bound. Nothing is looked up.
 void KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST(KAV_VARIABLE_DECLARATION_LIST list,
-                                                           bool collect, KAV_VAR_LIST& result,
+                                                           bool collect, const var_sink& sink,
                                                            entity_state& state) {
   ostrel_frame frame(__func__);
   const auto items = declarations_of(list);
@@ -676,20 +712,20 @@ void KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST(KAV_VARIABLE_DECLARAT
     KAV_VARIABLE_DECLARATION declaration = *it;
     KAV_COMPILE_KAV_BIND_ENTITY_TYPE(declaration->type, collect, state);
     KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_LIST(declaration->variables, declaration->type,
-                                              declaration->initialization, result);
+                                              declaration->initialization, sink);
     KAV_COMPILE_KAV_BIND_ENTITY_OPT_INITIALIZATION(declaration->initialization, state);
   }
 }
 
 void KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
-    KAV_VARIABLE_DECLARATION_LIST_NON_INIT list, KAV_VAR_LIST& result, entity_state& state) {
+    KAV_VARIABLE_DECLARATION_LIST_NON_INIT list, const var_sink& sink, entity_state& state) {
   ostrel_frame frame(__func__);
   const auto items = declarations_of(list);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     KAV_VARIABLE_DECLARATION_NON_INIT declaration = *it;
     KAV_COMPILE_KAV_BIND_ENTITY_TYPE(declaration->type, true, state);
     KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_LIST(declaration->variables, declaration->type,
-                                              KAV_ADT_NIL_OPT_INITIALIZATION(), result);
+                                              KAV_ADT_NIL_OPT_INITIALIZATION(), sink);
   }
 }
 
@@ -772,7 +808,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_SYSTEM_CONST_PARAMETERS(KAV_CONST_PARAMETERS pa
   if (parameters->tag != KAV_CONST_PARAMETERS_TAG) return;
   KAV_VAR_LIST variables = KAV_ADT_NIL_VAR_LIST();
   KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST(parameters->CONST_PARAMETERS.declarations,
-                                                        true, variables, state);
+                                                        true, var_sink::into(variables), state);
 }
 
 /// Constant parameters of a block, environment or medium: one CONST parameter
@@ -785,7 +821,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_CONST_PARAMETERS(KAV_CONST_PARAMETERS parameter
   if (parameters->tag != KAV_CONST_PARAMETERS_TAG) return;
   KAV_VAR_LIST variables = KAV_ADT_NIL_VAR_LIST();
   KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST(parameters->CONST_PARAMETERS.declarations,
-                                                        true, variables, state);
+                                                        true, var_sink::into(variables), state);
   KAV_TYPE_CHANNEL channel = nullptr;
   KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(variables, false, false, channel, state);
   KAV_COMPILE_KAV_BIND_ENTITY_PARAMS(channel, KAV_CHANNEL_KIND_CONST, variables, definition, unused,
@@ -803,12 +839,12 @@ KAV_VAR_LIST KAV_COMPILE_KAV_BIND_ENTITY_COM_PARAMETERS(KAV_COM_PARAMETERS group
     case KAV_COM_RECEIVE_PARAMETERS_TAG:
       kind = KAV_CHANNEL_KIND_COM_INPUT;
       KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
-          group->COM_RECEIVE_PARAMETERS.receive->declarations, variables, state);
+          group->COM_RECEIVE_PARAMETERS.receive->declarations, var_sink::into(variables), state);
       break;
     case KAV_COM_SEND_PARAMETERS_TAG:
       kind = KAV_CHANNEL_KIND_COM_OUTPUT;
       KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
-          group->COM_SEND_PARAMETERS.send->declarations, variables, state);
+          group->COM_SEND_PARAMETERS.send->declarations, var_sink::into(variables), state);
       break;
     default:
       unexpected_code_reached();
@@ -835,11 +871,11 @@ void KAV_COMPILE_KAV_BIND_ENTITY_BLOCK_INOUT_PARAMETERS(KAV_BLOCK_INOUT_PARAMETE
     if (group == nullptr) unexpected_code_reached();
     if (group->tag == KAV_INOUT_INPUT_PARAMETERS_TAG) {
       KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST(
-          group->INOUT_INPUT_PARAMETERS.declarations, true, variables, state);
+          group->INOUT_INPUT_PARAMETERS.declarations, true, var_sink::into(variables), state);
     } else {
       kind = KAV_CHANNEL_KIND_OUTPUT;
       KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
-          group->INOUT_OUTPUT_PARAMETERS.declarations, variables, state);
+          group->INOUT_OUTPUT_PARAMETERS.declarations, var_sink::into(variables), state);
     }
     KAV_COMPILE_KAV_BIND_ENTITY_GROUP(variables, kind, definition, false, state);
     list = list->BLOCK_INOUT_PARAMETERS_LIST.rest;
@@ -913,7 +949,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_ENV_PARAMETERS(KAV_ENV_PARAMETERS parameters, A
         KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
             kind == KAV_CHANNEL_KIND_INPUT ? group->INOUT_INPUT_PARAMETERS_NON_INIT.declarations
                                            : group->INOUT_OUTPUT_PARAMETERS_NON_INIT.declarations,
-            variables, state);
+            var_sink::into(variables), state);
         KAV_ENV_PARAMETERS_LIST_ASSIGN_3(
             list, KAV_COMPILE_KAV_BIND_ENTITY_GROUP(variables, kind, definition, true, state));
         list = list->ENV_INOUT_PARAMETERS_LIST.rest;
@@ -924,7 +960,8 @@ void KAV_COMPILE_KAV_BIND_ENTITY_ENV_PARAMETERS(KAV_ENV_PARAMETERS parameters, A
         KAV_VAR_LIST variables = KAV_ADT_NIL_VAR_LIST();
         KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_LIST(list->ENV_ACTIVE_PARAMETERS_LIST.group->variables,
                                                   KAV_COMPILE_KAV_GET_ACTIVATION_TYPE(),
-                                                  KAV_ADT_NIL_OPT_INITIALIZATION(), variables);
+                                                  KAV_ADT_NIL_OPT_INITIALIZATION(),
+                                                  var_sink::into(variables));
         KAV_TYPE_CHANNEL channel = nullptr;
         KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(variables, false, false, channel, state);
         KAV_COMPILE_KAV_BIND_ENTITY_PARAMS(channel, KAV_CHANNEL_KIND_ACTIVATION, variables,
@@ -1071,8 +1108,8 @@ void KAV_COMPILE_KAV_BIND_ENTITY_COM_BLOCK_INSTANCE(KAV_COM_BLOCK_INSTANCE insta
 /// Local variable sections, the last first, each declaration list the last
 /// first: permanent and temporary variables in source order.
 void KAV_COMPILE_KAV_BIND_ENTITY_LOCAL_VARIABLES_LIST(KAV_LOCAL_VARIABLES_LIST sections,
-                                                      KAV_VAR_LIST& permanent,
-                                                      KAV_VAR_LIST& temporary,
+                                                      const var_sink& permanent,
+                                                      const var_sink& temporary,
                                                       entity_state& state) {
   ostrel_frame frame(__func__);
   const auto items = list_items<KAV_LOCAL_VARIABLES_LIST, KAV_LOCAL_VARIABLES>(
@@ -1097,10 +1134,19 @@ void KAV_COMPILE_KAV_BIND_ENTITY_BLOCK_MEDIUM_ENV_CONTENTS(KAV_BLOCK_MEDIUM_ENV_
   ostrel_frame frame(__func__);
   if (contents == nullptr) unexpected_code_reached();
   KAV_COMPILE_KAV_BIND_ENTITY_INSTANCE_LIST(contents->instances, definition, state);
-  KAV_VAR_LIST permanent = KAV_ADT_NIL_VAR_LIST();
+  std::vector<permanent_variable>& permanent = state.permanent_met;
+  permanent.clear();
   KAV_VAR_LIST temporary = KAV_ADT_NIL_VAR_LIST();
-  KAV_COMPILE_KAV_BIND_ENTITY_LOCAL_VARIABLES_LIST(contents->locals, permanent, temporary, state);
-  KAV_COMPILE_KAV_ADD_MEM(definition, permanent, state.memories);
+  KAV_COMPILE_KAV_BIND_ENTITY_LOCAL_VARIABLES_LIST(contents->locals, var_sink::aside(permanent),
+                                                   var_sink::into(temporary), state);
+  // The memories in source order at the head, as ADD_MEM enters a variable
+  // list (the permanent variables were met from the last to the first).
+  for (auto it = permanent.rbegin(); it != permanent.rend(); ++it) {
+    KAV_TYPE_VAR reserved =
+        KAV_ADT_VAR(KAV_COMPILE_KAV_MAKE_RESERVED_NAME(it->name), it->type, it->initialization);
+    state.memories = KAV_ADT_MEM_LIST(
+        KAV_ADT_MEM(reserved, definition, KAV_COMPILE_KAV_GET_DEFAULT_NAME()), state.memories);
+  }
   KAV_BLOCK_MEDIUM_ENV_CONTENTS_ASSIGN_4(contents, temporary);
   KAV_COMPILE_KAV_BIND_ENTITY_BODY(contents->body, state);
 }
@@ -1135,7 +1181,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_SYSTEM(KAV_SYSTEM system, entity_state& state) 
     if (list->tag == KAV_SYSTEM_INOUT_PARAMETERS_LIST_TAG) {
       KAV_VAR_LIST variables = KAV_ADT_NIL_VAR_LIST();
       KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
-          list->SYSTEM_INOUT_PARAMETERS_LIST.declarations, variables, state);
+          list->SYSTEM_INOUT_PARAMETERS_LIST.declarations, var_sink::into(variables), state);
       KAV_SYSTEM_INOUT_PARAMETERS_LIST_ASSIGN_2(list, variables);
     }
   }
@@ -1144,9 +1190,9 @@ void KAV_COMPILE_KAV_BIND_ENTITY_SYSTEM(KAV_SYSTEM system, entity_state& state) 
   KAV_COMPILE_KAV_BIND_ENTITY_INSTANCE_LIST(contents->instances, number, state);
   if (contents->temporaries == nullptr) unexpected_code_reached();
   if (contents->temporaries->tag == KAV_SYSTEM_TEMP_VARIABLES_TAG) {
-    KAV_VAR_LIST temporaries = KAV_ADT_NIL_VAR_LIST();
+    // Only their types are bound: the entity pass keeps no list of them.
     KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
-        contents->temporaries->SYSTEM_TEMP_VARIABLES.declarations, temporaries, state);
+        contents->temporaries->SYSTEM_TEMP_VARIABLES.declarations, var_sink::nowhere(), state);
   }
   for (KAV_COM_BLOCK_INSTANCE_LIST list = contents->network; KAV_LIST_IS_CONS(list);
        list = list->COM_BLOCK_INSTANCE_LIST.tail) {
