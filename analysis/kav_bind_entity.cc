@@ -4,9 +4,9 @@
 #include "analysis/kav_bind_entity.h"
 
 #include <cstring>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +34,7 @@ constexpr ADT_NAT kFlatEnvVariable = 61;
 constexpr ADT_NAT kFlatEnvType = 62;
 constexpr ADT_NAT kFlatMediumCom = 63;
 
+constexpr char kNameSeparator[] = "_";  // before each part of a channel or group name
 constexpr char kGateSeparator[] = " : ";
 constexpr char kUninitializedBefore[] = "global constant ";
 constexpr char kUninitializedAfter[] = " is not initialized";
@@ -92,6 +93,12 @@ struct permanent_variable {
   KAV_OPT_INITIALIZATION initialization;
 };
 
+/// A channel name made once, and whether a channel of that name is entered.
+struct channel_name {
+  ADT_STRING text;
+  bool entered;
+};
+
 /// Everything the walk shares: the scope, the root selection and the tables.
 struct entity_state {
   KAV_ID_TABLE scope;
@@ -103,7 +110,14 @@ struct entity_state {
 
   // Tables appended at the end: kept in order, with the keys already present.
   std::vector<KAV_TYPE_CHANNEL> channels;
-  std::set<std::pair<std::string_view, bool>> channel_keys;  // names in the tree
+  // The channel names met, each made once, and whether a channel of that name
+  // has been entered (the entity pass makes no merged channels).
+  std::unordered_map<std::string_view, channel_name> channel_names;
+  bool empty_channel_entered = false;
+  // Rooms for the texts and types of the channel being made.
+  std::string channel_text;
+  std::string gate_text;
+  std::vector<KAV_TYPE> channel_types;
   std::vector<KAV_TYPE_PARAM> params;
   // Tables that grow at the head.
   KAV_MEM_LIST memories = KAV_ADT_NIL_MEM_LIST();
@@ -763,20 +777,48 @@ void KAV_COMPILE_KAV_BIND_ENTITY_CONSTANT(KAV_CONSTANT constant, entity_state& s
 
 // ------------------------------------------------------- parameter groups
 
-/// The channel of a parameter group, entered once per name; with `gate`,
-/// returns the gate text "_x_y : CHANNEL_nat_bool" of the group (null
-/// otherwise: only environments and media keep it).
+/// The channel of a parameter group (as BUILD_CHANNEL makes it, not merged),
+/// entered once per name; with `gate`, returns the gate text
+/// "_x_y : CHANNEL_nat_bool" of the group (null otherwise: only environments
+/// and media keep it). Channels of one name share one name text.
 ADT_STRING KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(KAV_VAR_LIST variables, bool enter, bool gate,
                                                KAV_TYPE_CHANNEL& channel, entity_state& state) {
   ostrel_frame frame(__func__);
-  ADT_STRING names = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
-  KAV_COMPILE_KAV_BUILD_CHANNEL(variables, kFalse, channel, names);
-  if (enter && state.channel_keys.insert({channel->name, channel->merged == kTrue}).second) {
-    state.channels.push_back(channel);
+  std::string& type_text = state.channel_text;
+  std::string& name_text = state.gate_text;
+  std::vector<KAV_TYPE>& types = state.channel_types;
+  type_text.clear();
+  name_text.clear();
+  types.clear();
+  for (KAV_VAR_LIST rest = variables; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail) {
+    KAV_TYPE_VAR var = rest->VAR_LIST.head;
+    types.push_back(var->Type);
+    type_text.append(kNameSeparator).append(KAV_COMPILE_KAV_GET_TYPE_NAME(var->Type));
+    if (gate) name_text.append(kNameSeparator).append(var->Variable);
   }
+  ADT_STRING name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  bool entered = false;
+  if (!type_text.empty()) {
+    auto known = state.channel_names.find(type_text);
+    if (known == state.channel_names.end()) {
+      ADT_STRING text = ADT_STRING_NEW(type_text.c_str());
+      known = state.channel_names.emplace(std::string_view(text), channel_name{text, false}).first;
+    }
+    name = known->second.text;
+    entered = known->second.entered;
+    if (enter) known->second.entered = true;
+  } else {
+    entered = state.empty_channel_entered;
+    if (enter) state.empty_channel_entered = true;
+  }
+  KAV_TYPE_LIST type_list = KAV_ADT_NIL_TYPE_LIST();
+  for (auto it = types.rbegin(); it != types.rend(); ++it) {
+    type_list = KAV_ADT_TYPE_LIST(*it, type_list);
+  }
+  channel = KAV_ADT_CHANNEL(name, KAV_COMPILE_KAV_GET_DEFAULT_NAME(), type_list, kFalse);
+  if (enter && !entered) state.channels.push_back(channel);
   if (!gate) return nullptr;
-  return ADT_CONCAT_STRING(ADT_CONCAT_STRING(names, kGateSeparator),
-                           ADT_CONCAT_STRING(KAV_COMPILE_KAV_GET_CHAN_PREFIX(), channel->name));
+  return kav_joined_text({name_text, kGateSeparator, KAV_COMPILE_KAV_GET_CHAN_PREFIX(), name});
 }
 
 /// The parameter record of a group with at least one variable, at the end.
