@@ -426,31 +426,91 @@ KAV_TYPE_ACTUAL_PARAM actual_param(KAV_TYPE_PARAM formal, ADT_STRING connection_
 
 // ------------------------------------------------------------- indexes
 
+ADT_NAT param_definition(KAV_TYPE_PARAM param) {
+  return param->Def_No;
+}
+ADT_NAT memory_definition(KAV_TYPE_MEM memory) {
+  return memory->No;
+}
+
+/// The items of a table grouped by the definition number of each, every group
+/// in table order, in one vector. Definition numbers are dense (entity
+/// numbers), so they index the group starts; far larger numbers go through a
+/// hash map.
+template <class Item, ADT_NAT (*number_of)(Item)>
+class definition_groups {
+ public:
+  void build(std::vector<Item> items) {
+    ostrel_frame frame("definition_groups::build");
+    constexpr std::size_t kDenseFactor = 8;
+    constexpr std::size_t kDenseSlack = 64;
+    clear();
+    ADT_NAT largest = 0;
+    for (Item item : items) largest = std::max(largest, number_of(item));
+    dense_ = largest <= kDenseFactor * items.size() + kDenseSlack;
+    if (!dense_) {
+      std::stable_sort(items.begin(), items.end(),
+                       [](Item a, Item b) { return number_of(a) < number_of(b); });
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        auto [at, added] = sparse_.try_emplace(number_of(items[i]), i, i + 1);
+        if (!added) at->second.second = i + 1;
+      }
+      items_ = std::move(items);
+      return;
+    }
+    // Counted into place: the starts of the groups, then each item at the end
+    // of its group so far.
+    start_.assign(std::size_t{largest} + 2, 0);
+    for (Item item : items) ++start_[number_of(item) + 1];
+    for (std::size_t n = 1; n < start_.size(); ++n) start_[n] += start_[n - 1];
+    items_.resize(items.size());
+    std::vector<std::size_t> fill(start_.begin(), start_.end() - 1);
+    for (Item item : items) items_[fill[number_of(item)]++] = item;
+  }
+  std::span<const Item> of(ADT_NAT number) const {
+    if (dense_) {
+      if (std::size_t{number} + 1 >= start_.size()) return {};
+      return {items_.data() + start_[number], items_.data() + start_[number + 1]};
+    }
+    auto found = sparse_.find(number);
+    if (found == sparse_.end()) return {};
+    return {items_.data() + found->second.first, items_.data() + found->second.second};
+  }
+  void clear() {
+    items_.clear();
+    start_.clear();
+    sparse_.clear();
+  }
+
+ private:
+  bool dense_ = true;
+  std::vector<Item> items_;
+  std::vector<std::size_t> start_;
+  std::unordered_map<ADT_NAT, std::pair<std::size_t, std::size_t>> sparse_;
+};
+
 /// The formal parameters of each definition, in table order; made once per table.
-const std::vector<KAV_TYPE_PARAM>& definition_params(KAV_PARAM_LIST table, ADT_NAT definition_no) {
+std::span<const KAV_TYPE_PARAM> definition_params(KAV_PARAM_LIST table, ADT_NAT definition_no) {
   ostrel_frame frame(__func__);
   static KAV_PARAM_LIST indexed = nullptr;
-  static std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_PARAM>> by_definition;
+  static definition_groups<KAV_TYPE_PARAM, param_definition> by_definition;
   static const bool registered = KAV_REGISTER_RUN_CACHE([] {
     indexed = nullptr;
     by_definition.clear();
   });
   (void)registered;
-  static const std::vector<KAV_TYPE_PARAM> kNone;
   if (indexed != table) {
-    by_definition.clear();
-    for (KAV_TYPE_PARAM param : items_of(table)) by_definition[param->Def_No].push_back(param);
+    by_definition.build(items_of(table));
     indexed = table;
   }
-  auto found = by_definition.find(definition_no);
-  return found == by_definition.end() ? kNone : found->second;
+  return by_definition.of(definition_no);
 }
 
 /// `KAV_COMPILE_KAV_FIND_DEF_PARAM_LIST` through the index.
 KAV_PARAM_LIST find_params(KAV_PARAM_LIST table, ADT_NAT definition_no, KAV_CHANNEL_KIND kind1,
                            KAV_CHANNEL_KIND kind2) {
   ostrel_frame frame(__func__);
-  const std::vector<KAV_TYPE_PARAM>& params = definition_params(table, definition_no);
+  const std::span<const KAV_TYPE_PARAM> params = definition_params(table, definition_no);
   KAV_PARAM_LIST list = KAV_ADT_NIL_PARAM_LIST();
   for (auto it = params.rbegin(); it != params.rend(); ++it) {
     const auto kind = static_cast<KAV_CHANNEL_KIND>((*it)->IO_Type);
@@ -461,25 +521,24 @@ KAV_PARAM_LIST find_params(KAV_PARAM_LIST table, ADT_NAT definition_no, KAV_CHAN
 
 /// The entries of one definition in a memory list, in the same order; picked
 /// out once per memory list.
-const std::vector<KAV_TYPE_MEM>& definition_memories(KAV_MEM_LIST memories, ADT_NAT definition_no) {
+std::span<const KAV_TYPE_MEM> definition_memories(KAV_MEM_LIST memories, ADT_NAT definition_no) {
   ostrel_frame frame(__func__);
   static KAV_MEM_LIST indexed = nullptr;
-  static std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_MEM>> by_definition;
+  static definition_groups<KAV_TYPE_MEM, memory_definition> by_definition;
   static const bool registered = KAV_REGISTER_RUN_CACHE([] {
     indexed = nullptr;
     by_definition.clear();
   });
   (void)registered;
-  static const std::vector<KAV_TYPE_MEM> none;
   if (indexed != memories) {
-    by_definition.clear();
+    std::vector<KAV_TYPE_MEM> items;
     for (KAV_MEM_LIST list = memories; KAV_LIST_IS_CONS(list); list = list->MEM_LIST.tail) {
-      by_definition[list->MEM_LIST.head->No].push_back(list->MEM_LIST.head);
+      items.push_back(list->MEM_LIST.head);
     }
+    by_definition.build(std::move(items));
     indexed = memories;
   }
-  auto found = by_definition.find(definition_no);
-  return found == by_definition.end() ? none : found->second;
+  return by_definition.of(definition_no);
 }
 
 /// `KAV_COMPILE_KAV_FIND_DEF_MEM_LIST` into an empty list, through the index.

@@ -26,20 +26,38 @@ constexpr char kNameSeparator[] = "_";
 constexpr const char* kConcatOperation = "ADT_CONCAT_STRING";
 constexpr int kConcatLine = 925;
 
-// items_of(list): the elements in list order; list_of(items, tail): the elements
-// in order followed by tail.
-#define KAV_LIST_ACCESS(LIST, FIELD, ITEM)                                   \
-  [[maybe_unused]] std::vector<ITEM> items_of(LIST list) {                   \
-    std::vector<ITEM> items;                                                 \
-    for (LIST rest = list; KAV_LIST_IS_CONS(rest); rest = rest->FIELD.tail)  \
-      items.push_back(rest->FIELD.head);                                     \
-    return items;                                                            \
-  }                                                                          \
-  [[maybe_unused]] LIST list_of(const std::vector<ITEM>& items, LIST tail) { \
-    LIST result = tail;                                                      \
-    for (auto it = items.rbegin(); it != items.rend(); ++it)                 \
-      result = KAV_ADT_##FIELD(*it, result);                                 \
-    return result;                                                           \
+// items_of(list): the elements in list order; each_of(list): the same, walked
+// in place without a vector (for a walk from the head); list_of(items, tail):
+// the elements in order followed by tail.
+#define KAV_LIST_ACCESS(LIST, FIELD, ITEM)                                    \
+  struct FIELD##_range {                                                      \
+    struct iterator {                                                         \
+      LIST at;                                                                \
+      ITEM operator*() const { return at->FIELD.head; }                       \
+      iterator& operator++() {                                                \
+        at = at->FIELD.tail;                                                  \
+        return *this;                                                         \
+      }                                                                       \
+      bool operator!=(const iterator&) const { return KAV_LIST_IS_CONS(at); } \
+    };                                                                        \
+    LIST list;                                                                \
+    iterator begin() const { return {list}; }                                 \
+    iterator end() const { return {list}; }                                   \
+  };                                                                          \
+  [[maybe_unused]] FIELD##_range each_of(LIST list) {                         \
+    return {list};                                                            \
+  }                                                                           \
+  [[maybe_unused]] std::vector<ITEM> items_of(LIST list) {                    \
+    std::vector<ITEM> items;                                                  \
+    for (LIST rest = list; KAV_LIST_IS_CONS(rest); rest = rest->FIELD.tail)   \
+      items.push_back(rest->FIELD.head);                                      \
+    return items;                                                             \
+  }                                                                           \
+  [[maybe_unused]] LIST list_of(const std::vector<ITEM>& items, LIST tail) {  \
+    LIST result = tail;                                                       \
+    for (auto it = items.rbegin(); it != items.rend(); ++it)                  \
+      result = KAV_ADT_##FIELD(*it, result);                                  \
+    return result;                                                            \
   }
 
 KAV_LIST_ACCESS(KAV_MEM_LIST, MEM_LIST, KAV_TYPE_MEM)
@@ -338,7 +356,7 @@ KAV_TYPE_CST system_argument_copy(KAV_TYPE_CST entry, ADT_NAT no) {
 class system_argument_index {
  public:
   explicit system_argument_index(KAV_CST_LIST constants) {
-    for (KAV_TYPE_CST entry : items_of(constants)) {
+    for (KAV_TYPE_CST entry : each_of(constants)) {
       std::string_view name = entry->Constante->Variable;
       by_name_.emplace(name, entry);
       by_name_and_no_.emplace(std::make_pair(name, entry->No), entry);
@@ -368,11 +386,11 @@ class system_argument_index {
 void add_argument_list(const system_argument_index& index, KAV_ARGUMENT_LIST arguments, ADT_NAT no,
                        KAV_CST_LIST& result) {
   ostrel_frame frame(__func__);
-  for (KAV_ARGUMENT argument : items_of(arguments)) {
+  for (KAV_ARGUMENT argument : each_of(arguments)) {
     KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
     ADT_BOOL plain = kFalse;
     KAV_COMPILE_KAV_GET_ARGUMENT_NAME(argument, names, plain);
-    for (ADT_STRING name : items_of(names)) index.add_to(name, no, result);
+    for (ADT_STRING name : each_of(names)) index.add_to(name, no, result);
   }
 }
 
@@ -442,7 +460,7 @@ KAV_PARAM_LIST KAV_COMPILE_KAV_FIND_DEF_PARAM_LIST(ADT_NAT definition_no, KAV_CH
                                                    KAV_PARAM_LIST list) {
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_PARAM> found;
-  for (KAV_TYPE_PARAM param : items_of(list)) {
+  for (KAV_TYPE_PARAM param : each_of(list)) {
     const auto kind = static_cast<KAV_CHANNEL_KIND>(param->IO_Type);
     if (param->Def_No == definition_no && (kind == kind1 || kind == kind2 || kind == kind3)) {
       found.push_back(param);
@@ -799,7 +817,7 @@ void KAV_COMPILE_KAV_BUILD_UNIQUE_ACT_LIST(KAV_INST_LIST instances, KAV_STRING_L
   std::vector<ADT_STRING> all = items_of(names);
   std::unordered_set<std::string_view> present(all.begin(), all.end());
   const size_t old_size = all.size();
-  for (KAV_TYPE_INST inst : items_of(instances)) {
+  for (KAV_TYPE_INST inst : each_of(instances)) {
     if (inst->is_block == 1 && present.insert(inst->Name).second) all.push_back(inst->Name);
   }
   if (all.size() != old_size) names = list_of(all, KAV_ADT_NIL_STRING_LIST());
@@ -819,7 +837,7 @@ void KAV_COMPILE_KAV_BUILD_UNIQUE_ACT_LIST_INACTIVE_INSTANCE(ADT_STRING name,
 void KAV_COMPILE_KAV_GET_VAR_LIST_ARG_LIST(KAV_ARG_LIST arguments, KAV_VAR_LIST& variables) {
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_VAR> params;
-  for (KAV_TYPE_ARG argument : items_of(arguments)) params.push_back(argument->Param);
+  for (KAV_TYPE_ARG argument : each_of(arguments)) params.push_back(argument->Param);
   variables = list_of(params, variables);
 }
 
@@ -827,9 +845,9 @@ void KAV_COMPILE_KAV_GET_VAR_LIST_ACTUAL_PARAM_LIST(KAV_ACTUAL_PARAM_LIST params
                                                     KAV_VAR_LIST& variables) {
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_VAR> found;
-  for (KAV_TYPE_ACTUAL_PARAM param : items_of(params)) {
+  for (KAV_TYPE_ACTUAL_PARAM param : each_of(params)) {
     if (param->System_Arg != 1) continue;
-    for (KAV_TYPE_ARG argument : items_of(param->Variables)) found.push_back(argument->Param);
+    for (KAV_TYPE_ARG argument : each_of(param->Variables)) found.push_back(argument->Param);
   }
   variables = list_of(found, variables);
 }
@@ -867,7 +885,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_INSTANCE_IDENTIFIER_LIST(KAV_INSTANCE_IDENTIFIE
                                                           ADT_NAT caller, ADT_NAT callee,
                                                           KAV_CALL_LIST& calls) {
   ostrel_frame frame(__func__);
-  for (KAV_INSTANCE_IDENTIFIER name : items_of(names)) {
+  for (KAV_INSTANCE_IDENTIFIER name : each_of(names)) {
     calls = KAV_ADT_CALL_LIST(KAV_ADT_CALL(caller, callee, name->name->lexeme), calls);
   }
 }
@@ -877,7 +895,7 @@ void KAV_COMPILE_KAV_FIND_CALLEE(ADT_NAT number, KAV_CALL_LIST& list, KAV_CALL_L
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_CALL> kept;
   bool moved = false;
-  for (KAV_TYPE_CALL call : items_of(list)) {
+  for (KAV_TYPE_CALL call : each_of(list)) {
     if (call->Callee == number) {
       result = KAV_ADT_CALL_LIST(call, result);
       moved = true;
@@ -1103,7 +1121,7 @@ void KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, ADT
 void KAV_COMPILE_KAV_ADD_MEM(ADT_NAT definition_no, KAV_VAR_LIST variables,
                              KAV_MEM_LIST& memories) {
   ostrel_frame frame(__func__);
-  for (KAV_TYPE_VAR var : items_of(variables)) {
+  for (KAV_TYPE_VAR var : each_of(variables)) {
     KAV_TYPE_VAR reserved = renamed_var(var, KAV_COMPILE_KAV_MAKE_RESERVED_NAME(var->Variable));
     memories = KAV_ADT_MEM_LIST(
         KAV_ADT_MEM(reserved, definition_no, KAV_COMPILE_KAV_GET_DEFAULT_NAME()), memories);
@@ -1113,14 +1131,14 @@ void KAV_COMPILE_KAV_ADD_MEM(ADT_NAT definition_no, KAV_VAR_LIST variables,
 void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
                                        KAV_MEM_LIST memories, KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);
-  for (KAV_TYPE_MEM entry : items_of(memories)) {
+  for (KAV_TYPE_MEM entry : each_of(memories)) {
     if (entry->No != definition_no) continue;
     result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, entry->No), result);
   }
 }
 
 void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
-                                       const std::vector<KAV_TYPE_MEM>& entries,
+                                       std::span<const KAV_TYPE_MEM> entries,
                                        KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);
   for (KAV_TYPE_MEM entry : entries) {
@@ -1132,7 +1150,7 @@ void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
 void KAV_COMPILE_KAV_BUILD_DEF_MEM_LIST(ADT_NAT callee, ADT_NAT caller, ADT_STRING prefix,
                                         KAV_MEM_LIST memories, KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);
-  for (KAV_TYPE_MEM entry : items_of(memories)) {
+  for (KAV_TYPE_MEM entry : each_of(memories)) {
     if (entry->No != callee) continue;
     result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, caller), result);
   }
@@ -1161,7 +1179,7 @@ void KAV_COMPILE_KAV_FIND_DEF_CST_LIST(ADT_NAT definition_no, ADT_STRING prefix,
   ostrel_frame frame(__func__);
   const bool no_prefix = ADT_EMPTY_STRING(prefix) == 1;
   std::vector<KAV_TYPE_CST> taken;
-  for (KAV_TYPE_CST entry : items_of(constants)) {
+  for (KAV_TYPE_CST entry : each_of(constants)) {
     if (entry->No != definition_no) continue;
     bool take = false;
     if (entry->Gene == 1) {
@@ -1200,6 +1218,12 @@ void KAV_COMPILE_KAV_GET_CST_LIST_FROM_INSTANCES_ACTUAL_PARAMS(KAV_TYPE_INST ins
                                                                ADT_NAT owner_no, ADT_BOOL init_sys,
                                                                KAV_CST_LIST& constants) {
   ostrel_frame frame(__func__);
+  // Most instances have no constant parameter: nothing to walk back over then.
+  bool any_constant = false;
+  for (KAV_TYPE_ACTUAL_PARAM param : each_of(params)) {
+    if (param->IO_Type == KAV_CHANNEL_KIND_CONST) any_constant = true;
+  }
+  if (!any_constant) return;
   std::vector<KAV_TYPE_ACTUAL_PARAM> all = items_of(params);
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     if ((*it)->IO_Type != KAV_CHANNEL_KIND_CONST) continue;
@@ -1235,7 +1259,7 @@ void KAV_COMPILE_KAV_BUILD_DEF_CST_LIST(ADT_NAT callee, ADT_NAT caller, ADT_STRI
                                         KAV_CST_LIST constants, KAV_CST_LIST& result) {
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_CST> taken;
-  for (KAV_TYPE_CST entry : items_of(constants)) {
+  for (KAV_TYPE_CST entry : each_of(constants)) {
     if (entry->No != callee) continue;
     KAV_TYPE_CST copy = callee_constant(entry, caller, prefix);
     if (copy != nullptr) taken.push_back(copy);
@@ -1278,7 +1302,7 @@ void KAV_COMPILE_KAV_FIND_DEF_CST_LIST_SYS_ARGUMENT_NAMES(KAV_STRING_LIST names,
                                                           KAV_CST_LIST& result) {
   ostrel_frame frame(__func__);
   system_argument_index index(constants);
-  for (ADT_STRING name : items_of(names)) index.add_to(name, no, result);
+  for (ADT_STRING name : each_of(names)) index.add_to(name, no, result);
 }
 
 void KAV_COMPILE_KAV_FIND_DEF_CST_LIST_SYS_ARGUMENT_LIST(KAV_ARGUMENT_LIST arguments, ADT_NAT no,
