@@ -3,10 +3,12 @@
 // rules) and the connection messages, over indexed tables.
 #include "analysis/kav_bind_instance.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 
 #include "analysis/kav_bind_args.h"
@@ -361,40 +363,33 @@ void KAV_COMPILE_KAV_CHECK_SYNCHRO_LIST(const KAV_SYNCHRO_TABLE& synchro, KAV_ID
   // The records that can answer for a record x join the same block and the same
   // environment or medium with the same kind; within such a group, in list
   // order, the answer for x is the first later record under another name.
-  struct group_key {
-    ADT_NAT block_no;
-    ADT_NAT env_med_no;
-    unsigned kind;
-    bool operator==(const group_key& other) const {
-      return block_no == other.block_no && env_med_no == other.env_med_no && kind == other.kind;
-    }
-  };
-  struct group_hash {
-    std::size_t operator()(const group_key& key) const {
-      return (static_cast<std::size_t>(key.block_no) * kHashMultiplier + key.env_med_no)
-                 << kKindBits |
-             key.kind;
-    }
-  };
   const std::vector<KAV_TYPE_SYNCHRO>& records = synchro.records();
-  std::unordered_map<group_key, std::vector<std::size_t>, group_hash> groups;
+  auto key = [&records](std::size_t place) {
+    KAV_TYPE_SYNCHRO record = records[place];
+    return std::make_tuple(record->Block_No, record->Env_Med_No,
+                           static_cast<unsigned>(record->IO_Type));
+  };
+  // The places of the records joining both sides, grouped by key, each group
+  // in list order.
+  std::vector<std::size_t> grouped;
   for (std::size_t i = 0; i < records.size(); ++i) {
     KAV_TYPE_SYNCHRO record = records[i];
     if (record->Block_No == KAV_COMPILE_KAV_GET_DEFAULT_NO() ||
         record->Env_Med_No == KAV_COMPILE_KAV_GET_DEFAULT_NO())
       continue;
-    groups[{record->Block_No, record->Env_Med_No, record->IO_Type}].push_back(i);
+    grouped.push_back(i);
   }
+  std::stable_sort(grouped.begin(), grouped.end(),
+                   [&key](std::size_t a, std::size_t b) { return key(a) < key(b); });
   // next_other[i]: the first later place of i's group whose name differs from i's.
   std::vector<std::size_t> next_other(records.size(), KAV_SYNCHRO_TABLE::kNotFound);
-  for (auto& [key, places] : groups) {
-    for (std::size_t k = places.size(); k-- > 1;) {
-      const std::size_t here = places[k - 1];
-      const std::size_t next = places[k];
-      next_other[here] = same_text(records[here]->Channel_Name, records[next]->Channel_Name)
-                             ? next_other[next]
-                             : next;
-    }
+  for (std::size_t k = grouped.size(); k-- > 1;) {
+    const std::size_t here = grouped[k - 1];
+    const std::size_t next = grouped[k];
+    if (key(here) != key(next)) continue;
+    next_other[here] = same_text(records[here]->Channel_Name, records[next]->Channel_Name)
+                           ? next_other[next]
+                           : next;
   }
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (next_other[i] == KAV_SYNCHRO_TABLE::kNotFound) continue;

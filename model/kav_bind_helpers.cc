@@ -301,10 +301,14 @@ class entries_by_no {
     for (auto it = head_first.rbegin(); it != head_first.rend(); ++it)
       groups_[(*it)->No].push_back(*it);
   }
-  /// The entries numbered `no`, nearest the tail first (a copy).
-  std::vector<Entry> tail_first(ADT_NAT no) const {
+  /// The entries numbered `no`, nearest the tail first: a copy, since entries
+  /// put at the head meanwhile may join the same group, in a room kept from
+  /// one call to the next.
+  const std::vector<Entry>& tail_first(ADT_NAT no) {
+    copy_.clear();
     auto found = groups_.find(no);
-    return found == groups_.end() ? std::vector<Entry>{} : found->second;
+    if (found != groups_.end()) copy_.assign(found->second.begin(), found->second.end());
+    return copy_;
   }
   void put_at_head(Entry entry) {
     groups_[entry->No].push_back(entry);
@@ -316,6 +320,7 @@ class entries_by_no {
  private:
   std::unordered_map<ADT_NAT, std::vector<Entry>> groups_;
   std::vector<Entry> added_;
+  std::vector<Entry> copy_;
 };
 
 /// The list after putting each added entry at its head, the first added first.
@@ -1164,7 +1169,7 @@ void KAV_COMPILE_KAV_BUILD_MEM_LIST(KAV_CALL_LIST calls, KAV_MEM_LIST& memories)
   std::vector<KAV_TYPE_CALL> edges = items_of(calls);
   for (auto it = edges.rbegin(); it != edges.rend(); ++it) {
     KAV_TYPE_CALL edge = *it;
-    std::vector<KAV_TYPE_MEM> matches = index.tail_first(edge->Callee);
+    const std::vector<KAV_TYPE_MEM>& matches = index.tail_first(edge->Callee);
     for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
       index.put_at_head(taken_memory(*m, edge->Instance_Name, edge->Entity));
     }
