@@ -200,25 +200,64 @@ KAV_INST_LIST KAV_INST_TABLE::list() const {
 
 // ---------------------------------------------------- synchronisation table
 
+KAV_SYNCHRO_TABLE::argument_names KAV_SYNCHRO_TABLE::names_of(KAV_ARG_LIST arguments) {
+  ostrel_frame frame("KAV_SYNCHRO_TABLE::names_of");
+  argument_names names;
+  for (KAV_ARG_LIST rest = arguments; KAV_LIST_IS_CONS(rest); rest = rest->ARG_LIST.tail) {
+    names.push_back(first_name(rest->ARG_LIST.head));
+  }
+  return names;
+}
+
 std::size_t KAV_SYNCHRO_TABLE::first_sharing(KAV_ARG_LIST arguments) const {
+  ostrel_frame frame("KAV_SYNCHRO_TABLE::first_sharing");
+  return first_sharing(names_of(arguments));
+}
+
+std::size_t KAV_SYNCHRO_TABLE::first_sharing(const argument_names& names) const {
   ostrel_frame frame("KAV_SYNCHRO_TABLE::first_sharing");
   // The comparison advances the new list only on a match of its current head,
   // so a record shares a name with it exactly when it holds the plain first
   // name of the new list's first argument.
-  if (!KAV_LIST_IS_CONS(arguments)) return kNotFound;
-  auto [name, plain] = first_name(arguments->ARG_LIST.head);
-  if (!plain) return kNotFound;
-  auto it = first_with_name_.find(name);
+  if (names.empty() || !names.front().second) return kNotFound;
+  auto it = first_with_name_.find(names.front().first);
   return it == first_with_name_.end() ? kNotFound : it->second;
+}
+
+void KAV_SYNCHRO_TABLE::compare(const argument_names& names, std::size_t place, bool& found,
+                                bool& all) const {
+  ostrel_frame frame("KAV_SYNCHRO_TABLE::compare");
+  // The record's arguments are walked; the new ones advance on each match.
+  found = false;
+  all = true;
+  std::size_t next = 0;
+  for (const auto& [name, plain] : names_[place]) {
+    if (next == names.size()) {
+      all = false;  // the record has arguments left over
+      return;
+    }
+    if (plain && names[next].second && same_text(names[next].first, name)) {
+      found = true;
+      ++next;
+    } else {
+      all = false;
+    }
+  }
+  if (next != names.size()) all = false;
 }
 
 void KAV_SYNCHRO_TABLE::append(KAV_TYPE_SYNCHRO record) {
   ostrel_frame frame("KAV_SYNCHRO_TABLE::append");
-  for (KAV_ARG_LIST rest = record->Arg_List; KAV_LIST_IS_CONS(rest); rest = rest->ARG_LIST.tail) {
-    auto [name, plain] = first_name(rest->ARG_LIST.head);
+  append(record, names_of(record->Arg_List));
+}
+
+void KAV_SYNCHRO_TABLE::append(KAV_TYPE_SYNCHRO record, argument_names names) {
+  ostrel_frame frame("KAV_SYNCHRO_TABLE::append");
+  for (const auto& [name, plain] : names) {
     if (plain) first_with_name_.emplace(name, records_.size());
   }
   records_.push_back(record);
+  names_.push_back(std::move(names));
 }
 
 KAV_SYNCHRO_LIST KAV_SYNCHRO_TABLE::list() const {
@@ -327,16 +366,20 @@ void KAV_COMPILE_KAV_CHECK_AND_ADD_SYNCHRO(ADT_STRING channel_name, ADT_NAT bloc
                                            KAV_IDENTIFIER written, ADT_BOOL computed,
                                            KAV_SYNCHRO_TABLE& synchro) {
   ostrel_frame frame(__func__);
-  const std::size_t place = synchro.first_sharing(arguments);
+  // The first names of the new arguments, read once for the look-up, the
+  // comparison and the record.
+  KAV_SYNCHRO_TABLE::argument_names names = KAV_SYNCHRO_TABLE::names_of(arguments);
+  const std::size_t place = synchro.first_sharing(names);
   if (place == KAV_SYNCHRO_TABLE::kNotFound) {
-    synchro.append(KAV_ADT_SYNCHRO(channel_name, block_no, env_med_no, kind, arguments));
+    synchro.append(KAV_ADT_SYNCHRO(channel_name, block_no, env_med_no, kind, arguments),
+                   std::move(names));
     return;
   }
   KAV_TYPE_SYNCHRO record = synchro.records()[place];
-  ADT_BOOL found = kFalse;
-  ADT_BOOL all = kFalse;
-  KAV_COMPILE_KAV_COMPARE_ARGS_LISTS(arguments, record->Arg_List, found, all);
-  if (!is_true(all)) {
+  bool found = false;
+  bool all = false;
+  synchro.compare(names, place, found, all);
+  if (!all) {
     KAV_COMPILE_KAV_PRINT_ERROR_PARTIALLY_CONNECTED_CHANNEL(record->Arg_List, arguments, instance,
                                                             written, computed);
     return;
