@@ -23,6 +23,7 @@
 #include "model/kav_errors.h"
 #include "model/kav_list_walk.h"
 #include "model/kav_naming.h"
+#include "model/kav_pooled_vector.h"
 #include "runtime/kav_output.h"
 #include "runtime/kav_run_caches.h"
 #include "runtime/ostrel_except.h"
@@ -636,9 +637,20 @@ void KAV_COMPILE_KAV_BUILD_BASIC_STATEMENT(KAV_BASIC_STATEMENT statement, KAV_PA
     KAV_COMPILE_KAV_BUILD_CALL_STATEMENT(statement, formals, merge, bindings, instances);
     return;
   }
-  std::vector<KAV_STATEMENT> inner;
-  KAV_COMPILE_KAV_INNER_STATEMENTS(statement, inner);
-  for (auto it = inner.rbegin(); it != inner.rend(); ++it) pending.push_back({*it, false});
+  switch (statement->tag) {
+    case KAV_BASIC_NIL_STATEMENT_TAG:
+    case KAV_BASIC_ASSIGN_STATEMENT_TAG:
+    case KAV_BASIC_FIELD_STATEMENT_TAG:
+    case KAV_BASIC_ARRAY_STATEMENT_TAG:
+    case KAV_BASIC_ANY_STATEMENT_TAG:
+    case KAV_ACT_SIGNAL_STATEMENT_TAG:
+      return;  // no statement inside, nothing to bind
+    default:
+      break;
+  }
+  kav_pooled_vector<KAV_STATEMENT> inner;
+  KAV_COMPILE_KAV_INNER_STATEMENTS(statement, *inner);
+  for (auto it = inner->rbegin(); it != inner->rend(); ++it) pending.push_back({*it, false});
 }
 
 /// The body walk on a table of indexed records.
