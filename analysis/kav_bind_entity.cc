@@ -239,6 +239,26 @@ void KAV_COMPILE_KAV_BIND_ENTITY_TYPE_CALL(ADT_NAT caller, KAV_TYPE used, entity
 
 // --------------------------------------------- statements and expressions
 
+/// Whether binding the operand would change nothing: a name the variable pass
+/// bound, or a literal. (A number, once given, stays.)
+bool settled_operand(KAV_BASIC_EXPRESSION node) {
+  return node != nullptr &&
+         ((node->tag == KAV_BASIC_EXPRESSION_TAG && node->BASIC_EXPRESSION.No != no_number()) ||
+          node->tag == KAV_BASIC_EXPRESSION_CONST_TAG);
+}
+
+/// The same for an expression of one operand (under unary operators), the
+/// common initial value; false for anything else.
+bool settled_expression(KAV_EXPRESSION expression) {
+  if (expression == nullptr || expression->tag != KAV_NIL_BINARY_EXPRESSION_TAG) return false;
+  KAV_UNARY_EXPRESSION operand = expression->NIL_BINARY_EXPRESSION.right;
+  while (operand != nullptr && operand->tag == KAV_UNARY_EXPRESSION_TAG) {
+    operand = operand->UNARY_EXPRESSION.operand;
+  }
+  return operand != nullptr && operand->tag == KAV_UNARY_BASIC_EXPRESSION_TAG &&
+         settled_operand(operand->UNARY_BASIC_EXPRESSION.basic);
+}
+
 /// Binds the unbound names of statements and expressions, in source order, on
 /// an explicit stack (the children of a node are pushed last first).
 class entity_walker {
@@ -263,11 +283,7 @@ class entity_walker {
     push(step_kind::variable, node, flags);
   }
   void push_operand(KAV_BASIC_EXPRESSION node) {
-    if (node != nullptr &&
-        ((node->tag == KAV_BASIC_EXPRESSION_TAG && node->BASIC_EXPRESSION.No != no_number()) ||
-         node->tag == KAV_BASIC_EXPRESSION_CONST_TAG)) {
-      return;
-    }
+    if (settled_operand(node)) return;
     push(step_kind::basic_expression, node);
   }
   void KAV_COMPILE_KAV_BIND_ENTITY_STATEMENT(KAV_STATEMENT node);
@@ -601,6 +617,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_EXPRESSION(KAV_BASIC_EXPRE
 
 void KAV_COMPILE_KAV_BIND_ENTITY_EXPRESSION(KAV_EXPRESSION expression, entity_state& state) {
   ostrel_frame frame(__func__);
+  if (settled_expression(expression)) return;  // a literal or a bound name
   entity_walker walker(state);
   walker.expression(expression);
   walker.run();
