@@ -18,6 +18,7 @@
 #include "model/kav_config.h"
 #include "model/kav_errors.h"
 #include "model/kav_list_walk.h"
+#include "model/kav_pooled_vector.h"
 #include "plom/kav_plom_data.h"
 #include "plom/kav_plom_gates.h"
 #include "runtime/kav_output.h"
@@ -540,7 +541,7 @@ KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
   ostrel_frame frame(__func__);
   // The checks of every group, in written order; the binding afterwards, from
   // the last group to the first, so the messages of later groups come first.
-  std::vector<std::pair<channel_group, KAV_TYPE_PARAM>> matched;
+  kav_pooled_vector<std::pair<channel_group, KAV_TYPE_PARAM>> matched;
   if (!has_group(arguments)) {
     if (KAV_LIST_IS_CONS(parameters))
       KAV_COMPILE_KAV_PRINT_ERROR_CHANNEL_ARGUMENTS(written, instance, computed);
@@ -565,14 +566,14 @@ KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
         KAV_COMPILE_KAV_PRINT_ERROR_WRONG_IO_CHANNEL(instance, group.arguments,
                                                      group.in ? kFalse : kTrue, written, computed);
       }
-      matched.emplace_back(group, formal);
+      matched->emplace_back(group, formal);
       if (last_group) break;
       groups = rest;
       formals = formals->PARAM_LIST.tail;
     }
   }
   KAV_ACTUAL_PARAM_LIST result = KAV_ADT_NIL_ACTUAL_PARAM_LIST();
-  for (auto it = matched.rbegin(); it != matched.rend(); ++it) {
+  for (auto it = matched->rbegin(); it != matched->rend(); ++it) {
     const channel_group& group = it->first;
     KAV_TYPE_PARAM formal = it->second;
     const KAV_CHANNEL_KIND kind = kind_of(formal);
