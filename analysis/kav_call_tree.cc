@@ -299,6 +299,20 @@ bool KAV_COMPILE_KAV_HAS_CYCLE(const std::vector<KAV_TYPE_CALL>& edges) {
   return taken != nodes.count;
 }
 
+/// Whether every edge of `walk` comes after all edges of its callee.
+bool KAV_COMPILE_KAV_IN_DEPENDENCY_ORDER(const std::vector<KAV_TYPE_CALL>& walk,
+                                         const edge_nodes& nodes) {
+  ostrel_frame frame(__func__);
+  const ADT_NAT none = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  std::vector<std::uint32_t> left(nodes.count, 0);  // per node: its edges not yet met
+  for (std::uint32_t caller : nodes.caller) ++left[caller];
+  for (std::size_t i = 0; i < walk.size(); ++i) {
+    if (walk[i]->Callee != none && left[nodes.callee[i]] != 0) return false;
+    --left[nodes.caller[i]];
+  }
+  return true;
+}
+
 }  // namespace
 
 void KAV_COMPILE_KAV_BUILD_CALL_TREE(ADT_NAT entity, ADT_NAT position, KAV_CALL_LIST& input,
@@ -404,21 +418,10 @@ KAV_CALL_LIST KAV_COMPILE_KAV_DEPENDENCY_ORDER_CALL_TREE(KAV_CALL_LIST ordered) 
   std::vector<KAV_TYPE_CALL> walk = edges_of(ordered);
   std::reverse(walk.begin(), walk.end());  // the order of the copies
   const edge_nodes nodes(walk);
+  if (KAV_COMPILE_KAV_IN_DEPENDENCY_ORDER(walk, nodes)) return ordered;
   // Per node: its own edges not yet placed (a node without edges is complete).
   std::vector<std::uint32_t> own_left(nodes.count, 0);
   for (std::uint32_t caller : nodes.caller) ++own_left[caller];
-  {
-    std::vector<std::uint32_t> left = own_left;
-    bool in_order = true;
-    for (std::size_t i = 0; i < walk.size(); ++i) {
-      if (walk[i]->Callee != none && left[nodes.callee[i]] != 0) {
-        in_order = false;
-        break;
-      }
-      --left[nodes.caller[i]];
-    }
-    if (in_order) return ordered;
-  }
   // An edge waits for the last edge of its callee; placing that one releases
   // the waiting edges in the order they were met.
   std::vector<KAV_TYPE_CALL> placed;
@@ -453,10 +456,19 @@ KAV_CALL_LIST KAV_COMPILE_KAV_ORDER_CALL_TREE(KAV_CALL_LIST calls, KAV_MEM_LIST 
   KAV_CALL_LIST ordered = KAV_ADT_NIL_CALL_LIST();
   KAV_COMPILE_KAV_BUILD_CALL_TREE(KAV_COMPILE_KAV_GET_DEFAULT_NO(), kFirstPosition, input, ordered);
   // The check reports only edges that close a cycle, and its path is not kept:
-  // without a cycle it has nothing to say.
-  if (KAV_COMPILE_KAV_HAS_CYCLE(edges_of(ordered))) {
+  // without a cycle it has nothing to say. The usual breadth-first order
+  // already reaches every edge after the edges of its callee, which no cycle
+  // allows (an edge on one would come after itself), unless an edge leaves
+  // from number 0, which the order does not follow.
+  std::vector<KAV_TYPE_CALL> walk = edges_of(ordered);
+  std::reverse(walk.begin(), walk.end());  // the order of the copies
+  const ADT_NAT none = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  const bool from_none = std::any_of(walk.begin(), walk.end(),
+                                     [none](KAV_TYPE_CALL edge) { return edge->Entity == none; });
+  if (!from_none && KAV_COMPILE_KAV_IN_DEPENDENCY_ORDER(walk, edge_nodes(walk))) return ordered;
+  if (KAV_COMPILE_KAV_HAS_CYCLE(walk)) {
     KAV_NAT_LIST path = KAV_ADT_NIL_NAT_LIST();
-    KAV_COMPILE_KAV_CHECK_CALL_TREE(ordered, KAV_COMPILE_KAV_GET_DEFAULT_NO(), path);
+    KAV_COMPILE_KAV_CHECK_CALL_TREE(ordered, none, path);
   }
   return KAV_COMPILE_KAV_DEPENDENCY_ORDER_CALL_TREE(ordered);
 }
