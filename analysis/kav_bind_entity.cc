@@ -266,7 +266,7 @@ class entity_walker {
   explicit entity_walker(entity_state& state) : state_(state), stack_(state.walk_stack) {}
 
   void statement(KAV_STATEMENT node) { push(step_kind::statement, node); }
-  void expression(KAV_EXPRESSION node) { push(step_kind::expression, node); }
+  void expression(KAV_EXPRESSION node) { push_expression(node); }
   void arguments(KAV_ARGUMENT_LIST node) { push(step_kind::arguments, node); }
   void run();
 
@@ -281,6 +281,10 @@ class entity_walker {
   void push_variable(KAV_VARIABLE node, const entity_flags& flags = kReference) {
     if (node != nullptr && node->No != no_number()) return;
     push(step_kind::variable, node, flags);
+  }
+  void push_expression(KAV_EXPRESSION node) {
+    if (settled_expression(node)) return;
+    push(step_kind::expression, node);
   }
   void push_operand(KAV_BASIC_EXPRESSION node) {
     if (settled_operand(node)) return;
@@ -317,7 +321,7 @@ void entity_walker::run() {
         if (!KAV_LIST_IS_CONS(list)) break;
         push(step_kind::elsif_branches, list->ELSIF_STATEMENT_LIST.rest);
         push(step_kind::statement, list->ELSIF_STATEMENT_LIST.statement);
-        push(step_kind::expression, list->ELSIF_STATEMENT_LIST.expression);
+        push_expression(list->ELSIF_STATEMENT_LIST.expression);
         break;
       }
       case step_kind::case_items: {
@@ -354,7 +358,7 @@ void entity_walker::run() {
         auto list = static_cast<KAV_EXPRESSION_LIST>(current.node);
         if (!KAV_LIST_IS_CONS(list)) break;
         push(step_kind::expression_list, list->EXPRESSION_LIST.tail);
-        push(step_kind::expression, list->EXPRESSION_LIST.head);
+        push_expression(list->EXPRESSION_LIST.head);
         break;
       }
       case step_kind::variable:
@@ -423,7 +427,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEM
     case KAV_BASIC_NIL_STATEMENT_TAG:
       break;
     case KAV_BASIC_ASSIGN_STATEMENT_TAG:
-      push(step_kind::expression, node->BASIC_ASSIGN_STATEMENT.expression);
+      push_expression(node->BASIC_ASSIGN_STATEMENT.expression);
       push_variable(node->BASIC_ASSIGN_STATEMENT.variable, kAssigned);
       break;
     case KAV_BASIC_IF_STATEMENT_TAG: {
@@ -434,27 +438,27 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEM
       }
       push(step_kind::elsif_branches, node->BASIC_IF_STATEMENT.elsif_branches);
       push(step_kind::statement, node->BASIC_IF_STATEMENT.statement);
-      push(step_kind::expression, node->BASIC_IF_STATEMENT.expression);
+      push_expression(node->BASIC_IF_STATEMENT.expression);
       break;
     }
     case KAV_BASIC_WHILE_STATEMENT_TAG:
       push(step_kind::statement, node->BASIC_WHILE_STATEMENT.statement);
-      push(step_kind::expression, node->BASIC_WHILE_STATEMENT.expression);
+      push_expression(node->BASIC_WHILE_STATEMENT.expression);
       break;
     case KAV_BASIC_FOR_STATEMENT_TAG:
       push(step_kind::statement, node->BASIC_FOR_STATEMENT.body_statement);
       push(step_kind::statement, node->BASIC_FOR_STATEMENT.step_statement);
-      push(step_kind::expression, node->BASIC_FOR_STATEMENT.expression);
+      push_expression(node->BASIC_FOR_STATEMENT.expression);
       push(step_kind::statement, node->BASIC_FOR_STATEMENT.init_statement);
       break;
     case KAV_BASIC_FIELD_STATEMENT_TAG:
-      push(step_kind::expression, node->BASIC_FIELD_STATEMENT.expression);
+      push_expression(node->BASIC_FIELD_STATEMENT.expression);
       push_variable(node->BASIC_FIELD_STATEMENT.field);
       push_variable(node->BASIC_FIELD_STATEMENT.record_variable);
       break;
     case KAV_BASIC_ARRAY_STATEMENT_TAG:
-      push(step_kind::expression, node->BASIC_ARRAY_STATEMENT.value);
-      push(step_kind::expression, node->BASIC_ARRAY_STATEMENT.index);
+      push_expression(node->BASIC_ARRAY_STATEMENT.value);
+      push_expression(node->BASIC_ARRAY_STATEMENT.index);
       push_variable(node->BASIC_ARRAY_STATEMENT.variable);
       break;
     case KAV_BASIC_CASE_STATEMENT_TAG:
@@ -469,7 +473,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEM
       KAV_OPT_CLAUSE clause = node->BASIC_ANY_STATEMENT.clause;
       if (assignment == nullptr || clause == nullptr) unexpected_code_reached();
       if (clause->tag == KAV_OPT_CLAUSE_TAG) {
-        push(step_kind::expression, clause->OPT_CLAUSE.condition);
+        push_expression(clause->OPT_CLAUSE.condition);
       }
       push(step_kind::type, assignment->type);
       push_variable(assignment->variable, kAssigned);
@@ -523,7 +527,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_ARGUMENT_LIST(KAV_ARGUMENT_LIST 
   if (argument == nullptr) unexpected_code_reached();
   switch (argument->tag) {
     case KAV_IN_ARGUMENT_TAG:
-      push(step_kind::expression, argument->IN_ARGUMENT.expression);
+      push_expression(argument->IN_ARGUMENT.expression);
       break;
     case KAV_OUT_ARGUMENT_TAG:
       push_variable(argument->OUT_ARGUMENT.variable, kAssigned);
@@ -575,7 +579,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_EXPRESSION(KAV_BASIC_EXPRE
       // The indexed name, then its index.
       KAV_COMPILE_KAV_BIND_ENTITY_OPERAND_NAME(node, node->BASIC_EXPRESSION_ARRAY.identifier,
                                                node->BASIC_EXPRESSION_ARRAY.No);
-      push(step_kind::expression, node->BASIC_EXPRESSION_ARRAY.expression);
+      push_expression(node->BASIC_EXPRESSION_ARRAY.expression);
       break;
     case KAV_BASIC_EXPRESSION_FIELD_TAG:
       KAV_COMPILE_KAV_BIND_ENTITY_OPERAND_NAME(node, node->BASIC_EXPRESSION_FIELD.identifier,
@@ -608,7 +612,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_EXPRESSION(KAV_BASIC_EXPRE
       break;
     }
     case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
-      push(step_kind::expression, node->BASIC_EXPRESSION_EXPRESSION.expression);
+      push_expression(node->BASIC_EXPRESSION_EXPRESSION.expression);
       break;
     default:
       unexpected_code_reached();
