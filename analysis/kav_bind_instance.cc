@@ -78,16 +78,6 @@ const char* kind_name(KAV_CHANNEL_KIND kind) {
   return kKindNames[value];
 }
 
-/// The first name of an argument and whether it is plain, as the argument
-/// comparison reads them.
-std::pair<ADT_STRING, bool> first_name(KAV_TYPE_ARG argument) {
-  ostrel_frame frame(__func__);
-  ADT_STRING name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
-  ADT_BOOL plain = kFalse;
-  KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(argument->Arg, name, plain);
-  return {name, is_true(plain)};
-}
-
 /// An argument list as the generated text writes arguments (plain names,
 /// ", " between), an unconnected input written "_".
 void print_arguments(KAV_ARG_LIST arguments) {
@@ -205,7 +195,10 @@ KAV_SYNCHRO_TABLE::argument_names KAV_SYNCHRO_TABLE::names_of(KAV_ARG_LIST argum
   ostrel_frame frame("KAV_SYNCHRO_TABLE::names_of");
   argument_names names;
   for (KAV_ARG_LIST rest = arguments; KAV_LIST_IS_CONS(rest); rest = rest->ARG_LIST.tail) {
-    names.push_back(first_name(rest->ARG_LIST.head));
+    ADT_STRING name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+    ADT_BOOL plain = kFalse;
+    KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(rest->ARG_LIST.head->Arg, name, plain);
+    names.emplace_back(name, is_true(plain));
   }
   return names;
 }
