@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory_resource>
 #include <span>
@@ -465,7 +466,7 @@ class definition_groups {
     for (Item item : items) ++start_[number_of(item) + 1];
     for (std::size_t n = 1; n < start_.size(); ++n) start_[n] += start_[n - 1];
     items_.resize(items.size());
-    std::vector<std::size_t> fill(start_.begin(), start_.end() - 1);
+    std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
     for (Item item : items) items_[fill[number_of(item)]++] = item;
   }
   std::span<const Item> of(ADT_NAT number) const {
@@ -477,34 +478,52 @@ class definition_groups {
     if (found == sparse_.end()) return {};
     return {items_.data() + found->second.first, items_.data() + found->second.second};
   }
+  /// Empties the groups and gives their room back.
   void clear() {
-    items_.clear();
-    start_.clear();
-    sparse_.clear();
+    std::vector<Item>().swap(items_);
+    std::vector<std::uint32_t>().swap(start_);
+    std::unordered_map<ADT_NAT, std::pair<std::size_t, std::size_t>>().swap(sparse_);
   }
 
  private:
   bool dense_ = true;
   std::vector<Item> items_;
-  std::vector<std::size_t> start_;
+  std::vector<std::uint32_t> start_;
   std::unordered_map<ADT_NAT, std::pair<std::size_t, std::size_t>> sparse_;
 };
+
+/// The indexes of the formal parameters and of the memories, each made once
+/// for the table it was last asked about, and dropped between runs and at the
+/// end of instances binding.
+struct definition_indexes {
+  KAV_PARAM_LIST params_table = nullptr;
+  definition_groups<KAV_TYPE_PARAM, param_definition> params;
+  KAV_MEM_LIST memories_table = nullptr;
+  definition_groups<KAV_TYPE_MEM, memory_definition> memories;
+  void drop() {
+    params_table = nullptr;
+    params.clear();
+    memories_table = nullptr;
+    memories.clear();
+  }
+};
+
+definition_indexes& indexes() {
+  static definition_indexes& made = *new definition_indexes;
+  static const bool registered = KAV_REGISTER_RUN_CACHE([] { made.drop(); });
+  (void)registered;
+  return made;
+}
 
 /// The formal parameters of each definition, in table order; made once per table.
 std::span<const KAV_TYPE_PARAM> definition_params(KAV_PARAM_LIST table, ADT_NAT definition_no) {
   ostrel_frame frame(__func__);
-  static KAV_PARAM_LIST indexed = nullptr;
-  static definition_groups<KAV_TYPE_PARAM, param_definition> by_definition;
-  static const bool registered = KAV_REGISTER_RUN_CACHE([] {
-    indexed = nullptr;
-    by_definition.clear();
-  });
-  (void)registered;
-  if (indexed != table) {
-    by_definition.build(items_of(table));
-    indexed = table;
+  definition_indexes& index = indexes();
+  if (index.params_table != table) {
+    index.params.build(items_of(table));
+    index.params_table = table;
   }
-  return by_definition.of(definition_no);
+  return index.params.of(definition_no);
 }
 
 /// `KAV_COMPILE_KAV_FIND_DEF_PARAM_LIST` through the index.
@@ -524,22 +543,16 @@ KAV_PARAM_LIST find_params(KAV_PARAM_LIST table, ADT_NAT definition_no, KAV_CHAN
 /// out once per memory list.
 std::span<const KAV_TYPE_MEM> definition_memories(KAV_MEM_LIST memories, ADT_NAT definition_no) {
   ostrel_frame frame(__func__);
-  static KAV_MEM_LIST indexed = nullptr;
-  static definition_groups<KAV_TYPE_MEM, memory_definition> by_definition;
-  static const bool registered = KAV_REGISTER_RUN_CACHE([] {
-    indexed = nullptr;
-    by_definition.clear();
-  });
-  (void)registered;
-  if (indexed != memories) {
+  definition_indexes& index = indexes();
+  if (index.memories_table != memories) {
     std::vector<KAV_TYPE_MEM> items;
     for (KAV_MEM_LIST list = memories; KAV_LIST_IS_CONS(list); list = list->MEM_LIST.tail) {
       items.push_back(list->MEM_LIST.head);
     }
-    by_definition.build(std::move(items));
-    indexed = memories;
+    index.memories.build(std::move(items));
+    index.memories_table = memories;
   }
-  return by_definition.of(definition_no);
+  return index.memories.of(definition_no);
 }
 
 /// `KAV_COMPILE_KAV_FIND_DEF_MEM_LIST` into an empty list, through the index.
@@ -1036,4 +1049,9 @@ void KAV_COMPILE_KAV_BUILD_MEDIUM(KAV_MEDIUM medium, KAV_MEM_LIST memories, KAV_
                                                        instances, constants);
   KAV_MEDIUM_ASSIGN_6(medium, instances);
   KAV_MEDIUM_ASSIGN_7(medium, own);
+}
+
+void KAV_COMPILE_KAV_DROP_DEFINITION_INDEXES() {
+  ostrel_frame frame(__func__);
+  indexes().drop();
 }

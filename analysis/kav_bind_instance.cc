@@ -972,6 +972,7 @@ void KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM(KAV_PROGRAM program, unsigned char me
     KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM_REC(program, state);
     KAV_COMPILE_KAV_BUILD_CST_LIST(ordered, state.constants);
   }
+  KAV_COMPILE_KAV_DROP_DEFINITION_INDEXES();  // no later phase reads them
   KAV_PROGRAM_ASSIGN_7(program, state.constants);
   KAV_PROGRAM_ASSIGN_16(program, state.block_instances.list());
   KAV_PROGRAM_ASSIGN_4(program, state.channels.list());
