@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory_resource>
 #include <span>
@@ -23,6 +24,7 @@
 #include "model/kav_errors.h"
 #include "model/kav_list_walk.h"
 #include "model/kav_naming.h"
+#include "model/kav_pooled_vector.h"
 #include "runtime/kav_output.h"
 #include "runtime/kav_run_caches.h"
 #include "runtime/ostrel_except.h"
@@ -426,31 +428,109 @@ KAV_TYPE_ACTUAL_PARAM actual_param(KAV_TYPE_PARAM formal, ADT_STRING connection_
 
 // ------------------------------------------------------------- indexes
 
-/// The formal parameters of each definition, in table order; made once per table.
-const std::vector<KAV_TYPE_PARAM>& definition_params(KAV_PARAM_LIST table, ADT_NAT definition_no) {
-  ostrel_frame frame(__func__);
-  static KAV_PARAM_LIST indexed = nullptr;
-  static std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_PARAM>> by_definition;
-  static const bool registered = KAV_REGISTER_RUN_CACHE([] {
-    indexed = nullptr;
-    by_definition.clear();
-  });
-  (void)registered;
-  static const std::vector<KAV_TYPE_PARAM> kNone;
-  if (indexed != table) {
-    by_definition.clear();
-    for (KAV_TYPE_PARAM param : items_of(table)) by_definition[param->Def_No].push_back(param);
-    indexed = table;
+ADT_NAT param_definition(KAV_TYPE_PARAM param) {
+  return param->Def_No;
+}
+ADT_NAT memory_definition(KAV_TYPE_MEM memory) {
+  return memory->No;
+}
+
+/// The items of a table grouped by the definition number of each, every group
+/// in table order, in one vector. Definition numbers are dense (entity
+/// numbers), so they index the group starts; far larger numbers go through a
+/// hash map.
+template <class Item, ADT_NAT (*number_of)(Item)>
+class definition_groups {
+ public:
+  void build(std::vector<Item> items) {
+    ostrel_frame frame("definition_groups::build");
+    constexpr std::size_t kDenseFactor = 8;
+    constexpr std::size_t kDenseSlack = 64;
+    clear();
+    ADT_NAT largest = 0;
+    for (Item item : items) largest = std::max(largest, number_of(item));
+    dense_ = largest <= kDenseFactor * items.size() + kDenseSlack;
+    if (!dense_) {
+      std::stable_sort(items.begin(), items.end(),
+                       [](Item a, Item b) { return number_of(a) < number_of(b); });
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        auto [at, added] = sparse_.try_emplace(number_of(items[i]), i, i + 1);
+        if (!added) at->second.second = i + 1;
+      }
+      items_ = std::move(items);
+      return;
+    }
+    // Counted into place: the starts of the groups, then each item at the end
+    // of its group so far.
+    start_.assign(std::size_t{largest} + 2, 0);
+    for (Item item : items) ++start_[number_of(item) + 1];
+    for (std::size_t n = 1; n < start_.size(); ++n) start_[n] += start_[n - 1];
+    items_.resize(items.size());
+    std::vector<std::uint32_t> fill(start_.begin(), start_.end() - 1);
+    for (Item item : items) items_[fill[number_of(item)]++] = item;
   }
-  auto found = by_definition.find(definition_no);
-  return found == by_definition.end() ? kNone : found->second;
+  std::span<const Item> of(ADT_NAT number) const {
+    if (dense_) {
+      if (std::size_t{number} + 1 >= start_.size()) return {};
+      return {items_.data() + start_[number], items_.data() + start_[number + 1]};
+    }
+    auto found = sparse_.find(number);
+    if (found == sparse_.end()) return {};
+    return {items_.data() + found->second.first, items_.data() + found->second.second};
+  }
+  /// Empties the groups and gives their room back.
+  void clear() {
+    std::vector<Item>().swap(items_);
+    std::vector<std::uint32_t>().swap(start_);
+    std::unordered_map<ADT_NAT, std::pair<std::size_t, std::size_t>>().swap(sparse_);
+  }
+
+ private:
+  bool dense_ = true;
+  std::vector<Item> items_;
+  std::vector<std::uint32_t> start_;
+  std::unordered_map<ADT_NAT, std::pair<std::size_t, std::size_t>> sparse_;
+};
+
+/// The indexes of the formal parameters and of the memories, each made once
+/// for the table it was last asked about, and dropped between runs and at the
+/// end of instances binding.
+struct definition_indexes {
+  KAV_PARAM_LIST params_table = nullptr;
+  definition_groups<KAV_TYPE_PARAM, param_definition> params;
+  KAV_MEM_LIST memories_table = nullptr;
+  definition_groups<KAV_TYPE_MEM, memory_definition> memories;
+  void drop() {
+    params_table = nullptr;
+    params.clear();
+    memories_table = nullptr;
+    memories.clear();
+  }
+};
+
+definition_indexes& indexes() {
+  static definition_indexes& made = *new definition_indexes;
+  static const bool registered = KAV_REGISTER_RUN_CACHE([] { made.drop(); });
+  (void)registered;
+  return made;
+}
+
+/// The formal parameters of each definition, in table order; made once per table.
+std::span<const KAV_TYPE_PARAM> definition_params(KAV_PARAM_LIST table, ADT_NAT definition_no) {
+  ostrel_frame frame(__func__);
+  definition_indexes& index = indexes();
+  if (index.params_table != table) {
+    index.params.build(items_of(table));
+    index.params_table = table;
+  }
+  return index.params.of(definition_no);
 }
 
 /// `KAV_COMPILE_KAV_FIND_DEF_PARAM_LIST` through the index.
 KAV_PARAM_LIST find_params(KAV_PARAM_LIST table, ADT_NAT definition_no, KAV_CHANNEL_KIND kind1,
                            KAV_CHANNEL_KIND kind2) {
   ostrel_frame frame(__func__);
-  const std::vector<KAV_TYPE_PARAM>& params = definition_params(table, definition_no);
+  const std::span<const KAV_TYPE_PARAM> params = definition_params(table, definition_no);
   KAV_PARAM_LIST list = KAV_ADT_NIL_PARAM_LIST();
   for (auto it = params.rbegin(); it != params.rend(); ++it) {
     const auto kind = static_cast<KAV_CHANNEL_KIND>((*it)->IO_Type);
@@ -461,25 +541,18 @@ KAV_PARAM_LIST find_params(KAV_PARAM_LIST table, ADT_NAT definition_no, KAV_CHAN
 
 /// The entries of one definition in a memory list, in the same order; picked
 /// out once per memory list.
-const std::vector<KAV_TYPE_MEM>& definition_memories(KAV_MEM_LIST memories, ADT_NAT definition_no) {
+std::span<const KAV_TYPE_MEM> definition_memories(KAV_MEM_LIST memories, ADT_NAT definition_no) {
   ostrel_frame frame(__func__);
-  static KAV_MEM_LIST indexed = nullptr;
-  static std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_MEM>> by_definition;
-  static const bool registered = KAV_REGISTER_RUN_CACHE([] {
-    indexed = nullptr;
-    by_definition.clear();
-  });
-  (void)registered;
-  static const std::vector<KAV_TYPE_MEM> none;
-  if (indexed != memories) {
-    by_definition.clear();
+  definition_indexes& index = indexes();
+  if (index.memories_table != memories) {
+    std::vector<KAV_TYPE_MEM> items;
     for (KAV_MEM_LIST list = memories; KAV_LIST_IS_CONS(list); list = list->MEM_LIST.tail) {
-      by_definition[list->MEM_LIST.head->No].push_back(list->MEM_LIST.head);
+      items.push_back(list->MEM_LIST.head);
     }
-    indexed = memories;
+    index.memories.build(std::move(items));
+    index.memories_table = memories;
   }
-  auto found = by_definition.find(definition_no);
-  return found == by_definition.end() ? none : found->second;
+  return index.memories.of(definition_no);
 }
 
 /// `KAV_COMPILE_KAV_FIND_DEF_MEM_LIST` into an empty list, through the index.
@@ -508,22 +581,13 @@ class instance_records {
     ostrel_frame frame(__func__);
     auto found = first_.find(key{name, no});
     if (found == first_.end()) return KAV_ADT_NIL_MEM_LIST();
+    // The records were made for this scope's table alone, which nobody reads
+    // while it is built: the record is completed in place, and the table's
+    // list stays the one it was made from.
     KAV_TYPE_INST record = records_[found->second];
-    record = KAV_ADT_INST(record->Name, record->definition_name, kTrue, record->No,
-                          record->definition_no, record->memories, record->constants,
-                          KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(record->Params, params));
-    records_[found->second] = record;
-    changed_ = true;
+    record->is_block = kTrue;
+    record->Params = KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(record->Params, params);
     return record->memories;
-  }
-  bool changed() const { return changed_; }
-  KAV_INST_LIST list() const {
-    ostrel_frame frame(__func__);
-    KAV_INST_LIST list = KAV_ADT_NIL_INST_LIST();
-    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
-      list = KAV_ADT_INST_LIST(*it, list);
-    }
-    return list;
   }
 
  private:
@@ -539,7 +603,6 @@ class instance_records {
   };
   std::vector<KAV_TYPE_INST> records_;
   std::unordered_map<key, std::size_t, key_hash> first_;
-  bool changed_ = false;
 };
 
 // -------------------------------------------------------------- bodies
@@ -587,9 +650,20 @@ void KAV_COMPILE_KAV_BUILD_BASIC_STATEMENT(KAV_BASIC_STATEMENT statement, KAV_PA
     KAV_COMPILE_KAV_BUILD_CALL_STATEMENT(statement, formals, merge, bindings, instances);
     return;
   }
-  std::vector<KAV_STATEMENT> inner;
-  KAV_COMPILE_KAV_INNER_STATEMENTS(statement, inner);
-  for (auto it = inner.rbegin(); it != inner.rend(); ++it) pending.push_back({*it, false});
+  switch (statement->tag) {
+    case KAV_BASIC_NIL_STATEMENT_TAG:
+    case KAV_BASIC_ASSIGN_STATEMENT_TAG:
+    case KAV_BASIC_FIELD_STATEMENT_TAG:
+    case KAV_BASIC_ARRAY_STATEMENT_TAG:
+    case KAV_BASIC_ANY_STATEMENT_TAG:
+    case KAV_ACT_SIGNAL_STATEMENT_TAG:
+      return;  // no statement inside, nothing to bind
+    default:
+      break;
+  }
+  kav_pooled_vector<KAV_STATEMENT> inner;
+  KAV_COMPILE_KAV_INNER_STATEMENTS(statement, *inner);
+  for (auto it = inner->rbegin(); it != inner->rend(); ++it) pending.push_back({*it, false});
 }
 
 /// The body walk on a table of indexed records.
@@ -921,7 +995,6 @@ void KAV_COMPILE_KAV_BUILD_BODY(KAV_BODY body, KAV_PARAM_LIST formals, ADT_BOOL 
   ostrel_frame frame(__func__);
   instance_records records(instances);
   KAV_COMPILE_KAV_BUILD_STATEMENT(body, formals, merge, bindings, records);
-  if (records.changed()) instances = records.list();
 }
 
 // ------------------------------------------------------------ definitions
@@ -976,4 +1049,9 @@ void KAV_COMPILE_KAV_BUILD_MEDIUM(KAV_MEDIUM medium, KAV_MEM_LIST memories, KAV_
                                                        instances, constants);
   KAV_MEDIUM_ASSIGN_6(medium, instances);
   KAV_MEDIUM_ASSIGN_7(medium, own);
+}
+
+void KAV_COMPILE_KAV_DROP_DEFINITION_INDEXES() {
+  ostrel_frame frame(__func__);
+  indexes().drop();
 }

@@ -98,3 +98,8 @@ void KAV_COMPILE_KAV_BUILD_ENVIRONMENT(KAV_ENVIRONMENT environment, KAV_MEM_LIST
                                        KAV_CST_LIST& constants);
 void KAV_COMPILE_KAV_BUILD_MEDIUM(KAV_MEDIUM medium, KAV_MEM_LIST memories, KAV_PARAM_LIST formals,
                                   ADT_BOOL merge, KAV_CST_LIST& constants);
+
+/// Drops the indexes of the formal parameters and memories of each definition
+/// that the binding keeps for the table it was last asked about (they are
+/// made again when asked about another table).
+void KAV_COMPILE_KAV_DROP_DEFINITION_INDEXES();

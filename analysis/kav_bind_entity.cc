@@ -4,9 +4,9 @@
 #include "analysis/kav_bind_entity.h"
 
 #include <cstring>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +34,7 @@ constexpr ADT_NAT kFlatEnvVariable = 61;
 constexpr ADT_NAT kFlatEnvType = 62;
 constexpr ADT_NAT kFlatMediumCom = 63;
 
+constexpr char kNameSeparator[] = "_";  // before each part of a channel or group name
 constexpr char kGateSeparator[] = " : ";
 constexpr char kUninitializedBefore[] = "global constant ";
 constexpr char kUninitializedAfter[] = " is not initialized";
@@ -85,6 +86,19 @@ struct step {
   entity_flags flags;
 };
 
+/// A permanent variable met in a contents node, before it enters the memories.
+struct permanent_variable {
+  ADT_STRING name;
+  KAV_TYPE type;
+  KAV_OPT_INITIALIZATION initialization;
+};
+
+/// A channel name made once, and whether a channel of that name is entered.
+struct channel_name {
+  ADT_STRING text;
+  bool entered;
+};
+
 /// Everything the walk shares: the scope, the root selection and the tables.
 struct entity_state {
   KAV_ID_TABLE scope;
@@ -96,7 +110,14 @@ struct entity_state {
 
   // Tables appended at the end: kept in order, with the keys already present.
   std::vector<KAV_TYPE_CHANNEL> channels;
-  std::set<std::pair<std::string_view, bool>> channel_keys;  // names in the tree
+  // The channel names met, each made once, and whether a channel of that name
+  // has been entered (the entity pass makes no merged channels).
+  std::unordered_map<std::string_view, channel_name> channel_names;
+  bool empty_channel_entered = false;
+  // Rooms for the texts and types of the channel being made.
+  std::string channel_text;
+  std::string gate_text;
+  std::vector<KAV_TYPE> channel_types;
   std::vector<KAV_TYPE_PARAM> params;
   // Tables that grow at the head.
   KAV_MEM_LIST memories = KAV_ADT_NIL_MEM_LIST();
@@ -112,6 +133,8 @@ struct entity_state {
   // The stack of the walk of statements and expressions, kept from one body to
   // the next (walks do not nest).
   std::vector<step> walk_stack;
+  // The permanent variables of the contents node being bound (nodes do not nest).
+  std::vector<permanent_variable> permanent_met;
 };
 
 // ------------------------------------------------------------------- helpers
@@ -216,6 +239,26 @@ void KAV_COMPILE_KAV_BIND_ENTITY_TYPE_CALL(ADT_NAT caller, KAV_TYPE used, entity
 
 // --------------------------------------------- statements and expressions
 
+/// Whether binding the operand would change nothing: a name the variable pass
+/// bound, or a literal. (A number, once given, stays.)
+bool settled_operand(KAV_BASIC_EXPRESSION node) {
+  return node != nullptr &&
+         ((node->tag == KAV_BASIC_EXPRESSION_TAG && node->BASIC_EXPRESSION.No != no_number()) ||
+          node->tag == KAV_BASIC_EXPRESSION_CONST_TAG);
+}
+
+/// The same for an expression of one operand (under unary operators), the
+/// common initial value; false for anything else.
+bool settled_expression(KAV_EXPRESSION expression) {
+  if (expression == nullptr || expression->tag != KAV_NIL_BINARY_EXPRESSION_TAG) return false;
+  KAV_UNARY_EXPRESSION operand = expression->NIL_BINARY_EXPRESSION.right;
+  while (operand != nullptr && operand->tag == KAV_UNARY_EXPRESSION_TAG) {
+    operand = operand->UNARY_EXPRESSION.operand;
+  }
+  return operand != nullptr && operand->tag == KAV_UNARY_BASIC_EXPRESSION_TAG &&
+         settled_operand(operand->UNARY_BASIC_EXPRESSION.basic);
+}
+
 /// Binds the unbound names of statements and expressions, in source order, on
 /// an explicit stack (the children of a node are pushed last first).
 class entity_walker {
@@ -223,7 +266,7 @@ class entity_walker {
   explicit entity_walker(entity_state& state) : state_(state), stack_(state.walk_stack) {}
 
   void statement(KAV_STATEMENT node) { push(step_kind::statement, node); }
-  void expression(KAV_EXPRESSION node) { push(step_kind::expression, node); }
+  void expression(KAV_EXPRESSION node) { push_expression(node); }
   void arguments(KAV_ARGUMENT_LIST node) { push(step_kind::arguments, node); }
   void run();
 
@@ -231,6 +274,21 @@ class entity_walker {
   void push(step_kind kind, void* node, const entity_flags& flags = kReference) {
     if (node == nullptr) unexpected_code_reached();
     stack_.push_back({kind, node, flags});
+  }
+  // Most variables and operands of a body were bound by the variable pass or
+  // are literals: their steps would change nothing, so they are not pushed.
+  // (A number, once given, stays.)
+  void push_variable(KAV_VARIABLE node, const entity_flags& flags = kReference) {
+    if (node != nullptr && node->No != no_number()) return;
+    push(step_kind::variable, node, flags);
+  }
+  void push_expression(KAV_EXPRESSION node) {
+    if (settled_expression(node)) return;
+    push(step_kind::expression, node);
+  }
+  void push_operand(KAV_BASIC_EXPRESSION node) {
+    if (settled_operand(node)) return;
+    push(step_kind::basic_expression, node);
   }
   void KAV_COMPILE_KAV_BIND_ENTITY_STATEMENT(KAV_STATEMENT node);
   void KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEMENT node);
@@ -263,7 +321,7 @@ void entity_walker::run() {
         if (!KAV_LIST_IS_CONS(list)) break;
         push(step_kind::elsif_branches, list->ELSIF_STATEMENT_LIST.rest);
         push(step_kind::statement, list->ELSIF_STATEMENT_LIST.statement);
-        push(step_kind::expression, list->ELSIF_STATEMENT_LIST.expression);
+        push_expression(list->ELSIF_STATEMENT_LIST.expression);
         break;
       }
       case step_kind::case_items: {
@@ -300,7 +358,7 @@ void entity_walker::run() {
         auto list = static_cast<KAV_EXPRESSION_LIST>(current.node);
         if (!KAV_LIST_IS_CONS(list)) break;
         push(step_kind::expression_list, list->EXPRESSION_LIST.tail);
-        push(step_kind::expression, list->EXPRESSION_LIST.head);
+        push_expression(list->EXPRESSION_LIST.head);
         break;
       }
       case step_kind::variable:
@@ -312,7 +370,7 @@ void entity_walker::run() {
         // first: the rest is bound before the head.
         auto list = static_cast<KAV_VARIABLE_LIST>(current.node);
         if (!KAV_LIST_IS_CONS(list)) break;
-        push(step_kind::variable, list->VARIABLE_LIST.head, current.flags);
+        push_variable(list->VARIABLE_LIST.head, current.flags);
         push(step_kind::variable_list, list->VARIABLE_LIST.tail, current.flags);
         break;
       }
@@ -347,10 +405,10 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_COM_VARIABLE_LIST(KAV_COM_VARIAB
   ostrel_frame frame(__func__);
   switch (node->tag) {
     case KAV_SINGLE_SEND_COM_VARIABLE_LIST_TAG:
-      push(step_kind::variable, node->SINGLE_SEND_COM_VARIABLE_LIST.com_variable, kSent);
+      push_variable(node->SINGLE_SEND_COM_VARIABLE_LIST.com_variable, kSent);
       break;
     case KAV_SINGLE_RECEIVE_COM_VARIABLE_LIST_TAG:
-      push(step_kind::variable, node->SINGLE_RECEIVE_COM_VARIABLE_LIST.com_variable, kReceived);
+      push_variable(node->SINGLE_RECEIVE_COM_VARIABLE_LIST.com_variable, kReceived);
       break;
     case KAV_SEND_COM_VARIABLE_LIST_TAG:
       push(step_kind::variable_list, node->SEND_COM_VARIABLE_LIST.com_variables, kSent);
@@ -369,8 +427,8 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEM
     case KAV_BASIC_NIL_STATEMENT_TAG:
       break;
     case KAV_BASIC_ASSIGN_STATEMENT_TAG:
-      push(step_kind::expression, node->BASIC_ASSIGN_STATEMENT.expression);
-      push(step_kind::variable, node->BASIC_ASSIGN_STATEMENT.variable, kAssigned);
+      push_expression(node->BASIC_ASSIGN_STATEMENT.expression);
+      push_variable(node->BASIC_ASSIGN_STATEMENT.variable, kAssigned);
       break;
     case KAV_BASIC_IF_STATEMENT_TAG: {
       KAV_ELSE_STATEMENT otherwise = node->BASIC_IF_STATEMENT.else_branch;
@@ -380,28 +438,28 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEM
       }
       push(step_kind::elsif_branches, node->BASIC_IF_STATEMENT.elsif_branches);
       push(step_kind::statement, node->BASIC_IF_STATEMENT.statement);
-      push(step_kind::expression, node->BASIC_IF_STATEMENT.expression);
+      push_expression(node->BASIC_IF_STATEMENT.expression);
       break;
     }
     case KAV_BASIC_WHILE_STATEMENT_TAG:
       push(step_kind::statement, node->BASIC_WHILE_STATEMENT.statement);
-      push(step_kind::expression, node->BASIC_WHILE_STATEMENT.expression);
+      push_expression(node->BASIC_WHILE_STATEMENT.expression);
       break;
     case KAV_BASIC_FOR_STATEMENT_TAG:
       push(step_kind::statement, node->BASIC_FOR_STATEMENT.body_statement);
       push(step_kind::statement, node->BASIC_FOR_STATEMENT.step_statement);
-      push(step_kind::expression, node->BASIC_FOR_STATEMENT.expression);
+      push_expression(node->BASIC_FOR_STATEMENT.expression);
       push(step_kind::statement, node->BASIC_FOR_STATEMENT.init_statement);
       break;
     case KAV_BASIC_FIELD_STATEMENT_TAG:
-      push(step_kind::expression, node->BASIC_FIELD_STATEMENT.expression);
-      push(step_kind::variable, node->BASIC_FIELD_STATEMENT.field);
-      push(step_kind::variable, node->BASIC_FIELD_STATEMENT.record_variable);
+      push_expression(node->BASIC_FIELD_STATEMENT.expression);
+      push_variable(node->BASIC_FIELD_STATEMENT.field);
+      push_variable(node->BASIC_FIELD_STATEMENT.record_variable);
       break;
     case KAV_BASIC_ARRAY_STATEMENT_TAG:
-      push(step_kind::expression, node->BASIC_ARRAY_STATEMENT.value);
-      push(step_kind::expression, node->BASIC_ARRAY_STATEMENT.index);
-      push(step_kind::variable, node->BASIC_ARRAY_STATEMENT.variable);
+      push_expression(node->BASIC_ARRAY_STATEMENT.value);
+      push_expression(node->BASIC_ARRAY_STATEMENT.index);
+      push_variable(node->BASIC_ARRAY_STATEMENT.variable);
       break;
     case KAV_BASIC_CASE_STATEMENT_TAG:
       push(step_kind::case_items, node->BASIC_CASE_STATEMENT.items);
@@ -415,10 +473,10 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEM
       KAV_OPT_CLAUSE clause = node->BASIC_ANY_STATEMENT.clause;
       if (assignment == nullptr || clause == nullptr) unexpected_code_reached();
       if (clause->tag == KAV_OPT_CLAUSE_TAG) {
-        push(step_kind::expression, clause->OPT_CLAUSE.condition);
+        push_expression(clause->OPT_CLAUSE.condition);
       }
       push(step_kind::type, assignment->type);
-      push(step_kind::variable, assignment->variable, kAssigned);
+      push_variable(assignment->variable, kAssigned);
       break;
     }
     case KAV_BASIC_CALL_STATEMENT_TAG:
@@ -426,7 +484,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEM
       push(step_kind::arguments, node->BASIC_CALL_STATEMENT.arguments);
       break;
     case KAV_ACT_SIGNAL_STATEMENT_TAG:
-      push(step_kind::variable, node->ACT_SIGNAL_STATEMENT.variable, kActivated);
+      push_variable(node->ACT_SIGNAL_STATEMENT.variable, kActivated);
       break;
     default:
       unexpected_code_reached();
@@ -454,7 +512,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_PATTERN_LIST(KAV_PATTERN_LIST no
   for (KAV_UNARY_EXPRESSION operand = value;;) {
     if (operand == nullptr) unexpected_code_reached();
     if (operand->tag == KAV_UNARY_BASIC_EXPRESSION_TAG) {
-      push(step_kind::basic_expression, operand->UNARY_BASIC_EXPRESSION.basic);
+      push_operand(operand->UNARY_BASIC_EXPRESSION.basic);
       break;
     }
     operand = operand->UNARY_EXPRESSION.operand;
@@ -469,10 +527,10 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_ARGUMENT_LIST(KAV_ARGUMENT_LIST 
   if (argument == nullptr) unexpected_code_reached();
   switch (argument->tag) {
     case KAV_IN_ARGUMENT_TAG:
-      push(step_kind::expression, argument->IN_ARGUMENT.expression);
+      push_expression(argument->IN_ARGUMENT.expression);
       break;
     case KAV_OUT_ARGUMENT_TAG:
-      push(step_kind::variable, argument->OUT_ARGUMENT.variable, kAssigned);
+      push_variable(argument->OUT_ARGUMENT.variable, kAssigned);
       break;
     case KAV_NIL_IN_ARGUMENT_TAG:
     case KAV_NIL_OUT_ARGUMENT_TAG:
@@ -498,7 +556,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BINARY_EXPRESSION(KAV_BINARY_EXP
       operand = operand->UNARY_EXPRESSION.operand;
     }
     if (operand == nullptr) unexpected_code_reached();
-    push(step_kind::basic_expression, operand->UNARY_BASIC_EXPRESSION.basic);
+    push_operand(operand->UNARY_BASIC_EXPRESSION.basic);
     if (link->tag != KAV_BINARY_EXPRESSION_TAG) break;
     link = link->BINARY_EXPRESSION.left;
   }
@@ -521,7 +579,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_EXPRESSION(KAV_BASIC_EXPRE
       // The indexed name, then its index.
       KAV_COMPILE_KAV_BIND_ENTITY_OPERAND_NAME(node, node->BASIC_EXPRESSION_ARRAY.identifier,
                                                node->BASIC_EXPRESSION_ARRAY.No);
-      push(step_kind::expression, node->BASIC_EXPRESSION_ARRAY.expression);
+      push_expression(node->BASIC_EXPRESSION_ARRAY.expression);
       break;
     case KAV_BASIC_EXPRESSION_FIELD_TAG:
       KAV_COMPILE_KAV_BIND_ENTITY_OPERAND_NAME(node, node->BASIC_EXPRESSION_FIELD.identifier,
@@ -554,7 +612,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_EXPRESSION(KAV_BASIC_EXPRE
       break;
     }
     case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
-      push(step_kind::expression, node->BASIC_EXPRESSION_EXPRESSION.expression);
+      push_expression(node->BASIC_EXPRESSION_EXPRESSION.expression);
       break;
     default:
       unexpected_code_reached();
@@ -563,6 +621,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_EXPRESSION(KAV_BASIC_EXPRE
 
 void KAV_COMPILE_KAV_BIND_ENTITY_EXPRESSION(KAV_EXPRESSION expression, entity_state& state) {
   ostrel_frame frame(__func__);
+  if (settled_expression(expression)) return;  // a literal or a bound name
   entity_walker walker(state);
   walker.expression(expression);
   walker.run();
@@ -637,23 +696,50 @@ declarations_of(KAV_VARIABLE_DECLARATION_LIST_NON_INIT list) {
       });
 }
 
-/// Puts (name, type, initialisation) of the variables at the head of `result`,
-/// walking from the last variable to the first, so `result` keeps source order.
+/// Where the variables of declarations go, met from the last to the first: at
+/// the head of a variable list (which thus keeps source order); aside, for the
+/// permanent variables, which enter the memories under their reserved names and
+/// need no list of their own; or nowhere, for a system's temporaries, of which
+/// only the types are bound.
+class var_sink {
+ public:
+  static var_sink into(KAV_VAR_LIST& list) { return var_sink(&list, nullptr); }
+  static var_sink aside(std::vector<permanent_variable>& met) { return var_sink(nullptr, &met); }
+  static var_sink nowhere() { return var_sink(nullptr, nullptr); }
+  bool keeps() const { return list_ != nullptr || aside_ != nullptr; }
+  void put(ADT_STRING name, KAV_TYPE type, KAV_OPT_INITIALIZATION initialization) const {
+    if (list_ != nullptr) {
+      *list_ = KAV_ADT_VAR_LIST(KAV_ADT_VAR(name, type, initialization), *list_);
+    } else if (aside_ != nullptr) {
+      aside_->push_back({name, type, initialization});
+    }
+  }
+
+ private:
+  var_sink(KAV_VAR_LIST* list, std::vector<permanent_variable>* aside)
+      : list_(list), aside_(aside) {}
+  KAV_VAR_LIST* list_;
+  std::vector<permanent_variable>* aside_;
+};
+
+/// Puts (name, type, initialisation) of the variables into `sink`, walking
+/// from the last variable to the first.
 void KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_LIST(KAV_VARIABLE_LIST variables, KAV_TYPE type,
                                                KAV_OPT_INITIALIZATION initialization,
-                                               KAV_VAR_LIST& result) {
+                                               const var_sink& sink) {
   ostrel_frame frame(__func__);
+  if (!sink.keeps()) return;
   const auto items = variables_of(variables);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    result = KAV_ADT_VAR_LIST(KAV_ADT_VAR((*it)->identifier->lexeme, type, initialization), result);
+    sink.put((*it)->identifier->lexeme, type, initialization);
   }
 }
 
 /// Declarations with initial values, the last first: each type bound (and, with
-/// `collect`, collected into the extern types), its variables put before
-/// `result`, its initialisation bound. Nothing is looked up.
+/// `collect`, collected into the extern types), its variables put into `sink`,
+/// its initialisation bound. Nothing is looked up.
 void KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST(KAV_VARIABLE_DECLARATION_LIST list,
-                                                           bool collect, KAV_VAR_LIST& result,
+                                                           bool collect, const var_sink& sink,
                                                            entity_state& state) {
   ostrel_frame frame(__func__);
   const auto items = declarations_of(list);
@@ -661,20 +747,20 @@ void KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST(KAV_VARIABLE_DECLARAT
     KAV_VARIABLE_DECLARATION declaration = *it;
     KAV_COMPILE_KAV_BIND_ENTITY_TYPE(declaration->type, collect, state);
     KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_LIST(declaration->variables, declaration->type,
-                                              declaration->initialization, result);
+                                              declaration->initialization, sink);
     KAV_COMPILE_KAV_BIND_ENTITY_OPT_INITIALIZATION(declaration->initialization, state);
   }
 }
 
 void KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
-    KAV_VARIABLE_DECLARATION_LIST_NON_INIT list, KAV_VAR_LIST& result, entity_state& state) {
+    KAV_VARIABLE_DECLARATION_LIST_NON_INIT list, const var_sink& sink, entity_state& state) {
   ostrel_frame frame(__func__);
   const auto items = declarations_of(list);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     KAV_VARIABLE_DECLARATION_NON_INIT declaration = *it;
     KAV_COMPILE_KAV_BIND_ENTITY_TYPE(declaration->type, true, state);
     KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_LIST(declaration->variables, declaration->type,
-                                              KAV_ADT_NIL_OPT_INITIALIZATION(), result);
+                                              KAV_ADT_NIL_OPT_INITIALIZATION(), sink);
   }
 }
 
@@ -712,20 +798,48 @@ void KAV_COMPILE_KAV_BIND_ENTITY_CONSTANT(KAV_CONSTANT constant, entity_state& s
 
 // ------------------------------------------------------- parameter groups
 
-/// The channel of a parameter group, entered once per name; with `gate`,
-/// returns the gate text "_x_y : CHANNEL_nat_bool" of the group (null
-/// otherwise: only environments and media keep it).
+/// The channel of a parameter group (as BUILD_CHANNEL makes it, not merged),
+/// entered once per name; with `gate`, returns the gate text
+/// "_x_y : CHANNEL_nat_bool" of the group (null otherwise: only environments
+/// and media keep it). Channels of one name share one name text.
 ADT_STRING KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(KAV_VAR_LIST variables, bool enter, bool gate,
                                                KAV_TYPE_CHANNEL& channel, entity_state& state) {
   ostrel_frame frame(__func__);
-  ADT_STRING names = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
-  KAV_COMPILE_KAV_BUILD_CHANNEL(variables, kFalse, channel, names);
-  if (enter && state.channel_keys.insert({channel->name, channel->merged == kTrue}).second) {
-    state.channels.push_back(channel);
+  std::string& type_text = state.channel_text;
+  std::string& name_text = state.gate_text;
+  std::vector<KAV_TYPE>& types = state.channel_types;
+  type_text.clear();
+  name_text.clear();
+  types.clear();
+  for (KAV_VAR_LIST rest = variables; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail) {
+    KAV_TYPE_VAR var = rest->VAR_LIST.head;
+    types.push_back(var->Type);
+    type_text.append(kNameSeparator).append(KAV_COMPILE_KAV_GET_TYPE_NAME(var->Type));
+    if (gate) name_text.append(kNameSeparator).append(var->Variable);
   }
+  ADT_STRING name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+  bool entered = false;
+  if (!type_text.empty()) {
+    auto known = state.channel_names.find(type_text);
+    if (known == state.channel_names.end()) {
+      ADT_STRING text = ADT_STRING_NEW(type_text.c_str());
+      known = state.channel_names.emplace(std::string_view(text), channel_name{text, false}).first;
+    }
+    name = known->second.text;
+    entered = known->second.entered;
+    if (enter) known->second.entered = true;
+  } else {
+    entered = state.empty_channel_entered;
+    if (enter) state.empty_channel_entered = true;
+  }
+  KAV_TYPE_LIST type_list = KAV_ADT_NIL_TYPE_LIST();
+  for (auto it = types.rbegin(); it != types.rend(); ++it) {
+    type_list = KAV_ADT_TYPE_LIST(*it, type_list);
+  }
+  channel = KAV_ADT_CHANNEL(name, KAV_COMPILE_KAV_GET_DEFAULT_NAME(), type_list, kFalse);
+  if (enter && !entered) state.channels.push_back(channel);
   if (!gate) return nullptr;
-  return ADT_CONCAT_STRING(ADT_CONCAT_STRING(names, kGateSeparator),
-                           ADT_CONCAT_STRING(KAV_COMPILE_KAV_GET_CHAN_PREFIX(), channel->name));
+  return kav_joined_text({name_text, kGateSeparator, KAV_COMPILE_KAV_GET_CHAN_PREFIX(), name});
 }
 
 /// The parameter record of a group with at least one variable, at the end.
@@ -757,7 +871,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_SYSTEM_CONST_PARAMETERS(KAV_CONST_PARAMETERS pa
   if (parameters->tag != KAV_CONST_PARAMETERS_TAG) return;
   KAV_VAR_LIST variables = KAV_ADT_NIL_VAR_LIST();
   KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST(parameters->CONST_PARAMETERS.declarations,
-                                                        true, variables, state);
+                                                        true, var_sink::into(variables), state);
 }
 
 /// Constant parameters of a block, environment or medium: one CONST parameter
@@ -770,7 +884,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_CONST_PARAMETERS(KAV_CONST_PARAMETERS parameter
   if (parameters->tag != KAV_CONST_PARAMETERS_TAG) return;
   KAV_VAR_LIST variables = KAV_ADT_NIL_VAR_LIST();
   KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST(parameters->CONST_PARAMETERS.declarations,
-                                                        true, variables, state);
+                                                        true, var_sink::into(variables), state);
   KAV_TYPE_CHANNEL channel = nullptr;
   KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(variables, false, false, channel, state);
   KAV_COMPILE_KAV_BIND_ENTITY_PARAMS(channel, KAV_CHANNEL_KIND_CONST, variables, definition, unused,
@@ -788,12 +902,12 @@ KAV_VAR_LIST KAV_COMPILE_KAV_BIND_ENTITY_COM_PARAMETERS(KAV_COM_PARAMETERS group
     case KAV_COM_RECEIVE_PARAMETERS_TAG:
       kind = KAV_CHANNEL_KIND_COM_INPUT;
       KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
-          group->COM_RECEIVE_PARAMETERS.receive->declarations, variables, state);
+          group->COM_RECEIVE_PARAMETERS.receive->declarations, var_sink::into(variables), state);
       break;
     case KAV_COM_SEND_PARAMETERS_TAG:
       kind = KAV_CHANNEL_KIND_COM_OUTPUT;
       KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
-          group->COM_SEND_PARAMETERS.send->declarations, variables, state);
+          group->COM_SEND_PARAMETERS.send->declarations, var_sink::into(variables), state);
       break;
     default:
       unexpected_code_reached();
@@ -820,11 +934,11 @@ void KAV_COMPILE_KAV_BIND_ENTITY_BLOCK_INOUT_PARAMETERS(KAV_BLOCK_INOUT_PARAMETE
     if (group == nullptr) unexpected_code_reached();
     if (group->tag == KAV_INOUT_INPUT_PARAMETERS_TAG) {
       KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST(
-          group->INOUT_INPUT_PARAMETERS.declarations, true, variables, state);
+          group->INOUT_INPUT_PARAMETERS.declarations, true, var_sink::into(variables), state);
     } else {
       kind = KAV_CHANNEL_KIND_OUTPUT;
       KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
-          group->INOUT_OUTPUT_PARAMETERS.declarations, variables, state);
+          group->INOUT_OUTPUT_PARAMETERS.declarations, var_sink::into(variables), state);
     }
     KAV_COMPILE_KAV_BIND_ENTITY_GROUP(variables, kind, definition, false, state);
     list = list->BLOCK_INOUT_PARAMETERS_LIST.rest;
@@ -898,7 +1012,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_ENV_PARAMETERS(KAV_ENV_PARAMETERS parameters, A
         KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
             kind == KAV_CHANNEL_KIND_INPUT ? group->INOUT_INPUT_PARAMETERS_NON_INIT.declarations
                                            : group->INOUT_OUTPUT_PARAMETERS_NON_INIT.declarations,
-            variables, state);
+            var_sink::into(variables), state);
         KAV_ENV_PARAMETERS_LIST_ASSIGN_3(
             list, KAV_COMPILE_KAV_BIND_ENTITY_GROUP(variables, kind, definition, true, state));
         list = list->ENV_INOUT_PARAMETERS_LIST.rest;
@@ -909,7 +1023,8 @@ void KAV_COMPILE_KAV_BIND_ENTITY_ENV_PARAMETERS(KAV_ENV_PARAMETERS parameters, A
         KAV_VAR_LIST variables = KAV_ADT_NIL_VAR_LIST();
         KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_LIST(list->ENV_ACTIVE_PARAMETERS_LIST.group->variables,
                                                   KAV_COMPILE_KAV_GET_ACTIVATION_TYPE(),
-                                                  KAV_ADT_NIL_OPT_INITIALIZATION(), variables);
+                                                  KAV_ADT_NIL_OPT_INITIALIZATION(),
+                                                  var_sink::into(variables));
         KAV_TYPE_CHANNEL channel = nullptr;
         KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(variables, false, false, channel, state);
         KAV_COMPILE_KAV_BIND_ENTITY_PARAMS(channel, KAV_CHANNEL_KIND_ACTIVATION, variables,
@@ -1056,8 +1171,8 @@ void KAV_COMPILE_KAV_BIND_ENTITY_COM_BLOCK_INSTANCE(KAV_COM_BLOCK_INSTANCE insta
 /// Local variable sections, the last first, each declaration list the last
 /// first: permanent and temporary variables in source order.
 void KAV_COMPILE_KAV_BIND_ENTITY_LOCAL_VARIABLES_LIST(KAV_LOCAL_VARIABLES_LIST sections,
-                                                      KAV_VAR_LIST& permanent,
-                                                      KAV_VAR_LIST& temporary,
+                                                      const var_sink& permanent,
+                                                      const var_sink& temporary,
                                                       entity_state& state) {
   ostrel_frame frame(__func__);
   const auto items = list_items<KAV_LOCAL_VARIABLES_LIST, KAV_LOCAL_VARIABLES>(
@@ -1082,10 +1197,19 @@ void KAV_COMPILE_KAV_BIND_ENTITY_BLOCK_MEDIUM_ENV_CONTENTS(KAV_BLOCK_MEDIUM_ENV_
   ostrel_frame frame(__func__);
   if (contents == nullptr) unexpected_code_reached();
   KAV_COMPILE_KAV_BIND_ENTITY_INSTANCE_LIST(contents->instances, definition, state);
-  KAV_VAR_LIST permanent = KAV_ADT_NIL_VAR_LIST();
+  std::vector<permanent_variable>& permanent = state.permanent_met;
+  permanent.clear();
   KAV_VAR_LIST temporary = KAV_ADT_NIL_VAR_LIST();
-  KAV_COMPILE_KAV_BIND_ENTITY_LOCAL_VARIABLES_LIST(contents->locals, permanent, temporary, state);
-  KAV_COMPILE_KAV_ADD_MEM(definition, permanent, state.memories);
+  KAV_COMPILE_KAV_BIND_ENTITY_LOCAL_VARIABLES_LIST(contents->locals, var_sink::aside(permanent),
+                                                   var_sink::into(temporary), state);
+  // The memories in source order at the head, as ADD_MEM enters a variable
+  // list (the permanent variables were met from the last to the first).
+  for (auto it = permanent.rbegin(); it != permanent.rend(); ++it) {
+    KAV_TYPE_VAR reserved =
+        KAV_ADT_VAR(KAV_COMPILE_KAV_MAKE_RESERVED_NAME(it->name), it->type, it->initialization);
+    state.memories = KAV_ADT_MEM_LIST(
+        KAV_ADT_MEM(reserved, definition, KAV_COMPILE_KAV_GET_DEFAULT_NAME()), state.memories);
+  }
   KAV_BLOCK_MEDIUM_ENV_CONTENTS_ASSIGN_4(contents, temporary);
   KAV_COMPILE_KAV_BIND_ENTITY_BODY(contents->body, state);
 }
@@ -1120,7 +1244,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_SYSTEM(KAV_SYSTEM system, entity_state& state) 
     if (list->tag == KAV_SYSTEM_INOUT_PARAMETERS_LIST_TAG) {
       KAV_VAR_LIST variables = KAV_ADT_NIL_VAR_LIST();
       KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
-          list->SYSTEM_INOUT_PARAMETERS_LIST.declarations, variables, state);
+          list->SYSTEM_INOUT_PARAMETERS_LIST.declarations, var_sink::into(variables), state);
       KAV_SYSTEM_INOUT_PARAMETERS_LIST_ASSIGN_2(list, variables);
     }
   }
@@ -1129,9 +1253,9 @@ void KAV_COMPILE_KAV_BIND_ENTITY_SYSTEM(KAV_SYSTEM system, entity_state& state) 
   KAV_COMPILE_KAV_BIND_ENTITY_INSTANCE_LIST(contents->instances, number, state);
   if (contents->temporaries == nullptr) unexpected_code_reached();
   if (contents->temporaries->tag == KAV_SYSTEM_TEMP_VARIABLES_TAG) {
-    KAV_VAR_LIST temporaries = KAV_ADT_NIL_VAR_LIST();
+    // Only their types are bound: the entity pass keeps no list of them.
     KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE_DECLARATION_LIST_NON_INIT(
-        contents->temporaries->SYSTEM_TEMP_VARIABLES.declarations, temporaries, state);
+        contents->temporaries->SYSTEM_TEMP_VARIABLES.declarations, var_sink::nowhere(), state);
   }
   for (KAV_COM_BLOCK_INSTANCE_LIST list = contents->network; KAV_LIST_IS_CONS(list);
        list = list->COM_BLOCK_INSTANCE_LIST.tail) {

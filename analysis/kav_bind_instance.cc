@@ -3,10 +3,12 @@
 // rules) and the connection messages, over indexed tables.
 #include "analysis/kav_bind_instance.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 
 #include "analysis/kav_bind_args.h"
@@ -16,6 +18,7 @@
 #include "model/kav_config.h"
 #include "model/kav_errors.h"
 #include "model/kav_list_walk.h"
+#include "model/kav_pooled_vector.h"
 #include "plom/kav_plom_data.h"
 #include "plom/kav_plom_gates.h"
 #include "runtime/kav_output.h"
@@ -73,16 +76,6 @@ const char* kind_name(KAV_CHANNEL_KIND kind) {
   const auto value = static_cast<std::size_t>(kind);
   if (value >= std::size(kKindNames)) unexpected_code_reached();
   return kKindNames[value];
-}
-
-/// The first name of an argument and whether it is plain, as the argument
-/// comparison reads them.
-std::pair<ADT_STRING, bool> first_name(KAV_TYPE_ARG argument) {
-  ostrel_frame frame(__func__);
-  ADT_STRING name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
-  ADT_BOOL plain = kFalse;
-  KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(argument->Arg, name, plain);
-  return {name, is_true(plain)};
 }
 
 /// An argument list as the generated text writes arguments (plain names,
@@ -198,25 +191,67 @@ KAV_INST_LIST KAV_INST_TABLE::list() const {
 
 // ---------------------------------------------------- synchronisation table
 
+KAV_SYNCHRO_TABLE::argument_names KAV_SYNCHRO_TABLE::names_of(KAV_ARG_LIST arguments) {
+  ostrel_frame frame("KAV_SYNCHRO_TABLE::names_of");
+  argument_names names;
+  for (KAV_ARG_LIST rest = arguments; KAV_LIST_IS_CONS(rest); rest = rest->ARG_LIST.tail) {
+    ADT_STRING name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
+    ADT_BOOL plain = kFalse;
+    KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(rest->ARG_LIST.head->Arg, name, plain);
+    names.emplace_back(name, is_true(plain));
+  }
+  return names;
+}
+
 std::size_t KAV_SYNCHRO_TABLE::first_sharing(KAV_ARG_LIST arguments) const {
+  ostrel_frame frame("KAV_SYNCHRO_TABLE::first_sharing");
+  return first_sharing(names_of(arguments));
+}
+
+std::size_t KAV_SYNCHRO_TABLE::first_sharing(const argument_names& names) const {
   ostrel_frame frame("KAV_SYNCHRO_TABLE::first_sharing");
   // The comparison advances the new list only on a match of its current head,
   // so a record shares a name with it exactly when it holds the plain first
   // name of the new list's first argument.
-  if (!KAV_LIST_IS_CONS(arguments)) return kNotFound;
-  auto [name, plain] = first_name(arguments->ARG_LIST.head);
-  if (!plain) return kNotFound;
-  auto it = first_with_name_.find(name);
+  if (names.empty() || !names.front().second) return kNotFound;
+  auto it = first_with_name_.find(names.front().first);
   return it == first_with_name_.end() ? kNotFound : it->second;
+}
+
+void KAV_SYNCHRO_TABLE::compare(const argument_names& names, std::size_t place, bool& found,
+                                bool& all) const {
+  ostrel_frame frame("KAV_SYNCHRO_TABLE::compare");
+  // The record's arguments are walked; the new ones advance on each match.
+  found = false;
+  all = true;
+  std::size_t next = 0;
+  for (const auto& [name, plain] : names_[place]) {
+    if (next == names.size()) {
+      all = false;  // the record has arguments left over
+      return;
+    }
+    if (plain && names[next].second && same_text(names[next].first, name)) {
+      found = true;
+      ++next;
+    } else {
+      all = false;
+    }
+  }
+  if (next != names.size()) all = false;
 }
 
 void KAV_SYNCHRO_TABLE::append(KAV_TYPE_SYNCHRO record) {
   ostrel_frame frame("KAV_SYNCHRO_TABLE::append");
-  for (KAV_ARG_LIST rest = record->Arg_List; KAV_LIST_IS_CONS(rest); rest = rest->ARG_LIST.tail) {
-    auto [name, plain] = first_name(rest->ARG_LIST.head);
+  append(record, names_of(record->Arg_List));
+}
+
+void KAV_SYNCHRO_TABLE::append(KAV_TYPE_SYNCHRO record, argument_names names) {
+  ostrel_frame frame("KAV_SYNCHRO_TABLE::append");
+  for (const auto& [name, plain] : names) {
     if (plain) first_with_name_.emplace(name, records_.size());
   }
   records_.push_back(record);
+  names_.push_back(std::move(names));
 }
 
 KAV_SYNCHRO_LIST KAV_SYNCHRO_TABLE::list() const {
@@ -325,16 +360,20 @@ void KAV_COMPILE_KAV_CHECK_AND_ADD_SYNCHRO(ADT_STRING channel_name, ADT_NAT bloc
                                            KAV_IDENTIFIER written, ADT_BOOL computed,
                                            KAV_SYNCHRO_TABLE& synchro) {
   ostrel_frame frame(__func__);
-  const std::size_t place = synchro.first_sharing(arguments);
+  // The first names of the new arguments, read once for the look-up, the
+  // comparison and the record.
+  KAV_SYNCHRO_TABLE::argument_names names = KAV_SYNCHRO_TABLE::names_of(arguments);
+  const std::size_t place = synchro.first_sharing(names);
   if (place == KAV_SYNCHRO_TABLE::kNotFound) {
-    synchro.append(KAV_ADT_SYNCHRO(channel_name, block_no, env_med_no, kind, arguments));
+    synchro.append(KAV_ADT_SYNCHRO(channel_name, block_no, env_med_no, kind, arguments),
+                   std::move(names));
     return;
   }
   KAV_TYPE_SYNCHRO record = synchro.records()[place];
-  ADT_BOOL found = kFalse;
-  ADT_BOOL all = kFalse;
-  KAV_COMPILE_KAV_COMPARE_ARGS_LISTS(arguments, record->Arg_List, found, all);
-  if (!is_true(all)) {
+  bool found = false;
+  bool all = false;
+  synchro.compare(names, place, found, all);
+  if (!all) {
     KAV_COMPILE_KAV_PRINT_ERROR_PARTIALLY_CONNECTED_CHANNEL(record->Arg_List, arguments, instance,
                                                             written, computed);
     return;
@@ -351,8 +390,9 @@ void KAV_COMPILE_KAV_CHECK_AND_ADD_SYNCHRO(ADT_STRING channel_name, ADT_NAT bloc
     KAV_COMPILE_KAV_PRINT_ERROR_UNEXPECTED_FLOW(arguments, complement(kind), record_kind, instance,
                                                 written, computed);
   }
-  synchro.replace(place, KAV_ADT_SYNCHRO(record->Channel_Name, record->Block_No, env_med_no,
-                                         record_kind, record->Arg_List));
+  // The records live only while the system is bound: the one that the
+  // connection completes takes the new number in place.
+  record->Env_Med_No = env_med_no;
 }
 
 void KAV_COMPILE_KAV_CHECK_SYNCHRO_LIST(const KAV_SYNCHRO_TABLE& synchro, KAV_IDENTIFIER system) {
@@ -360,40 +400,33 @@ void KAV_COMPILE_KAV_CHECK_SYNCHRO_LIST(const KAV_SYNCHRO_TABLE& synchro, KAV_ID
   // The records that can answer for a record x join the same block and the same
   // environment or medium with the same kind; within such a group, in list
   // order, the answer for x is the first later record under another name.
-  struct group_key {
-    ADT_NAT block_no;
-    ADT_NAT env_med_no;
-    unsigned kind;
-    bool operator==(const group_key& other) const {
-      return block_no == other.block_no && env_med_no == other.env_med_no && kind == other.kind;
-    }
-  };
-  struct group_hash {
-    std::size_t operator()(const group_key& key) const {
-      return (static_cast<std::size_t>(key.block_no) * kHashMultiplier + key.env_med_no)
-                 << kKindBits |
-             key.kind;
-    }
-  };
   const std::vector<KAV_TYPE_SYNCHRO>& records = synchro.records();
-  std::unordered_map<group_key, std::vector<std::size_t>, group_hash> groups;
+  auto key = [&records](std::size_t place) {
+    KAV_TYPE_SYNCHRO record = records[place];
+    return std::make_tuple(record->Block_No, record->Env_Med_No,
+                           static_cast<unsigned>(record->IO_Type));
+  };
+  // The places of the records joining both sides, grouped by key, each group
+  // in list order.
+  std::vector<std::size_t> grouped;
   for (std::size_t i = 0; i < records.size(); ++i) {
     KAV_TYPE_SYNCHRO record = records[i];
     if (record->Block_No == KAV_COMPILE_KAV_GET_DEFAULT_NO() ||
         record->Env_Med_No == KAV_COMPILE_KAV_GET_DEFAULT_NO())
       continue;
-    groups[{record->Block_No, record->Env_Med_No, record->IO_Type}].push_back(i);
+    grouped.push_back(i);
   }
+  std::stable_sort(grouped.begin(), grouped.end(),
+                   [&key](std::size_t a, std::size_t b) { return key(a) < key(b); });
   // next_other[i]: the first later place of i's group whose name differs from i's.
   std::vector<std::size_t> next_other(records.size(), KAV_SYNCHRO_TABLE::kNotFound);
-  for (auto& [key, places] : groups) {
-    for (std::size_t k = places.size(); k-- > 1;) {
-      const std::size_t here = places[k - 1];
-      const std::size_t next = places[k];
-      next_other[here] = same_text(records[here]->Channel_Name, records[next]->Channel_Name)
-                             ? next_other[next]
-                             : next;
-    }
+  for (std::size_t k = grouped.size(); k-- > 1;) {
+    const std::size_t here = grouped[k - 1];
+    const std::size_t next = grouped[k];
+    if (key(here) != key(next)) continue;
+    next_other[here] = same_text(records[here]->Channel_Name, records[next]->Channel_Name)
+                           ? next_other[next]
+                           : next;
   }
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (next_other[i] == KAV_SYNCHRO_TABLE::kNotFound) continue;
@@ -501,7 +534,7 @@ KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
   ostrel_frame frame(__func__);
   // The checks of every group, in written order; the binding afterwards, from
   // the last group to the first, so the messages of later groups come first.
-  std::vector<std::pair<channel_group, KAV_TYPE_PARAM>> matched;
+  kav_pooled_vector<std::pair<channel_group, KAV_TYPE_PARAM>> matched;
   if (!has_group(arguments)) {
     if (KAV_LIST_IS_CONS(parameters))
       KAV_COMPILE_KAV_PRINT_ERROR_CHANNEL_ARGUMENTS(written, instance, computed);
@@ -526,14 +559,14 @@ KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
         KAV_COMPILE_KAV_PRINT_ERROR_WRONG_IO_CHANNEL(instance, group.arguments,
                                                      group.in ? kFalse : kTrue, written, computed);
       }
-      matched.emplace_back(group, formal);
+      matched->emplace_back(group, formal);
       if (last_group) break;
       groups = rest;
       formals = formals->PARAM_LIST.tail;
     }
   }
   KAV_ACTUAL_PARAM_LIST result = KAV_ADT_NIL_ACTUAL_PARAM_LIST();
-  for (auto it = matched.rbegin(); it != matched.rend(); ++it) {
+  for (auto it = matched->rbegin(); it != matched->rend(); ++it) {
     const channel_group& group = it->first;
     KAV_TYPE_PARAM formal = it->second;
     const KAV_CHANNEL_KIND kind = kind_of(formal);
@@ -677,6 +710,7 @@ struct program_state {
 struct system_state {
   KAV_ID_TABLE bindings;
   KAV_INST_TABLE instances;
+  KAV_INST_LIST instance_list = KAV_ADT_NIL_INST_LIST();  // the table as a list
   KAV_SYNCHRO_TABLE synchro;
   KAV_VAR_LIST system_variables = KAV_ADT_NIL_VAR_LIST();
 };
@@ -687,9 +721,12 @@ void update_instance(system_state& system, ADT_STRING name, ADT_NAT no, ADT_BOOL
   ostrel_frame frame(__func__);
   const std::size_t place = system.instances.find(name, no);
   if (place == KAV_INST_TABLE::kNotFound) return;
-  // The record is copied straight into the table, without a list around it.
-  system.instances.replace(
-      place, KAV_COMPILE_KAV_INSTANCE_WITH_PARAMS(system.instances.at(place), is_block, params));
+  // The records were made for this system's table alone, which nobody reads
+  // while the system is bound: the record is completed in place, and the
+  // table's list stays the one it was made from.
+  KAV_TYPE_INST record = system.instances.at(place);
+  record->is_block = is_block == kTrue ? 1 : 0;
+  record->Params = KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(record->Params, params);
 }
 
 /// The instance name looked up in the system's scope: its number and the
@@ -821,6 +858,7 @@ void KAV_COMPILE_KAV_BUILD_SYSTEM_CONTENTS(KAV_SYSTEM_CONTENTS contents, program
   KAV_COMPILE_KAV_BUILD_INSTANCE_LIST(contents->instances, program.parameters, program.memories,
                                       program.merge, system.bindings, instances);
   system.instances = KAV_INST_TABLE(instances);
+  system.instance_list = instances;
   for (KAV_COM_BLOCK_INSTANCE_LIST rest = contents->network; KAV_LIST_IS_CONS(rest);
        rest = rest->COM_BLOCK_INSTANCE_LIST.tail)
     KAV_COMPILE_KAV_BUILD_COM_BLOCK_INSTANCE(rest->COM_BLOCK_INSTANCE_LIST.head, program, system);
@@ -849,7 +887,7 @@ void KAV_COMPILE_KAV_BUILD_SYSTEM(KAV_SYSTEM node, program_state& program) {
   KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(bindings, kTrue, kTrue, kFalse);
   KAV_COMPILE_KAV_CHECK_MULTIPLE_USED_ID(system.bindings, kFalse);
   KAV_COMPILE_KAV_CHECK_SYNCHRO_LIST(system.synchro, node->name);
-  KAV_INST_LIST instances = system.instances.list();
+  KAV_INST_LIST instances = system.instance_list;
   KAV_COMPILE_KAV_GET_CST_LIST_FROM_INSTANCES(instances, node->name->lexeme, node->No, kTrue,
                                               program.constants);
   KAV_STRING_LIST inactive =
@@ -934,6 +972,7 @@ void KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM(KAV_PROGRAM program, unsigned char me
     KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM_REC(program, state);
     KAV_COMPILE_KAV_BUILD_CST_LIST(ordered, state.constants);
   }
+  KAV_COMPILE_KAV_DROP_DEFINITION_INDEXES();  // no later phase reads them
   KAV_PROGRAM_ASSIGN_7(program, state.constants);
   KAV_PROGRAM_ASSIGN_16(program, state.block_instances.list());
   KAV_PROGRAM_ASSIGN_4(program, state.channels.list());

@@ -53,17 +53,25 @@ class KAV_SYNCHRO_TABLE {
   static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
   std::size_t size() const { return records_.size(); }
   const std::vector<KAV_TYPE_SYNCHRO>& records() const { return records_; }
+  /// The first name of each argument of a list and whether it is plain, as
+  /// the argument comparison reads them.
+  using argument_names = std::vector<std::pair<ADT_STRING, bool>>;
+  static argument_names names_of(KAV_ARG_LIST arguments);
   /// The place of the first record whose arguments `KAV_COMPILE_KAV_COMPARE_ARGS_LISTS`
   /// finds in common with `arguments` (equal or partial), or `kNotFound`.
   std::size_t first_sharing(KAV_ARG_LIST arguments) const;
+  std::size_t first_sharing(const argument_names& names) const;
+  /// `KAV_COMPILE_KAV_COMPARE_ARGS_LISTS`(arguments named `names`, arguments of
+  /// the record at `place`), on the names kept for the record.
+  void compare(const argument_names& names, std::size_t place, bool& found, bool& all) const;
   /// Puts a record after every other.
   void append(KAV_TYPE_SYNCHRO record);
-  /// Replaces the record at `place` by one with the same arguments.
-  void replace(std::size_t place, KAV_TYPE_SYNCHRO record) { records_[place] = record; }
+  void append(KAV_TYPE_SYNCHRO record, argument_names names);
   KAV_SYNCHRO_LIST list() const;
 
  private:
   std::vector<KAV_TYPE_SYNCHRO> records_;
+  std::vector<argument_names> names_;  // per record, of its arguments
   std::unordered_map<std::string_view, std::size_t> first_with_name_;
 };
 

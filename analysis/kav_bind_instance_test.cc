@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/kav_bind_helpers.h"
 #include "model/kav_tree_testing.h"
 #include "plom/kav_plom_testing.h"
 #include "runtime/kav_output.h"
@@ -198,6 +199,37 @@ TEST_F(BindInstance, InactiveNamesAreNarrowedToBlockInstances) {
       KAV_COMPILE_KAV_GET_BLOCK_INACTIVE_INSTANCES(table, strings({"e", "b", "z"}));
   EXPECT_EQ(texts(kept), (std::vector<std::string>{"b"}));
   EXPECT_EQ(out.text(), "** error \n        internal error #14" + kEnd);
+}
+
+TEST_F(BindInstance, RecordComparisonReadsTheArgumentNamesAsTheListComparison) {
+  // (new arguments, record's arguments, some in common, all equal)
+  struct row {
+    KAV_ARG_LIST fresh;
+    KAV_ARG_LIST recorded;
+    bool found;
+    bool all;
+  };
+  const row rows[] = {
+      {args({out_arg("x", v_), out_arg("y", w_)}), args({in_arg("x", v_), in_arg("y", w_)}), true,
+       true},
+      {args({out_arg("x", v_)}), args({in_arg("z", v_), in_arg("x", w_)}), true, false},
+      {args({out_arg("x", v_), out_arg("y", w_)}), args({in_arg("x", v_)}), true, false},
+      {args({out_arg("y", v_)}), args({in_arg("x", v_)}), false, false},
+  };
+  for (const row& r : rows) {
+    KAV_SYNCHRO_TABLE table;
+    table.append(KAV_ADT_SYNCHRO("_x", kBlockA, 0, KAV_CHANNEL_KIND_INPUT, r.recorded));
+    bool found = !r.found;
+    bool all = !r.all;
+    table.compare(KAV_SYNCHRO_TABLE::names_of(r.fresh), 0, found, all);
+    EXPECT_EQ(found, r.found);
+    EXPECT_EQ(all, r.all);
+    ADT_BOOL list_found = 2;
+    ADT_BOOL list_all = 2;
+    KAV_COMPILE_KAV_COMPARE_ARGS_LISTS(r.fresh, r.recorded, list_found, list_all);
+    EXPECT_EQ(list_found == 1, r.found);
+    EXPECT_EQ(list_all == 1, r.all);
+  }
 }
 
 TEST_F(BindInstance, InstanceTableFindsTheFirstRecordOfANameAndNumber) {

@@ -212,6 +212,107 @@ bool KAV_COMPILE_KAV_SEARCH_CALL_TREE(const std::vector<KAV_TYPE_CALL>& edges,
   return found;
 }
 
+/// The numbers met in a list of edges as nodes 0 .. count-1, with each edge's
+/// caller and callee node. Numbers are dense (the binding numbers of one
+/// scope), so they stand for themselves; only a list with far larger numbers
+/// than edges goes through a hash map.
+class edge_nodes {
+ public:
+  static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+  explicit edge_nodes(const std::vector<KAV_TYPE_CALL>& edges)
+      : caller(edges.size()), callee(edges.size()) {
+    ostrel_frame frame("edge_nodes");
+    constexpr std::size_t kDenseFactor = 8;
+    constexpr std::size_t kDenseSlack = 64;
+    ADT_NAT largest = 0;
+    for (KAV_TYPE_CALL edge : edges) largest = std::max({largest, edge->Entity, edge->Callee});
+    dense_ = largest <= kDenseFactor * edges.size() + kDenseSlack;
+    if (dense_) count = largest + 1;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      caller[i] = add(edges[i]->Entity);
+      callee[i] = add(edges[i]->Callee);
+    }
+  }
+  /// The node of a number, or `kNone` when no edge names it.
+  std::uint32_t find(ADT_NAT number) const {
+    if (dense_) return number < count ? number : kNone;
+    auto it = sparse_.find(number);
+    return it == sparse_.end() ? kNone : it->second;
+  }
+
+  std::uint32_t count = 0;
+  std::vector<std::uint32_t> caller;  // per edge
+  std::vector<std::uint32_t> callee;  // per edge
+
+ private:
+  std::uint32_t add(ADT_NAT number) {
+    if (dense_) return number;
+    auto [it, added] = sparse_.emplace(number, count);
+    if (added) ++count;
+    return it->second;
+  }
+  bool dense_ = false;
+  std::unordered_map<ADT_NAT, std::uint32_t> sparse_;
+};
+
+/// The edges grouped by callee node, each group in list order: the edges of
+/// node n are `edges[grouped[start[n]]]` .. `edges[grouped[start[n + 1] - 1]]`.
+struct callee_groups {
+  explicit callee_groups(const edge_nodes& nodes) : start(std::size_t{nodes.count} + 1, 0) {
+    ostrel_frame frame("callee_groups");
+    for (std::uint32_t callee : nodes.callee) ++start[callee + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    grouped.resize(nodes.callee.size());
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < nodes.callee.size(); ++i) {
+      grouped[fill[nodes.callee[i]]++] = static_cast<std::uint32_t>(i);
+    }
+  }
+  std::vector<std::uint32_t> start;    // per node, one past the last
+  std::vector<std::uint32_t> grouped;  // edge places
+};
+
+/// Whether the edges, read as a graph from caller to callee, hold a cycle (a
+/// definition depending on itself, directly or through others).
+bool KAV_COMPILE_KAV_HAS_CYCLE(const std::vector<KAV_TYPE_CALL>& edges) {
+  ostrel_frame frame(__func__);
+  const edge_nodes nodes(edges);
+  const callee_groups groups(nodes);
+  // The nodes that wait on nothing are taken off one by one, each releasing
+  // its callers: every node comes off exactly when no cycle holds it.
+  std::vector<std::uint32_t> waiting(nodes.count, 0);  // per node: callees not yet taken off
+  for (std::uint32_t caller : nodes.caller) ++waiting[caller];
+  std::vector<std::uint32_t> free_nodes;
+  for (std::uint32_t n = 0; n < nodes.count; ++n) {
+    if (waiting[n] == 0) free_nodes.push_back(n);
+  }
+  std::size_t taken = 0;
+  while (!free_nodes.empty()) {
+    const std::uint32_t n = free_nodes.back();
+    free_nodes.pop_back();
+    ++taken;
+    for (std::uint32_t k = groups.start[n]; k < groups.start[n + 1]; ++k) {
+      const std::uint32_t caller = nodes.caller[groups.grouped[k]];
+      if (--waiting[caller] == 0) free_nodes.push_back(caller);
+    }
+  }
+  return taken != nodes.count;
+}
+
+/// Whether every edge of `walk` comes after all edges of its callee.
+bool KAV_COMPILE_KAV_IN_DEPENDENCY_ORDER(const std::vector<KAV_TYPE_CALL>& walk,
+                                         const edge_nodes& nodes) {
+  ostrel_frame frame(__func__);
+  const ADT_NAT none = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  std::vector<std::uint32_t> left(nodes.count, 0);  // per node: its edges not yet met
+  for (std::uint32_t caller : nodes.caller) ++left[caller];
+  for (std::size_t i = 0; i < walk.size(); ++i) {
+    if (walk[i]->Callee != none && left[nodes.callee[i]] != 0) return false;
+    --left[nodes.caller[i]];
+  }
+  return true;
+}
+
 }  // namespace
 
 void KAV_COMPILE_KAV_BUILD_CALL_TREE(ADT_NAT entity, ADT_NAT position, KAV_CALL_LIST& input,
@@ -222,27 +323,30 @@ void KAV_COMPILE_KAV_BUILD_CALL_TREE(ADT_NAT entity, ADT_NAT position, KAV_CALL_
   std::reverse(found.begin(), found.end());  // breadth-first order
   // The input edges per callee, in input order; a callee's edges all move at
   // the first search for it.
-  std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_CALL>> by_callee;
-  std::size_t left = 0;
-  for (KAV_TYPE_CALL edge : edges_of(input)) {
-    by_callee[edge->Callee].push_back(edge);
-    ++left;
-  }
+  const std::vector<KAV_TYPE_CALL> edges = edges_of(input);
+  const edge_nodes nodes(edges);
+  const callee_groups groups(nodes);
+  std::vector<bool> moved_out(nodes.count, false);
+  bool dropped = false;  // every edge left has been dropped
+  std::size_t left = edges.size();
   ADT_NAT current = entity;
   ADT_NAT k = position;
   for (;;) {
     bool moved = false;
-    auto bucket = by_callee.find(current);
-    if (bucket != by_callee.end()) {
-      found.insert(found.end(), bucket->second.begin(), bucket->second.end());
-      left -= bucket->second.size();
+    const std::uint32_t node = dropped ? edge_nodes::kNone : nodes.find(current);
+    if (node != edge_nodes::kNone && !moved_out[node] &&
+        groups.start[node] != groups.start[node + 1]) {
+      for (std::uint32_t g = groups.start[node]; g < groups.start[node + 1]; ++g) {
+        found.push_back(edges[groups.grouped[g]]);
+      }
+      left -= groups.start[node + 1] - groups.start[node];
+      moved_out[node] = true;
       moved = true;
-      by_callee.erase(bucket);
     }
     if (!moved) {
       if (current == none) {
         KAV_COMPILE_KAV_PRINT_ERROR_NO_INDEPENDENT_ENTITY();
-        by_callee.clear();
+        dropped = true;
         left = 0;
       } else {
         ++k;
@@ -313,42 +417,28 @@ KAV_CALL_LIST KAV_COMPILE_KAV_DEPENDENCY_ORDER_CALL_TREE(KAV_CALL_LIST ordered) 
   const ADT_NAT none = KAV_COMPILE_KAV_GET_DEFAULT_NO();
   std::vector<KAV_TYPE_CALL> walk = edges_of(ordered);
   std::reverse(walk.begin(), walk.end());  // the order of the copies
-  std::unordered_map<ADT_NAT, std::size_t> own_left;
-  for (KAV_TYPE_CALL edge : walk) ++own_left[edge->Entity];
-  auto complete = [&own_left](ADT_NAT number) {
-    auto it = own_left.find(number);
-    return it == own_left.end() || it->second == 0;
-  };
-  {
-    std::unordered_map<ADT_NAT, std::size_t> left = own_left;
-    bool in_order = true;
-    for (KAV_TYPE_CALL edge : walk) {
-      auto it = left.find(edge->Callee);
-      if (edge->Callee != none && it != left.end() && it->second != 0) {
-        in_order = false;
-        break;
-      }
-      --left[edge->Entity];
-    }
-    if (in_order) return ordered;
-  }
+  const edge_nodes nodes(walk);
+  if (KAV_COMPILE_KAV_IN_DEPENDENCY_ORDER(walk, nodes)) return ordered;
+  // Per node: its own edges not yet placed (a node without edges is complete).
+  std::vector<std::uint32_t> own_left(nodes.count, 0);
+  for (std::uint32_t caller : nodes.caller) ++own_left[caller];
   // An edge waits for the last edge of its callee; placing that one releases
   // the waiting edges in the order they were met.
   std::vector<KAV_TYPE_CALL> placed;
-  std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_CALL>> waiting;
-  std::deque<KAV_TYPE_CALL> ready;
-  for (KAV_TYPE_CALL edge : walk) {
-    if (edge->Callee != none && !complete(edge->Callee)) {
-      waiting[edge->Callee].push_back(edge);
+  std::unordered_map<std::uint32_t, std::vector<std::size_t>> waiting;
+  std::deque<std::size_t> ready;
+  for (std::size_t i = 0; i < walk.size(); ++i) {
+    if (walk[i]->Callee != none && own_left[nodes.callee[i]] != 0) {
+      waiting[nodes.callee[i]].push_back(i);
       continue;
     }
-    ready.push_back(edge);
+    ready.push_back(i);
     while (!ready.empty()) {
-      KAV_TYPE_CALL next = ready.front();
+      const std::size_t next = ready.front();
       ready.pop_front();
-      placed.push_back(next);
-      if (--own_left[next->Entity] != 0) continue;
-      auto released = waiting.find(next->Entity);
+      placed.push_back(walk[next]);
+      if (--own_left[nodes.caller[next]] != 0) continue;
+      auto released = waiting.find(nodes.caller[next]);
       if (released == waiting.end()) continue;
       ready.insert(ready.end(), released->second.begin(), released->second.end());
       waiting.erase(released);
@@ -365,7 +455,20 @@ KAV_CALL_LIST KAV_COMPILE_KAV_ORDER_CALL_TREE(KAV_CALL_LIST calls, KAV_MEM_LIST 
   KAV_COMPILE_KAV_ADD_EXTERN_LEAF_CALLS(extern_types, input);
   KAV_CALL_LIST ordered = KAV_ADT_NIL_CALL_LIST();
   KAV_COMPILE_KAV_BUILD_CALL_TREE(KAV_COMPILE_KAV_GET_DEFAULT_NO(), kFirstPosition, input, ordered);
-  KAV_NAT_LIST path = KAV_ADT_NIL_NAT_LIST();
-  KAV_COMPILE_KAV_CHECK_CALL_TREE(ordered, KAV_COMPILE_KAV_GET_DEFAULT_NO(), path);
+  // The check reports only edges that close a cycle, and its path is not kept:
+  // without a cycle it has nothing to say. The usual breadth-first order
+  // already reaches every edge after the edges of its callee, which no cycle
+  // allows (an edge on one would come after itself), unless an edge leaves
+  // from number 0, which the order does not follow.
+  std::vector<KAV_TYPE_CALL> walk = edges_of(ordered);
+  std::reverse(walk.begin(), walk.end());  // the order of the copies
+  const ADT_NAT none = KAV_COMPILE_KAV_GET_DEFAULT_NO();
+  const bool from_none = std::any_of(walk.begin(), walk.end(),
+                                     [none](KAV_TYPE_CALL edge) { return edge->Entity == none; });
+  if (!from_none && KAV_COMPILE_KAV_IN_DEPENDENCY_ORDER(walk, edge_nodes(walk))) return ordered;
+  if (KAV_COMPILE_KAV_HAS_CYCLE(walk)) {
+    KAV_NAT_LIST path = KAV_ADT_NIL_NAT_LIST();
+    KAV_COMPILE_KAV_CHECK_CALL_TREE(ordered, none, path);
+  }
   return KAV_COMPILE_KAV_DEPENDENCY_ORDER_CALL_TREE(ordered);
 }

@@ -225,6 +225,16 @@ TEST_F(CallTree, GeneratedGraphsGiveTheListWalksOrderMessagesAndPath) {
       ASSERT_EQ(KAV_NAT_LIST_EQUAL(path, literal_path), 1) << "round " << round;
       if (messages > 1) ++with_cycles;
     }
+
+    // The whole ordering skips the check only where it would say nothing.
+    {
+      int messages = 0;
+      KAV_NAT_LIST literal_path = KAV_ADT_NIL_NAT_LIST();
+      literal_check(theirs, 0, literal_path, messages);
+      output_capture capture;
+      KAV_COMPILE_KAV_ORDER_CALL_TREE(calls_of(input), KAV_ADT_NIL_MEM_LIST());
+      ASSERT_EQ(capture.text(), expected + repeat(kCircular, messages)) << "round " << round;
+    }
   }
   // The generated graphs reach both messages, cycles reported more than once.
   EXPECT_GT(with_cycles, 10);

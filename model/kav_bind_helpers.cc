@@ -26,20 +26,38 @@ constexpr char kNameSeparator[] = "_";
 constexpr const char* kConcatOperation = "ADT_CONCAT_STRING";
 constexpr int kConcatLine = 925;
 
-// items_of(list): the elements in list order; list_of(items, tail): the elements
-// in order followed by tail.
-#define KAV_LIST_ACCESS(LIST, FIELD, ITEM)                                   \
-  [[maybe_unused]] std::vector<ITEM> items_of(LIST list) {                   \
-    std::vector<ITEM> items;                                                 \
-    for (LIST rest = list; KAV_LIST_IS_CONS(rest); rest = rest->FIELD.tail)  \
-      items.push_back(rest->FIELD.head);                                     \
-    return items;                                                            \
-  }                                                                          \
-  [[maybe_unused]] LIST list_of(const std::vector<ITEM>& items, LIST tail) { \
-    LIST result = tail;                                                      \
-    for (auto it = items.rbegin(); it != items.rend(); ++it)                 \
-      result = KAV_ADT_##FIELD(*it, result);                                 \
-    return result;                                                           \
+// items_of(list): the elements in list order; each_of(list): the same, walked
+// in place without a vector (for a walk from the head); list_of(items, tail):
+// the elements in order followed by tail.
+#define KAV_LIST_ACCESS(LIST, FIELD, ITEM)                                    \
+  struct FIELD##_range {                                                      \
+    struct iterator {                                                         \
+      LIST at;                                                                \
+      ITEM operator*() const { return at->FIELD.head; }                       \
+      iterator& operator++() {                                                \
+        at = at->FIELD.tail;                                                  \
+        return *this;                                                         \
+      }                                                                       \
+      bool operator!=(const iterator&) const { return KAV_LIST_IS_CONS(at); } \
+    };                                                                        \
+    LIST list;                                                                \
+    iterator begin() const { return {list}; }                                 \
+    iterator end() const { return {list}; }                                   \
+  };                                                                          \
+  [[maybe_unused]] FIELD##_range each_of(LIST list) {                         \
+    return {list};                                                            \
+  }                                                                           \
+  [[maybe_unused]] std::vector<ITEM> items_of(LIST list) {                    \
+    std::vector<ITEM> items;                                                  \
+    for (LIST rest = list; KAV_LIST_IS_CONS(rest); rest = rest->FIELD.tail)   \
+      items.push_back(rest->FIELD.head);                                      \
+    return items;                                                             \
+  }                                                                           \
+  [[maybe_unused]] LIST list_of(const std::vector<ITEM>& items, LIST tail) {  \
+    LIST result = tail;                                                       \
+    for (auto it = items.rbegin(); it != items.rend(); ++it)                  \
+      result = KAV_ADT_##FIELD(*it, result);                                  \
+    return result;                                                            \
   }
 
 KAV_LIST_ACCESS(KAV_MEM_LIST, MEM_LIST, KAV_TYPE_MEM)
@@ -283,10 +301,14 @@ class entries_by_no {
     for (auto it = head_first.rbegin(); it != head_first.rend(); ++it)
       groups_[(*it)->No].push_back(*it);
   }
-  /// The entries numbered `no`, nearest the tail first (a copy).
-  std::vector<Entry> tail_first(ADT_NAT no) const {
+  /// The entries numbered `no`, nearest the tail first: a copy, since entries
+  /// put at the head meanwhile may join the same group, in a room kept from
+  /// one call to the next.
+  const std::vector<Entry>& tail_first(ADT_NAT no) {
+    copy_.clear();
     auto found = groups_.find(no);
-    return found == groups_.end() ? std::vector<Entry>{} : found->second;
+    if (found != groups_.end()) copy_.assign(found->second.begin(), found->second.end());
+    return copy_;
   }
   void put_at_head(Entry entry) {
     groups_[entry->No].push_back(entry);
@@ -298,6 +320,7 @@ class entries_by_no {
  private:
   std::unordered_map<ADT_NAT, std::vector<Entry>> groups_;
   std::vector<Entry> added_;
+  std::vector<Entry> copy_;
 };
 
 /// The list after putting each added entry at its head, the first added first.
@@ -338,7 +361,7 @@ KAV_TYPE_CST system_argument_copy(KAV_TYPE_CST entry, ADT_NAT no) {
 class system_argument_index {
  public:
   explicit system_argument_index(KAV_CST_LIST constants) {
-    for (KAV_TYPE_CST entry : items_of(constants)) {
+    for (KAV_TYPE_CST entry : each_of(constants)) {
       std::string_view name = entry->Constante->Variable;
       by_name_.emplace(name, entry);
       by_name_and_no_.emplace(std::make_pair(name, entry->No), entry);
@@ -368,11 +391,11 @@ class system_argument_index {
 void add_argument_list(const system_argument_index& index, KAV_ARGUMENT_LIST arguments, ADT_NAT no,
                        KAV_CST_LIST& result) {
   ostrel_frame frame(__func__);
-  for (KAV_ARGUMENT argument : items_of(arguments)) {
+  for (KAV_ARGUMENT argument : each_of(arguments)) {
     KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
     ADT_BOOL plain = kFalse;
     KAV_COMPILE_KAV_GET_ARGUMENT_NAME(argument, names, plain);
-    for (ADT_STRING name : items_of(names)) index.add_to(name, no, result);
+    for (ADT_STRING name : each_of(names)) index.add_to(name, no, result);
   }
 }
 
@@ -442,7 +465,7 @@ KAV_PARAM_LIST KAV_COMPILE_KAV_FIND_DEF_PARAM_LIST(ADT_NAT definition_no, KAV_CH
                                                    KAV_PARAM_LIST list) {
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_PARAM> found;
-  for (KAV_TYPE_PARAM param : items_of(list)) {
+  for (KAV_TYPE_PARAM param : each_of(list)) {
     const auto kind = static_cast<KAV_CHANNEL_KIND>(param->IO_Type);
     if (param->Def_No == definition_no && (kind == kind1 || kind == kind2 || kind == kind3)) {
       found.push_back(param);
@@ -582,9 +605,55 @@ void KAV_COMPILE_KAV_GET_ARGUMENT_NAME(KAV_ARGUMENT argument, KAV_STRING_LIST& n
   }
 }
 
+namespace {
+
+/// The basic expression of the last operand of a chain (below its unary
+/// operators), or null when a node on the way is missing or of another form.
+KAV_BASIC_EXPRESSION last_operand(KAV_BINARY_EXPRESSION expression) {
+  if (expression == nullptr) return nullptr;
+  KAV_UNARY_EXPRESSION operand = nullptr;
+  if (expression->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
+    operand = expression->NIL_BINARY_EXPRESSION.right;
+  } else if (expression->tag == KAV_BINARY_EXPRESSION_TAG) {
+    operand = expression->BINARY_EXPRESSION.right;
+  }
+  while (operand != nullptr && operand->tag == KAV_UNARY_EXPRESSION_TAG) {
+    operand = operand->UNARY_EXPRESSION.operand;
+  }
+  if (operand == nullptr || operand->tag != KAV_UNARY_BASIC_EXPRESSION_TAG) return nullptr;
+  return operand->UNARY_BASIC_EXPRESSION.basic;
+}
+
+}  // namespace
+
 void KAV_COMPILE_KAV_FIRST_EXPRESSION_NAME(KAV_EXPRESSION expression, ADT_STRING& name,
                                            ADT_BOOL& plain) {
   ostrel_frame frame(__func__);
+  // The walk's last name is that of the last operand when the last operand
+  // names something, which is what almost every argument is; only a literal or
+  // parenthesised last operand needs the walk over the operands before it.
+  if (KAV_BASIC_EXPRESSION last = last_operand(expression)) {
+    switch (last->tag) {
+      case KAV_BASIC_EXPRESSION_TAG:
+        name = last->BASIC_EXPRESSION.identifier->lexeme;
+        plain = kTrue;
+        return;
+      case KAV_BASIC_EXPRESSION_ARRAY_TAG:
+        name = last->BASIC_EXPRESSION_ARRAY.identifier->lexeme;
+        plain = kFalse;
+        return;
+      case KAV_BASIC_EXPRESSION_FIELD_TAG:
+        name = last->BASIC_EXPRESSION_FIELD.field->identifier->lexeme;
+        plain = kFalse;
+        return;
+      case KAV_BASIC_EXPRESSION_CALL_TAG:
+        name = last->BASIC_EXPRESSION_CALL.identifier->lexeme;
+        plain = kFalse;
+        return;
+      default:
+        break;
+    }
+  }
   name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
   plain = kFalse;
   walk_last_name(visit(expression), name, plain);
@@ -753,7 +822,7 @@ void KAV_COMPILE_KAV_BUILD_UNIQUE_ACT_LIST(KAV_INST_LIST instances, KAV_STRING_L
   std::vector<ADT_STRING> all = items_of(names);
   std::unordered_set<std::string_view> present(all.begin(), all.end());
   const size_t old_size = all.size();
-  for (KAV_TYPE_INST inst : items_of(instances)) {
+  for (KAV_TYPE_INST inst : each_of(instances)) {
     if (inst->is_block == 1 && present.insert(inst->Name).second) all.push_back(inst->Name);
   }
   if (all.size() != old_size) names = list_of(all, KAV_ADT_NIL_STRING_LIST());
@@ -773,7 +842,7 @@ void KAV_COMPILE_KAV_BUILD_UNIQUE_ACT_LIST_INACTIVE_INSTANCE(ADT_STRING name,
 void KAV_COMPILE_KAV_GET_VAR_LIST_ARG_LIST(KAV_ARG_LIST arguments, KAV_VAR_LIST& variables) {
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_VAR> params;
-  for (KAV_TYPE_ARG argument : items_of(arguments)) params.push_back(argument->Param);
+  for (KAV_TYPE_ARG argument : each_of(arguments)) params.push_back(argument->Param);
   variables = list_of(params, variables);
 }
 
@@ -781,9 +850,9 @@ void KAV_COMPILE_KAV_GET_VAR_LIST_ACTUAL_PARAM_LIST(KAV_ACTUAL_PARAM_LIST params
                                                     KAV_VAR_LIST& variables) {
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_VAR> found;
-  for (KAV_TYPE_ACTUAL_PARAM param : items_of(params)) {
+  for (KAV_TYPE_ACTUAL_PARAM param : each_of(params)) {
     if (param->System_Arg != 1) continue;
-    for (KAV_TYPE_ARG argument : items_of(param->Variables)) found.push_back(argument->Param);
+    for (KAV_TYPE_ARG argument : each_of(param->Variables)) found.push_back(argument->Param);
   }
   variables = list_of(found, variables);
 }
@@ -821,7 +890,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_INSTANCE_IDENTIFIER_LIST(KAV_INSTANCE_IDENTIFIE
                                                           ADT_NAT caller, ADT_NAT callee,
                                                           KAV_CALL_LIST& calls) {
   ostrel_frame frame(__func__);
-  for (KAV_INSTANCE_IDENTIFIER name : items_of(names)) {
+  for (KAV_INSTANCE_IDENTIFIER name : each_of(names)) {
     calls = KAV_ADT_CALL_LIST(KAV_ADT_CALL(caller, callee, name->name->lexeme), calls);
   }
 }
@@ -831,7 +900,7 @@ void KAV_COMPILE_KAV_FIND_CALLEE(ADT_NAT number, KAV_CALL_LIST& list, KAV_CALL_L
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_CALL> kept;
   bool moved = false;
-  for (KAV_TYPE_CALL call : items_of(list)) {
+  for (KAV_TYPE_CALL call : each_of(list)) {
     if (call->Callee == number) {
       result = KAV_ADT_CALL_LIST(call, result);
       moved = true;
@@ -1057,7 +1126,7 @@ void KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, ADT
 void KAV_COMPILE_KAV_ADD_MEM(ADT_NAT definition_no, KAV_VAR_LIST variables,
                              KAV_MEM_LIST& memories) {
   ostrel_frame frame(__func__);
-  for (KAV_TYPE_VAR var : items_of(variables)) {
+  for (KAV_TYPE_VAR var : each_of(variables)) {
     KAV_TYPE_VAR reserved = renamed_var(var, KAV_COMPILE_KAV_MAKE_RESERVED_NAME(var->Variable));
     memories = KAV_ADT_MEM_LIST(
         KAV_ADT_MEM(reserved, definition_no, KAV_COMPILE_KAV_GET_DEFAULT_NAME()), memories);
@@ -1067,14 +1136,14 @@ void KAV_COMPILE_KAV_ADD_MEM(ADT_NAT definition_no, KAV_VAR_LIST variables,
 void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
                                        KAV_MEM_LIST memories, KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);
-  for (KAV_TYPE_MEM entry : items_of(memories)) {
+  for (KAV_TYPE_MEM entry : each_of(memories)) {
     if (entry->No != definition_no) continue;
     result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, entry->No), result);
   }
 }
 
 void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
-                                       const std::vector<KAV_TYPE_MEM>& entries,
+                                       std::span<const KAV_TYPE_MEM> entries,
                                        KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);
   for (KAV_TYPE_MEM entry : entries) {
@@ -1086,7 +1155,7 @@ void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
 void KAV_COMPILE_KAV_BUILD_DEF_MEM_LIST(ADT_NAT callee, ADT_NAT caller, ADT_STRING prefix,
                                         KAV_MEM_LIST memories, KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);
-  for (KAV_TYPE_MEM entry : items_of(memories)) {
+  for (KAV_TYPE_MEM entry : each_of(memories)) {
     if (entry->No != callee) continue;
     result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, caller), result);
   }
@@ -1100,7 +1169,7 @@ void KAV_COMPILE_KAV_BUILD_MEM_LIST(KAV_CALL_LIST calls, KAV_MEM_LIST& memories)
   std::vector<KAV_TYPE_CALL> edges = items_of(calls);
   for (auto it = edges.rbegin(); it != edges.rend(); ++it) {
     KAV_TYPE_CALL edge = *it;
-    std::vector<KAV_TYPE_MEM> matches = index.tail_first(edge->Callee);
+    const std::vector<KAV_TYPE_MEM>& matches = index.tail_first(edge->Callee);
     for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
       index.put_at_head(taken_memory(*m, edge->Instance_Name, edge->Entity));
     }
@@ -1115,7 +1184,7 @@ void KAV_COMPILE_KAV_FIND_DEF_CST_LIST(ADT_NAT definition_no, ADT_STRING prefix,
   ostrel_frame frame(__func__);
   const bool no_prefix = ADT_EMPTY_STRING(prefix) == 1;
   std::vector<KAV_TYPE_CST> taken;
-  for (KAV_TYPE_CST entry : items_of(constants)) {
+  for (KAV_TYPE_CST entry : each_of(constants)) {
     if (entry->No != definition_no) continue;
     bool take = false;
     if (entry->Gene == 1) {
@@ -1154,6 +1223,12 @@ void KAV_COMPILE_KAV_GET_CST_LIST_FROM_INSTANCES_ACTUAL_PARAMS(KAV_TYPE_INST ins
                                                                ADT_NAT owner_no, ADT_BOOL init_sys,
                                                                KAV_CST_LIST& constants) {
   ostrel_frame frame(__func__);
+  // Most instances have no constant parameter: nothing to walk back over then.
+  bool any_constant = false;
+  for (KAV_TYPE_ACTUAL_PARAM param : each_of(params)) {
+    if (param->IO_Type == KAV_CHANNEL_KIND_CONST) any_constant = true;
+  }
+  if (!any_constant) return;
   std::vector<KAV_TYPE_ACTUAL_PARAM> all = items_of(params);
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     if ((*it)->IO_Type != KAV_CHANNEL_KIND_CONST) continue;
@@ -1189,7 +1264,7 @@ void KAV_COMPILE_KAV_BUILD_DEF_CST_LIST(ADT_NAT callee, ADT_NAT caller, ADT_STRI
                                         KAV_CST_LIST constants, KAV_CST_LIST& result) {
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_CST> taken;
-  for (KAV_TYPE_CST entry : items_of(constants)) {
+  for (KAV_TYPE_CST entry : each_of(constants)) {
     if (entry->No != callee) continue;
     KAV_TYPE_CST copy = callee_constant(entry, caller, prefix);
     if (copy != nullptr) taken.push_back(copy);
@@ -1232,7 +1307,7 @@ void KAV_COMPILE_KAV_FIND_DEF_CST_LIST_SYS_ARGUMENT_NAMES(KAV_STRING_LIST names,
                                                           KAV_CST_LIST& result) {
   ostrel_frame frame(__func__);
   system_argument_index index(constants);
-  for (ADT_STRING name : items_of(names)) index.add_to(name, no, result);
+  for (ADT_STRING name : each_of(names)) index.add_to(name, no, result);
 }
 
 void KAV_COMPILE_KAV_FIND_DEF_CST_LIST_SYS_ARGUMENT_LIST(KAV_ARGUMENT_LIST arguments, ADT_NAT no,

@@ -3,6 +3,7 @@
 // memory and constant copies); an in/out list parameter receives a new list.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "runtime/kelvon_predefined.h"
@@ -189,8 +190,7 @@ void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
 /// FIND_DEF_MEM_LIST over the entries of the table already picked out for one
 /// definition, in table order (for callers that index the table by definition).
 void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
-                                       const std::vector<KAV_TYPE_MEM>& entries,
-                                       KAV_MEM_LIST& result);
+                                       std::span<const KAV_TYPE_MEM> entries, KAV_MEM_LIST& result);
 /// As FIND_DEF_MEM_LIST, the prefixed copies numbered `caller`.
 void KAV_COMPILE_KAV_BUILD_DEF_MEM_LIST(ADT_NAT callee, ADT_NAT caller, ADT_STRING prefix,
                                         KAV_MEM_LIST memories, KAV_MEM_LIST& result);

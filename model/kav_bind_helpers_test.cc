@@ -224,6 +224,16 @@ TEST_F(BindHelpers, NamesReadByExpressions) {
       {expression(unary(parenthesised(name_expression("x")))), {"x"}, 1},
       {expression(unary(indexed_operand("a", name_expression("i")))), {"a", "i"}, 0},
       {expression(unary(integer_operand("1"))), {}, 0},
+      // A literal last: the name comes from an operand before it.
+      {expression(unary(name_operand("x")),
+                  {{KAV_BINARY_OPERATOR_AND, unary(integer_operand("1"))}}),
+       {"x"},
+       0},
+      {expression(unary(name_operand("x")),
+                  {{KAV_BINARY_OPERATOR_AND, unary(field_operand("r", "f"))}}),
+       {"f", "r", "x"},
+       0},
+      {expression(unary(call_operand("g", {name_expression("y")}))), {"g"}, 0},
   };
   for (const row& r : rows) {
     ADT_BOOL p = 2;
