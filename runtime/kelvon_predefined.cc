@@ -12,6 +12,10 @@
 
 #include "runtime/address_sanitizer.h"
 
+#if defined(VESK_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 void* system_allocate(size_t size) {
@@ -20,12 +24,23 @@ void* system_allocate(size_t size) {
 
 ADT_ALLOCATOR source = &system_allocate;
 
-// The arena: strings are carved from blocks of kBlock bytes; a string longer than
-// kLarge gets a block of its own, so that little of a block is ever wasted.
-constexpr size_t kBlock = 64 * 1024;
-constexpr size_t kLarge = kBlock / 4;
+// The arena: strings are carved from numbered blocks aligned at their size; a
+// string longer than kLarge gets room of its own, so that little of a block is
+// ever wasted.
+using string_blocks::kBlockBytes;
+using string_blocks::kMaxBlocks;
+constexpr size_t kLarge = kBlockBytes / 4;
 char* arena_next = nullptr;
 char* arena_end = nullptr;
+// The number of blocks handed out; the next one gets the number after it.
+size_t blocks_made = 0;
+
+#if defined(VESK_ADDRESS_SANITIZER)
+// Under the address sanitizer poisoned bytes follow every string, so that an
+// overrun is caught; strings start on the sanitizer's 8-byte grain.
+constexpr size_t kGrain = 8;
+constexpr size_t kRedZone = 16;
+#endif
 
 [[noreturn]] void memory_shortage(const char* operation, const char* file, int line) {
   std::printf("memory shortage in function %s [%s:%d]\n", operation, file, line);
@@ -39,6 +54,36 @@ char* allocate(size_t size, const char* operation, const char* file, int line) {
   char* block = static_cast<char*>(source(size));
   if (block == nullptr) memory_shortage(operation, file, line);
   return block;
+}
+
+// Records that the block at `base` has `number`; a block at the place of one
+// released before takes its slot.
+void index_block(uintptr_t base, uint32_t number) {
+  using namespace string_blocks;
+  const uintptr_t megabyte = base >> kOffsetBits;
+  size_t at = index_slot_of(megabyte);
+  while (by_megabyte[at].megabyte != 0 && by_megabyte[at].megabyte != megabyte)
+    at = (at + 1) & (kIndexSlots - 1);
+  by_megabyte[at] = {megabyte, number};
+  bases[number] = base;
+}
+
+// A new numbered block, made the current one; false when every number is taken.
+bool start_block(const char* operation, const char* file, int line) {
+  const size_t number = blocks_made + 1;
+  if (number >= kMaxBlocks) return false;
+  // Twice the size, so that an aligned block fits whatever the source returns;
+  // the pages outside it are never touched.
+  char* raw = allocate(2 * kBlockBytes, operation, file, line);
+  const uintptr_t base = (reinterpret_cast<uintptr_t>(raw) + kBlockBytes - 1) & ~(kBlockBytes - 1);
+  index_block(base, static_cast<uint32_t>(number));
+  blocks_made = number;
+  arena_next = raw + (base - reinterpret_cast<uintptr_t>(raw));
+  arena_end = arena_next + kBlockBytes;
+#if defined(VESK_ADDRESS_SANITIZER)
+  ASAN_POISON_MEMORY_REGION(arena_next, kBlockBytes);
+#endif
+  return true;
 }
 
 // A copy of the `length` characters at `text`.
@@ -67,31 +112,41 @@ ADT_STRING decimal(uint32_t magnitude, bool negative, const char* operation, int
 
 }  // namespace
 
+uintptr_t string_blocks::bases[string_blocks::kMaxBlocks] = {};
+string_blocks::index_slot string_blocks::by_megabyte[string_blocks::kIndexSlots] = {};
+
 char* ADT_ALLOC_STRING(size_t length, const char* operation, int line, const char* file) {
   if (length >= SIZE_MAX / 2) memory_shortage(operation, file, line);
-  size_t size = length + 1;
+  const size_t size = length + 1;
 #if defined(VESK_ADDRESS_SANITIZER)
-  // Under the address sanitizer every string gets a block of its own, so that an
-  // overrun of one string is caught.
-  return allocate(size, operation, file, line);
+  const size_t room = ((size + kGrain - 1) & ~(kGrain - 1)) + kRedZone;
 #else
-  if (size <= static_cast<size_t>(arena_end - arena_next)) {
-    char* result = arena_next;
-    arena_next += size;
-    return result;
-  }
-  if (size > kLarge) return allocate(size, operation, file, line);
-  char* block = allocate(kBlock, operation, file, line);
-  arena_next = block + size;
-  arena_end = block + kBlock;
-  return block;
+  const size_t room = size;
 #endif
+  if (room > static_cast<size_t>(arena_end - arena_next)) {
+    if (size > kLarge || !start_block(operation, file, line)) {
+      return allocate(size, operation, file, line);
+    }
+  }
+  char* result = arena_next;
+  arena_next += room;
+#if defined(VESK_ADDRESS_SANITIZER)
+  ASAN_UNPOISON_MEMORY_REGION(result, size);
+#endif
+  return result;
 }
 
 void ADT_SET_ALLOCATOR(ADT_ALLOCATOR allocate_block) {
   source = allocate_block != nullptr ? allocate_block : &system_allocate;
   arena_next = nullptr;
   arena_end = nullptr;
+}
+
+void ADT_FORGET_STRING_BLOCKS() {
+  for (size_t number = 1; number <= blocks_made; ++number) string_blocks::bases[number] = 0;
+  for (string_blocks::index_slot& slot : string_blocks::by_megabyte) slot = {};
+  blocks_made = 0;
+  arena_next = arena_end = nullptr;
 }
 
 void ADT_RAISE(handler_record* handler, int line) {

@@ -374,6 +374,45 @@ TEST(ArenaTest, AllocStringGivesRoomForTheNul) {
   EXPECT_STREQ(s, "abc");
 }
 
+TEST(ArenaTest, ShortStringsLieInNumberedBlocksLongOnesOutside) {
+  using namespace string_blocks;
+  const std::string long_text(kBlockBytes, 'x');
+  struct Case {
+    const char* title;
+    ADT_STRING text;
+    bool in_block;
+  };
+  const Case cases[] = {
+      {"short string", ADT_STRING_NEW("short"), true},
+      {"number text", ADT_TO_STRING_NAT(42), true},
+      {"string longer than a block", ADT_STRING_NEW(long_text.c_str()), false},
+      {"string literal", "literal", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    const uint32_t number = number_of(c.text);
+    EXPECT_EQ(number != 0, c.in_block);
+    if (number == 0) continue;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(c.text);
+    EXPECT_EQ(bases[number] % kBlockBytes, 0u);
+    EXPECT_EQ(bases[number], at & ~uintptr_t{kOffsetMask});
+  }
+  // A string that does not fit the rest of its block opens the next one.
+  const uint32_t first = number_of(ADT_STRING_NEW("a"));
+  const std::string block_text(kBlockBytes / 4 - 1, 'y');
+  uint32_t last = first;
+  for (int i = 0; i < 5; ++i) last = number_of(ADT_STRING_NEW(block_text.c_str()));
+  EXPECT_GT(last, first);
+}
+
+#if defined(VESK_ADDRESS_SANITIZER)
+TEST(ArenaDeathTest, AnAccessBeyondAStringIsCaught) {
+  auto text = const_cast<volatile char*>(ADT_STRING_NEW("abc"));
+  EXPECT_EQ(text[3], '\0');
+  EXPECT_DEATH(text[4] = 1, "use-after-poison");
+}
+#endif
+
 struct Child {
   std::string out, err;
   int status;
