@@ -24,16 +24,13 @@ void* system_allocate(size_t size) {
 
 ADT_ALLOCATOR source = &system_allocate;
 
-// The arena: strings are carved from numbered blocks aligned at their size; a
-// string longer than kLarge gets room of its own, so that little of a block is
-// ever wasted.
-using string_blocks::kBlockBytes;
-using string_blocks::kMaxBlocks;
+// The arena: strings are carved from blocks aligned at their size; a string
+// longer than kLarge gets room of its own, so that little of a block is ever
+// wasted.
+constexpr size_t kBlockBytes = ADT_STRING_BLOCK_BYTES;
 constexpr size_t kLarge = kBlockBytes / 4;
 char* arena_next = nullptr;
 char* arena_end = nullptr;
-// The number of blocks handed out; the next one gets the number after it.
-size_t blocks_made = 0;
 
 #if defined(VESK_ADDRESS_SANITIZER)
 // Under the address sanitizer poisoned bytes follow every string, so that an
@@ -56,34 +53,16 @@ char* allocate(size_t size, const char* operation, const char* file, int line) {
   return block;
 }
 
-// Records that the block at `base` has `number`; a block at the place of one
-// released before takes its slot.
-void index_block(uintptr_t base, uint32_t number) {
-  using namespace string_blocks;
-  const uintptr_t megabyte = base >> kOffsetBits;
-  size_t at = index_slot_of(megabyte);
-  while (by_megabyte[at].megabyte != 0 && by_megabyte[at].megabyte != megabyte)
-    at = (at + 1) & (kIndexSlots - 1);
-  by_megabyte[at] = {megabyte, number};
-  bases[number] = base;
-}
-
-// A new numbered block, made the current one; false when every number is taken.
-bool start_block(const char* operation, const char* file, int line) {
-  const size_t number = blocks_made + 1;
-  if (number >= kMaxBlocks) return false;
+// A new block aligned at its size, made the current one.
+void start_block(const char* operation, const char* file, int line) {
   // Twice the size, so that an aligned block fits whatever the source returns;
   // the pages outside it are never touched.
   char* raw = allocate(2 * kBlockBytes, operation, file, line);
-  const uintptr_t base = (reinterpret_cast<uintptr_t>(raw) + kBlockBytes - 1) & ~(kBlockBytes - 1);
-  index_block(base, static_cast<uint32_t>(number));
-  blocks_made = number;
-  arena_next = raw + (base - reinterpret_cast<uintptr_t>(raw));
+  arena_next = raw + (-reinterpret_cast<uintptr_t>(raw) & (kBlockBytes - 1));
   arena_end = arena_next + kBlockBytes;
 #if defined(VESK_ADDRESS_SANITIZER)
   ASAN_POISON_MEMORY_REGION(arena_next, kBlockBytes);
 #endif
-  return true;
 }
 
 // A copy of the `length` characters at `text`.
@@ -112,9 +91,6 @@ ADT_STRING decimal(uint32_t magnitude, bool negative, const char* operation, int
 
 }  // namespace
 
-uintptr_t string_blocks::bases[string_blocks::kMaxBlocks] = {};
-string_blocks::index_slot string_blocks::by_megabyte[string_blocks::kIndexSlots] = {};
-
 char* ADT_ALLOC_STRING(size_t length, const char* operation, int line, const char* file) {
   if (length >= SIZE_MAX / 2) memory_shortage(operation, file, line);
   const size_t size = length + 1;
@@ -124,9 +100,8 @@ char* ADT_ALLOC_STRING(size_t length, const char* operation, int line, const cha
   const size_t room = size;
 #endif
   if (room > static_cast<size_t>(arena_end - arena_next)) {
-    if (size > kLarge || !start_block(operation, file, line)) {
-      return allocate(size, operation, file, line);
-    }
+    if (size > kLarge) return allocate(size, operation, file, line);
+    start_block(operation, file, line);
   }
   char* result = arena_next;
   arena_next += room;
@@ -140,13 +115,6 @@ void ADT_SET_ALLOCATOR(ADT_ALLOCATOR allocate_block) {
   source = allocate_block != nullptr ? allocate_block : &system_allocate;
   arena_next = nullptr;
   arena_end = nullptr;
-}
-
-void ADT_FORGET_STRING_BLOCKS() {
-  for (size_t number = 1; number <= blocks_made; ++number) string_blocks::bases[number] = 0;
-  for (string_blocks::index_slot& slot : string_blocks::by_megabyte) slot = {};
-  blocks_made = 0;
-  arena_next = arena_end = nullptr;
 }
 
 void ADT_RAISE(handler_record* handler, int line) {

@@ -31,49 +31,11 @@ char* ADT_ALLOC_STRING(size_t length, const char* operation, int line,
 using ADT_ALLOCATOR = void* (*)(size_t size);
 void ADT_SET_ALLOCATOR(ADT_ALLOCATOR allocate);
 
-/// Test entry for runs of the whole translation in one process, once every
-/// block of the string arena has been released: the block numbers are taken
-/// anew from the first, and the current block is dropped.
-void ADT_FORGET_STRING_BLOCKS();
-
-/// The blocks of the string arena: numbered and aligned at their size, so that
-/// a string in one is named by the block's number and its offset in the block
-/// (tree/text_ref.h). A long string that does not fit the rest of the current
-/// block lies outside them, in room of its own.
-namespace string_blocks {
-constexpr unsigned kOffsetBits = 20;
-constexpr size_t kBlockBytes = size_t{1} << kOffsetBits;  // 1 MB
-constexpr uint32_t kOffsetMask = kBlockBytes - 1;
-constexpr unsigned kNumberBits = 11;
-constexpr size_t kMaxBlocks = size_t{1} << kNumberBits;  // 2 GB of strings
-
-/// The address of each block by its number; number 0 is no block.
-extern uintptr_t bases[kMaxBlocks];
-
-/// Which block holds an address: an open-addressing index from the address's
-/// megabyte (address >> kOffsetBits, never 0) to the block's number.
-struct index_slot {
-  uintptr_t megabyte;  // 0 for a free slot
-  uint32_t number;
-};
-constexpr unsigned kIndexBits = kNumberBits + 1;  // at most half full
-constexpr size_t kIndexSlots = size_t{1} << kIndexBits;
-extern index_slot by_megabyte[kIndexSlots];
-
-inline size_t index_slot_of(uintptr_t megabyte) {
-  return static_cast<size_t>((megabyte * 0x9E3779B97F4A7C15u) >> (64 - kIndexBits));
-}
-
-/// The number of the block that holds `text`, 0 when none does (a string
-/// literal of the program, a long string, a text made elsewhere).
-inline uint32_t number_of(const char* text) {
-  const uintptr_t megabyte = reinterpret_cast<uintptr_t>(text) >> kOffsetBits;
-  for (size_t at = index_slot_of(megabyte);; at = (at + 1) & (kIndexSlots - 1)) {
-    if (by_megabyte[at].megabyte == megabyte) return by_megabyte[at].number;
-    if (by_megabyte[at].megabyte == 0) return 0;
-  }
-}
-}  // namespace string_blocks
+/// The arena's blocks: strings are carved from blocks of ADT_STRING_BLOCK_BYTES
+/// aligned at their size, so that they lie densely in few megabytes of address
+/// space (the tree refers to a text by its megabyte, tree/text_ref.h). A long
+/// string that does not fit the rest of the current block gets room of its own.
+inline constexpr size_t ADT_STRING_BLOCK_BYTES = size_t{1} << 20;
 
 /// Raises `predefined_exception` through `handler` from the library's `line`.
 [[noreturn]] void ADT_RAISE(handler_record* handler, int line);

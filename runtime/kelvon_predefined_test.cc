@@ -374,35 +374,30 @@ TEST(ArenaTest, AllocStringGivesRoomForTheNul) {
   EXPECT_STREQ(s, "abc");
 }
 
-TEST(ArenaTest, ShortStringsLieInNumberedBlocksLongOnesOutside) {
-  using namespace string_blocks;
-  const std::string long_text(kBlockBytes, 'x');
-  struct Case {
-    const char* title;
-    ADT_STRING text;
-    bool in_block;
-  };
-  const Case cases[] = {
-      {"short string", ADT_STRING_NEW("short"), true},
-      {"number text", ADT_TO_STRING_NAT(42), true},
-      {"string longer than a block", ADT_STRING_NEW(long_text.c_str()), false},
-      {"string literal", "literal", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.title);
-    const uint32_t number = number_of(c.text);
-    EXPECT_EQ(number != 0, c.in_block);
-    if (number == 0) continue;
-    const uintptr_t at = reinterpret_cast<uintptr_t>(c.text);
-    EXPECT_EQ(bases[number] % kBlockBytes, 0u);
-    EXPECT_EQ(bases[number], at & ~uintptr_t{kOffsetMask});
-  }
-  // A string that does not fit the rest of its block opens the next one.
-  const uint32_t first = number_of(ADT_STRING_NEW("a"));
-  const std::string block_text(kBlockBytes / 4 - 1, 'y');
-  uint32_t last = first;
-  for (int i = 0; i < 5; ++i) last = number_of(ADT_STRING_NEW(block_text.c_str()));
-  EXPECT_GT(last, first);
+TEST(ArenaTest, StringsFillAlignedBlocksLongOnesGetRoomOfTheirOwn) {
+  constexpr uintptr_t kBlockMask = ~uintptr_t{ADT_STRING_BLOCK_BYTES - 1};
+  auto block_of = [&](ADT_STRING s) { return reinterpret_cast<uintptr_t>(s) & kBlockMask; };
+  // Installing the source starts a new block: the first string opens it at
+  // its aligned start, the next ones follow in it.
+  ADT_SET_ALLOCATOR(nullptr);
+  const ADT_STRING first = ADT_STRING_NEW("first");
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(first), block_of(first));
+  const ADT_STRING second = ADT_TO_STRING_NAT(42);
+  EXPECT_EQ(block_of(second), block_of(first));
+  // Strings of a quarter block: the fourth does not fit behind the others and
+  // opens the next block.
+  const std::string quarter(ADT_STRING_BLOCK_BYTES / 4 - 1, 'q');
+  std::vector<ADT_STRING> quarters;
+  for (int i = 0; i < 4; ++i) quarters.push_back(ADT_STRING_NEW(quarter.c_str()));
+  EXPECT_EQ(block_of(quarters[2]), block_of(first));
+  EXPECT_NE(block_of(quarters[3]), block_of(first));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(quarters[3]), block_of(quarters[3]));
+  // A longer string lies outside the blocks; the next short one goes on in the
+  // current block.
+  const std::string longer(ADT_STRING_BLOCK_BYTES / 4 + 1, 'l');
+  EXPECT_STREQ(ADT_STRING_NEW(longer.c_str()), longer.c_str());
+  const ADT_STRING after = ADT_STRING_NEW("after");
+  EXPECT_EQ(block_of(after), block_of(quarters[3]));
 }
 
 #if defined(VESK_ADDRESS_SANITIZER)

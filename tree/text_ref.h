@@ -1,7 +1,6 @@
 // 32-bit references to texts, the form in which a node holds its string
-// fields: a string of the arena by its block's number and its offset, any other
-// text by the number of its pointer in a run-wide table. The zero reference is
-// the absent text.
+// fields: the number given to the megabyte of address space that holds the
+// text, and the text's offset in it. The zero reference is the absent text.
 #pragma once
 
 #include <cstddef>
@@ -10,59 +9,56 @@
 #include <string_view>
 #include <utility>
 
-#include "runtime/kelvon_predefined.h"
+namespace text_megabytes {
 
-namespace text_table {
+// A reference holds a megabyte's number above kOffsetBits bits of offset.
+// Megabytes are numbered on the first store of a text in them; the string
+// arena's blocks are megabytes of their own, so its strings take few numbers.
+constexpr unsigned kOffsetBits = 20;
+constexpr uint32_t kOffsetMask = (uint32_t{1} << kOffsetBits) - 1;
+constexpr size_t kMaxNumbers = size_t{1} << (32 - kOffsetBits);  // 4 GB of texts
 
-// The table keeps its pointers in chunks of kChunkSize, made as it grows, so
-// that it is never moved; a reference holds the chunk's number above
-// kChunkBits bits of place in it.
-constexpr unsigned kChunkBits = 16;
-constexpr size_t kChunkSize = size_t{1} << kChunkBits;
-constexpr uint32_t kPlaceMask = kChunkSize - 1;
-constexpr size_t kMaxChunks = size_t{1} << (32 - kChunkBits);
+// The start address of each numbered megabyte. Number 0 is none and its
+// base is 0, so reference 0 reads as null.
+extern uintptr_t bases[kMaxNumbers];
 
-// Chunk 0 is there from the start; its place 0 holds null.
-extern const char** chunks[kMaxChunks];
+// An open-addressing index from a megabyte (address >> kOffsetBits) to the
+// high bits of its references (its number << kOffsetBits), at most half full;
+// 0 is a free slot. A megabyte's home slot is its low bits: the arena's blocks
+// follow each other in memory, so they seldom share one. Slot 0 is never
+// taken: it holds megabyte 0 with number 0, whose base is 0, so that a null
+// text (or any address below 1 MB) is its own reference without a test.
+constexpr size_t kSlots = 2 * kMaxNumbers;
+extern uintptr_t megabytes[kSlots];
+extern uint32_t high_bits[kSlots];
 
-// A reference with kInBlock set names a string of the arena: the block's
-// number above string_blocks::kOffsetBits bits of offset. Without it, a
-// reference is the place of the text in the table.
-constexpr uint32_t kInBlock = uint32_t{1} << 31;
-static_assert(string_blocks::kNumberBits + string_blocks::kOffsetBits < 32);
+/// The high bits of the references of `megabyte`, whose home slot holds
+/// another one or none: searched from there, and numbered when new (the
+/// memory-shortage stop once every number is taken).
+uint32_t high_bits_of_other(uintptr_t megabyte);
 
-inline const char* text_of(uint32_t reference) {
-  if ((reference & kInBlock) != 0) {
-    using namespace string_blocks;
-    return reinterpret_cast<const char*>(bases[(reference & ~kInBlock) >> kOffsetBits] +
-                                         (reference & kOffsetMask));
-  }
-  return chunks[reference >> kChunkBits][reference & kPlaceMask];
+inline uint32_t reference_of(const char* text) {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(text);
+  const uintptr_t megabyte = address >> kOffsetBits;
+  const size_t home = megabyte & (kSlots - 1);
+  const uint32_t high =
+      megabytes[home] == megabyte ? high_bits[home] : high_bits_of_other(megabyte);
+  return high | static_cast<uint32_t>(address & kOffsetMask);
 }
 
-/// The place of `text` (not null) in the table: the same for every store of
-/// the same pointer, a new one for a pointer not seen before in the run.
-uint32_t table_place_of(const char* text);
-
-/// The reference of `text` (not null); reads back as the very same pointer.
-inline uint32_t reference_of(const char* text) {
-  const uint32_t number = string_blocks::number_of(text);
-  if (number != 0) {
-    return kInBlock | number << string_blocks::kOffsetBits |
-           static_cast<uint32_t>(reinterpret_cast<uintptr_t>(text) & string_blocks::kOffsetMask);
-  }
-  return table_place_of(text);
+inline const char* text_of(uint32_t reference) {
+  return reinterpret_cast<const char*>(bases[reference >> kOffsetBits] + (reference & kOffsetMask));
 }
 
 /// Test entry for runs of the whole translation in one process, once every
-/// node and string has been released: empties the table and forgets the
-/// string blocks, whose texts are gone too.
+/// node and string has been released: the numbers are given anew from the
+/// first.
 void forget();
 
-/// The number of distinct texts in the table (those outside the string blocks).
-size_t size();
+/// How many megabytes are numbered.
+size_t count();
 
-}  // namespace text_table
+}  // namespace text_megabytes
 
 /// A string field: reads as the very pointer `const char*` it was set from
 /// (null for the absent text), while it takes four bytes in the node. It is
@@ -82,7 +78,7 @@ class text_ref {
     return *this;
   }
 
-  operator const char*() const { return text_table::text_of(reference_); }
+  operator const char*() const { return text_megabytes::text_of(reference_); }
   /// The text as a view, for keys of maps and sets of names (not null).
   operator std::string_view() const { return std::string_view(get()); }
   const char* get() const { return *this; }
@@ -99,9 +95,7 @@ class text_ref {
   friend std::string operator+(text_ref a, const std::string& b) { return a.get() + b; }
 
  private:
-  static uint32_t make(const char* text) {
-    return text == nullptr ? 0 : text_table::reference_of(text);
-  }
+  static uint32_t make(const char* text) { return text_megabytes::reference_of(text); }
 
   uint32_t reference_;
 };

@@ -1,11 +1,14 @@
 // Tests of text references: zero fill and null read as the absent text; every
-// kind of text (arena strings in and outside the numbered blocks, literals,
-// heap texts, pointers into a text) reads back as the very pointer stored, and
-// only equal pointers give equal references; forgetting empties the table.
+// kind of text (arena strings, long strings, literals, heap texts, pointers
+// into a text) reads back as the very pointer stored, and only equal pointers
+// give equal references; the arena's strings take few megabyte numbers, and
+// forgetting gives the numbers anew.
 #include "tree/text_ref.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,32 +32,36 @@ TEST(TextRef, ZeroFillAndNullReadAsTheAbsentText) {
   EXPECT_TRUE(set);
   set = nullptr;
   EXPECT_EQ(set.get(), nullptr);
+  set = ADT_STRING_NEW("b");
   set = static_cast<const char*>(nullptr);
   EXPECT_EQ(set.get(), nullptr);
+  // Addresses below 1 MB share megabyte 0 with null, and read back as well
+  // (never read through: nothing lives there).
+  const auto low = reinterpret_cast<const char*>(uintptr_t{0x1234});
+  EXPECT_EQ(text_ref(low).get(), low);
+  EXPECT_FALSE(text_ref(low) == nullptr);
 }
 
 TEST(TextRef, ReadsBackTheVeryPointerStored) {
   static const char literal[] = "literal";
   const std::string on_heap = "on the heap";
   const ADT_STRING arena = ADT_STRING_NEW("arena");
-  const std::string long_text(string_blocks::kBlockBytes, 'x');
-  const ADT_STRING long_arena = ADT_STRING_NEW(long_text.c_str());
+  const std::string long_text(ADT_STRING_BLOCK_BYTES, 'x');
   struct Case {
     const char* title;
     const char* text;
-    bool in_block;
   };
   const Case cases[] = {
-      {"arena string", arena, true},
-      {"inside an arena string", arena + 2, true},
-      {"its end", arena + 5, true},
-      {"string literal", literal, false},
-      {"heap text", on_heap.c_str(), false},
-      {"arena string too long for a block", long_arena, false},
+      {"arena string", arena},
+      {"inside an arena string", arena + 2},
+      {"its end", arena + 5},
+      {"string literal", literal},
+      {"heap text", on_heap.c_str()},
+      {"string longer than an arena block", ADT_STRING_NEW(long_text.c_str())},
+      {"far into that string", ADT_STRING_NEW(long_text.c_str()) + 3 * ADT_STRING_BLOCK_BYTES / 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    EXPECT_EQ(string_blocks::number_of(c.text) != 0, c.in_block);
     const text_ref ref(c.text);
     EXPECT_EQ(ref.get(), c.text);
     EXPECT_TRUE(ref == c.text);
@@ -73,19 +80,24 @@ TEST(TextRef, EqualTextsAtOtherPlacesHaveOtherReferences) {
   EXPECT_EQ(text_ref(copies[1]).get(), copies[1]);
 }
 
-TEST(TextRef, ManyTextsOfBothKindsReadBack) {
-  // Enough arena strings to fill several blocks, and enough heap texts to fill
-  // several chunks of the table and grow its index a few times.
-  constexpr size_t kArenaStrings = 3 * string_blocks::kBlockBytes / 16;
-  constexpr size_t kHeapTexts = 3 * text_table::kChunkSize;
+TEST(TextRef, ManyTextsReadBackAndArenaStringsTakeAFewNumbers) {
+  // Strings enough to fill several blocks of the arena, and heap texts spread
+  // over some megabytes among them.
+  constexpr size_t kArenaStrings = 3 * ADT_STRING_BLOCK_BYTES / 8;
   std::vector<const char*> texts;
-  for (size_t i = 0; i < kArenaStrings; ++i) texts.push_back(ADT_TO_STRING_NAT(i % 1000000));
-  std::vector<std::string> heap(kHeapTexts);
-  for (std::string& text : heap) texts.push_back(text.c_str());
+  std::vector<std::string> heap;
+  heap.reserve(kArenaStrings / 64);
+  for (size_t i = 0; i < kArenaStrings; ++i) {
+    texts.push_back(ADT_TO_STRING_NAT(i));
+    if (i % 64 == 0) texts.push_back(heap.emplace_back(100, 'h').c_str());
+  }
+  const size_t numbered_before = text_megabytes::count();
   std::vector<text_ref> refs;
   for (const char* text : texts) refs.push_back(text_ref(text));
   for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(refs[i].get(), texts[i]) << "text " << i;
-  EXPECT_GE(text_table::size(), kHeapTexts);
+  // About 3 MB of strings (9 MB under the sanitizer, with its gaps), plus the
+  // heap texts' 2 MB: a number per megabyte, not per text.
+  EXPECT_LE(text_megabytes::count() - numbered_before, 16u);
 }
 
 TEST(TextRef, JoinsToStdStringsAsItsPointer) {
@@ -96,22 +108,36 @@ TEST(TextRef, JoinsToStdStringsAsItsPointer) {
   EXPECT_EQ(std::move(text) + name, "c name");
 }
 
-TEST(TextTableDeathTest, ForgetEmptiesTheTableAndTheStringBlocks) {
+TEST(TextMegabytesDeathTest, ForgetGivesTheNumbersAnew) {
   EXPECT_EXIT(
       {
+        const ADT_STRING before = ADT_STRING_NEW("before");
+        (void)text_ref(before);
+        text_megabytes::forget();
+        const bool forgotten = text_megabytes::count() == 0;
         const std::string on_heap = "on the heap";
-        (void)text_ref(on_heap.c_str());
-        const ADT_STRING arena = ADT_STRING_NEW("arena");
-        text_table::forget();
-        // The string blocks are numbered anew: the old string is no longer in
-        // one, so it goes to the table; a new string lies in a block again.
-        const bool forgotten = text_table::size() == 0 && string_blocks::number_of(arena) == 0;
-        const ADT_STRING fresh = ADT_STRING_NEW("fresh");
-        const bool read_back = text_ref(arena).get() == arena && text_ref(fresh).get() == fresh &&
-                               string_blocks::number_of(fresh) == 1 && text_table::size() == 1;
-        std::exit(forgotten && read_back ? 0 : 1);
+        const text_ref first(on_heap.c_str());
+        const text_ref second(before);
+        const bool read_back = first.get() == on_heap.c_str() && second.get() == before;
+        std::exit(forgotten && read_back && text_megabytes::count() >= 1 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+TEST(TextMegabytesDeathTest, StopsForMemoryOnceEveryNumberIsTaken) {
+  EXPECT_EXIT(
+      {
+        // The message goes to standard output: sent to standard error here.
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+        text_megabytes::forget();
+        // Pointers one megabyte apart, never read through.
+        for (uintptr_t megabyte = 1; megabyte <= text_megabytes::kMaxNumbers; ++megabyte) {
+          (void)text_ref(reinterpret_cast<const char*>(megabyte << text_megabytes::kOffsetBits));
+        }
+        std::exit(0);
+      },
+      testing::KilledBySignal(SIGTERM),
+      "memory shortage in function text_megabytes::high_bits_of_other");
 }
 
 }  // namespace
