@@ -265,7 +265,7 @@ class Emitter {
     h.add("#pragma once");
     h.add();
     // No blank line after the system header, so that the header lines named
-    // by the messages stay where they were before text references.
+    // by the messages stay put.
     h.add("#include <cstdio>");
     h.add("#include \"runtime/kelvon_predefined.h\"");
     h.add("#include \"runtime/ostrel_except.h\"");
