@@ -443,8 +443,8 @@ std::vector<actual> describe(KAV_ACTUAL_PARAM_LIST list) {
     KAV_TYPE_ACTUAL_PARAM p = list->ACTUAL_PARAM_LIST.head;
     EXPECT_EQ(p->System_Arg, F);
     EXPECT_EQ(p->Channel->merged, F);
-    result.push_back({p->Channel->name, p->Channel->text, static_cast<KAV_CHANNEL_KIND>(p->IO_Type),
-                      describe(p->Variables)});
+    result.push_back({p->Channel->name.get(), p->Channel->text.get(),
+                      static_cast<KAV_CHANNEL_KIND>(p->IO_Type), describe(p->Variables)});
   }
   return result;
 }

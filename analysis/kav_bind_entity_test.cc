@@ -346,7 +346,7 @@ TEST_F(EntityTables, BlockChannelsParametersMemoriesAndEdges) {
   // Each channel once, in order of first appearance.
   std::vector<std::string> channels;
   for (KAV_CHANNEL_LIST l = root->channels; KAV_LIST_IS_CONS(l); l = l->CHANNEL_LIST.tail) {
-    channels.push_back(l->CHANNEL_LIST.head->name);
+    channels.push_back(l->CHANNEL_LIST.head->name.get());
   }
   EXPECT_EQ(channels, (texts{"_bool_nat", "_bool"}));
   std::vector<std::string> params;

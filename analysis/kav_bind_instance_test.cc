@@ -248,7 +248,7 @@ TEST_F(BindInstance, InstanceTableFindsTheFirstRecordOfANameAndNumber) {
   KAV_INST_LIST back = table.list();
   std::vector<std::string> definitions;
   for (; back->tag == KAV_INST_LIST_TAG; back = back->INST_LIST.tail)
-    definitions.push_back(back->INST_LIST.head->definition_name);
+    definitions.push_back(back->INST_LIST.head->definition_name.get());
   EXPECT_EQ(definitions, (std::vector<std::string>{"first", "E", "second", "third"}));
 }
 

@@ -446,7 +446,11 @@ void BodyWalk::do_signal(KAV_STATEMENT node, const Task& t) {
     });
     // Without variables the name is the default identifier's.
     KAV_IDENTIFIER_node signal_name = *default_identifier();
-    if (last != nullptr) signal_name = KAV_IDENTIFIER_node{last->line, name.c_str(), last->file};
+    if (last != nullptr) {
+      signal_name.lexeme = name.c_str();
+      signal_name.file = last->file;
+      signal_name.line = last->line;
+    }
     KAV_SIGNAL_STATEMENT_ASSIGN_3(
         node,
         update_var(&signal_name, use_flags(kFalse, kFalse, kFalse, kGroupNamePosition), scope_));

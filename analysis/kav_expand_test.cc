@@ -332,7 +332,7 @@ KAV_SYSTEM system_of(KAV_SYSTEM_CONTENTS contents) {
 std::vector<std::string> instance_names(KAV_SYSTEM_CONTENTS contents) {
   std::vector<std::string> names;
   auto add = [&names](KAV_IDENTIFIER final_name, KAV_IDENTIFIER written) {
-    std::string text = final_name->lexeme;
+    std::string text = final_name->lexeme.get();
     if (final_name != written) text += std::string("/") + written->lexeme;
     names.push_back(text);
   };
@@ -658,7 +658,7 @@ KAV_BLOCK_MEDIUM_ENV_CONTENTS contents_of(KAV_INSTANCE_LIST instances, KAV_STATE
 // statement of the test has a distinct line, so the counters tell the order.
 std::string call_name(KAV_BASIC_STATEMENT statement) {
   KAV_INSTANCE_IDENTIFIER final_name = statement->BASIC_CALL_STATEMENT.instance;
-  return final_name->name->lexeme;
+  return final_name->name->lexeme.get();
 }
 
 TEST_F(Expansion, CallsAreNamedInSourceOrderThroughEveryStatement) {
@@ -743,7 +743,7 @@ std::string text_of(KAV_STATEMENT statement);
 std::string com_text(KAV_COM_VARIABLE_LIST part) {
   switch (part->tag) {
     case KAV_SINGLE_SEND_COM_VARIABLE_LIST_TAG:
-      return part->SINGLE_SEND_COM_VARIABLE_LIST.com_variable->identifier->lexeme;
+      return part->SINGLE_SEND_COM_VARIABLE_LIST.com_variable->identifier->lexeme.get();
     case KAV_SINGLE_RECEIVE_COM_VARIABLE_LIST_TAG:
       return std::string("?") +
              part->SINGLE_RECEIVE_COM_VARIABLE_LIST.com_variable->identifier->lexeme;

@@ -508,7 +508,7 @@ void KAV_COMPILE_KAV_FIND_LIST_ID(KAV_VARIABLE_LIST variables, KAV_IDENTIFIER& i
   // Only the last identifier of the walk is kept, so the name is joined once
   // and one identifier made, at the last variable's position.
   if (!KAV_LIST_IS_CONS(variables)) return;
-  std::string name = identifier->lexeme;
+  std::string name = identifier->lexeme.get();
   KAV_IDENTIFIER last = nullptr;
   for (; KAV_LIST_IS_CONS(variables); variables = variables->VARIABLE_LIST.tail) {
     last = variables->VARIABLE_LIST.head->identifier;

@@ -66,7 +66,7 @@ struct entry_line {
 constexpr entry_line kEntryLines[] = {
     {"Element : ", [](KAV_TYPE_TUPLE_ID_NO e) { return KAV_COMPILE_KAV_GET_LEXEME(e->Element); }},
     {"No : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_NAT(e->No); }},
-    {"Name : ", [](KAV_TYPE_TUPLE_ID_NO e) { return e->Name; }},
+    {"Name : ", [](KAV_TYPE_TUPLE_ID_NO e) { return e->Name.get(); }},
     {"Nb_Util : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_NAT(e->Nb_Util); }},
     {"Ext : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_BOOL(e->Ext); }},
     {"No_Liste : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_INT(e->No_Liste); }},
@@ -75,7 +75,7 @@ constexpr entry_line kEntryLines[] = {
     {"Is_Output : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_BOOL(e->Is_Output); }},
     {"Is_Enum : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_BOOL(e->Is_Enum); }},
     {"Index : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_NAT(e->Index); }},
-    {"Def Name : ", [](KAV_TYPE_TUPLE_ID_NO e) { return e->Def_Name; }},
+    {"Def Name : ", [](KAV_TYPE_TUPLE_ID_NO e) { return e->Def_Name.get(); }},
     {"Def No : ", [](KAV_TYPE_TUPLE_ID_NO e) { return ADT_TO_STRING_NAT(e->Def_No); }},
 };
 

@@ -361,7 +361,7 @@ TEST_F(PlomGates, RemoveSystemGatesKeepRules) {
     std::vector<std::string> kept;
     for (KAV_ACTUAL_PARAM_LIST l = filtered; l->tag == KAV_ACTUAL_PARAM_LIST_TAG;
          l = l->ACTUAL_PARAM_LIST.tail) {
-      kept.push_back(l->ACTUAL_PARAM_LIST.head->Channel->text);
+      kept.push_back(l->ACTUAL_PARAM_LIST.head->Channel->text.get());
     }
     EXPECT_EQ(kept, r.kept) << int(r.declare) << int(r.unconnected_only);
     // Every gate met is now known.

@@ -272,7 +272,7 @@ TEST_F(PlomHelpers, DummyVariablesComeOutReversed) {
     KAV_COMPILE_KAV_FIND_UNCONNECTED_INOUT_PARAMS(r.kind, list, vars);
     std::vector<std::string> names;
     for (KAV_VAR_LIST l = vars; l->tag == KAV_VAR_LIST_TAG; l = l->VAR_LIST.tail) {
-      names.push_back(l->VAR_LIST.head->Variable);
+      names.push_back(l->VAR_LIST.head->Variable.get());
     }
     EXPECT_EQ(names, r.names) << int(r.kind);
   }

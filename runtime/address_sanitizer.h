@@ -1,6 +1,6 @@
 // Whether this build runs under the address sanitizer, for the allocators that
-// then give every string a block of its own and leave poisoned gaps between
-// nodes, so that an access beyond one is caught. GCC tells of the sanitizer
+// then leave poisoned gaps between strings and between nodes, so that an
+// access beyond one is caught. GCC tells of the sanitizer
 // through __SANITIZE_ADDRESS__, clang through __has_feature.
 #pragma once
 

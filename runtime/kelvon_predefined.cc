@@ -12,6 +12,10 @@
 
 #include "runtime/address_sanitizer.h"
 
+#if defined(VESK_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 
 void* system_allocate(size_t size) {
@@ -20,12 +24,20 @@ void* system_allocate(size_t size) {
 
 ADT_ALLOCATOR source = &system_allocate;
 
-// The arena: strings are carved from blocks of kBlock bytes; a string longer than
-// kLarge gets a block of its own, so that little of a block is ever wasted.
-constexpr size_t kBlock = 64 * 1024;
-constexpr size_t kLarge = kBlock / 4;
+// The arena: strings are carved from blocks aligned at their size; a string
+// longer than kLarge gets room of its own, so that little of a block is ever
+// wasted.
+constexpr size_t kBlockBytes = ADT_STRING_BLOCK_BYTES;
+constexpr size_t kLarge = kBlockBytes / 4;
 char* arena_next = nullptr;
 char* arena_end = nullptr;
+
+#if defined(VESK_ADDRESS_SANITIZER)
+// Under the address sanitizer poisoned bytes follow every string, so that an
+// overrun is caught; strings start on the sanitizer's 8-byte grain.
+constexpr size_t kGrain = 8;
+constexpr size_t kRedZone = 16;
+#endif
 
 [[noreturn]] void memory_shortage(const char* operation, const char* file, int line) {
   std::printf("memory shortage in function %s [%s:%d]\n", operation, file, line);
@@ -39,6 +51,18 @@ char* allocate(size_t size, const char* operation, const char* file, int line) {
   char* block = static_cast<char*>(source(size));
   if (block == nullptr) memory_shortage(operation, file, line);
   return block;
+}
+
+// A new block aligned at its size, made the current one.
+void start_block(const char* operation, const char* file, int line) {
+  // Twice the size, so that an aligned block fits whatever the source returns;
+  // the pages outside it are never touched.
+  char* raw = allocate(2 * kBlockBytes, operation, file, line);
+  arena_next = raw + (-reinterpret_cast<uintptr_t>(raw) & (kBlockBytes - 1));
+  arena_end = arena_next + kBlockBytes;
+#if defined(VESK_ADDRESS_SANITIZER)
+  ASAN_POISON_MEMORY_REGION(arena_next, kBlockBytes);
+#endif
 }
 
 // A copy of the `length` characters at `text`.
@@ -69,23 +93,22 @@ ADT_STRING decimal(uint32_t magnitude, bool negative, const char* operation, int
 
 char* ADT_ALLOC_STRING(size_t length, const char* operation, int line, const char* file) {
   if (length >= SIZE_MAX / 2) memory_shortage(operation, file, line);
-  size_t size = length + 1;
+  const size_t size = length + 1;
 #if defined(VESK_ADDRESS_SANITIZER)
-  // Under the address sanitizer every string gets a block of its own, so that an
-  // overrun of one string is caught.
-  return allocate(size, operation, file, line);
+  const size_t room = ((size + kGrain - 1) & ~(kGrain - 1)) + kRedZone;
 #else
-  if (size <= static_cast<size_t>(arena_end - arena_next)) {
-    char* result = arena_next;
-    arena_next += size;
-    return result;
-  }
-  if (size > kLarge) return allocate(size, operation, file, line);
-  char* block = allocate(kBlock, operation, file, line);
-  arena_next = block + size;
-  arena_end = block + kBlock;
-  return block;
+  const size_t room = size;
 #endif
+  if (room > static_cast<size_t>(arena_end - arena_next)) {
+    if (size > kLarge) return allocate(size, operation, file, line);
+    start_block(operation, file, line);
+  }
+  char* result = arena_next;
+  arena_next += room;
+#if defined(VESK_ADDRESS_SANITIZER)
+  ASAN_UNPOISON_MEMORY_REGION(result, size);
+#endif
+  return result;
 }
 
 void ADT_SET_ALLOCATOR(ADT_ALLOCATOR allocate_block) {

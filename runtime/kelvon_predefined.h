@@ -31,6 +31,12 @@ char* ADT_ALLOC_STRING(size_t length, const char* operation, int line,
 using ADT_ALLOCATOR = void* (*)(size_t size);
 void ADT_SET_ALLOCATOR(ADT_ALLOCATOR allocate);
 
+/// The arena's blocks: strings are carved from blocks of ADT_STRING_BLOCK_BYTES
+/// aligned at their size, so that they lie densely in few megabytes of address
+/// space (the tree refers to a text by its megabyte, tree/text_ref.h). A long
+/// string that does not fit the rest of the current block gets room of its own.
+inline constexpr size_t ADT_STRING_BLOCK_BYTES = size_t{1} << 20;
+
 /// Raises `predefined_exception` through `handler` from the library's `line`.
 [[noreturn]] void ADT_RAISE(handler_record* handler, int line);
 

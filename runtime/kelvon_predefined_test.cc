@@ -374,6 +374,40 @@ TEST(ArenaTest, AllocStringGivesRoomForTheNul) {
   EXPECT_STREQ(s, "abc");
 }
 
+TEST(ArenaTest, StringsFillAlignedBlocksLongOnesGetRoomOfTheirOwn) {
+  constexpr uintptr_t kBlockMask = ~uintptr_t{ADT_STRING_BLOCK_BYTES - 1};
+  auto block_of = [&](ADT_STRING s) { return reinterpret_cast<uintptr_t>(s) & kBlockMask; };
+  // Installing the source starts a new block: the first string opens it at
+  // its aligned start, the next ones follow in it.
+  ADT_SET_ALLOCATOR(nullptr);
+  const ADT_STRING first = ADT_STRING_NEW("first");
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(first), block_of(first));
+  const ADT_STRING second = ADT_TO_STRING_NAT(42);
+  EXPECT_EQ(block_of(second), block_of(first));
+  // Strings of a quarter block: the fourth does not fit behind the others and
+  // opens the next block.
+  const std::string quarter(ADT_STRING_BLOCK_BYTES / 4 - 1, 'q');
+  std::vector<ADT_STRING> quarters;
+  for (int i = 0; i < 4; ++i) quarters.push_back(ADT_STRING_NEW(quarter.c_str()));
+  EXPECT_EQ(block_of(quarters[2]), block_of(first));
+  EXPECT_NE(block_of(quarters[3]), block_of(first));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(quarters[3]), block_of(quarters[3]));
+  // A longer string lies outside the blocks; the next short one goes on in the
+  // current block.
+  const std::string longer(ADT_STRING_BLOCK_BYTES / 4 + 1, 'l');
+  EXPECT_STREQ(ADT_STRING_NEW(longer.c_str()), longer.c_str());
+  const ADT_STRING after = ADT_STRING_NEW("after");
+  EXPECT_EQ(block_of(after), block_of(quarters[3]));
+}
+
+#if defined(VESK_ADDRESS_SANITIZER)
+TEST(ArenaDeathTest, AnAccessBeyondAStringIsCaught) {
+  auto text = const_cast<volatile char*>(ADT_STRING_NEW("abc"));
+  EXPECT_EQ(text[3], '\0');
+  EXPECT_DEATH(text[4] = 1, "use-after-poison");
+}
+#endif
+
 struct Child {
   std::string out, err;
   int status;

@@ -1114,16 +1114,16 @@ TEST(NodeLayout, NodesArePackedAroundFourByteReferences) {
       {"KAV_VARIABLE_LIST", sizeof(KAV_VARIABLE_LIST_node), 12},
       // tag, head number and tail
       {"KAV_NAT_LIST", sizeof(KAV_NAT_LIST_node), 12},
-      // tag, tail, then the head string
-      {"KAV_STRING_LIST", sizeof(KAV_STRING_LIST_node), 16},
+      // tag, head string and tail
+      {"KAV_STRING_LIST", sizeof(KAV_STRING_LIST_node), 12},
       // tag and operator in one word, then the operand (or the basic expression)
       {"KAV_UNARY_EXPRESSION", sizeof(KAV_UNARY_EXPRESSION_node), 8},
       // tag and operator in one word, then left and right
       {"KAV_BINARY_EXPRESSION", sizeof(KAV_BINARY_EXPRESSION_node), 12},
       // identifier and number
       {"KAV_VARIABLE", sizeof(KAV_VARIABLE_node), 8},
-      // line, padding, then lexeme and file
-      {"KAV_IDENTIFIER", sizeof(KAV_IDENTIFIER_node), 24},
+      // line, lexeme and file
+      {"KAV_IDENTIFIER", sizeof(KAV_IDENTIFIER_node), 12},
       // A tagged node takes the room of its own constructor: tag and flag in
       // one word, then the basic statement and the rest of the sequence...
       {"KAV_SEQUENCE_STATEMENT", sizeof(KAV_STATEMENT_node::SEQUENCE_STATEMENT), 12},

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tree/text_ref.h"
+
 #if defined(VESK_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #endif
@@ -103,6 +105,8 @@ void node_arena_set_source(node_block_source new_source) {
 }
 
 void node_arena_forget_blocks() {
+  // The nodes held the only text references, and their texts are gone too.
+  text_megabytes::forget();
   for (size_t number = 1; number <= blocks_made; ++number) node_blocks::bases[number] = 0;
   blocks_made = 0;
   node_arena_block::next = node_arena_block::end = nullptr;
