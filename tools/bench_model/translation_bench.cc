@@ -37,8 +37,12 @@
 
 namespace {
 
+// Sizes and memory are both in megabytes of 10^6 bytes, so that the ratio of
+// the peak to the input compares like with like; the system reports resident
+// memory in kilobytes of 1024 bytes.
 constexpr double kBytesPerMegabyte = 1e6;
-constexpr double kKilobytesPerMegabyte = 1024.0;
+constexpr double kBytesPerKilobyte = 1024.0;
+constexpr double kKilobytesPerMegabyte = kBytesPerMegabyte / kBytesPerKilobyte;
 constexpr uint64_t kSeed = 1;
 constexpr int kInvalidModel = 3;
 constexpr double kShortestRated = 1e-3;
