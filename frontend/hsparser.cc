@@ -396,7 +396,8 @@ void start_path(bool after_scan) {
 // the next token becomes the look-ahead, and its path starts at that code.
 // `terminal` is the code of the look-ahead scanned.
 long scan_lookahead(long terminal) {
-  if (!is_empty(lists[1 - current])) execute_list(1 - current);
+  const long previous = 1 - current;
+  if (!is_empty(lists[previous])) execute_list(static_cast<int>(previous));
   ++hs_current_token;
   terminal = next_lookahead(hs_current_token, terminal).code;
   shift_flag = true;
@@ -451,12 +452,16 @@ bool recover(long terminal, long& code) {
 // code is appended to the current list as it is taken. Codes without a scan
 // (gotos and reductions) run in the inner loop on local copies of the list's
 // count, its lowest write, the depth and the lowest element written; these
-// go back to their globals before anything that reads them.
+// go back to their globals before anything that reads them. The loop's bounds
+// (the lists' room, the state stack and its capacity, the lowest
+// deterministic code) are locals too, read again wherever the lists or the
+// stacks may have moved.
 long run() {
   const long shift_offset = p(W::kShiftOffset);
   const long last_reduction = p(W::kLastReduction);
   const long last_goto_reduce = p(W::kLastGotoReduce);
   const long largest_code = p(W::kLargestCode);
+  const long lowest_deterministic = -largest_code;
   const long last_recorded = p(W::kLastRecordedState);
   const HsReduction* const reductions = block.reductions;
 
@@ -488,6 +493,9 @@ long run() {
     ActionList* list = &lists[current];
     int16_t* codes = list->codes;
     long count = list->count;
+    long last_slot = list_capacity - 1;  // the list grows before a code is put here
+    int16_t* states = state_stack;
+    long last_element = hs_parse_capacity;
     long low = list->lowest_write;
     long d = depth;
     long sync = sync_from;
@@ -503,8 +511,12 @@ long run() {
         // A shift: the state reached goes on the state stack.
         long s = a - shift_offset;
         ++d;
-        if (d > hs_parse_capacity) ensure_capacity(d);
-        if (s <= last_recorded) state_stack[d] = static_cast<int16_t>(s);
+        if (d > last_element) {
+          ensure_capacity(d);
+          states = state_stack;
+          last_element = hs_parse_capacity;
+        }
+        if (s <= last_recorded) states[d] = static_cast<int16_t>(s);
         if (d < sync) sync = d;
         if (d < low) low = d;
         if (shift_flag) {
@@ -512,9 +524,9 @@ long run() {
           // the previous one.
           flush();
           shift_flag = false;
-          lists[1 - current].start = s;
           current = 1 - current;
           list = &lists[current];
+          list->start = s;
           codes = list->codes;
           count = list->count;
           low = list->lowest_write;
@@ -540,18 +552,23 @@ long run() {
         } else {
           d -= entry.popped;
           code = entry.goto_code;
-          if (code > largest_code)
-            code = nonterminal_codes.code(state_stack[d], code - largest_code);
+          if (code > largest_code) code = nonterminal_codes.code(states[d], code - largest_code);
         }
       }
-      if (code < -largest_code) {
+      if (code < lowest_deterministic) {
         flush();
         code = resolve_nondeterministic(code);
+        // The recovery may have parsed again and moved the lists and stacks.
+        codes = list->codes;
+        last_slot = list_capacity - 1;
+        states = state_stack;
+        last_element = hs_parse_capacity;
       }
-      if (count + 1 >= list_capacity) {
+      if (count >= last_slot) {
         list->count = count;
         grow_lists();
         codes = list->codes;
+        last_slot = list_capacity - 1;
       }
       codes[++count] = static_cast<int16_t>(code);
     } while (code < 0);

@@ -28,8 +28,9 @@ unsigned char* kav_stop_building_flag = nullptr;
 namespace {
 
 // One value stack serves every nonterminal: each parse-stack element holds
-// exactly one symbol, so one slot per element is enough. Slot 0 is the result
-// of the reduction under way; slot i belongs to parse-stack element i.
+// exactly one symbol, so one slot per element is enough: slot i belongs to
+// parse-stack element i. A reduction's value goes only to the slot of its
+// left-hand side; no rule reads below a parse's bottom, so slot 0 stays unused.
 union Value {
   void* node;
   const char* text;
@@ -713,7 +714,6 @@ inline void reduce(long rule) {
   Value result{};
   if (static_cast<unsigned long>(rule) < kBuilders.size())
     result = kBuilders[static_cast<size_t>(rule)](hs_parse_stack[top].token);
-  values[0] = result;
   values[first] = result;
 }
 
