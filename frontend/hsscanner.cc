@@ -258,7 +258,8 @@ int char_after(bool in_lookahead) {
   return hs_source_lookahead_start();
 }
 
-bool predicate_holds(const HsScanActionRecord& r, long state) {
+// Any predicate but the two frequent ones taken inline by predicate_holds.
+[[gnu::noinline]] bool other_predicate_holds(const HsScanActionRecord& r, long state) {
   if (!r.system) {
     S.token.state = state;
     terminate_text();
@@ -290,6 +291,15 @@ bool predicate_holds(const HsScanActionRecord& r, long state) {
     default:
       return false;
   }
+}
+
+// The predicates of a word's start: a counter test, then "always".
+inline bool predicate_holds(const HsScanActionRecord& r, long state) {
+  if (r.system) {
+    if (r.number == 0) return true;
+    if (r.number == 2) return hs_scanner_counter(r.parameter) != 0;
+  }
+  return other_predicate_holds(r, state);
 }
 
 void unset_mark() {
