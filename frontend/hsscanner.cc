@@ -383,7 +383,10 @@ bool perform(const HsScanActionRecord& r) {
 }
 
 // Steps 3.1 and 3.2 of every code: keep the current character, then read.
+// Most codes that reach the loop (actions, ends of words and layout) do
+// neither: one test sees it.
 inline void keep_and_read(uint16_t code) {
+  if ((code & (kKeep | kRead)) == 0) return;
   if (code & kKeep) append(hs_source.current);
   if (code & kRead) hs_source_next_char_inline();
 }
