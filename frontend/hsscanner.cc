@@ -36,7 +36,9 @@ struct Scanner {
   // scan loop takes a character's code with one read. Row s starts at
   // s * kCodes; row 0 is unused.
   uint16_t* codes;
-  unsigned long state_count;  // of the tables, for the check of a state taken from a code
+  // The code row of each state a transition code can name (its index), at
+  // its character 0; none for a number that is no state of the tables.
+  const uint16_t* code_rows[hs_scan_code::kIndexMask + 1];
   char* text;
   long length;
   long capacity;
@@ -135,14 +137,16 @@ inline bool lookahead_state(long state) {
 // code: every character the source delivers (-1..255, or a pushed-back byte
 // -128..127) has a column.
 inline const uint16_t* code_row(long state) {
-  if (static_cast<unsigned long>(state - 1) >= S.state_count) hstrap("hsscanner", "transition");
-  return S.codes + state * kCodes + kCodeOffset;
+  const uint16_t* r = S.code_rows[state & hs_scan_code::kIndexMask];
+  if (r == nullptr || state != (state & hs_scan_code::kIndexMask))
+    hstrap("hsscanner", "transition");
+  return r;
 }
 
 // Folds the class table into one code row per state.
 void build_code_rows() {
   long states = S.t->state_count;
-  S.state_count = states > 0 ? static_cast<unsigned long>(states) : 0;
+  if (states < 0) states = 0;
   S.codes = static_cast<uint16_t*>(
       hs_mem_get(sizeof(uint16_t) * static_cast<size_t>((states + 1) * kCodes)));
   for (long i = 0; i < kCodes; ++i) S.codes[i] = 0;
@@ -151,6 +155,9 @@ void build_code_rows() {
     uint16_t* out = S.codes + state * kCodes;
     for (long i = 0; i < kCodes; ++i) out[i] = r[S.classes[i]];
   }
+  for (long state = 0; state <= hs_scan_code::kIndexMask; ++state)
+    S.code_rows[state] =
+        state >= 1 && state <= states ? S.codes + state * kCodes + kCodeOffset : nullptr;
 }
 
 // The buffer always keeps two free bytes: one for a character, one for the NUL.
@@ -251,7 +258,8 @@ int char_after(bool in_lookahead) {
   return hs_source_lookahead_start();
 }
 
-bool predicate_holds(const HsScanActionRecord& r, long state) {
+// Any predicate but the two frequent ones taken inline by predicate_holds.
+[[gnu::noinline]] bool other_predicate_holds(const HsScanActionRecord& r, long state) {
   if (!r.system) {
     S.token.state = state;
     terminate_text();
@@ -283,6 +291,15 @@ bool predicate_holds(const HsScanActionRecord& r, long state) {
     default:
       return false;
   }
+}
+
+// The predicates of a word's start: a counter test, then "always".
+inline bool predicate_holds(const HsScanActionRecord& r, long state) {
+  if (r.system) {
+    if (r.number == 0) return true;
+    if (r.number == 2) return hs_scanner_counter(r.parameter) != 0;
+  }
+  return other_predicate_holds(r, state);
 }
 
 void unset_mark() {
@@ -366,7 +383,10 @@ bool perform(const HsScanActionRecord& r) {
 }
 
 // Steps 3.1 and 3.2 of every code: keep the current character, then read.
+// Most codes that reach the loop (actions, ends of words and layout) do
+// neither: one test sees it.
 inline void keep_and_read(uint16_t code) {
+  if ((code & (kKeep | kRead)) == 0) return;
   if (code & kKeep) append(hs_source.current);
   if (code & kRead) hs_source_next_char_inline();
 }
