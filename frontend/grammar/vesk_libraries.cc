@@ -20,7 +20,7 @@ namespace {
 constexpr size_t kTextLimit = 1024;
 // Library references of a run, repeats included.
 constexpr int kReferenceLimit = 127;
-// The user action run at the end of every word: it counts the word.
+// The user action run at the end of every word.
 constexpr long kWordEnd = 3;
 
 struct Level {
@@ -194,10 +194,8 @@ namespace {
 }  // namespace
 
 long hs_scan_action(long code, long number) {
-  // The end of a word follows every word: it is taken first. The word is
-  // counted here, before the counter is read.
+  // The end of a word follows every word: it is taken first.
   if (code == HS_PHASE_ACTION && number == kWordEnd) {
-    set_counter(1, counter(1) + 1);
     after_word();
     return 0;
   }

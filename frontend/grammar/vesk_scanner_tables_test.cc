@@ -339,7 +339,6 @@ long FakeActions(long code, long number) {
       hs_include_pop();
       break;
     case 3:
-      hs_scanner_set_counter(1, hs_scanner_counter(1) + 1);
       hs_scanner_set_counter(2, hs_scanner_counter(1) == 2);
       break;
     case 4:
