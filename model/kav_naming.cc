@@ -15,11 +15,6 @@
 
 namespace {
 
-// A run of blanks written as one piece for an indentation (its tail for a
-// shorter one).
-constexpr char kBlanks[] = "                                                                ";
-constexpr ADT_NAT kMaxBlanks = sizeof(kBlanks) - 1;
-constexpr char kNewLine[] = "\n";
 constexpr char kNameSeparator[] = "_";
 // How ADT_CONCAT_STRING names itself when memory runs out, for the names
 // joined at once in its place.
@@ -88,17 +83,9 @@ void write_labelled_line(const char* label, ADT_STRING value) {
 
 }  // namespace
 
-void KAV_COMPILE_KAV_PRINT_INDENT(ADT_NAT level) {
-  ostrel_frame frame(__func__);
-  static const ADT_NAT spaces = KAV_COMPILE_KAV_GET_NB_INDENT_SPACES();
-  ADT_NAT blanks = level * spaces;
+void kav_layout::write_blanks(ADT_NAT blanks) {
   for (; blanks > kMaxBlanks; blanks -= kMaxBlanks) KAV_WRITE_STRING(kBlanks, kMaxBlanks);
   KAV_WRITE_STRING(kBlanks, blanks);
-}
-
-void KAV_COMPILE_KAV_PRINT_NEW_LINE() {
-  ostrel_frame frame(__func__);
-  KAV_WRITE_STRING(kNewLine);
 }
 
 void KAV_COMPILE_KAV_PRINT_COMMENT(ADT_STRING text) {

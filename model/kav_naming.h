@@ -3,16 +3,52 @@
 // prefixes, the variable test on binding numbers and the printing of small parts.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 
+#include "model/kav_config.h"
+#include "runtime/kav_output.h"
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
 // Layout and comments; everything is written to the current output stream.
-/// `level` times the indentation width in blanks.
-void KAV_COMPILE_KAV_PRINT_INDENT(ADT_NAT level);
-void KAV_COMPILE_KAV_PRINT_NEW_LINE();
+// The indentation and the line end come with every generated line, so they are
+// inline shims over the stream without frames of their own.
+namespace kav_layout {
+/// A run of blanks written as one piece for an indentation (its head for a
+/// shorter one).
+inline constexpr char kBlanks[] =
+    "                                                                ";
+inline constexpr ADT_NAT kMaxBlanks = sizeof(kBlanks) - 1;
+inline constexpr char kNewLine[] = "\n";
+/// `blanks` blanks, in pieces of at most kMaxBlanks.
+void write_blanks(ADT_NAT blanks);
+}  // namespace kav_layout
+
+/// `level` times the indentation width in blanks. With room for a whole run in
+/// the stream's buffer the run is copied there at its fixed length and the put
+/// pointer moved past the blanks wanted only; the rest of the copy lies in the
+/// free room, where the next writes go.
+inline void KAV_COMPILE_KAV_PRINT_INDENT(ADT_NAT level) {
+  static const ADT_NAT spaces = KAV_COMPILE_KAV_GET_NB_INDENT_SPACES();
+  const ADT_NAT blanks = level * spaces;
+  FILE* out = kav_output_stream::buffered;
+  if (out != nullptr && blanks <= kav_layout::kMaxBlanks) [[likely]] {
+    char* put = kav_output_stream::put_pointer(out);
+    if (kav_output_stream::room_end(out) - put >= std::ptrdiff_t{kav_layout::kMaxBlanks})
+        [[likely]] {
+      std::memcpy(put, kav_layout::kBlanks, kav_layout::kMaxBlanks);
+      kav_output_stream::put_pointer(out) = put + blanks;
+      return;
+    }
+  }
+  kav_layout::write_blanks(blanks);
+}
+inline void KAV_COMPILE_KAV_PRINT_NEW_LINE() {
+  KAV_WRITE_STRING(kav_layout::kNewLine);
+}
 /// "(* " text " *)" and a new line, without indentation, when comments are on.
 void KAV_COMPILE_KAV_PRINT_COMMENT(ADT_STRING text);
 /// KAV_COMPILE_KAV_PRINT_COMMENT of the text made of `pieces` in order, each

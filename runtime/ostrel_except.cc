@@ -213,6 +213,9 @@ void ostrel_frame::leave_slow() {
 
 handler_record* push_handler(const void* jump_target) {
   trace_frame* frame = ostrel_current_frame;
+  // A guard leaves its frame on the assumption that it holds no handler.
+  if (frame == nullptr || frame->pooled != 1)
+    runtime_fatal("handler outside a try frame in exceptions push_handler");
   if (frame->open_handlers == 0) frame->jump_target = jump_target;
   ++frame->open_handlers;
   handler_record* record = new_handler();

@@ -112,7 +112,9 @@ inline void leave_function(int mode) {
   ostrel_pool::leave_slow(mode);
 }
 
-/// Opens a handler in the current frame; `jump_target` identifies the try block.
+/// Opens a handler in the current frame, which is a frame of the pool (a try
+/// frame); `jump_target` identifies the try block. Opening one in a guard's frame
+/// is a fault of the caller and stops the run.
 handler_record* push_handler(const void* jump_target);
 
 /// Closes `handler`; when its frame has no open handler left, the frame's exception
@@ -166,10 +168,10 @@ class ostrel_frame {
     ostrel_current_frame = &frame_;
   }
   ~ostrel_frame() {
-    // The common case: the frame is current and has no handler open. (A current
-    // frame has frames below it only while a handler of its own holds the
-    // frames a raise left there.)
-    if (ostrel_current_frame == &frame_ && frame_.handlers == nullptr) [[likely]] {
+    // The common case: the frame is current. Handlers open only in try frames,
+    // so a guard's frame never holds the frames a raise left below it: while it
+    // is current nothing is below it.
+    if (ostrel_current_frame == &frame_) [[likely]] {
       frame_.caller->callee = nullptr;
       ostrel_current_frame = frame_.caller;
       return;

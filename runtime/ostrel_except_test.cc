@@ -359,7 +359,16 @@ INSTANTIATE_TEST_SUITE_P(
                                   OSTREL_INIT();
                                   leave_function(0);
                                 },
-                                "no frame to leave in exceptions leave_function: Success\n"}),
+                                "no frame to leave in exceptions leave_function: Success\n"},
+                      FatalCase{"HandlerInAGuardsFrame",
+                                [] {
+                                  OSTREL_INIT();
+                                  ostrel_frame guard("f");
+                                  static const char identity = 0;
+                                  push_handler(&identity);
+                                },
+                                "handler outside a try frame in exceptions push_handler: "
+                                "Success\n"}),
     [](const ::testing::TestParamInfo<FatalCase>& info) { return std::string(info.param.title); });
 
 TEST(FatalStopTest, RuntimeFatalDescribesTheLastSystemError) {
