@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -48,9 +49,10 @@ constexpr ADT_NAT kNotFoundIndex = 0;
 
 constexpr uint32_t kNoHit = UINT32_MAX;
 
+/// One entry of a key: its length in its chain (the entry itself is the chain's
+/// entry of that length) and the next older hit of the same key.
 struct Hit {
-  size_t length;
-  KAV_TYPE_MEM entry;
+  uint32_t length;
   uint32_t older;
 };
 
@@ -68,11 +70,25 @@ struct NameNumberHash {
   }
 };
 
+/// A slot of a key map: the key's hash and its newest hit (kNoHit: empty).
+struct Slot {
+  uint32_t hash;
+  uint32_t hit;
+};
+
+// Key maps are open-addressing tables of slots, a power of two in size and at
+// most three quarters full; the key of a slot is read from its hit's entry.
+constexpr size_t kFirstSlots = 16;
+constexpr size_t kLoadNumerator = 3;
+constexpr size_t kLoadDenominator = 4;
+
 /// The newest hit of every key, over the first `filled` entries of a chain.
 template <class Key, class Hash = std::hash<Key>>
 struct KeyMap {
+  using hash_type = Hash;
   size_t filled = 0;
-  std::unordered_map<Key, uint32_t, Hash> newest;
+  size_t used = 0;
+  std::vector<Slot> slots;
 };
 
 struct TableChain {
@@ -159,6 +175,41 @@ Place locate(KAV_MEM_LIST table) {
   return place;
 }
 
+/// The hash of a key as kept in a slot.
+template <class Key, class Hash>
+uint32_t slot_hash(const Key& key) {
+  const uint64_t hash = Hash()(key);
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
+}
+
+/// The slot of `key` in `map`, or the empty slot where it goes; `key_at(hit)`
+/// gives the key of a hit.
+template <class Key, class Hash, class KeyAt>
+Slot& find_slot(KeyMap<Key, Hash>& map, uint32_t hash, const Key& key, KeyAt key_at) {
+  const size_t mask = map.slots.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    Slot& slot = map.slots[i];
+    if (slot.hit == kNoHit || (slot.hash == hash && key_at(slot.hit) == key)) return slot;
+  }
+}
+
+/// Makes room in `map` for `keys` keys, moving the slots by their hashes.
+template <class Key, class Hash>
+void reserve_slots(KeyMap<Key, Hash>& map, size_t keys) {
+  size_t size = map.slots.empty() ? kFirstSlots : map.slots.size();
+  while (keys * kLoadDenominator > size * kLoadNumerator) size *= 2;
+  if (size == map.slots.size()) return;
+  std::vector<Slot> old(size, Slot{0, kNoHit});
+  old.swap(map.slots);
+  const size_t mask = size - 1;
+  for (const Slot& slot : old) {
+    if (slot.hit == kNoHit) continue;
+    size_t i = slot.hash & mask;
+    while (map.slots[i].hit != kNoHit) i = (i + 1) & mask;
+    map.slots[i] = slot;
+  }
+}
+
 /// The entry of its key that a search from the head of `table` finds, or null.
 /// `map_of` selects the chain's map of the key's kind, `key_of` makes an entry's key.
 template <class Key, class MapOf, class KeyOf>
@@ -170,19 +221,25 @@ KAV_TYPE_MEM search(KAV_MEM_LIST table, const Key& key, MapOf map_of, KeyOf key_
   size_t length = place.length;
   for (TableChain* chain = place.chain; chain != nullptr; chain = chain->parent) {
     auto& map = map_of(*chain);
-    // Room for a large batch at once; small steps keep the map's own growth.
-    size_t missing = chain->entries.size() - map.filled;
-    if (missing > map.newest.size()) map.newest.reserve(map.newest.size() + missing);
+    using Map = std::remove_reference_t<decltype(map)>;
+    // The hits found through a chain's map are entries of that chain.
+    auto entry_at = [&index, chain](uint32_t hit) {
+      return chain->entries[index.hits[hit].length - chain->base - 1];
+    };
+    auto key_at = [&entry_at, &key_of](uint32_t hit) { return key_of(entry_at(hit)); };
     for (; map.filled < chain->entries.size(); ++map.filled) {
-      KAV_TYPE_MEM entry = chain->entries[map.filled];
-      auto [it, inserted] = map.newest.try_emplace(key_of(entry), kNoHit);
-      index.hits.push_back(Hit{chain->base + map.filled + 1, entry, it->second});
-      it->second = static_cast<uint32_t>(index.hits.size() - 1);
+      reserve_slots(map, map.used + 1);  // the entry may bring a new key
+      const auto entry_key = key_of(chain->entries[map.filled]);
+      const uint32_t hash = slot_hash<Key, typename Map::hash_type>(entry_key);
+      Slot& slot = find_slot(map, hash, entry_key, key_at);
+      if (slot.hit == kNoHit) ++map.used;
+      index.hits.push_back(Hit{static_cast<uint32_t>(chain->base + map.filled + 1), slot.hit});
+      slot = Slot{hash, static_cast<uint32_t>(index.hits.size() - 1)};
     }
-    auto it = map.newest.find(key);
-    if (it != map.newest.end()) {
-      for (uint32_t hit = it->second; hit != kNoHit; hit = index.hits[hit].older) {
-        if (index.hits[hit].length <= length) return index.hits[hit].entry;
+    if (map.used != 0) {
+      const Slot& slot = find_slot(map, slot_hash<Key, typename Map::hash_type>(key), key, key_at);
+      for (uint32_t hit = slot.hit; hit != kNoHit; hit = index.hits[hit].older) {
+        if (index.hits[hit].length <= length) return entry_at(hit);
       }
     }
     if (chain->base < length) length = chain->base;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "runtime/kav_output.h"
 #include "runtime/ostrel_except.h"
@@ -280,6 +281,64 @@ TEST_F(KavTypes, EveryVersionOfATableKeepsItsOwnAnswer) {
     EXPECT_EQ(found, c.found) << c.what;
     EXPECT_EQ(type->tag, c.tag) << c.what;
   }
+}
+
+TEST_F(KavTypes, LongTablesGrownInStepsAnswerAsASearchFromTheHead) {
+  // Entry j (1 = oldest) has number kFirstNumber + j % kNumbers, name "k" + j % kNames
+  // and the named type of number j that identifies it. The table is searched
+  // after every kStep entries, and its older versions again at the end: the
+  // answer is always the newest entry j <= the version's length with the key.
+  constexpr int kEntries = 300;
+  constexpr int kStep = 25;
+  constexpr ADT_NAT kFirstNumber = 1000;
+  constexpr int kNumbers = 37;
+  constexpr int kNames = 41;
+  std::vector<std::string> names;
+  for (int r = 0; r < kNames; ++r) names.push_back(std::string("k").append(std::to_string(r)));
+  auto number_of = [&](int j) { return kFirstNumber + static_cast<ADT_NAT>(j % kNumbers); };
+  std::vector<KAV_MEM_LIST> versions;  // versions[v] holds (v + 1) * kStep entries
+  auto check_version = [&](KAV_MEM_LIST list, int length) {
+    for (int r = 0; r <= kNumbers; ++r) {  // r == kNumbers: a number no entry has
+      int newest = 0;
+      for (int j = 1; j <= length; ++j)
+        if (j % kNumbers == r) newest = j;
+      ADT_BOOL found = 2;
+      KAV_TYPE type = nullptr;
+      KAV_COMPILE_KAV_FIND_TYPE_BY_NO(kFirstNumber + r, list, found, type);
+      ASSERT_EQ(found, newest != 0 ? 1 : 0) << length << " number " << r;
+      if (newest != 0) {
+        EXPECT_EQ(type->TYPE.No, static_cast<ADT_NAT>(newest)) << length;
+      }
+    }
+    for (int r = 0; r < kNames; ++r) {
+      for (ADT_NAT type_number : {ADT_NAT{0}, number_of(r), number_of(r + 1)}) {
+        int newest = 0;
+        for (int j = 1; j <= length; ++j)
+          if (j % kNames == r && (type_number == 0 || number_of(j) == type_number)) newest = j;
+        ADT_BOOL found = 2;
+        KAV_TYPE type = nullptr;
+        ADT_NAT number = 99;
+        ADT_NAT index = 99;
+        KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(names[r].c_str(), type_number, list, found, type, number,
+                                          index);
+        std::string what = names[r] + " of " + std::to_string(type_number);
+        ASSERT_EQ(found, newest != 0 ? 1 : 0) << what << " in " << length;
+        if (newest == 0) continue;
+        EXPECT_EQ(type->TYPE.No, static_cast<ADT_NAT>(newest)) << what;
+        EXPECT_EQ(number, number_of(newest)) << what;
+      }
+    }
+  };
+  KAV_MEM_LIST list = KAV_ADT_NIL_MEM_LIST();
+  for (int j = 1; j <= kEntries; ++j) {
+    KAV_TYPE type = named("t", static_cast<ADT_NAT>(j));
+    list = KAV_ADT_MEM_LIST(entry(names[j % kNames].c_str(), type, number_of(j)), list);
+    if (j % kStep != 0) continue;
+    versions.push_back(list);
+    check_version(list, j);
+  }
+  for (size_t v = 0; v < versions.size(); ++v)
+    check_version(versions[v], static_cast<int>(v + 1) * kStep);
 }
 
 TEST_F(KavTypes, FindTypeIdReportsUnknownNumbers) {
