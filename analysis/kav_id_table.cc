@@ -39,9 +39,8 @@ constexpr ADT_NAT kCstDef = KAV_COMPILE_KAV_GET_CST_DEF_NO();  // constant not u
 constexpr ADT_STRING kNoName = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
 
 // The number of a new entry: the head's number plus the step, or the kind's
-// first number in an empty table.
+// first number in an empty table. It cannot fail, so it runs in its caller's frame.
 ADT_NAT next_number(const KAV_ID_TABLE& table, ADT_NAT kind) {
-  ostrel_frame frame(__func__);
   if (table.empty()) return KAV_COMPILE_KAV_GET_INIT_NO(kind);
   return table.head()->No + kStep;
 }
@@ -148,11 +147,14 @@ std::vector<KAV_TYPE_TUPLE_ID_NO> KAV_ID_TABLE::in_signal_entries() {
 
 // ------------------------------------------------------------ the operations
 
-void KAV_COMPILE_KAV_ADD_ID(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name, ADT_NAT nb_util,
-                            ADT_BOOL ext, ADT_INT no_liste, ADT_BOOL cst, ADT_BOOL is_input,
-                            ADT_BOOL is_output, ADT_BOOL is_enum, ADT_NAT index,
-                            ADT_STRING def_name, ADT_NAT def_no, KAV_ID_TABLE& table) {
-  ostrel_frame frame(__func__);
+namespace {
+
+// The operations below share these bodies and run them in their own frame:
+// one frame per identifier. Putting an entry cannot fail; a look-up reports
+// through the message functions, which open their own frames.
+void add_id(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name, ADT_NAT nb_util, ADT_BOOL ext,
+            ADT_INT no_liste, ADT_BOOL cst, ADT_BOOL is_input, ADT_BOOL is_output, ADT_BOOL is_enum,
+            ADT_NAT index, ADT_STRING def_name, ADT_NAT def_no, KAV_ID_TABLE& table) {
   KAV_TYPE_TUPLE_ID_NO_node entry{};
   entry.Element = element;
   entry.No = no;
@@ -170,11 +172,10 @@ void KAV_COMPILE_KAV_ADD_ID(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name,
   table.push(entry);
 }
 
-void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT_BOOL declaration,
-                             ADT_BOOL direction_check, ADT_BOOL input_use, ADT_BOOL output_use,
-                             ADT_BOOL signal_use, ADT_NAT position, KAV_ID_TABLE& table,
-                             ADT_NAT& number, ADT_NAT& def_no, ADT_BOOL cst_from_assignment) {
-  ostrel_frame frame(__func__);
+void find_no(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT_BOOL declaration,
+             ADT_BOOL direction_check, ADT_BOOL input_use, ADT_BOOL output_use, ADT_BOOL signal_use,
+             ADT_NAT position, KAV_ID_TABLE& table, ADT_NAT& number, ADT_NAT& def_no,
+             ADT_BOOL cst_from_assignment) {
   const std::size_t place = table.find(identifier->lexeme);
   if (place == KAV_ID_TABLE::kNotFound) {
     number = kNone;
@@ -250,6 +251,26 @@ void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT
   }
 }
 
+}  // namespace
+
+void KAV_COMPILE_KAV_ADD_ID(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name, ADT_NAT nb_util,
+                            ADT_BOOL ext, ADT_INT no_liste, ADT_BOOL cst, ADT_BOOL is_input,
+                            ADT_BOOL is_output, ADT_BOOL is_enum, ADT_NAT index,
+                            ADT_STRING def_name, ADT_NAT def_no, KAV_ID_TABLE& table) {
+  ostrel_frame frame(__func__);
+  add_id(element, no, name, nb_util, ext, no_liste, cst, is_input, is_output, is_enum, index,
+         def_name, def_no, table);
+}
+
+void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT_BOOL declaration,
+                             ADT_BOOL direction_check, ADT_BOOL input_use, ADT_BOOL output_use,
+                             ADT_BOOL signal_use, ADT_NAT position, KAV_ID_TABLE& table,
+                             ADT_NAT& number, ADT_NAT& def_no, ADT_BOOL cst_from_assignment) {
+  ostrel_frame frame(__func__);
+  find_no(identifier, assignment, declaration, direction_check, input_use, output_use, signal_use,
+          position, table, number, def_no, cst_from_assignment);
+}
+
 void KAV_COMPILE_KAV_UPDATE_VAR_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration, ADT_BOOL used,
                                      ADT_BOOL direction_check, ADT_BOOL assignment,
                                      ADT_BOOL input_use, ADT_BOOL output_use, ADT_BOOL signal_use,
@@ -257,9 +278,9 @@ void KAV_COMPILE_KAV_UPDATE_VAR_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declara
   ostrel_frame frame(__func__);
   if (is_true(declaration)) {
     number = next_number(table, kVariableKind);
-    KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse,
-                           kTrue, kNoScopeMark, assignment, input_use, output_use, signal_use,
-                           position, kNoName, kNone, table);
+    add_id(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse, kTrue,
+           kNoScopeMark, assignment, input_use, output_use, signal_use, position, kNoName, kNone,
+           table);
     return;
   }
   if (table.empty()) {
@@ -267,8 +288,8 @@ void KAV_COMPILE_KAV_UPDATE_VAR_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declara
     return;
   }
   ADT_NAT def_no = kNone;
-  KAV_COMPILE_KAV_FIND_NO(identifier, assignment, kFalse, direction_check, input_use, output_use,
-                          signal_use, position, table, number, def_no, kFalse);
+  find_no(identifier, assignment, kFalse, direction_check, input_use, output_use, signal_use,
+          position, table, number, def_no, kFalse);
 }
 
 void KAV_COMPILE_KAV_UPDATE_ENTITY_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration,
@@ -278,13 +299,13 @@ void KAV_COMPILE_KAV_UPDATE_ENTITY_LIST(KAV_IDENTIFIER identifier, ADT_BOOL decl
                                         ADT_BOOL cst_from_assignment) {
   ostrel_frame frame(__func__);
   ADT_NAT def_no = kNone;
-  KAV_COMPILE_KAV_FIND_NO(identifier, assignment, declaration, kFalse, input_use, output_use,
-                          enumeration, kNoPosition, table, number, def_no, cst_from_assignment);
+  find_no(identifier, assignment, declaration, kFalse, input_use, output_use, enumeration,
+          kNoPosition, table, number, def_no, cst_from_assignment);
   if (number != kNone) return;
   number = next_number(table, kEntityKind);
-  KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse,
-                         declaration, kNoScopeMark, assignment, input_use, output_use, enumeration,
-                         kNoPosition, kNoName, kNone, table);
+  add_id(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse, declaration,
+         kNoScopeMark, assignment, input_use, output_use, enumeration, kNoPosition, kNoName, kNone,
+         table);
 }
 
 void KAV_COMPILE_KAV_UPDATE_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration,
@@ -294,9 +315,8 @@ void KAV_COMPILE_KAV_UPDATE_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration
   def_no_out = kNone;
   if (is_true(declaration)) {
     number = next_number(table, kInstanceKind);
-    KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, kNoUse, kTrue, kNoScopeMark,
-                           kFalse, kFalse, kFalse, kFalse, kNoPosition, definition_name,
-                           definition_no, table);
+    add_id(identifier, number, identifier->lexeme, kNoUse, kTrue, kNoScopeMark, kFalse, kFalse,
+           kFalse, kFalse, kNoPosition, definition_name, definition_no, table);
     return;
   }
   if (table.empty()) {
@@ -304,8 +324,8 @@ void KAV_COMPILE_KAV_UPDATE_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration
     KAV_COMPILE_KAV_PRINT_ERROR(identifier);
     return;
   }
-  KAV_COMPILE_KAV_FIND_NO(identifier, kFalse, kFalse, kFalse, kFalse, kFalse, kFalse, kNoPosition,
-                          table, number, def_no_out, kFalse);
+  find_no(identifier, kFalse, kFalse, kFalse, kFalse, kFalse, kFalse, kNoPosition, table, number,
+          def_no_out, kFalse);
   if (number == kNone) KAV_COMPILE_KAV_PRINT_ERROR(identifier);
 }
 
