@@ -30,30 +30,19 @@ ADT_BOOL as_bool(bool value) {
   return value ? kTrue : kFalse;
 }
 
-// The configuration's numbers and empty name, read once: the operations below
-// run for every occurrence of a name in the model.
-struct config_values {
-  ADT_NAT none;     // no number
-  ADT_NAT step;     // between two numbers of one kind
-  ADT_NAT io_def;   // parameter used against its direction
-  ADT_NAT cst_def;  // constant not used yet
-  ADT_STRING no_name;
-};
-
-const config_values& config() {
-  static const config_values values{KAV_COMPILE_KAV_GET_DEFAULT_NO(), KAV_COMPILE_KAV_GET_STEP_NO(),
-                                    KAV_COMPILE_KAV_GET_IO_DEF_NO(),
-                                    KAV_COMPILE_KAV_GET_CST_DEF_NO(),
-                                    KAV_COMPILE_KAV_GET_DEFAULT_NAME()};
-  return values;
-}
+// The configuration's numbers and empty name, as constants: the operations
+// below run for every occurrence of a name in the model.
+constexpr ADT_NAT kNone = KAV_COMPILE_KAV_GET_DEFAULT_NO();  // no number
+constexpr ADT_NAT kStep = KAV_COMPILE_KAV_GET_STEP_NO();     // between two numbers of one kind
+constexpr ADT_NAT kIoDef = KAV_COMPILE_KAV_GET_IO_DEF_NO();  // parameter used against its direction
+constexpr ADT_NAT kCstDef = KAV_COMPILE_KAV_GET_CST_DEF_NO();  // constant not used yet
+constexpr ADT_STRING kNoName = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
 
 // The number of a new entry: the head's number plus the step, or the kind's
-// first number in an empty table.
+// first number in an empty table. It cannot fail, so it runs in its caller's frame.
 ADT_NAT next_number(const KAV_ID_TABLE& table, ADT_NAT kind) {
-  ostrel_frame frame(__func__);
   if (table.empty()) return KAV_COMPILE_KAV_GET_INIT_NO(kind);
-  return table.head()->No + config().step;
+  return table.head()->No + kStep;
 }
 
 }  // namespace
@@ -158,11 +147,14 @@ std::vector<KAV_TYPE_TUPLE_ID_NO> KAV_ID_TABLE::in_signal_entries() {
 
 // ------------------------------------------------------------ the operations
 
-void KAV_COMPILE_KAV_ADD_ID(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name, ADT_NAT nb_util,
-                            ADT_BOOL ext, ADT_INT no_liste, ADT_BOOL cst, ADT_BOOL is_input,
-                            ADT_BOOL is_output, ADT_BOOL is_enum, ADT_NAT index,
-                            ADT_STRING def_name, ADT_NAT def_no, KAV_ID_TABLE& table) {
-  ostrel_frame frame(__func__);
+namespace {
+
+// The operations below share these bodies and run them in their own frame:
+// one frame per identifier. Putting an entry cannot fail; a look-up reports
+// through the message functions, which open their own frames.
+void add_id(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name, ADT_NAT nb_util, ADT_BOOL ext,
+            ADT_INT no_liste, ADT_BOOL cst, ADT_BOOL is_input, ADT_BOOL is_output, ADT_BOOL is_enum,
+            ADT_NAT index, ADT_STRING def_name, ADT_NAT def_no, KAV_ID_TABLE& table) {
   KAV_TYPE_TUPLE_ID_NO_node entry{};
   entry.Element = element;
   entry.No = no;
@@ -180,15 +172,14 @@ void KAV_COMPILE_KAV_ADD_ID(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name,
   table.push(entry);
 }
 
-void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT_BOOL declaration,
-                             ADT_BOOL direction_check, ADT_BOOL input_use, ADT_BOOL output_use,
-                             ADT_BOOL signal_use, ADT_NAT position, KAV_ID_TABLE& table,
-                             ADT_NAT& number, ADT_NAT& def_no, ADT_BOOL cst_from_assignment) {
-  ostrel_frame frame(__func__);
+void find_no(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT_BOOL declaration,
+             ADT_BOOL direction_check, ADT_BOOL input_use, ADT_BOOL output_use, ADT_BOOL signal_use,
+             ADT_NAT position, KAV_ID_TABLE& table, ADT_NAT& number, ADT_NAT& def_no,
+             ADT_BOOL cst_from_assignment) {
   const std::size_t place = table.find(identifier->lexeme);
   if (place == KAV_ID_TABLE::kNotFound) {
-    number = config().none;
-    def_no = config().none;
+    number = kNone;
+    def_no = kNone;
     return;
   }
   const KAV_TYPE_TUPLE_ID_NO entry = table.entries()[place];
@@ -232,9 +223,9 @@ void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT
   ADT_NAT new_def_no = entry->Def_No;
   if (!is_true(direction_check) &&
       ((is_true(output_use) && output) || (is_true(input_use) && input))) {
-    new_def_no = config().io_def;
-  } else if (entry->Def_No == config().cst_def && is_true(entry->Cst)) {
-    new_def_no = config().none;
+    new_def_no = kIoDef;
+  } else if (entry->Def_No == kCstDef && is_true(entry->Cst)) {
+    new_def_no = kNone;
   }
 
   const bool old_cst = is_true(entry->Cst);
@@ -260,6 +251,26 @@ void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT
   }
 }
 
+}  // namespace
+
+void KAV_COMPILE_KAV_ADD_ID(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name, ADT_NAT nb_util,
+                            ADT_BOOL ext, ADT_INT no_liste, ADT_BOOL cst, ADT_BOOL is_input,
+                            ADT_BOOL is_output, ADT_BOOL is_enum, ADT_NAT index,
+                            ADT_STRING def_name, ADT_NAT def_no, KAV_ID_TABLE& table) {
+  ostrel_frame frame(__func__);
+  add_id(element, no, name, nb_util, ext, no_liste, cst, is_input, is_output, is_enum, index,
+         def_name, def_no, table);
+}
+
+void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT_BOOL declaration,
+                             ADT_BOOL direction_check, ADT_BOOL input_use, ADT_BOOL output_use,
+                             ADT_BOOL signal_use, ADT_NAT position, KAV_ID_TABLE& table,
+                             ADT_NAT& number, ADT_NAT& def_no, ADT_BOOL cst_from_assignment) {
+  ostrel_frame frame(__func__);
+  find_no(identifier, assignment, declaration, direction_check, input_use, output_use, signal_use,
+          position, table, number, def_no, cst_from_assignment);
+}
+
 void KAV_COMPILE_KAV_UPDATE_VAR_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration, ADT_BOOL used,
                                      ADT_BOOL direction_check, ADT_BOOL assignment,
                                      ADT_BOOL input_use, ADT_BOOL output_use, ADT_BOOL signal_use,
@@ -267,18 +278,18 @@ void KAV_COMPILE_KAV_UPDATE_VAR_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declara
   ostrel_frame frame(__func__);
   if (is_true(declaration)) {
     number = next_number(table, kVariableKind);
-    KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse,
-                           kTrue, kNoScopeMark, assignment, input_use, output_use, signal_use,
-                           position, config().no_name, config().none, table);
+    add_id(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse, kTrue,
+           kNoScopeMark, assignment, input_use, output_use, signal_use, position, kNoName, kNone,
+           table);
     return;
   }
   if (table.empty()) {
-    number = config().none;
+    number = kNone;
     return;
   }
-  ADT_NAT def_no = config().none;
-  KAV_COMPILE_KAV_FIND_NO(identifier, assignment, kFalse, direction_check, input_use, output_use,
-                          signal_use, position, table, number, def_no, kFalse);
+  ADT_NAT def_no = kNone;
+  find_no(identifier, assignment, kFalse, direction_check, input_use, output_use, signal_use,
+          position, table, number, def_no, kFalse);
 }
 
 void KAV_COMPILE_KAV_UPDATE_ENTITY_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration,
@@ -287,36 +298,35 @@ void KAV_COMPILE_KAV_UPDATE_ENTITY_LIST(KAV_IDENTIFIER identifier, ADT_BOOL decl
                                         KAV_ID_TABLE& table, ADT_NAT& number,
                                         ADT_BOOL cst_from_assignment) {
   ostrel_frame frame(__func__);
-  ADT_NAT def_no = config().none;
-  KAV_COMPILE_KAV_FIND_NO(identifier, assignment, declaration, kFalse, input_use, output_use,
-                          enumeration, kNoPosition, table, number, def_no, cst_from_assignment);
-  if (number != config().none) return;
+  ADT_NAT def_no = kNone;
+  find_no(identifier, assignment, declaration, kFalse, input_use, output_use, enumeration,
+          kNoPosition, table, number, def_no, cst_from_assignment);
+  if (number != kNone) return;
   number = next_number(table, kEntityKind);
-  KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse,
-                         declaration, kNoScopeMark, assignment, input_use, output_use, enumeration,
-                         kNoPosition, config().no_name, config().none, table);
+  add_id(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse, declaration,
+         kNoScopeMark, assignment, input_use, output_use, enumeration, kNoPosition, kNoName, kNone,
+         table);
 }
 
 void KAV_COMPILE_KAV_UPDATE_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration,
                                  ADT_STRING definition_name, ADT_NAT definition_no,
                                  KAV_ID_TABLE& table, ADT_NAT& number, ADT_NAT& def_no_out) {
   ostrel_frame frame(__func__);
-  def_no_out = config().none;
+  def_no_out = kNone;
   if (is_true(declaration)) {
     number = next_number(table, kInstanceKind);
-    KAV_COMPILE_KAV_ADD_ID(identifier, number, identifier->lexeme, kNoUse, kTrue, kNoScopeMark,
-                           kFalse, kFalse, kFalse, kFalse, kNoPosition, definition_name,
-                           definition_no, table);
+    add_id(identifier, number, identifier->lexeme, kNoUse, kTrue, kNoScopeMark, kFalse, kFalse,
+           kFalse, kFalse, kNoPosition, definition_name, definition_no, table);
     return;
   }
   if (table.empty()) {
-    number = config().none;
+    number = kNone;
     KAV_COMPILE_KAV_PRINT_ERROR(identifier);
     return;
   }
-  KAV_COMPILE_KAV_FIND_NO(identifier, kFalse, kFalse, kFalse, kFalse, kFalse, kFalse, kNoPosition,
-                          table, number, def_no_out, kFalse);
-  if (number == config().none) KAV_COMPILE_KAV_PRINT_ERROR(identifier);
+  find_no(identifier, kFalse, kFalse, kFalse, kFalse, kFalse, kFalse, kNoPosition, table, number,
+          def_no_out, kFalse);
+  if (number == kNone) KAV_COMPILE_KAV_PRINT_ERROR(identifier);
 }
 
 void KAV_COMPILE_KAV_BUILD_INSTANCE_IDENTIFIER(KAV_INSTANCE_IDENTIFIER instance,
@@ -324,10 +334,10 @@ void KAV_COMPILE_KAV_BUILD_INSTANCE_IDENTIFIER(KAV_INSTANCE_IDENTIFIER instance,
                                                ADT_NAT definition_no, KAV_ID_TABLE& table,
                                                ADT_NAT& def_no_out, ADT_NAT& number) {
   ostrel_frame frame(__func__);
-  ADT_NAT found_def_no = config().none;
+  ADT_NAT found_def_no = kNone;
   KAV_COMPILE_KAV_UPDATE_LIST(instance->name, declaration, definition->lexeme, definition_no, table,
                               number, found_def_no);
   KAV_INSTANCE_IDENTIFIER_ASSIGN_2(instance, number);
-  def_no_out = definition_no == config().none ? found_def_no : definition_no;
+  def_no_out = definition_no == kNone ? found_def_no : definition_no;
   KAV_INSTANCE_IDENTIFIER_ASSIGN_3(instance, def_no_out);
 }

@@ -8,53 +8,55 @@
 #include "tree/kav_compile_t.h"
 
 // Switches: each fixes which branch of its users runs.
-inline ADT_BOOL KAV_COMPILE_KAV_GET_PRINT_COMMENT();  ///< true: comments are generated
-inline ADT_BOOL
-KAV_COMPILE_KAV_GET_PRINT_ABSTRACT_TREE_PARAMETERS();        ///< false: no binding numbers printed
-inline ADT_BOOL KAV_COMPILE_KAV_GET_FIND_UNUSED_ENTITIES();  ///< true: unused entities are reported
-inline ADT_BOOL
+constexpr ADT_BOOL KAV_COMPILE_KAV_GET_PRINT_COMMENT();  ///< true: comments are generated
+constexpr ADT_BOOL
+KAV_COMPILE_KAV_GET_PRINT_ABSTRACT_TREE_PARAMETERS();  ///< false: no binding numbers printed
+constexpr ADT_BOOL
+KAV_COMPILE_KAV_GET_FIND_UNUSED_ENTITIES();  ///< true: unused entities are reported
+constexpr ADT_BOOL
 KAV_COMPILE_KAV_GET_MERGED_MODE_USES_RELEASE_GATE();  ///< true: merged values on the release gate
-inline ADT_BOOL
+constexpr ADT_BOOL
 KAV_COMPILE_KAV_GET_PAR_UNCONNECTED_GATE();  ///< true: gate removal inspects arguments
 
 // Numbers.
-inline ADT_NAT KAV_COMPILE_KAV_GET_NB_INDENT_SPACES();  ///< 3 blanks per indentation level
+constexpr ADT_NAT KAV_COMPILE_KAV_GET_NB_INDENT_SPACES();  ///< 3 blanks per indentation level
 /// The first binding number of kind `kind` (1 variables, 2 entities, 3 instances): `kind` itself.
-inline ADT_NAT KAV_COMPILE_KAV_GET_INIT_NO(ADT_NAT kind);
-inline ADT_NAT KAV_COMPILE_KAV_GET_STEP_NO();  ///< 3: distance of two binding numbers of one kind
-inline ADT_NAT KAV_COMPILE_KAV_GET_DEFAULT_NO();  ///< 0: no number, no line
-inline ADT_NAT
+constexpr ADT_NAT KAV_COMPILE_KAV_GET_INIT_NO(ADT_NAT kind);
+constexpr ADT_NAT
+KAV_COMPILE_KAV_GET_STEP_NO();  ///< 3: distance of two binding numbers of one kind
+constexpr ADT_NAT KAV_COMPILE_KAV_GET_DEFAULT_NO();  ///< 0: no number, no line
+constexpr ADT_NAT
 KAV_COMPILE_KAV_GET_IO_DEF_NO();  ///< 34: marks parameter variables in a binding list
-inline ADT_NAT KAV_COMPILE_KAV_GET_CST_DEF_NO();  ///< 35: marks constants in a binding list
+constexpr ADT_NAT KAV_COMPILE_KAV_GET_CST_DEF_NO();  ///< 35: marks constants in a binding list
 
 // Texts (shared constants; never changed by their users).
-inline ADT_STRING KAV_COMPILE_KAV_GET_TYPE_LIB();                 ///< "VESK_V1"
-inline ADT_STRING KAV_COMPILE_KAV_GET_EXTENSION();                ///< ".vesk"
-inline ADT_STRING KAV_COMPILE_KAV_GET_RESERVED_KEYWORD_PREFIX();  ///< "VESK"
-inline ADT_STRING KAV_COMPILE_KAV_GET_VESK_PREFIX_TYPE();         ///< "VESK"
-inline ADT_STRING KAV_COMPILE_KAV_GET_DRUSEL_PREFIX_TYPE();       ///< "DRUSEL_ADT_TYPE"
-inline ADT_STRING KAV_COMPILE_KAV_GET_CHAN_PREFIX();              ///< "CHANNEL"
-inline ADT_STRING KAV_COMPILE_KAV_GET_GATE_PREFIX();              ///< "GATE"
-inline ADT_STRING KAV_COMPILE_KAV_GET_MERGED_GATE_PREFIX();       ///< "G"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_TYPE_LIB();                 ///< "VESK_V1"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_EXTENSION();                ///< ".vesk"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_RESERVED_KEYWORD_PREFIX();  ///< "VESK"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_VESK_PREFIX_TYPE();         ///< "VESK"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_DRUSEL_PREFIX_TYPE();       ///< "DRUSEL_ADT_TYPE"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_CHAN_PREFIX();              ///< "CHANNEL"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_GATE_PREFIX();              ///< "GATE"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_MERGED_GATE_PREFIX();       ///< "G"
 /// A new string: "DUMMY_OUT_" followed by `name`.
 ADT_STRING KAV_COMPILE_KAV_GET_OUT_UNCONNECTED_PREFIX(ADT_STRING name);
 /// A new string: "DUMMY_IN_" followed by `name`.
 ADT_STRING KAV_COMPILE_KAV_GET_IN_UNCONNECTED_PREFIX(ADT_STRING name);
-inline ADT_STRING KAV_COMPILE_KAV_GET_CONVERSION_PREFIX();              ///< "CONV"
-inline ADT_STRING KAV_COMPILE_KAV_GET_LOCK_GATE();                      ///< "Start"
-inline ADT_STRING KAV_COMPILE_KAV_GET_RELEASE_GATE();                   ///< "Finish"
-inline ADT_STRING KAV_COMPILE_KAV_GET_MUTEX_NAME();                     ///< "Mutex"
-inline ADT_STRING KAV_COMPILE_KAV_GET_LOCK_CHAN_NAME();                 ///< "BLOCK"
-inline ADT_STRING KAV_COMPILE_KAV_GET_RELEASE_CHAN_NAME();              ///< "None"
-inline ADT_STRING KAV_COMPILE_KAV_GET_LOCK_TYPE();                      ///< "BLOCK"
-inline ADT_STRING KAV_COMPILE_KAV_GET_INACTIVE_BLOCKS_PROCESS_NAME();   ///< "SCHEDULED"
-inline ADT_STRING KAV_COMPILE_KAV_GET_INACTIVE_BLOCKS_VARIABLE_NAME();  ///< "Block"
-inline ADT_STRING KAV_COMPILE_KAV_GET_UNCONNECTED_ACT_NAME();           ///< "block"
-inline ADT_STRING KAV_COMPILE_KAV_GET_MEM_PREFIX();                     ///< "BUFFER"
-inline ADT_STRING KAV_COMPILE_KAV_GET_DEFAULT_NAME();                   ///< ""
-inline ADT_STRING KAV_COMPILE_KAV_GET_DEFAUT_VESK_ROOT_SYSTEM();        ///< "Main"
-inline ADT_STRING KAV_COMPILE_KAV_GET_DEFAUT_PLOM_ROOT_PROCESS();       ///< "Main"
-inline ADT_STRING KAV_COMPILE_KAV_GET_EMPTY_VESK_SYSTEM();              ///< ""
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_CONVERSION_PREFIX();              ///< "CONV"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_LOCK_GATE();                      ///< "Start"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_RELEASE_GATE();                   ///< "Finish"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_MUTEX_NAME();                     ///< "Mutex"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_LOCK_CHAN_NAME();                 ///< "BLOCK"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_RELEASE_CHAN_NAME();              ///< "None"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_LOCK_TYPE();                      ///< "BLOCK"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_INACTIVE_BLOCKS_PROCESS_NAME();   ///< "SCHEDULED"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_INACTIVE_BLOCKS_VARIABLE_NAME();  ///< "Block"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_UNCONNECTED_ACT_NAME();           ///< "block"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_MEM_PREFIX();                     ///< "BUFFER"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_DEFAULT_NAME();                   ///< ""
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_DEFAUT_VESK_ROOT_SYSTEM();        ///< "Main"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_DEFAUT_PLOM_ROOT_PROCESS();       ///< "Main"
+constexpr ADT_STRING KAV_COMPILE_KAV_GET_EMPTY_VESK_SYSTEM();              ///< ""
 
 // Made values: a new node on every call.
 /// Lexeme "", file "" and line 0: the identifier without position.
@@ -85,7 +87,9 @@ inline ADT_STRING KAV_COMPILE_KAV_GET_LEXEME(KAV_IDENTIFIER identifier);
 ADT_STRING KAV_COMPILE_KAV_GET_LEXEME(KAV_LITERAL_CONSTANT literal);
 
 // The constant getters are called on every name, number and line the passes
-// make, so they are defined here, inline; each still enters its frame.
+// make, so they are defined here, inline and constant. They return fixed values
+// and cannot fail, so they open no call-trace frame of their own: a trace never
+// stops inside one.
 
 inline constexpr ADT_BOOL kav_config_on = 1;
 inline constexpr ADT_BOOL kav_config_off = 0;
@@ -130,10 +134,9 @@ inline constexpr ADT_BOOL kav_config_off = 0;
   ROW(DEFAUT_PLOM_ROOT_PROCESS, "Main")          \
   ROW(EMPTY_VESK_SYSTEM, "")
 
-#define KAV_DEFINE_GETTER(result, name, value) \
-  inline result KAV_COMPILE_KAV_GET_##name() { \
-    ostrel_frame frame(__func__);              \
-    return value;                              \
+#define KAV_DEFINE_GETTER(result, name, value)    \
+  constexpr result KAV_COMPILE_KAV_GET_##name() { \
+    return value;                                 \
   }
 #define KAV_DEFINE_SWITCH(name, value) KAV_DEFINE_GETTER(ADT_BOOL, name, value)
 #define KAV_DEFINE_NUMBER(name, value) KAV_DEFINE_GETTER(ADT_NAT, name, value)
@@ -146,13 +149,11 @@ KAV_CONFIG_SWITCHES(KAV_DEFINE_SWITCH)
 KAV_CONFIG_NUMBERS(KAV_DEFINE_NUMBER)
 KAV_CONFIG_TEXTS(KAV_DEFINE_TEXT)
 
-inline ADT_NAT KAV_COMPILE_KAV_GET_INIT_NO(ADT_NAT kind) {
-  ostrel_frame frame(__func__);
+constexpr ADT_NAT KAV_COMPILE_KAV_GET_INIT_NO(ADT_NAT kind) {
   return kind;
 }
 
 inline ADT_STRING KAV_COMPILE_KAV_GET_LEXEME(KAV_IDENTIFIER identifier) {
-  ostrel_frame frame(__func__);
   return identifier->lexeme;
 }
 

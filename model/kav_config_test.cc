@@ -169,7 +169,13 @@ TEST_F(Config, LexemeAccessors) {
                "true");
 }
 
-TEST_F(Config, EveryGetterOpensAndClosesItsFrame) {
+// The fixed getters are constants: usable where the compiler needs a value.
+static_assert(KAV_COMPILE_KAV_GET_STEP_NO() == 3);
+static_assert(KAV_COMPILE_KAV_GET_IO_DEF_NO() == 34);
+static_assert(KAV_COMPILE_KAV_GET_INIT_NO(2) == 2);
+static_assert(KAV_COMPILE_KAV_GET_PRINT_ABSTRACT_TREE_PARAMETERS() == 0);
+
+TEST_F(Config, GettersLeaveNoFrameOpen) {
   const int64_t frames = ostrel_live_frames();
   KAV_COMPILE_KAV_GET_LOCK_GATE();
   KAV_COMPILE_KAV_GET_TYPE_NAME(KAV_ADT_BASIC_TYPE_NAT());
