@@ -14,6 +14,9 @@ seconds=${1:-60}
 processes=${2:-1}
 clangxx=${CLANGXX:-clang++}
 build=${FUZZ_BUILD:-build/fuzz}
+# Made absolute, since the findings' prefix must name it from anywhere.
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 
 probe=$(mktemp -d)
 trap 'rm -rf "$probe"' EXIT
@@ -39,16 +42,16 @@ fi
 mkdir -p "$build/corpus" "$build/artifacts"
 target=$build/tests/fuzz/vesk_translation_fuzz
 flags=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-  -dict="$build/tests/fuzz/vesk.dict" -artifact_prefix="$PWD/$build/artifacts/")
+  -dict="$build/tests/fuzz/vesk.dict" -artifact_prefix="$build/artifacts/")
 if [ "$processes" -gt 1 ]; then flags+=(-fork="$processes"); fi
 # First every seed and kept input runs twice in one process: a second run that
 # says or writes anything else than the first shows state that outlives a run
 # (a cache of tree nodes that does not register with kav_run_caches, say).
 shopt -s nullglob
 kept=(tests/fuzz/regressions/*.fuzz)
-if ! { VESK_FUZZ_REPEAT=1 "$target" -runs=0 -artifact_prefix="$PWD/$build/artifacts/" \
+if ! { VESK_FUZZ_REPEAT=1 "$target" -runs=0 -artifact_prefix="$build/artifacts/" \
   "$build/tests/fuzz/seeds" && { [ ${#kept[@]} -eq 0 ] || VESK_FUZZ_REPEAT=1 "$target" \
-  -artifact_prefix="$PWD/$build/artifacts/" "${kept[@]}"; }; } >"$build/repeat.log" 2>&1; then
+  -artifact_prefix="$build/artifacts/" "${kept[@]}"; }; } >"$build/repeat.log" 2>&1; then
   tail -n 100 "$build/repeat.log"
   echo "fuzz: a second run of one input differs from the first (see above)"
   exit 1
