@@ -650,17 +650,7 @@ void KAV_COMPILE_KAV_BUILD_BASIC_STATEMENT(KAV_BASIC_STATEMENT statement, KAV_PA
     KAV_COMPILE_KAV_BUILD_CALL_STATEMENT(statement, formals, merge, bindings, instances);
     return;
   }
-  switch (statement->tag) {
-    case KAV_BASIC_NIL_STATEMENT_TAG:
-    case KAV_BASIC_ASSIGN_STATEMENT_TAG:
-    case KAV_BASIC_FIELD_STATEMENT_TAG:
-    case KAV_BASIC_ARRAY_STATEMENT_TAG:
-    case KAV_BASIC_ANY_STATEMENT_TAG:
-    case KAV_ACT_SIGNAL_STATEMENT_TAG:
-      return;  // no statement inside, nothing to bind
-    default:
-      break;
-  }
+  if (!kav_holds_inner_statements(statement)) return;  // nothing inside to bind
   kav_pooled_vector<KAV_STATEMENT> inner;
   KAV_COMPILE_KAV_INNER_STATEMENTS(statement, *inner);
   for (auto it = inner->rbegin(); it != inner->rend(); ++it) pending.push_back({*it, false});

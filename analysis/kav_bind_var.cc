@@ -186,11 +186,7 @@ class BodyWalk {
   // The parts below are bound at once while nothing waits in the current
   // step (the task would run next anyway), else they wait behind the rest.
   void expression(KAV_EXPRESSION node, const VarFlags& context) {
-    if (pending_.empty()) {
-      do_expression(node, context);
-      return;
-    }
-    nested_expression(node, context);
+    at_once_or_queued(Op::expression, node, context, [&] { do_expression(node, context); });
   }
   void seen_expression(KAV_EXPRESSION node, std::size_t slot, ADT_NAT position) {
     if (pending_.empty()) {
@@ -202,13 +198,8 @@ class BodyWalk {
     pending_.push_back(t);
   }
   void lookup(KAV_VARIABLE variable, const VarFlags& f) {
-    if (pending_.empty()) {
-      KAV_COMPILE_KAV_BIND_VAR_VARIABLE(variable, f, scope_);
-      return;
-    }
-    Task t = task(Op::lookup, variable, 0);
-    t.flags = f;
-    pending_.push_back(t);
+    at_once_or_queued(Op::lookup, variable, f,
+                      [&] { KAV_COMPILE_KAV_BIND_VAR_VARIABLE(variable, f, scope_); });
   }
 
   /// Runs the tasks added since the last run, in the order they were added,
@@ -222,6 +213,18 @@ class BodyWalk {
     t.node = node;
     t.slot = slot;
     return t;
+  }
+  // Runs `now` at once while nothing waits in the current step (the task would
+  // run next anyway), else queues a task of `op` on `node` behind the rest.
+  template <class Now>
+  void at_once_or_queued(Op op, void* node, const VarFlags& flags, Now now) {
+    if (pending_.empty()) {
+      now();
+      return;
+    }
+    Task t = task(op, node, 0);
+    t.flags = flags;
+    pending_.push_back(t);
   }
   // Moves the tasks added by the current step onto the stack, the first on top.
   void flush() {
@@ -250,13 +253,7 @@ class BodyWalk {
     pending_.push_back(t);
   }
   void operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {
-    if (pending_.empty()) {
-      do_operand(node, context);
-      return;
-    }
-    Task t = task(Op::operand, node, 0);
-    t.flags = context;
-    pending_.push_back(t);
+    at_once_or_queued(Op::operand, node, context, [&] { do_operand(node, context); });
   }
   // The context of an expression whose output use is "no signal seen yet".
   VarFlags in_context_now(std::size_t slot, ADT_NAT position) const;

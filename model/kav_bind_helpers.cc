@@ -1327,10 +1327,7 @@ void KAV_COMPILE_KAV_FIND_DEF_CST_LIST_SYS(ADT_NAT no, KAV_CONST_ARGUMENTS argum
                                                       constants, result);
 }
 
-void KAV_COMPILE_KAV_INNER_STATEMENTS(KAV_BASIC_STATEMENT statement,
-                                      std::vector<KAV_STATEMENT>& inner) {
-  ostrel_frame frame(__func__);
-  if (statement == nullptr) unexpected_code_reached();
+bool kav_holds_inner_statements(KAV_BASIC_STATEMENT statement) {
   switch (statement->tag) {
     case KAV_BASIC_NIL_STATEMENT_TAG:
     case KAV_BASIC_ASSIGN_STATEMENT_TAG:
@@ -1339,7 +1336,18 @@ void KAV_COMPILE_KAV_INNER_STATEMENTS(KAV_BASIC_STATEMENT statement,
     case KAV_BASIC_ANY_STATEMENT_TAG:
     case KAV_ACT_SIGNAL_STATEMENT_TAG:
     case KAV_BASIC_CALL_STATEMENT_TAG:
-      return;
+      return false;
+    default:
+      return true;
+  }
+}
+
+void KAV_COMPILE_KAV_INNER_STATEMENTS(KAV_BASIC_STATEMENT statement,
+                                      std::vector<KAV_STATEMENT>& inner) {
+  ostrel_frame frame(__func__);
+  if (statement == nullptr) unexpected_code_reached();
+  if (!kav_holds_inner_statements(statement)) return;
+  switch (statement->tag) {
     case KAV_BASIC_IF_STATEMENT_TAG: {
       inner.push_back(statement->BASIC_IF_STATEMENT.statement);
       for (KAV_ELSIF_STATEMENT_LIST it = statement->BASIC_IF_STATEMENT.elsif_branches;

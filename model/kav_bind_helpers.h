@@ -235,6 +235,10 @@ void KAV_COMPILE_KAV_FIND_DEF_CST_LIST_SYS_ARGUMENT_LIST(KAV_ARGUMENT_LIST argum
 void KAV_COMPILE_KAV_FIND_DEF_CST_LIST_SYS(ADT_NAT no, KAV_CONST_ARGUMENTS arguments,
                                            KAV_CST_LIST constants, KAV_CST_LIST& result);
 
+/// False for the basic statements that hold no statement (nil, assignments,
+/// any, signal, call), whose inner statements are none; `statement` is not null.
+bool kav_holds_inner_statements(KAV_BASIC_STATEMENT statement);
+
 /// Appends the statements nested directly in a basic statement to `inner`, in
 /// source order (then, elsif and else branches; loop body; for init, step and
 /// body; case items; select branches); statements without nested statements
