@@ -159,6 +159,23 @@ HsToken& next_lookahead(long n, long before) {
   return token(n);
 }
 
+// The slot of the next token to stack, while it is known: tokens are stacked
+// in order, and the following one is in the next slot of the same page. Only
+// a parse's start, a recovery and the end of a page make it look the token up.
+long cursor_token = -1;
+const HsToken* cursor_slot = nullptr;
+
+void forget_cursor() {
+  cursor_token = -1;
+}
+
+inline const HsToken& token_to_stack(long n) {
+  const HsToken* slot = n == cursor_token ? cursor_slot : &token(n);
+  cursor_token = (n + 1) % HS_TOKEN_PAGE != 0 ? n + 1 : -1;
+  cursor_slot = slot + 1;
+  return *slot;
+}
+
 HsStackedPosition stacked(const HsSourcePosition& position) {
   return HsStackedPosition{position.file, static_cast<uint32_t>(position.line),
                            static_cast<uint32_t>(position.column)};
@@ -291,7 +308,7 @@ inline void reduce(const HsReduction& entry, bool plain) {
     long c = list.codes[i];
     bool plain = false;
     if (c > 0) {
-      hs_parse_stack[hs_parse_top].token = stacked(token(hs_next_token_to_stack));
+      hs_parse_stack[hs_parse_top].token = stacked(token_to_stack(hs_next_token_to_stack));
       ++hs_next_token_to_stack;
     } else {
       c = -c;
@@ -335,6 +352,7 @@ long resolve_nondeterministic(long code) {
   if (code == 0 && block.recovery_entry != nullptr) {
     long slot = pseudo_state;
     if (block.recovery_entry(HS_PHASE_ERROR, reinterpret_cast<long>(&slot), k)) code = slot;
+    forget_cursor();  // the recovery may have changed the tokens
   }
   return code;
 }
@@ -446,7 +464,9 @@ bool recover(long terminal, long& code) {
   if (!is_empty(previous) && previous.start < 0) execute(1 - current);
   hs_recovery_state = hs_current_token == hs_next_token_to_stack ? std::labs(lists[current].start)
                                                                  : std::labs(previous.start);
-  if (block.recovery_entry == nullptr || !block.recovery_entry(HS_PHASE_ACTION, 0, 0)) {
+  bool resumed = block.recovery_entry != nullptr && block.recovery_entry(HS_PHASE_ACTION, 0, 0);
+  forget_cursor();  // the recovery may have changed the tokens
+  if (!resumed) {
     return false;
   }
   // The state stack is rebuilt from the parse stack; only the elements
@@ -626,7 +646,10 @@ long parse() {
   sync_from = hs_parse_bottom + 1;
   written(hs_parse_bottom);
 
+  // A parse numbers its tokens from where it starts.
+  forget_cursor();
   long result = run();
+  forget_cursor();
 
   for (int i = 0; i < 2; ++i) {
     lists[i].start = saved.lists[i].start;
