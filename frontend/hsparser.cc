@@ -72,6 +72,9 @@ struct ErrorRun {
 std::vector<std::vector<ErrorRun>> error_runs;  // by the element below the goto state
 long known_runs = 0;  // error_runs.size(): no level at or above it is known
 bool all_states_recorded = false;
+// True when every reduction entry is a grammar rule (none is a parser action)
+// and there is a semantic actions entry: a reduction then calls it straight.
+bool grammar_rules_only = false;
 
 // Where the levels met on the current look-ahead start: the list and index of
 // its first code after the scan, the state stack's depth and that list's
@@ -148,9 +151,29 @@ HsToken& token(long n) {
 // store's own look-up finds it on its page.
 HsToken& next_lookahead(long n, long before) {
   if (n == hs_last_token + 1 && hs_last_token > 0 && block.scan != nullptr &&
-      before != p(W::kEndOfFile))
+      before != p(W::kEndOfFile)) {
     block.scan();
+    // One token scanned is the last one stored, just before the store's fill slot.
+    if (n == hs_last_token && hs_token_fill != nullptr) return hs_token_fill[-1];
+  }
   return token(n);
+}
+
+// The slot of the next token to stack, while it is known: tokens are stacked
+// in order, and the following one is in the next slot of the same page. Only
+// a parse's start, a recovery and the end of a page make it look the token up.
+long cursor_token = -1;
+const HsToken* cursor_slot = nullptr;
+
+void forget_cursor() {
+  cursor_token = -1;
+}
+
+inline const HsToken& token_to_stack(long n) {
+  const HsToken* slot = n == cursor_token ? cursor_slot : &token(n);
+  cursor_token = (n + 1) % HS_TOKEN_PAGE != 0 ? n + 1 : -1;
+  cursor_slot = slot + 1;
+  return *slot;
 }
 
 HsStackedPosition stacked(const HsSourcePosition& position) {
@@ -211,6 +234,13 @@ struct LookupCache {
     if (entry == kNotLookedUp) entry = static_cast<int16_t>(lookup(rows, state, symbol));
     return entry;
   }
+  // A state of the parse loop and a symbol of the tables, both always in the
+  // table: the goto of a reduction, looked up on first use.
+  long known_code(long state, long symbol) {
+    int16_t& entry = codes[static_cast<size_t>(state * symbols + symbol)];
+    if (entry == kNotLookedUp) entry = static_cast<int16_t>(lookup(rows, state, symbol));
+    return entry;
+  }
   // A state of the parse loop, always a row of the table, and a filled table.
   long filled_code(long state, long symbol) const {
     if (static_cast<unsigned long>(symbol) >= static_cast<unsigned long>(symbols))
@@ -233,29 +263,35 @@ void written(long element) {
 inline void reduce(const HsReduction& entry, bool plain) {
   if (entry.rule == 0) return;
   hs_parse_rule = entry.rule;
+  long top = hs_parse_top;
+  long popped = entry.popped;
   if (plain) {
-    if (entry.popped == 0) {
+    if (popped == 0) {
       // An empty rule: the left-hand side takes the look-ahead's position.
-      hs_parse_stack[hs_parse_top].token.position = stacked(token(hs_next_token_to_stack).position);
+      hs_parse_stack[top].token.position = stacked(token(hs_next_token_to_stack).position);
     }
-    hs_parse_popped = entry.popped - 1;
-    --hs_parse_top;
-  } else {
-    hs_parse_popped = entry.popped;
+    --popped;
+    hs_parse_top = --top;
   }
-  if (entry.rule <= p(W::kLastRule) && entry.action <= kLastGrammarAction) {
+  hs_parse_popped = popped;
+  // An action that parses again leaves the top and the popped count as they
+  // were, so both are kept across the call; the stack may have moved.
+  int16_t lhs_code = 0;
+  if (grammar_rules_only) {
+    if (hs_parse_control.semantic_actions) block.semantic_actions(HS_PHASE_ACTION, entry.action);
+  } else if (entry.rule <= p(W::kLastRule) && entry.action <= kLastGrammarAction) {
     if (hs_parse_control.semantic_actions && block.semantic_actions != nullptr) {
       block.semantic_actions(HS_PHASE_ACTION, entry.action);
     }
-    hs_parse_top -= hs_parse_popped;
-    hs_parse_stack[hs_parse_top].token.code = 0;
   } else {
     if (hs_parse_control.parser_actions && block.hook != nullptr) {
       block.hook(HS_PHASE_ACTION, entry.action);
     }
-    hs_parse_top -= hs_parse_popped;
-    hs_parse_stack[hs_parse_top].token.code = -1;
+    lhs_code = -1;
   }
+  top -= popped;
+  hs_parse_top = top;
+  hs_parse_stack[top].token.code = lhs_code;
 }
 
 // Executes the deferred actions of a list in the order they were taken. A
@@ -272,7 +308,7 @@ inline void reduce(const HsReduction& entry, bool plain) {
     long c = list.codes[i];
     bool plain = false;
     if (c > 0) {
-      hs_parse_stack[hs_parse_top].token = stacked(token(hs_next_token_to_stack));
+      hs_parse_stack[hs_parse_top].token = stacked(token_to_stack(hs_next_token_to_stack));
       ++hs_next_token_to_stack;
     } else {
       c = -c;
@@ -316,6 +352,7 @@ long resolve_nondeterministic(long code) {
   if (code == 0 && block.recovery_entry != nullptr) {
     long slot = pseudo_state;
     if (block.recovery_entry(HS_PHASE_ERROR, reinterpret_cast<long>(&slot), k)) code = slot;
+    forget_cursor();  // the recovery may have changed the tokens
   }
   return code;
 }
@@ -427,7 +464,9 @@ bool recover(long terminal, long& code) {
   if (!is_empty(previous) && previous.start < 0) execute(1 - current);
   hs_recovery_state = hs_current_token == hs_next_token_to_stack ? std::labs(lists[current].start)
                                                                  : std::labs(previous.start);
-  if (block.recovery_entry == nullptr || !block.recovery_entry(HS_PHASE_ACTION, 0, 0)) {
+  bool resumed = block.recovery_entry != nullptr && block.recovery_entry(HS_PHASE_ACTION, 0, 0);
+  forget_cursor();  // the recovery may have changed the tokens
+  if (!resumed) {
     return false;
   }
   // The state stack is rebuilt from the parse stack; only the elements
@@ -552,7 +591,8 @@ long run() {
         } else {
           d -= entry.popped;
           code = entry.goto_code;
-          if (code > largest_code) code = nonterminal_codes.code(states[d], code - largest_code);
+          if (code > largest_code)
+            code = nonterminal_codes.known_code(states[d], code - largest_code);
         }
       }
       if (code < lowest_deterministic) {
@@ -606,7 +646,10 @@ long parse() {
   sync_from = hs_parse_bottom + 1;
   written(hs_parse_bottom);
 
+  // A parse numbers its tokens from where it starts.
+  forget_cursor();
   long result = run();
+  forget_cursor();
 
   for (int i = 0; i < 2; ++i) {
     lists[i].start = saved.lists[i].start;
@@ -695,6 +738,12 @@ long hsparser(long code, const HsGrammarTables* tables) {
                               p(W::kNonterminals) + 1, false);
       // States above P4 are not kept on the state stack.
       all_states_recorded = p(W::kLastRecordedState) >= p(W::kLargestCode) - p(W::kShiftOffset);
+      grammar_rules_only = block.semantic_actions != nullptr;
+      for (long e = 1; e <= p(W::kLastReduction); ++e) {
+        const HsReduction& entry = block.reductions[e];
+        if (entry.rule != 0 && (entry.rule > p(W::kLastRule) || entry.action > kLastGrammarAction))
+          grammar_rules_only = false;
+      }
       hstoken_mngr(HS_PHASE_OPEN, 2);
       hs_token_set_scanner(block.scan, p(W::kEndOfFile));
       if (block.recovery_entry != nullptr) block.recovery_entry(HS_PHASE_OPEN, 0, 0);

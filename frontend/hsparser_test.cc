@@ -62,10 +62,16 @@ long semantic(long code, long number) {
   if (code == HS_PHASE_ACTION) actions.push_back(number);
   return 0;
 }
+// The parser actions met, and the element each one's left-hand side takes.
+std::vector<long> parser_actions, parser_action_elements;
 long hook(long code, long number) {
   if (code == HS_PHASE_PREDICATE) {
     predicates.push_back(number);
     return predicate_answer;
+  }
+  if (code == HS_PHASE_ACTION) {
+    parser_actions.push_back(number);
+    parser_action_elements.push_back(hs_parse_top - hs_parse_popped);
   }
   return 0;
 }
@@ -103,11 +109,23 @@ const HsScannerTables kScanner{};
 const HsGrammarTables kTables = {HS_TABLES_MAGIC, nullptr, hsparser, &kScanner,
                                  &kBlock,         nullptr, ""};
 
+// The same tables with rule 1 the last grammar rule: rule 2 is a parser action.
+HsParserTables block_with_parser_action() {
+  HsParserTables t = block();
+  t.p[hs_parse_word::kLastRule] = 1;
+  return t;
+}
+const HsParserTables kActionBlock = block_with_parser_action();
+const HsGrammarTables kActionTables = {HS_TABLES_MAGIC, nullptr, hsparser, &kScanner,
+                                       &kActionBlock,   nullptr, ""};
+
 class SmallTables : public ::testing::Test {
  protected:
   void SetUp() override {
     actions.clear();
     predicates.clear();
+    parser_actions.clear();
+    parser_action_elements.clear();
     recovery_calls.clear();
     predicate_answer = 1;
     hsstr_mngr(HS_PHASE_BEGIN);
@@ -120,10 +138,12 @@ class SmallTables : public ::testing::Test {
     hsparser(HS_PHASE_END, &kTables);
     hsstr_mngr(HS_PHASE_END);
   }
-  long parse(std::vector<long> tokens) {
+  // Parses the tokens; `configure` may change the control switches set at init.
+  long parse(std::vector<long> tokens, void (*configure)() = nullptr) {
     input = std::move(tokens);
     next_input = 0;
     hsparser(HS_PHASE_INIT, &kTables);
+    if (configure != nullptr) configure();
     long result = hsparser(HS_PHASE_ACTION, &kTables);
     hsparser(HS_PHASE_FINAL, &kTables);
     return result;
@@ -199,6 +219,54 @@ TEST_F(SmallTables, RecoveryNotAllowedEndsTheParse) {
   EXPECT_EQ(hsparser(HS_PHASE_ACTION, &kTables), 0);
   EXPECT_EQ(hs_parse_control.error_count, 1);
   EXPECT_TRUE(recovery_calls.empty());
+}
+
+TEST_F(SmallTables, ReductionsCallTheSemanticActionsOrTheHookByRule) {
+  // "a" "b" reduces rule 1 and "a" "a" rule 2, each into the element after
+  // the first End Of File (the parse starts 5 elements above top 0: End Of
+  // File at 5, x at 6); with rule 1 the last grammar rule, rule 2 is a parser
+  // action: the hook takes it and its left-hand side's code word is -1.
+  constexpr long kElementOfX = 6;
+  struct Case {
+    const char* name;
+    const HsGrammarTables* tables;
+    std::vector<long> tokens;
+    void (*configure)();
+    std::vector<long> semantic, hook;
+  };
+  const Case cases[] = {
+      {"grammar rule", &kTables, {1, 1}, nullptr, {2}, {}},
+      {"semantic actions off",
+       &kTables,
+       {1, 1},
+       [] { hs_parse_control.semantic_actions = false; },
+       {},
+       {}},
+      {"parser action", &kActionTables, {1, 1}, nullptr, {}, {2}},
+      {"parser actions off",
+       &kActionTables,
+       {1, 1},
+       [] { hs_parse_control.parser_actions = false; },
+       {},
+       {}},
+      {"grammar rule beside a parser action", &kActionTables, {1, 2}, nullptr, {1}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    hsparser(HS_PHASE_OPEN, c.tables);
+    actions.clear();
+    parser_actions.clear();
+    parser_action_elements.clear();
+    EXPECT_EQ(parse(c.tokens, c.configure), 1);
+    EXPECT_EQ(actions, c.semantic);
+    EXPECT_EQ(parser_actions, c.hook);
+    if (!c.hook.empty()) {
+      EXPECT_EQ(parser_action_elements, (std::vector<long>{kElementOfX}));
+    }
+    bool parser_action = c.tables == &kActionTables && c.tokens[1] == 1;
+    EXPECT_EQ(hs_parse_stack[kElementOfX].token.code, parser_action ? -1 : 0);
+  }
+  hsparser(HS_PHASE_OPEN, &kTables);
 }
 
 }  // namespace
