@@ -60,9 +60,14 @@ std::uint32_t name_hash(ADT_STRING name) {
   return hash;
 }
 
-// Whether the entry at a place of `entries` is named `name`.
+// Whether the entry at a place of `entries` is named `name`. The front end
+// keeps one copy of each identifier's text, so the same text is the common
+// case and is told before comparing characters.
 auto named(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries, ADT_STRING name) {
-  return [&entries, name](std::size_t at) { return std::strcmp(entries[at]->Name, name) == 0; };
+  return [&entries, name](std::size_t at) {
+    ADT_STRING held = entries[at]->Name;
+    return held == name || std::strcmp(held, name) == 0;
+  };
 }
 
 }  // namespace
