@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/kav_bind_instance.h"
+#include "analysis/kav_id_table.h"
 #include "model/kav_bind_helpers.h"
 #include "model/kav_config.h"
 #include "model/kav_list_walk.h"
@@ -36,14 +37,11 @@ KAV_CST_LIST cst_list_of(const std::vector<KAV_TYPE_CST>& entries) {
   return result;
 }
 
-constexpr std::uint32_t kFnvOffset = 2166136261U;
-constexpr std::uint32_t kFnvPrime = 16777619U;
 constexpr std::uint32_t kNumberMix = 0x9E3779B1U;  // spreads a number's bits over a hash
+constexpr std::uint32_t kOwnerSeed = 2166136261U;  // the hash of an owner is its number's alone
 
 std::uint32_t text_hash(std::string_view text) {
-  std::uint32_t hash = kFnvOffset;
-  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime;
-  return hash;
+  return kav_name_hash(text);
 }
 std::uint32_t number_hash(ADT_NAT number, std::uint32_t seed) {
   return (seed ^ number) * kNumberMix;
@@ -190,7 +188,7 @@ class constant_index {
 
   owner& owner_of(ADT_NAT no) {
     const std::size_t held =
-        owner_index_.find_or_put(number_hash(no, kFnvOffset), owners_.size(),
+        owner_index_.find_or_put(number_hash(no, kOwnerSeed), owners_.size(),
                                  [&](std::size_t at) { return owners_[at].no == no; });
     if (held != kav_place_index::kNone) return owners_[held];
     owners_.push_back(owner{no, {}, {}, {}});
@@ -198,7 +196,7 @@ class constant_index {
   }
   const owner* find_owner(ADT_NAT no) const {
     const std::size_t held = owner_index_.find(
-        number_hash(no, kFnvOffset), [&](std::size_t at) { return owners_[at].no == no; });
+        number_hash(no, kOwnerSeed), [&](std::size_t at) { return owners_[at].no == no; });
     return held == kav_place_index::kNone ? nullptr : &owners_[held];
   }
 

@@ -54,11 +54,22 @@ namespace {
 constexpr std::uint32_t kFnvOffset = 2166136261U;
 constexpr std::uint32_t kFnvPrime = 16777619U;
 
+// kav_name_hash of a NUL-terminated name, without measuring it first.
 std::uint32_t name_hash(ADT_STRING name) {
   std::uint32_t hash = kFnvOffset;
   for (; *name != '\0'; ++name) hash = (hash ^ static_cast<unsigned char>(*name)) * kFnvPrime;
   return hash;
 }
+
+}  // namespace
+
+std::uint32_t kav_name_hash(std::string_view name) {
+  std::uint32_t hash = kFnvOffset;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime;
+  return hash;
+}
+
+namespace {
 
 // Whether the entry at a place of `entries` is named `name`. The front end
 // keeps one copy of each identifier's text, so the same text is the common
