@@ -99,13 +99,13 @@ void KAV_ID_TABLE::push(const KAV_TYPE_TUPLE_ID_NO_node& entry) {
   const std::size_t place = entries_.size();
   entries_.push_back(&store_.emplace_back(entry));
   index_.put(name_hash(entry.Name), place, named(entries_, entry.Name));
-  listed_.push_back(false);
+  listed_.push_back(0);
   changed(place);
 }
 
 void KAV_ID_TABLE::changed(std::size_t place) {
   if (is_true(entries_[place]->Is_Enum) && !listed_[place]) {
-    listed_[place] = true;
+    listed_[place] = 1;
     in_signal_.push_back(place);
   }
 }
@@ -116,7 +116,7 @@ const std::vector<std::size_t>& KAV_ID_TABLE::current_in_signal() {
     if (is_true(entries_[place]->Is_Enum)) {
       in_signal_[kept++] = place;
     } else {
-      listed_[place] = false;
+      listed_[place] = 0;
     }
   }
   in_signal_.resize(kept);
@@ -168,9 +168,13 @@ namespace {
 // The operations below share these bodies and run them in their own frame:
 // one frame per identifier. Putting an entry cannot fail; a look-up reports
 // through the message functions, which open their own frames.
-void add_id(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name, ADT_NAT nb_util, ADT_BOOL ext,
-            ADT_INT no_liste, ADT_BOOL cst, ADT_BOOL is_input, ADT_BOOL is_output, ADT_BOOL is_enum,
-            ADT_NAT index, ADT_STRING def_name, ADT_NAT def_no, KAV_ID_TABLE& table) {
+// Inline in each operation: passing its fourteen arguments would cost more than
+// filling the entry.
+[[gnu::always_inline]] inline void add_id(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name,
+                                          ADT_NAT nb_util, ADT_BOOL ext, ADT_INT no_liste,
+                                          ADT_BOOL cst, ADT_BOOL is_input, ADT_BOOL is_output,
+                                          ADT_BOOL is_enum, ADT_NAT index, ADT_STRING def_name,
+                                          ADT_NAT def_no, KAV_ID_TABLE& table) {
   KAV_TYPE_TUPLE_ID_NO_node entry{};
   entry.Element = element;
   entry.No = no;

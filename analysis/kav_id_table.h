@@ -64,7 +64,7 @@ class KAV_ID_TABLE {
   // Places listed as inside their signal when they entered it, in any order;
   // an entry that has left it since is dropped when the list is next read.
   std::vector<std::size_t> in_signal_;
-  std::vector<bool> listed_;  // per place: the place is in in_signal_
+  std::vector<unsigned char> listed_;  // per place: 1 when the place is in in_signal_
 };
 
 /// The hash of a name by which the table and the other name indexes of the
