@@ -4,6 +4,7 @@
 #include "analysis/kav_bind_constant.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,10 +12,12 @@
 #include <vector>
 
 #include "analysis/kav_bind_instance.h"
+#include "analysis/kav_id_table.h"
 #include "model/kav_bind_helpers.h"
 #include "model/kav_config.h"
 #include "model/kav_list_walk.h"
 #include "model/kav_naming.h"
+#include "model/kav_place_index.h"
 #include "runtime/kav_run_caches.h"
 #include "runtime/ostrel_except.h"
 
@@ -22,7 +25,6 @@ namespace {
 
 constexpr ADT_BOOL kTrue = 1;
 constexpr ADT_BOOL kFalse = 0;
-constexpr std::size_t kHashMultiplier = 1000003;  // mixes the parts of a composite hash key
 
 bool is_true(ADT_BOOL value) {
   return value == 1;
@@ -35,25 +37,43 @@ KAV_CST_LIST cst_list_of(const std::vector<KAV_TYPE_CST>& entries) {
   return result;
 }
 
+constexpr std::uint32_t kNumberMix = 0x9E3779B1U;  // spreads a number's bits over a hash
+constexpr std::uint32_t kOwnerSeed = 2166136261U;  // the hash of an owner is its number's alone
+
+std::uint32_t text_hash(std::string_view text) {
+  return kav_name_hash(text);
+}
+std::uint32_t number_hash(ADT_NAT number, std::uint32_t seed) {
+  return (seed ^ number) * kNumberMix;
+}
+
 /// The program's constants grouped by owning definition (`No`), each group in
-/// list order, with what the selections of one definition look for.
+/// list order, with what the selections of one definition look for. Entries
+/// are kept once, in list order; the groups are chains of their places, and
+/// flat indexes find a group, a path or a name, so building the index costs a
+/// few allocations in all rather than a few per entry.
 class constant_index {
  public:
   explicit constant_index(KAV_CST_LIST constants) {
     ostrel_frame frame("constant_index");
     for (KAV_CST_LIST rest = constants; KAV_LIST_IS_CONS(rest); rest = rest->CST_LIST.tail) {
       KAV_TYPE_CST entry = rest->CST_LIST.head;
-      owner& group = owners_[entry->No];
-      const std::size_t place = group.entries.size();
-      group.entries.push_back(entry);
+      const auto place = static_cast<std::uint32_t>(entries_.size());
+      entries_.push_back(entry);
+      next_.push_back(kEnd);
+      next_in_path_.push_back(kEnd);
+      owner& group = owner_of(entry->No);
       if (is_true(entry->Gene)) {
-        group.gene.push_back(place);
+        append(group.gene, place, next_);
       } else {
-        (is_true(entry->Initial) ? group.initial : group.not_initial).push_back(place);
-        group.by_path[{entry->Extra_Name, entry->Caller_No}].push_back(place);
+        append(is_true(entry->Initial) ? group.initial : group.not_initial, place, next_);
+        append(path_of(entry->No, entry->Extra_Name, entry->Caller_No), place, next_in_path_);
       }
-      group.first_of_name.try_emplace(entry->Constante->Variable, place);
-      first_of_name_.try_emplace(entry->Constante->Variable, entry);
+      const std::string_view name = entry->Constante->Variable;
+      const std::uint32_t name_hash = text_hash(name);
+      first_name(owner_names_, owner_name_index_, number_hash(entry->No, name_hash), entry->No,
+                 name, place);
+      first_name(names_, name_index_, name_hash, KAV_COMPILE_KAV_GET_DEFAULT_NO(), name, place);
     }
   }
 
@@ -62,29 +82,25 @@ class constant_index {
   /// what it would select among the whole list.
   KAV_CST_LIST candidates(ADT_NAT definition_no, ADT_STRING prefix, ADT_NAT caller_no) const {
     ostrel_frame frame("constant_index::candidates");
-    auto it = owners_.find(definition_no);
-    if (it == owners_.end()) return KAV_ADT_NIL_CST_LIST();
-    const owner& group = it->second;
+    const owner* group = find_owner(definition_no);
+    if (group == nullptr) return KAV_ADT_NIL_CST_LIST();
     // The room of `places_` is kept from one selection to the next.
-    std::vector<std::size_t>& places = places_;
-    places.assign(group.gene.begin(), group.gene.end());
+    std::vector<std::uint32_t>& places = places_;
+    places.clear();
+    add_chain(group->gene, next_, places);
     if (is_true(ADT_EMPTY_STRING(prefix))) {
-      places.insert(places.end(), group.initial.begin(), group.initial.end());
-    } else if (caller_no == KAV_COMPILE_KAV_GET_DEFAULT_NO()) {
-      places.insert(places.end(), group.not_initial.begin(), group.not_initial.end());
-      auto path = group.by_path.find({prefix, caller_no});
-      if (path != group.by_path.end())
-        places.insert(places.end(), path->second.begin(), path->second.end());
+      add_chain(group->initial, next_, places);
     } else {
-      auto path = group.by_path.find({prefix, caller_no});
-      if (path != group.by_path.end())
-        places.insert(places.end(), path->second.begin(), path->second.end());
+      if (caller_no == KAV_COMPILE_KAV_GET_DEFAULT_NO())
+        add_chain(group->not_initial, next_, places);
+      if (const chain* path = find_path(definition_no, prefix, caller_no); path != nullptr)
+        add_chain(*path, next_in_path_, places);
     }
     std::sort(places.begin(), places.end());
     places.erase(std::unique(places.begin(), places.end()), places.end());
     KAV_CST_LIST result = KAV_ADT_NIL_CST_LIST();
     for (auto place = places.rbegin(); place != places.rend(); ++place)
-      result = KAV_ADT_CST_LIST(group.entries[*place], result);
+      result = KAV_ADT_CST_LIST(entries_[*place], result);
     return result;
   }
 
@@ -106,7 +122,7 @@ class constant_index {
   /// selection finds among the whole list (any owner when `no` is 0).
   KAV_CST_LIST system_argument_candidates(ADT_NAT no, KAV_ARGUMENT_LIST arguments) const {
     ostrel_frame frame("constant_index::system_argument_candidates");
-    auto owner_it = owners_.find(no);
+    const bool any_owner = no == KAV_COMPILE_KAV_GET_DEFAULT_NO();
     std::vector<KAV_TYPE_CST> entries;
     std::unordered_set<KAV_TYPE_CST> seen;
     for (KAV_ARGUMENT_LIST rest = arguments; KAV_LIST_IS_CONS(rest);
@@ -115,41 +131,127 @@ class constant_index {
       ADT_BOOL plain = kFalse;
       KAV_COMPILE_KAV_GET_ARGUMENT_NAME(rest->ARGUMENT_LIST.head, names, plain);
       for (; KAV_LIST_IS_CONS(names); names = names->STRING_LIST.tail) {
-        ADT_STRING reserved = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(names->STRING_LIST.head);
-        KAV_TYPE_CST entry = nullptr;
-        if (no == KAV_COMPILE_KAV_GET_DEFAULT_NO()) {
-          auto it = first_of_name_.find(reserved);
-          if (it != first_of_name_.end()) entry = it->second;
-        } else if (owner_it != owners_.end()) {
-          auto it = owner_it->second.first_of_name.find(reserved);
-          if (it != owner_it->second.first_of_name.end())
-            entry = owner_it->second.entries[it->second];
-        }
-        if (entry != nullptr && seen.insert(entry).second) entries.push_back(entry);
+        const std::string_view reserved =
+            KAV_COMPILE_KAV_MAKE_RESERVED_NAME(names->STRING_LIST.head);
+        const std::uint32_t name_hash = text_hash(reserved);
+        const std::size_t place = any_owner
+                                      ? find_name(names_, name_index_, name_hash, no, reserved)
+                                      : find_name(owner_names_, owner_name_index_,
+                                                  number_hash(no, name_hash), no, reserved);
+        if (place == kav_place_index::kNone) continue;
+        KAV_TYPE_CST entry = entries_[place];
+        if (seen.insert(entry).second) entries.push_back(entry);
       }
     }
     return cst_list_of(entries);
   }
 
  private:
-  struct path_hash {
-    std::size_t operator()(const std::pair<std::string_view, ADT_NAT>& key) const {
-      return std::hash<std::string_view>()(key.first) * kHashMultiplier + key.second;
-    }
+  static constexpr std::uint32_t kEnd = static_cast<std::uint32_t>(-1);
+  // Places linked through a `next` array, in list order.
+  struct chain {
+    std::uint32_t first = kEnd;
+    std::uint32_t last = kEnd;
   };
   struct owner {
-    std::vector<KAV_TYPE_CST> entries;
-    std::vector<std::size_t> gene;         // copied into this owner with a prefix
-    std::vector<std::size_t> initial;      // own declarations, not copied
-    std::vector<std::size_t> not_initial;  // the others, not copied
-    // (Extra_Name, Caller_No) of the entries not copied
-    std::unordered_map<std::pair<std::string_view, ADT_NAT>, std::vector<std::size_t>, path_hash>
-        by_path;
-    std::unordered_map<std::string_view, std::size_t> first_of_name;
+    ADT_NAT no;
+    chain gene;         // copied into this owner with a prefix
+    chain initial;      // own declarations, not copied
+    chain not_initial;  // the others, not copied
   };
-  std::unordered_map<ADT_NAT, owner> owners_;
-  std::unordered_map<std::string_view, KAV_TYPE_CST> first_of_name_;
-  mutable std::vector<std::size_t> places_;
+  // The entries not copied that have one (Extra_Name, Caller_No).
+  struct path {
+    ADT_NAT no;
+    std::string_view extra_name;
+    ADT_NAT caller_no;
+    chain places;
+  };
+  // The first place of a name (in one owner, or in the whole list).
+  struct first_of_name {
+    ADT_NAT no;
+    std::string_view name;
+    std::uint32_t place;
+  };
+
+  static void append(chain& c, std::uint32_t place, std::vector<std::uint32_t>& next) {
+    if (c.first == kEnd) {
+      c.first = place;
+    } else {
+      next[c.last] = place;
+    }
+    c.last = place;
+  }
+  static void add_chain(const chain& c, const std::vector<std::uint32_t>& next,
+                        std::vector<std::uint32_t>& places) {
+    for (std::uint32_t place = c.first; place != kEnd; place = next[place]) places.push_back(place);
+  }
+
+  owner& owner_of(ADT_NAT no) {
+    const std::size_t held =
+        owner_index_.find_or_put(number_hash(no, kOwnerSeed), owners_.size(),
+                                 [&](std::size_t at) { return owners_[at].no == no; });
+    if (held != kav_place_index::kNone) return owners_[held];
+    owners_.push_back(owner{no, {}, {}, {}});
+    return owners_.back();
+  }
+  const owner* find_owner(ADT_NAT no) const {
+    const std::size_t held = owner_index_.find(
+        number_hash(no, kOwnerSeed), [&](std::size_t at) { return owners_[at].no == no; });
+    return held == kav_place_index::kNone ? nullptr : &owners_[held];
+  }
+
+  static std::uint32_t path_hash(ADT_NAT no, std::string_view extra_name, ADT_NAT caller_no) {
+    return number_hash(caller_no, number_hash(no, text_hash(extra_name)));
+  }
+  chain& path_of(ADT_NAT no, std::string_view extra_name, ADT_NAT caller_no) {
+    const std::size_t held = path_index_.find_or_put(
+        path_hash(no, extra_name, caller_no), paths_.size(), [&](std::size_t at) {
+          return paths_[at].no == no && paths_[at].caller_no == caller_no &&
+                 paths_[at].extra_name == extra_name;
+        });
+    if (held != kav_place_index::kNone) return paths_[held].places;
+    paths_.push_back(path{no, extra_name, caller_no, {}});
+    return paths_.back().places;
+  }
+  const chain* find_path(ADT_NAT no, std::string_view extra_name, ADT_NAT caller_no) const {
+    const std::size_t held =
+        path_index_.find(path_hash(no, extra_name, caller_no), [&](std::size_t at) {
+          return paths_[at].no == no && paths_[at].caller_no == caller_no &&
+                 paths_[at].extra_name == extra_name;
+        });
+    return held == kav_place_index::kNone ? nullptr : &paths_[held].places;
+  }
+
+  // Records `place` for the name unless an earlier place holds it.
+  static void first_name(std::vector<first_of_name>& names, kav_place_index& index,
+                         std::uint32_t hash, ADT_NAT no, std::string_view name,
+                         std::uint32_t place) {
+    const std::size_t held = index.find_or_put(hash, names.size(), [&](std::size_t at) {
+      return names[at].no == no && names[at].name == name;
+    });
+    if (held == kav_place_index::kNone) names.push_back(first_of_name{no, name, place});
+  }
+  // The first place of the name, or kNone.
+  static std::size_t find_name(const std::vector<first_of_name>& names,
+                               const kav_place_index& index, std::uint32_t hash, ADT_NAT no,
+                               std::string_view name) {
+    const std::size_t held = index.find(
+        hash, [&](std::size_t at) { return names[at].no == no && names[at].name == name; });
+    return held == kav_place_index::kNone ? kav_place_index::kNone : names[held].place;
+  }
+
+  std::vector<KAV_TYPE_CST> entries_;        // the program's list, in order
+  std::vector<std::uint32_t> next_;          // per place: next of its owner's group
+  std::vector<std::uint32_t> next_in_path_;  // per place: next of its path
+  std::vector<owner> owners_;
+  kav_place_index owner_index_;
+  std::vector<path> paths_;
+  kav_place_index path_index_;
+  std::vector<first_of_name> owner_names_;  // by owner and name
+  kav_place_index owner_name_index_;
+  std::vector<first_of_name> names_;  // by name, any owner (`no` 0)
+  kav_place_index name_index_;
+  mutable std::vector<std::uint32_t> places_;
   mutable std::vector<KAV_STATEMENT> pending_;
   mutable own_room own_room_;
 };

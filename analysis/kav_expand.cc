@@ -5,16 +5,18 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "analysis/kav_id_table.h"
 #include "model/kav_bind_helpers.h"
 #include "model/kav_config.h"
 #include "model/kav_errors.h"
 #include "model/kav_naming.h"
+#include "model/kav_place_index.h"
 #include "runtime/kav_output.h"
 #include "runtime/ostrel_except.h"
 
@@ -102,6 +104,93 @@ void report_missing_modes(KAV_VARIABLE_LIST variables) {
 // instances, then the computed declarations put at its head) and the counter
 // of fresh names, with indexes by lexeme in place of the list searches.
 
+// The tables of one scope's instance names (see instance_scope). Scopes never
+// nest, so the scopes of one expansion pass use one room in turn: emptied for
+// each scope, its room kept, dropped with the pass.
+struct scope_room {
+  static constexpr std::uint32_t kEnd = static_cast<std::uint32_t>(-1);
+  struct declared_name {
+    std::string_view lexeme;
+    KAV_INSTANCE_DECLARATION declaration;
+    KAV_INSTANCE_IDENTIFIER name;
+  };
+  // The names of computed declarations of one lexeme that a search has not
+  // marked yet: a chain through `links`, in the order they were added.
+  struct unmarked {
+    std::string_view lexeme;
+    std::uint32_t first;
+    std::uint32_t last;
+  };
+  struct link {
+    KAV_INSTANCE_IDENTIFIER name;
+    std::uint32_t next;
+  };
+
+  void clear() {
+    first_declared.clear();
+    declared_index.clear();
+    unmarked_names.clear();
+    unmarked_index.clear();
+    links.clear();
+    computed.clear();
+  }
+
+  std::vector<declared_name> first_declared;  // the first declaration naming each lexeme
+  kav_place_index declared_index;
+  std::vector<unmarked> unmarked_names;
+  kav_place_index unmarked_index;
+  std::vector<link> links;
+  std::vector<KAV_INSTANCE_DECLARATION> computed;  // in creation order
+  std::vector<std::string_view> seen;              // names met in one declaration
+  kav_place_index seen_index;
+  std::vector<KAV_STATEMENT> pending;  // statements of a body still to visit
+  bool in_use = false;
+};
+
+// The room of the expansion pass running now; null outside one.
+scope_room* pass_room = nullptr;
+
+// Gives the pass a room for its scopes while it runs.
+class pass_room_lease {
+ public:
+  pass_room_lease() : previous_(pass_room) {
+    if (pass_room == nullptr) pass_room = &room_;
+  }
+  ~pass_room_lease() {
+    if (pass_room == &room_) pass_room = previous_;
+  }
+  pass_room_lease(const pass_room_lease&) = delete;
+  pass_room_lease& operator=(const pass_room_lease&) = delete;
+
+ private:
+  scope_room room_;
+  scope_room* previous_;
+};
+
+// The room of one scope: the pass's when it is free, else one of its own
+// (a definition expanded outside a pass).
+class scope_room_use {
+ public:
+  scope_room_use() {
+    if (pass_room != nullptr && !pass_room->in_use) {
+      room_ = pass_room;
+    } else {
+      own_ = std::make_unique<scope_room>();
+      room_ = own_.get();
+    }
+    room_->clear();
+    room_->in_use = true;
+  }
+  ~scope_room_use() { room_->in_use = false; }
+  scope_room_use(const scope_room_use&) = delete;
+  scope_room_use& operator=(const scope_room_use&) = delete;
+  scope_room& room() { return *room_; }
+
+ private:
+  std::unique_ptr<scope_room> own_;
+  scope_room* room_ = nullptr;
+};
+
 class instance_scope {
  public:
   explicit instance_scope(KAV_INSTANCE_LIST declared);
@@ -110,18 +199,47 @@ class instance_scope {
   /// The completed list: computed declarations newest first, then the
   /// declared ones; absent when empty.
   KAV_INSTANCE_LIST instance_list();
+  /// Room for the statements a body walk has still to visit.
+  std::vector<KAV_STATEMENT>& pending() { return room_.pending; }
 
  private:
-  struct declared_name {
-    KAV_INSTANCE_DECLARATION declaration;
-    KAV_INSTANCE_IDENTIFIER name;
-  };
+  static constexpr std::uint32_t kEnd = scope_room::kEnd;
+  using declared_name = scope_room::declared_name;
+  using unmarked = scope_room::unmarked;
+  using link = scope_room::link;
+
+  // The first declaration (in order) naming the lexeme, with that name; null
+  // when none does.
+  const declared_name* find_declared(std::string_view lexeme, std::uint32_t hash) const {
+    const std::size_t at = room_.declared_index.find(
+        hash, [&](std::size_t place) { return room_.first_declared[place].lexeme == lexeme; });
+    return at == kav_place_index::kNone ? nullptr : &room_.first_declared[at];
+  }
+  unmarked& unmarked_of(std::string_view lexeme, std::uint32_t hash) {
+    std::vector<unmarked>& names = room_.unmarked_names;
+    const std::size_t at = room_.unmarked_index.find_or_put(
+        hash, names.size(), [&](std::size_t place) { return names[place].lexeme == lexeme; });
+    if (at != kav_place_index::kNone) return names[at];
+    names.push_back(unmarked{lexeme, kEnd, kEnd});
+    return names.back();
+  }
+  void add_unmarked(KAV_INSTANCE_IDENTIFIER name) {
+    const std::string_view lexeme = name->name->lexeme;
+    unmarked& chain = unmarked_of(lexeme, kav_name_hash(lexeme));
+    std::vector<link>& links = room_.links;
+    const auto place = static_cast<std::uint32_t>(links.size());
+    links.push_back(link{name, kEnd});
+    if (chain.first == kEnd) {
+      chain.first = place;
+    } else {
+      links[chain.last].next = place;
+    }
+    chain.last = place;
+  }
+
+  scope_room_use use_;
+  scope_room& room_ = use_.room();
   KAV_INSTANCE_DECLARATION_LIST declared_ = nullptr;
-  // lexeme -> the first declaration (in order) naming it, with that name.
-  std::unordered_map<std::string_view, declared_name> first_declared_;
-  // lexeme -> names of computed declarations a search has not marked yet.
-  std::unordered_map<std::string_view, std::vector<KAV_INSTANCE_IDENTIFIER>> unmarked_computed_;
-  std::vector<KAV_INSTANCE_DECLARATION> computed_;  // in creation order
   ADT_NAT counter_ = 0;
 };
 
@@ -137,10 +255,15 @@ instance_scope::instance_scope(KAV_INSTANCE_LIST declared) {
          names = names->INSTANCE_IDENTIFIER_LIST.tail) {
       KAV_INSTANCE_IDENTIFIER name = names->INSTANCE_IDENTIFIER_LIST.head;
       if (declaration->flag == kTrue) {
-        unmarked_computed_[name->name->lexeme].push_back(name);
-      } else {
-        first_declared_.try_emplace(name->name->lexeme, declared_name{declaration, name});
+        add_unmarked(name);
+        continue;
       }
+      const std::string_view lexeme = name->name->lexeme;
+      const std::size_t at = room_.declared_index.find_or_put(
+          kav_name_hash(lexeme), room_.first_declared.size(),
+          [&](std::size_t place) { return room_.first_declared[place].lexeme == lexeme; });
+      if (at == kav_place_index::kNone)
+        room_.first_declared.push_back(declared_name{lexeme, declaration, name});
     }
   }
 }
@@ -148,19 +271,22 @@ instance_scope::instance_scope(KAV_INSTANCE_LIST declared) {
 KAV_IDENTIFIER instance_scope::name_reference(KAV_IDENTIFIER reference,
                                               KAV_CONST_ARGUMENTS arguments) {
   ostrel_frame frame(__func__);
-  std::string_view lexeme = reference->lexeme;
+  const std::string_view lexeme = reference->lexeme;
+  const std::uint32_t hash = kav_name_hash(lexeme);
   // The search passes every computed declaration first and marks its name.
-  if (auto computed = unmarked_computed_.find(lexeme); computed != unmarked_computed_.end()) {
-    for (KAV_INSTANCE_IDENTIFIER name : computed->second)
-      KAV_INSTANCE_IDENTIFIER_ASSIGN_5(name, kTrue);
-    unmarked_computed_.erase(computed);
+  if (!room_.unmarked_names.empty()) {
+    unmarked& chain = unmarked_of(lexeme, hash);
+    for (std::uint32_t at = chain.first; at != kEnd; at = room_.links[at].next)
+      KAV_INSTANCE_IDENTIFIER_ASSIGN_5(room_.links[at].name, kTrue);
+    chain.first = kEnd;
+    chain.last = kEnd;
   }
-  auto declared = first_declared_.find(lexeme);
-  bool found = declared != first_declared_.end();
+  const declared_name* declared = find_declared(lexeme, hash);
+  const bool found = declared != nullptr;
   bool used_before = false;
   if (found) {
-    used_before = declared->second.name->used == kTrue;
-    KAV_INSTANCE_IDENTIFIER_ASSIGN_5(declared->second.name, kTrue);
+    used_before = declared->name->used == kTrue;
+    KAV_INSTANCE_IDENTIFIER_ASSIGN_5(declared->name, kTrue);
     if (tag_of(arguments) == KAV_CONST_ARGUMENTS_TAG) {
       KAV_COMPILE_KAV_PRINT_ERROR_UNEXPECTED_CONST_ARG(reference);
     }
@@ -177,18 +303,18 @@ KAV_IDENTIFIER instance_scope::name_reference(KAV_IDENTIFIER reference,
     chosen = KAV_ADT_IDENTIFIER(fresh, reference->file, reference->line);
     ++counter_;
     if (found) {
-      definition = declared->second.declaration->name;
-      arguments = declared->second.declaration->const_arguments;
+      definition = declared->declaration->name;
+      arguments = declared->declaration->const_arguments;
     }
   }
   KAV_INSTANCE_IDENTIFIER name = KAV_ADT_INSTANCE_IDENTIFIER(
       chosen, KAV_COMPILE_KAV_GET_DEFAULT_NO(), KAV_COMPILE_KAV_GET_DEFAULT_NO(),
       KAV_COMPILE_KAV_GET_DEFAULT_NO(), kFalse);
-  computed_.push_back(KAV_ADT_INSTANCE_DECLARATION(
+  room_.computed.push_back(KAV_ADT_INSTANCE_DECLARATION(
       definition, arguments,
       KAV_ADT_INSTANCE_IDENTIFIER_LIST(name, KAV_ADT_NIL_INSTANCE_IDENTIFIER_LIST()),
       KAV_COMPILE_KAV_GET_DEFAULT_NO(), kTrue));
-  unmarked_computed_[chosen->lexeme].push_back(name);
+  add_unmarked(name);
   return chosen;
 }
 
@@ -199,21 +325,30 @@ KAV_INSTANCE_LIST instance_scope::instance_list() {
     list = declared_;
     // Every declared name removes the computed declarations of that name and
     // marks, in each declaration, its first name of that lexeme.
+    std::vector<std::string_view>& seen = room_.seen;
+    kav_place_index& seen_index = room_.seen_index;
     for (KAV_INSTANCE_DECLARATION_LIST it = declared_;
          tag_of(it) == KAV_INSTANCE_DECLARATION_LIST_TAG; it = it->INSTANCE_DECLARATION_LIST.tail) {
-      std::unordered_set<std::string_view> seen;
+      seen.clear();
+      seen_index.clear();
       for (KAV_INSTANCE_IDENTIFIER_LIST names = it->INSTANCE_DECLARATION_LIST.head->instance_names;
            tag_of(names) == KAV_INSTANCE_IDENTIFIER_LIST_TAG;
            names = names->INSTANCE_IDENTIFIER_LIST.tail) {
         KAV_INSTANCE_IDENTIFIER name = names->INSTANCE_IDENTIFIER_LIST.head;
-        if (seen.insert(name->name->lexeme).second) KAV_INSTANCE_IDENTIFIER_ASSIGN_5(name, kTrue);
+        const std::string_view lexeme = name->name->lexeme;
+        const std::size_t at =
+            seen_index.find_or_put(kav_name_hash(lexeme), seen.size(),
+                                   [&](std::size_t place) { return seen[place] == lexeme; });
+        if (at != kav_place_index::kNone) continue;
+        seen.push_back(lexeme);
+        KAV_INSTANCE_IDENTIFIER_ASSIGN_5(name, kTrue);
       }
     }
   }
-  for (KAV_INSTANCE_DECLARATION declaration : computed_) {
-    std::string_view lexeme =
+  for (KAV_INSTANCE_DECLARATION declaration : room_.computed) {
+    const std::string_view lexeme =
         declaration->instance_names->INSTANCE_IDENTIFIER_LIST.head->name->lexeme;
-    if (declared_ != nullptr && first_declared_.count(lexeme) != 0) continue;
+    if (declared_ != nullptr && find_declared(lexeme, kav_name_hash(lexeme)) != nullptr) continue;
     list = KAV_ADT_INSTANCE_DECLARATION_LIST(declaration, list);
   }
   if (tag_of(list) != KAV_INSTANCE_DECLARATION_LIST_TAG) return KAV_ADT_NIL_INSTANCE_LIST();
@@ -243,7 +378,9 @@ void KAV_COMPILE_KAV_EXPAND_BASIC_STATEMENT(KAV_BASIC_STATEMENT statement, insta
 
 void KAV_COMPILE_KAV_EXPAND_BODY(KAV_BODY body, instance_scope& scope) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_STATEMENT> pending{body};
+  // The scope holds the room of the walk's stack too.
+  std::vector<KAV_STATEMENT>& pending = scope.pending();
+  pending.assign(1, body);
   while (!pending.empty()) {
     KAV_STATEMENT statement = pending.back();
     pending.pop_back();
@@ -994,6 +1131,7 @@ void KAV_COMPILE_KAV_EXPAND_DEFINITION_LIST(KAV_DEFINITION_LIST definitions) {
 void KAV_COMPILE_KAV_EXPAND_PROGRAM(KAV_PROGRAM program) {
   ostrel_frame frame(__func__);
   if (program == nullptr) return;
+  const pass_room_lease room;
   // Each program waits on the stack until its imports, walked in order, are done.
   struct walk {
     KAV_PROGRAM program;

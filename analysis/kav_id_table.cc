@@ -54,15 +54,31 @@ namespace {
 constexpr std::uint32_t kFnvOffset = 2166136261U;
 constexpr std::uint32_t kFnvPrime = 16777619U;
 
+// kav_name_hash of a NUL-terminated name, without measuring it first.
 std::uint32_t name_hash(ADT_STRING name) {
   std::uint32_t hash = kFnvOffset;
   for (; *name != '\0'; ++name) hash = (hash ^ static_cast<unsigned char>(*name)) * kFnvPrime;
   return hash;
 }
 
-// Whether the entry at a place of `entries` is named `name`.
+}  // namespace
+
+std::uint32_t kav_name_hash(std::string_view name) {
+  std::uint32_t hash = kFnvOffset;
+  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * kFnvPrime;
+  return hash;
+}
+
+namespace {
+
+// Whether the entry at a place of `entries` is named `name`. The front end
+// keeps one copy of each identifier's text, so the same text is the common
+// case and is told before comparing characters.
 auto named(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries, ADT_STRING name) {
-  return [&entries, name](std::size_t at) { return std::strcmp(entries[at]->Name, name) == 0; };
+  return [&entries, name](std::size_t at) {
+    ADT_STRING held = entries[at]->Name;
+    return held == name || std::strcmp(held, name) == 0;
+  };
 }
 
 }  // namespace
@@ -83,13 +99,13 @@ void KAV_ID_TABLE::push(const KAV_TYPE_TUPLE_ID_NO_node& entry) {
   const std::size_t place = entries_.size();
   entries_.push_back(&store_.emplace_back(entry));
   index_.put(name_hash(entry.Name), place, named(entries_, entry.Name));
-  listed_.push_back(false);
+  listed_.push_back(0);
   changed(place);
 }
 
 void KAV_ID_TABLE::changed(std::size_t place) {
   if (is_true(entries_[place]->Is_Enum) && !listed_[place]) {
-    listed_[place] = true;
+    listed_[place] = 1;
     in_signal_.push_back(place);
   }
 }
@@ -100,7 +116,7 @@ const std::vector<std::size_t>& KAV_ID_TABLE::current_in_signal() {
     if (is_true(entries_[place]->Is_Enum)) {
       in_signal_[kept++] = place;
     } else {
-      listed_[place] = false;
+      listed_[place] = 0;
     }
   }
   in_signal_.resize(kept);
@@ -152,9 +168,13 @@ namespace {
 // The operations below share these bodies and run them in their own frame:
 // one frame per identifier. Putting an entry cannot fail; a look-up reports
 // through the message functions, which open their own frames.
-void add_id(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name, ADT_NAT nb_util, ADT_BOOL ext,
-            ADT_INT no_liste, ADT_BOOL cst, ADT_BOOL is_input, ADT_BOOL is_output, ADT_BOOL is_enum,
-            ADT_NAT index, ADT_STRING def_name, ADT_NAT def_no, KAV_ID_TABLE& table) {
+// Inline in each operation: passing its fourteen arguments would cost more than
+// filling the entry.
+[[gnu::always_inline]] inline void add_id(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name,
+                                          ADT_NAT nb_util, ADT_BOOL ext, ADT_INT no_liste,
+                                          ADT_BOOL cst, ADT_BOOL is_input, ADT_BOOL is_output,
+                                          ADT_BOOL is_enum, ADT_NAT index, ADT_STRING def_name,
+                                          ADT_NAT def_no, KAV_ID_TABLE& table) {
   KAV_TYPE_TUPLE_ID_NO_node entry{};
   entry.Element = element;
   entry.No = no;

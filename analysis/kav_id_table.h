@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string_view>
 #include <vector>
 
 #include "model/kav_place_index.h"
@@ -63,8 +64,12 @@ class KAV_ID_TABLE {
   // Places listed as inside their signal when they entered it, in any order;
   // an entry that has left it since is dropped when the list is next read.
   std::vector<std::size_t> in_signal_;
-  std::vector<bool> listed_;  // per place: the place is in in_signal_
+  std::vector<unsigned char> listed_;  // per place: 1 when the place is in in_signal_
 };
+
+/// The hash of a name by which the table and the other name indexes of the
+/// analysis find it (a byte-wise FNV-1a).
+std::uint32_t kav_name_hash(std::string_view name);
 
 /// Builds the entry from its 13 fields and puts it at the head of the table.
 void KAV_COMPILE_KAV_ADD_ID(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name, ADT_NAT nb_util,

@@ -105,23 +105,40 @@ void release_records(trace_frame* frame) {
   frame->open_handlers = 0;
 }
 
-// Releases `frame` and every frame below it, with their handler and exception
-// records; iterative, since the chain may be long. A guard's frame is only
-// unlinked: its guard owns it.
+// Releases `frame`, a frame of the pool, with its handler and exception records
+// (not the frames below it).
+void release_one(trace_frame* frame) {
+  release_records(frame);
+  // A free frame keeps no links but the free list's.
+  frame->callee = nullptr;
+  frame->caller = free_frames;
+  free_frames = frame;
+  --live_frames;
+}
+
+// Releases `frame` and every frame below it through `callee` (frames of the
+// pool only); iterative, since the chain may be long.
 void release_chain(trace_frame* frame) {
   while (frame != nullptr) {
     trace_frame* below = frame->callee;
-    release_records(frame);
-    // A free frame keeps no links but the free list's.
-    frame->callee = nullptr;
-    if (frame->pooled == 1) {
-      frame->caller = free_frames;
-      free_frames = frame;
-      --live_frames;
-    } else {
-      frame->caller = nullptr;
-    }
+    release_one(frame);
     frame = below;
+  }
+}
+
+// Releases the frames of the chain from `from` up to `to`, `to` itself not, with
+// the frames a raise left below `from`. Guards' frames on the way are skipped:
+// their guards own them.
+void release_up_to(trace_frame* from, trace_frame* to) {
+  if (from == to) return;
+  if (from->pooled == 1) {
+    release_chain(from->callee);
+    from->callee = nullptr;
+  }
+  while (from != to) {
+    trace_frame* up = from->caller;
+    if (from->pooled == 1) release_one(from);
+    from = up;
   }
 }
 
@@ -140,11 +157,7 @@ void init_frame(trace_frame* frame, const char* name, trace_frame* caller) {
 
 void OSTREL_INIT() {
   // A second call releases the stack it replaces.
-  if (ostrel_current_frame != nullptr) {
-    trace_frame* root = ostrel_current_frame;
-    while (root->caller != nullptr) root = root->caller;
-    release_chain(root);
-  }
+  if (ostrel_current_frame != nullptr) release_up_to(ostrel_current_frame, nullptr);
   predefined_exception = &predefined_exception_object;
   trace_frame* root = new_frame("memory full in exceptions init");
   init_frame(root, "ROOTS", nullptr);
@@ -176,39 +189,18 @@ void ostrel_pool::leave_slow(int mode) {
   if (frame == nullptr || frame->caller == nullptr)
     runtime_fatal("no frame to leave in exceptions leave_function");
   trace_frame* caller = frame->caller;
+  release_up_to(ostrel_current_frame, caller);
   caller->callee = nullptr;
   ostrel_current_frame = caller;
-  release_chain(frame);
 }
 
 void ostrel_frame::leave_slow() {
   trace_frame* const self = &frame_;
-  trace_frame* current = ostrel_current_frame;
-  if (current == nullptr) return;
-  // The frame is current or above the current one: it is left with every frame
-  // below it (try frames still open, frames a body did not leave).
-  trace_frame* f = current;
+  trace_frame* f = ostrel_current_frame;
   while (f != nullptr && f != self) f = f->caller;
-  if (f == self) {
-    trace_frame* caller = self->caller;
-    ostrel_current_frame = caller;
-    if (caller != nullptr) caller->callee = nullptr;
-    release_chain(self);
-    return;
-  }
-  // A raise left the frame below the handler's frame: every frame below it
-  // belongs to calls already unwound, which cut themselves out first, so the
-  // frame is the last one of the chain but for frames of the pool. It is cut
-  // out with them; the handler's pop finds nothing more to release.
-  for (f = current; f != nullptr; f = f->callee) {
-    if (f->callee == self) {
-      f->callee = nullptr;
-      release_chain(self);
-      return;
-    }
-  }
-  // Otherwise the frame is in no chain any more (the stack was started again,
-  // or the frame was released with a chain above it): nothing refers to it.
+  if (f == nullptr) return;
+  release_up_to(ostrel_current_frame, self);
+  ostrel_current_frame = self->caller;
 }
 
 handler_record* push_handler(const void* jump_target) {
@@ -264,6 +256,16 @@ void raise_common(handler_record* handler, exception_value value, const char* fi
   // A second raise to the same frame replaces the earlier record.
   if (frame->exception != nullptr) release_exception(frame->exception);
   frame->exception = record;
+  // The frames of the pool between the raise and the handler's frame stay
+  // linked below it, the upper first, until the handler's pop releases them;
+  // guards' frames on the way leave with their calls as the raise unwinds them.
+  trace_frame* below = nullptr;
+  for (trace_frame* f = ostrel_current_frame; f != nullptr && f != frame; f = f->caller) {
+    if (f->pooled != 1) continue;
+    if (below != nullptr) f->callee = below;
+    below = f;
+  }
+  frame->callee = below;
   ostrel_current_frame = frame;
   throw ostrel_raise{frame->jump_target, handler->level};
 }
@@ -271,7 +273,9 @@ void raise_common(handler_record* handler, exception_value value, const char* fi
 namespace {
 
 const exception_record* current_record() {
-  return ostrel_current_frame != nullptr ? ostrel_current_frame->exception : nullptr;
+  // A guard's frame holds no exception record (raises go to try frames).
+  const trace_frame* frame = ostrel_current_frame;
+  return frame != nullptr && frame->pooled == 1 ? frame->exception : nullptr;
 }
 
 }  // namespace
@@ -308,10 +312,7 @@ void unexpected_code_reached() {
 int64_t ostrel_live_frames() {
   // The pool's frames in use, and the guards' frames in the chain.
   int64_t count = live_frames;
-  trace_frame* root = ostrel_current_frame;
-  if (root == nullptr) return count;
-  while (root->caller != nullptr) root = root->caller;
-  for (const trace_frame* f = root; f != nullptr; f = f->callee) {
+  for (const trace_frame* f = ostrel_current_frame; f != nullptr; f = f->caller) {
     if (f->pooled == 0) ++count;
   }
   return count;

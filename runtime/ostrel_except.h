@@ -13,15 +13,19 @@ struct exception_record;
 /// An exception value: only its identity matters.
 using exception_value = const void*;
 
-/// One per active function of the logic or open try block. The fields a new
-/// frame starts with at zero are kept together, so entering clears them at once.
+/// One per active function of the logic or open try block. The frames form one
+/// chain through `caller`, from the current frame up to the root. A guard's frame
+/// (see ostrel_frame) sets only `name`, `caller`, `open_handlers` and `pooled`:
+/// the other fields are read of frames of the pool only. A pool frame's `callee`
+/// is the pool frame entered from it and not yet left, or the chain of pool frames
+/// a raise left below a handler's frame.
 struct trace_frame {
   const char* name;             ///< shared, not copied; a try frame holds `try_block_marker`
   trace_frame* caller;          ///< the frame that entered this one (null for the root)
   int32_t open_handlers;        ///< handlers opened in this frame and not yet closed
   int32_t pooled;               ///< 1: taken from the pool; 0: held by an ostrel_frame guard
   const void* jump_target;      ///< identity of the try block of the frame's first open handler
-  trace_frame* callee;          ///< the frame entered from this one and not yet left
+  trace_frame* callee;          ///< pool frames only: see above
   handler_record* handlers;     ///< the frame's first open handler record
   exception_record* exception;  ///< the last exception raised to this frame
 };
@@ -98,7 +102,7 @@ inline void leave_function(int mode) {
   trace_frame* frame = ostrel_current_frame;
   // The common case: a plain frame with nothing below it and nothing to release
   // but itself.
-  if (frame != nullptr && (mode != 0 || frame->name != try_block_marker) &&
+  if (frame != nullptr && frame->pooled == 1 && (mode != 0 || frame->name != try_block_marker) &&
       frame->caller != nullptr && frame->callee == nullptr && frame->handlers == nullptr &&
       frame->exception == nullptr) [[likely]] {
     trace_frame* caller = frame->caller;
@@ -153,26 +157,25 @@ struct ostrel_raise {
 };
 
 /// Enters a frame for the lifetime of the guard: every function of the logic
-/// opens with one. The guard holds the frame itself, so entering and leaving
-/// cost no allocation and a few link updates. Leaving is skipped when the frame
-/// was abandoned by a raise: it is then only cut out of the chain below the
-/// handler's frame (see leave_slow).
+/// opens with one. The guard holds the frame itself and links it only upward
+/// (name and caller), so entering is a few stores and leaving a test and a
+/// store. Nothing below a guard's frame links to it: the chain is walked from
+/// the current frame up.
 class ostrel_frame {
  public:
   explicit ostrel_frame(const char* name) {
     trace_frame* current = ostrel_current_frame;
     if (current == nullptr) [[unlikely]]
       ostrel_pool::no_stack();
-    frame_ = trace_frame{name, current, 0, 0, nullptr, nullptr, nullptr, nullptr};
-    current->callee = &frame_;
+    frame_.name = name;
+    frame_.caller = current;
+    frame_.open_handlers = 0;
+    frame_.pooled = 0;
     ostrel_current_frame = &frame_;
   }
   ~ostrel_frame() {
-    // The common case: the frame is current. Handlers open only in try frames,
-    // so a guard's frame never holds the frames a raise left below it: while it
-    // is current nothing is below it.
+    // The common case: the frame is current, nothing is below it.
     if (ostrel_current_frame == &frame_) [[likely]] {
-      frame_.caller->callee = nullptr;
       ostrel_current_frame = frame_.caller;
       return;
     }
@@ -182,12 +185,14 @@ class ostrel_frame {
   ostrel_frame& operator=(const ostrel_frame&) = delete;
 
  private:
-  // Leaves the frame when only try frames stand below it, or when it is still
-  // in the chain above the current frame; cuts it out of the chain when a raise
-  // left it below the current frame. In every case nothing in the chain refers
-  // to the frame afterwards.
+  // The frame is not current. When it is in the chain above the current frame
+  // (the body left frames of the pool open), those frames are released and the
+  // caller becomes current. Otherwise a raise to a handler above it unwinds its
+  // call (the frames of the pool below the handler wait for the handler's pop),
+  // or the stack was started again: nothing refers to the frame.
   void leave_slow();
 
+  // Only the fields named above are set.
   trace_frame frame_;
 };
 

@@ -11,20 +11,20 @@
 
 namespace {
 
-// The names from the root down to the current frame; checks on the way that the
-// chain is linked both ways and ends at the current frame.
+// The names from the root down to the current frame, walking the chain up from
+// the current frame; checks on the way that the frames of the pool link to the
+// pool frame entered from them.
 std::vector<std::string> chain() {
-  const trace_frame* root = ostrel_current_frame;
-  while (root->caller != nullptr) root = root->caller;
   std::vector<std::string> names;
-  const trace_frame* last = nullptr;
-  for (const trace_frame* f = root; f != nullptr; f = f->callee) {
-    EXPECT_EQ(f->caller, last) << "at " << f->name;
+  const trace_frame* below = nullptr;
+  for (const trace_frame* f = ostrel_current_frame; f != nullptr; f = f->caller) {
+    if (f->pooled == 1 && below != nullptr && below->pooled == 1) {
+      EXPECT_EQ(f->callee, below) << "at " << f->name;
+    }
     names.push_back(f->name == try_block_marker ? "<try>" : f->name);
-    last = f;
+    below = f;
   }
-  EXPECT_EQ(last, ostrel_current_frame);
-  return names;
+  return std::vector<std::string>(names.rbegin(), names.rend());
 }
 
 using Names = std::vector<std::string>;
@@ -143,7 +143,7 @@ void raise_below_pool_frame(handler_record* h) {
   raise_common(h, predefined_exception, "file", 1, 1);
 }
 
-TEST_F(FrameChainTest, UnwoundGuardsCutThemselvesOutOfTheAbandonedChain) {
+TEST_F(FrameChainTest, UnwoundGuardsLeaveThePoolFramesBelowThemToTheHandlersPop) {
   const char identity = 0;
   enter_function(try_block_marker);
   trace_frame* try_frame = ostrel_current_frame;
@@ -152,12 +152,16 @@ TEST_F(FrameChainTest, UnwoundGuardsCutThemselvesOutOfTheAbandonedChain) {
     raise_below_pool_frame(h);
   } catch (const ostrel_raise&) {
   }
-  // The guard's frame was unwound with its call: it and the pool's frame below
-  // it are released, nothing in the chain refers to them.
+  // The guard's frame was unwound with its call; the pool's frame below it
+  // stays linked below the handler's frame until the handler's pop.
   EXPECT_EQ(ostrel_current_frame, try_frame);
+  ASSERT_NE(try_frame->callee, nullptr);
+  EXPECT_EQ(std::string(try_frame->callee->name), "pooled");
+  EXPECT_EQ(try_frame->callee->callee, nullptr);
+  EXPECT_EQ(ostrel_live_frames(), 3);
+  pop_handler(h);
   EXPECT_EQ(try_frame->callee, nullptr);
   EXPECT_EQ(ostrel_live_frames(), 2);
-  pop_handler(h);
   leave_function(1);
   EXPECT_EQ(chain(), Names({"ROOTS"}));
   EXPECT_EQ(ostrel_live_handlers(), 0);
@@ -281,7 +285,7 @@ TEST_F(FrameChainTest, BodyWithoutRaiseLeavesTheStackAsBefore) {
   EXPECT_EQ(chain(), before);
   EXPECT_EQ(ostrel_live_frames(), frames);
   EXPECT_EQ(ostrel_live_handlers(), 0);
-  EXPECT_EQ(ostrel_current_frame->exception, nullptr);
+  EXPECT_EQ(current_exception(), nullptr);
 }
 
 TEST_F(FrameChainTest, RaiseThroughAnOuterHandlerPassesAnInnerTryBlock) {
