@@ -84,14 +84,6 @@ constexpr ADT_BOOL kReservedMode = 0;
 
 KAV_MEM_LIST global_constants = nullptr;
 
-/// The opening of every reserved name ("VESK_"), made once per run, with its
-/// length: identifiers in reserved form, the commonest names of the module,
-/// are written as this opening and the lexeme.
-std::string_view reserved_opening() {
-  return KAV_RUN_CACHED(
-      [] { return std::string_view(KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix)); });
-}
-
 /// A global constant: it is declared as a function of reserved name.
 bool is_global_constant(ADT_NAT number) {
   ostrel_frame frame(__func__);
@@ -105,8 +97,11 @@ bool is_global_constant(ADT_NAT number) {
 /// The Plom names of the predefined types by tag, with their lengths, read
 /// from the configuration once per run: type names are among the texts
 /// written most often.
+/// The Plom names of the predefined types by tag, each kept padded so that it
+/// is written as one piece of a fixed size.
 struct predefined_plom_names {
-  std::string_view by_tag[KAV_TYPE_TAG];
+  char padded[KAV_TYPE_TAG][kav_output_stream::kPaddedRoom];
+  size_t length[KAV_TYPE_TAG];
 };
 
 const predefined_plom_names& plom_type_names() {
@@ -118,7 +113,10 @@ const predefined_plom_names& plom_type_names() {
         KAV_ADT_BASIC_TYPE_INT32(), KAV_ADT_BASIC_TYPE_CHARACTER(), KAV_ADT_BASIC_TYPE_STRING(),
     };
     for (KAV_TYPE type : predefined) {
-      names.by_tag[type->tag] = KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type);
+      const std::string_view name = KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type);
+      if (name.size() > kav_output_stream::kPaddedRoom) unexpected_code_reached();
+      name.copy(names.padded[type->tag], name.size());
+      names.length[type->tag] = name.size();
     }
     return &names;
   });
@@ -135,8 +133,7 @@ void write_identifier(KAV_IDENTIFIER identifier, bool plain) {
     KAV_WRITE_STRING(identifier->lexeme);
     return;
   }
-  const std::string_view opening = reserved_opening();
-  KAV_WRITE_STRING(opening.data(), opening.size());
+  kav_naming::write_reserved_opening();
   KAV_WRITE_STRING(identifier->lexeme);
 }
 
@@ -537,8 +534,8 @@ void KAV_COMPILE_KAV_GENERATE_TYPE(KAV_TYPE type) {
   // A predefined type (every tag below the named type's) by its name of the
   // run; a named type by its lexeme.
   if (type->tag < KAV_TYPE_TAG) {
-    const std::string_view name = plom_type_names().by_tag[type->tag];
-    KAV_WRITE_STRING(name.data(), name.size());
+    const predefined_plom_names& names = plom_type_names();
+    kav_output_stream::write_padded(names.padded[type->tag], names.length[type->tag]);
     return;
   }
   KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type));
