@@ -674,6 +674,8 @@ void KAV_COMPILE_KAV_GENERATE_SYSTEM(KAV_SYSTEM system, ADT_BOOL merge, ADT_BOOL
   ADT_STRING lexeme = system->name->lexeme;
   ADT_STRING reserved = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(lexeme);
   KAV_INST_LIST instances = system->instances;
+  // The system's gate lists share one look-up of the gates met.
+  const kav_system_gate_scope gate_scope(instances);
 
   KAV_COMPILE_KAV_PRINT_PROC_INSTANCE_LIST(lexeme, instances, merge, sync);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
