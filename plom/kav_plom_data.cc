@@ -196,14 +196,14 @@ Task nested(Step step, void* node, const Task& outer, bool only_variables_reserv
               true};
 }
 
-/// A name of an indexed operand, a field access or a plain operand.
+/// A name of an indexed operand, a field access or a plain operand; written
+/// for nearly every operand, so it has no frame of its own.
 void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, bool plain_operand) {
-  ostrel_frame frame(__func__);
   // The prefix goes before a variable's name (KAV_COMPILE_KAV_PRINT_PREFIX),
-  // decided once for both uses below.
+  // decided once for both uses below; an empty one writes nothing.
   const bool variable = KAV_COMPILE_KAV_IS_LOCAL_VAR(number) == 1;
-  if (variable) KAV_WRITE_STRING(task.prefix);
   const bool prefixed = variable && ADT_EMPTY_STRING(task.prefix) != 1;
+  if (prefixed) KAV_WRITE_STRING(task.prefix);
   bool plain = prefixed || task.plain;
   if (plain_operand && task.only_variables_reserved && !variable && !is_global_constant(number)) {
     plain = true;
