@@ -525,9 +525,12 @@ void KAV_COMPILE_KAV_PRINT_IO_PARAMS(KAV_CHANNEL_KIND kind, ADT_BOOL only, ADT_B
                                      ADT_BOOL plain, ADT_BOOL drop_unconnected_inputs, ADT_BOOL any,
                                      KAV_ACTUAL_PARAM_LIST params, ADT_BOOL& first) {
   ostrel_frame frame(__func__);
-  auto print = [&](KAV_TYPE_ACTUAL_PARAM param) {
+  auto selected = [&](KAV_TYPE_ACTUAL_PARAM param) {
     const bool of_kind = kind_of(param) == kind;
-    if (is_true(only) ? !of_kind : of_kind) return;
+    return is_true(only) ? of_kind : !of_kind;
+  };
+  auto print = [&](KAV_TYPE_ACTUAL_PARAM param) {
+    if (!selected(param)) return;
     KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(kind_of(param), typed, plain, 0, first,
                                              drop_unconnected_inputs, any, param->Variables);
   };
@@ -541,6 +544,8 @@ void KAV_COMPILE_KAV_PRINT_IO_PARAMS(KAV_CHANNEL_KIND kind, ADT_BOOL only, ADT_B
   if (length <= kShortParamList) {
     for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
       KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
+      // A parameter of a kind not written is not searched for.
+      if (!selected(param)) continue;
       if (KAV_COMPILE_KAV_IS_IN_ACTUAL_PARAM_LIST(params->ACTUAL_PARAM_LIST.tail, param) == 1) {
         continue;
       }
