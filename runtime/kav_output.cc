@@ -1,11 +1,7 @@
 // Current output stream, write primitives, counters and hidden warnings.
 #include "runtime/kav_output.h"
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
-
-#include "runtime/address_sanitizer.h"
 
 namespace {
 
@@ -67,44 +63,32 @@ void kav_output_stream::write_unbuffered(const char* text) {
   fputs_unlocked(text, stdout);
 }
 
-// Texts of unknown length (names, mostly) are copied a word of eight
-// characters at a time while the free room holds a word: each word is stored
-// whole, and the put pointer moves past its characters up to the NUL that
-// ends the text (the bytes after it land in free room that the put pointer
-// does not cover). A word is read only when it lies within one page, so
-// reading past the NUL never touches a page the text does not reach. Under
-// the address sanitizer, whose poisoned gaps follow each string, and at the
-// end of the room, the text is copied a character at a time.
+// Texts of unknown length (names, mostly) are copied character by character.
+// While the free room holds a whole run, the run is copied without a look at
+// the room, four characters to a step; the NUL that ends the text is copied
+// too, into the free room that the put pointer does not cover.
 void kav_output_stream::write_text(const char* text) {
   FILE* out = buffered;
   if (out == nullptr) {
     write_unbuffered(text);
     return;
   }
+  constexpr std::ptrdiff_t kUncheckedRun = 64;
+  constexpr std::ptrdiff_t kStep = 4;
   char* put = put_pointer(out);
   char* const end = room_end(out);
-#if !defined(VESK_ADDRESS_SANITIZER)
-  static_assert(std::endian::native == std::endian::little,
-                "the first NUL of a word is found from its low byte");
-  constexpr std::ptrdiff_t kWord = sizeof(std::uint64_t);
-  constexpr std::uintptr_t kPage = 4096;
-  constexpr std::uint64_t kLowBits = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  while (end - put >= kWord &&
-         (reinterpret_cast<std::uintptr_t>(text) & (kPage - 1)) <= kPage - kWord) {
-    std::uint64_t word;
-    std::memcpy(&word, text, kWord);
-    std::memcpy(put, &word, kWord);
-    // The lowest byte flagged here is the first NUL of the word.
-    const std::uint64_t nul = (word - kLowBits) & ~word & kHighBits;
-    if (nul != 0) {
-      put_pointer(out) = put + std::countr_zero(nul) / 8;
-      return;
+  while (end - put >= kUncheckedRun) {
+    for (std::ptrdiff_t copied = 0; copied < kUncheckedRun; copied += kStep) {
+      for (std::ptrdiff_t at = 0; at < kStep; ++at) {
+        if ((put[at] = text[at]) == '\0') {
+          put_pointer(out) = put + at;
+          return;
+        }
+      }
+      put += kStep;
+      text += kStep;
     }
-    put += kWord;
-    text += kWord;
   }
-#endif
   for (; *text != '\0'; ++text) {
     if (put == end) {
       put_pointer(out) = put;
