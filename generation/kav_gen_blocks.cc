@@ -96,9 +96,8 @@ class name_set {
   std::unordered_set<std::string_view> names_;
 };
 
-/// Writes ", " unless `first` is set, which it clears.
+/// Writes ", " unless `first` is set, which it clears; a shim without a frame.
 void write_separator(ADT_BOOL& first) {
-  ostrel_frame frame(__func__);
   if (first == 1) {
     first = 0;
   } else {
@@ -120,11 +119,11 @@ void write_comment(const char* text, ADT_STRING name) {
   KAV_COMPILE_KAV_PRINT_COMMENT_PIECES({text, name});
 }
 
-/// One variable of a list (step of KAV_COMPILE_KAV_GENERATE_VARIABLE_LIST).
+/// One variable of a list (step of KAV_COMPILE_KAV_GENERATE_VARIABLE_LIST, in
+/// the frame of the list's writer).
 void write_variable_item(KAV_VARIABLE variable, KAV_TYPE type, ADT_STRING mode, ADT_BOOL typed,
                          const name_set& names, ADT_BOOL function_mode,
                          KAV_OPT_INITIALIZATION initialization, ADT_BOOL& first) {
-  ostrel_frame frame(__func__);
   if (function_mode == 1) {
     KAV_WRITE_STRING(kFunction);
   } else {

@@ -191,9 +191,9 @@ bool is_activation(KAV_BASIC_STATEMENT statement) {
 }
 
 /// «Start (VESK_b)» when the sequence's cell holds an activation, which it then
-/// forgets; ";" and a line end before it when a statement precedes.
+/// forgets; ";" and a line end before it when a statement precedes. Met after
+/// nearly every statement, it runs in the frame of the statement writer.
 void write_deferred_activation(ADT_NAT level, bool separator) {
-  ostrel_frame frame(__func__);
   KAV_VARIABLE activation = cells.top();
   static const ADT_NAT none = KAV_COMPILE_KAV_GET_DEFAULT_NO();
   if (activation->No == none) return;
@@ -283,8 +283,9 @@ void write_call(KAV_BASIC_STATEMENT statement, ADT_NAT level) {
   KAV_COMPILE_KAV_PRINT_ARGS_AD_STATEMENT(call.params, level, 1, first);
 }
 
+/// A basic statement (a step of every statement, in the frame of the
+/// statement writer).
 void write_basic(const Task& task) {
-  ostrel_frame frame(__func__);
   auto statement = static_cast<KAV_BASIC_STATEMENT>(task.node);
   const ADT_NAT level = task.level;
   switch (statement->tag) {

@@ -150,11 +150,6 @@ KAV_VAR_LIST var_list(const std::vector<KAV_TYPE_VAR>& variables) {
   return list;
 }
 
-/// "L_I": the plain system lexeme and the instance name.
-ADT_STRING process_name(ADT_STRING system, KAV_TYPE_INST instance) {
-  return KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(system, instance->Name);
-}
-
 /// " (" + the system constants typed + ")" for an instance process header, or
 /// the same untyped for the instance in the composition; nothing when none.
 void write_system_constants(KAV_TYPE_INST instance, ADT_BOOL typed) {
@@ -283,11 +278,12 @@ void write_release(KAV_TYPE_INST instance, ADT_BOOL merge) {
   if (is_true(merge)) write_merged_release(instance);
 }
 
-/// The header of a block instance process up to its gate list's "]".
-void write_block_header(ADT_STRING name, KAV_TYPE_INST instance, ADT_BOOL merge, ADT_BOOL sync) {
+/// The header of a block instance process «L_I» (the plain system lexeme and
+/// the instance name) up to its gate list's "]".
+void write_block_header(ADT_STRING system, KAV_TYPE_INST instance, ADT_BOOL merge, ADT_BOOL sync) {
   ostrel_frame frame(__func__);
   KAV_WRITE_STRING(kProcess);
-  KAV_WRITE_STRING(name);
+  KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX(system, instance->Name);
   ADT_BOOL first = 1;
   if (is_true(sync)) {
     if (instance->is_block == 1) {
@@ -315,10 +311,10 @@ void write_block_header(ADT_STRING name, KAV_TYPE_INST instance, ADT_BOOL merge,
 }
 
 /// The process of a block instance (or, in synchronous mode, of any instance).
-void write_block_process(ADT_STRING name, KAV_TYPE_INST instance, KAV_VAR_LIST dummies,
+void write_block_process(ADT_STRING system, KAV_TYPE_INST instance, KAV_VAR_LIST dummies,
                          ADT_BOOL merge, ADT_BOOL sync) {
   ostrel_frame frame(__func__);
-  write_block_header(name, instance, merge, sync);
+  write_block_header(system, instance, merge, sync);
   write_system_constants(instance, 1);
   KAV_WRITE_STRING(kIs);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
@@ -375,12 +371,12 @@ void write_block_process(ADT_STRING name, KAV_TYPE_INST instance, KAV_VAR_LIST d
   write_line(kTopLevel, kEndProcess);
 }
 
-/// The process of an environment or medium instance: its definition's process
-/// called in a loop.
-void write_environment_process(ADT_STRING name, KAV_TYPE_INST instance) {
+/// The process «L_I» of an environment or medium instance: its definition's
+/// process called in a loop.
+void write_environment_process(ADT_STRING system, KAV_TYPE_INST instance) {
   ostrel_frame frame(__func__);
   KAV_WRITE_STRING(kProcess);
-  KAV_WRITE_STRING(name);
+  KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX(system, instance->Name);
   KAV_WRITE_STRING(kGatesOpen);
   ADT_BOOL first = 1;
   KAV_COMPILE_KAV_PRINT_INSTANCE_GATES(1, first, instance->Params);
@@ -674,6 +670,8 @@ void KAV_COMPILE_KAV_GENERATE_SYSTEM(KAV_SYSTEM system, ADT_BOOL merge, ADT_BOOL
   ADT_STRING lexeme = system->name->lexeme;
   ADT_STRING reserved = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(lexeme);
   KAV_INST_LIST instances = system->instances;
+  // The system's gate lists share one look-up of the gates met.
+  const kav_system_gate_scope gate_scope(instances);
 
   KAV_COMPILE_KAV_PRINT_PROC_INSTANCE_LIST(lexeme, instances, merge, sync);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
@@ -735,13 +733,12 @@ void KAV_COMPILE_KAV_PRINT_PROC_INSTANCE_LIST(ADT_STRING system, KAV_INST_LIST i
     for (; KAV_LIST_IS_CONS(own); own = own->VAR_LIST.tail) dummies.push_back(own->VAR_LIST.head);
 
     KAV_COMPILE_KAV_PRINT_NEW_LINE();
-    ADT_STRING name = process_name(system, instance);
     KAV_COMPILE_KAV_PRINT_COMMENT_PIECES({kInstanceComment, instance->Name, kInEntity, system});
     if (instance->is_block == 1 || is_true(sync)) {
       KAV_VAR_LIST declared = dummies.empty() ? KAV_ADT_NIL_VAR_LIST() : var_list(dummies);
-      write_block_process(name, instance, declared, merge, sync);
+      write_block_process(system, instance, declared, merge, sync);
     } else {
-      write_environment_process(name, instance);
+      write_environment_process(system, instance);
     }
   }
 }

@@ -15,12 +15,11 @@
 
 namespace {
 
-constexpr char kNameSeparator[] = "_";
+using kav_naming::kNameSeparator;
 // How ADT_CONCAT_STRING names itself when memory runs out, for the names
 // joined at once in its place.
 constexpr const char* kConcatOperation = "ADT_CONCAT_STRING";
 constexpr int kConcatLine = 925;
-constexpr char kNoName[] = "";
 constexpr char kListSeparator[] = ", ";
 constexpr char kDoubleQuote[] = "\"";
 constexpr char kCommentOpen[] = "(* ";
@@ -88,30 +87,30 @@ void kav_layout::write_blanks(ADT_NAT blanks) {
   KAV_WRITE_STRING(kBlanks, blanks);
 }
 
-void KAV_COMPILE_KAV_PRINT_COMMENT(ADT_STRING text) {
+void KAV_COMPILE_KAV_PRINT_COMMENT(std::string_view text) {
   ostrel_frame frame(__func__);
   if (KAV_COMPILE_KAV_GET_PRINT_COMMENT() != 1) return;
   KAV_WRITE_STRING(kCommentOpen);
-  KAV_WRITE_STRING(text);
+  KAV_WRITE_STRING(text.data(), text.size());
   KAV_WRITE_STRING(kCommentClose);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
 }
 
-void KAV_COMPILE_KAV_PRINT_COMMENT_PIECES(std::initializer_list<ADT_STRING> pieces) {
+void KAV_COMPILE_KAV_PRINT_COMMENT_PIECES(std::initializer_list<std::string_view> pieces) {
   ostrel_frame frame(__func__);
   if (KAV_COMPILE_KAV_GET_PRINT_COMMENT() != 1) return;
   KAV_WRITE_STRING(kCommentOpen);
-  for (ADT_STRING piece : pieces) KAV_WRITE_STRING(piece);
+  for (std::string_view piece : pieces) KAV_WRITE_STRING(piece.data(), piece.size());
   KAV_WRITE_STRING(kCommentClose);
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
 }
 
-void KAV_COMPILE_KAV_PRINT_LINE_COMMENT(ADT_NAT level, ADT_STRING text) {
+void KAV_COMPILE_KAV_PRINT_LINE_COMMENT(ADT_NAT level, std::string_view text) {
   ostrel_frame frame(__func__);
   if (KAV_COMPILE_KAV_GET_PRINT_COMMENT() != 1) return;
   KAV_COMPILE_KAV_PRINT_INDENT(level);
   KAV_WRITE_STRING(kLineCommentOpen);
-  KAV_WRITE_STRING(text);
+  KAV_WRITE_STRING(text.data(), text.size());
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
 }
 
@@ -195,13 +194,11 @@ ADT_STRING KAV_COMPILE_KAV_MAKE_RESERVED_NAME(ADT_STRING name) {
   return KAV_COMPILE_KAV_MAKE_NAME_WITH_PREFIX(KAV_COMPILE_KAV_GET_RESERVED_KEYWORD_PREFIX(), name);
 }
 
-// The reserved name is written as its opening (the reserved prefix and "_",
-// made once) followed by the name, without making the name.
+// The reserved name is written as its fixed opening and the name, without
+// making the name.
 void KAV_COMPILE_KAV_PRINT_RESERVED_NAME(ADT_STRING name) {
   ostrel_frame frame(__func__);
-  const ADT_STRING opening =
-      KAV_RUN_CACHED([] { return KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoName); });
-  KAV_WRITE_STRING(opening);
+  kav_naming::write_reserved_opening();
   KAV_WRITE_STRING(name);
 }
 

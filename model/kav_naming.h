@@ -49,13 +49,16 @@ inline void KAV_COMPILE_KAV_PRINT_INDENT(ADT_NAT level) {
 inline void KAV_COMPILE_KAV_PRINT_NEW_LINE() {
   KAV_WRITE_STRING(kav_layout::kNewLine);
 }
+// The comment texts are views, so that a fixed text passed by its caller
+// comes with the length the compiler knows and is copied without a look for
+// its end.
 /// "(* " text " *)" and a new line, without indentation, when comments are on.
-void KAV_COMPILE_KAV_PRINT_COMMENT(ADT_STRING text);
+void KAV_COMPILE_KAV_PRINT_COMMENT(std::string_view text);
 /// KAV_COMPILE_KAV_PRINT_COMMENT of the text made of `pieces` in order, each
 /// written as it is instead of being joined first.
-void KAV_COMPILE_KAV_PRINT_COMMENT_PIECES(std::initializer_list<ADT_STRING> pieces);
+void KAV_COMPILE_KAV_PRINT_COMMENT_PIECES(std::initializer_list<std::string_view> pieces);
 /// Indentation `level`, "-- " text and a new line, when comments are on.
-void KAV_COMPILE_KAV_PRINT_LINE_COMMENT(ADT_NAT level, ADT_STRING text);
+void KAV_COMPILE_KAV_PRINT_LINE_COMMENT(ADT_NAT level, std::string_view text);
 /// The comment "Pragmas definition", then the lines "!nat_bits 32" and "!int_bits 32".
 void KAV_COMPILE_KAV_PRINT_PRAGMAS();
 /// with "!=", "==", "<", "<=", ">", ">=" (and , "get", "set" with accessors); no line end.
@@ -78,6 +81,20 @@ ADT_STRING KAV_COMPILE_KAV_MAKE_RESERVED_NAME(ADT_STRING name);
 void KAV_COMPILE_KAV_PRINT_NAME_WITH_PREFIX(ADT_STRING prefix, ADT_STRING name);
 /// Writes the reserved form of the name.
 void KAV_COMPILE_KAV_PRINT_RESERVED_NAME(ADT_STRING name);
+
+namespace kav_naming {
+/// What joins a prefix to a name.
+inline constexpr char kNameSeparator[] = "_";
+/// Writes the opening of every reserved name: the reserved prefix, a fixed
+/// text that is never empty, and "_". A shim without a frame for the writers
+/// of names, copied at the lengths the compiler knows.
+inline void write_reserved_opening() {
+  static_assert(KAV_COMPILE_KAV_GET_RESERVED_KEYWORD_PREFIX()[0] != '\0',
+                "the reserved form joins a prefix that is never empty");
+  KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_RESERVED_KEYWORD_PREFIX());
+  KAV_WRITE_STRING(kNameSeparator);
+}
+}  // namespace kav_naming
 
 // Binding numbers.
 /// True when the number denotes a variable (1, 4, 7, ...); false for 0 (unbound).

@@ -3,6 +3,7 @@
 // declarations and initialisations, and the bodies of external blocks.
 #include "plom/kav_plom_data.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -84,14 +85,6 @@ constexpr ADT_BOOL kReservedMode = 0;
 
 KAV_MEM_LIST global_constants = nullptr;
 
-/// The opening of every reserved name ("VESK_"), made once per run, with its
-/// length: identifiers in reserved form, the commonest names of the module,
-/// are written as this opening and the lexeme.
-std::string_view reserved_opening() {
-  return KAV_RUN_CACHED(
-      [] { return std::string_view(KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix)); });
-}
-
 /// A global constant: it is declared as a function of reserved name.
 bool is_global_constant(ADT_NAT number) {
   ostrel_frame frame(__func__);
@@ -105,8 +98,11 @@ bool is_global_constant(ADT_NAT number) {
 /// The Plom names of the predefined types by tag, with their lengths, read
 /// from the configuration once per run: type names are among the texts
 /// written most often.
+/// The Plom names of the predefined types by tag, each kept padded so that it
+/// is written as one piece of a fixed size.
 struct predefined_plom_names {
-  std::string_view by_tag[KAV_TYPE_TAG];
+  char padded[KAV_TYPE_TAG][kav_output_stream::kPaddedRoom];
+  size_t length[KAV_TYPE_TAG];
 };
 
 const predefined_plom_names& plom_type_names() {
@@ -118,7 +114,10 @@ const predefined_plom_names& plom_type_names() {
         KAV_ADT_BASIC_TYPE_INT32(), KAV_ADT_BASIC_TYPE_CHARACTER(), KAV_ADT_BASIC_TYPE_STRING(),
     };
     for (KAV_TYPE type : predefined) {
-      names.by_tag[type->tag] = KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type);
+      const std::string_view name = KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type);
+      if (name.size() > kav_output_stream::kPaddedRoom) unexpected_code_reached();
+      name.copy(names.padded[type->tag], name.size());
+      names.length[type->tag] = name.size();
     }
     return &names;
   });
@@ -135,8 +134,7 @@ void write_identifier(KAV_IDENTIFIER identifier, bool plain) {
     KAV_WRITE_STRING(identifier->lexeme);
     return;
   }
-  const std::string_view opening = reserved_opening();
-  KAV_WRITE_STRING(opening.data(), opening.size());
+  kav_naming::write_reserved_opening();
   KAV_WRITE_STRING(identifier->lexeme);
 }
 
@@ -199,14 +197,14 @@ Task nested(Step step, void* node, const Task& outer, bool only_variables_reserv
               true};
 }
 
-/// A name of an indexed operand, a field access or a plain operand.
+/// A name of an indexed operand, a field access or a plain operand; written
+/// for nearly every operand, so it has no frame of its own.
 void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, bool plain_operand) {
-  ostrel_frame frame(__func__);
   // The prefix goes before a variable's name (KAV_COMPILE_KAV_PRINT_PREFIX),
-  // decided once for both uses below.
+  // decided once for both uses below; an empty one writes nothing.
   const bool variable = KAV_COMPILE_KAV_IS_LOCAL_VAR(number) == 1;
-  if (variable) KAV_WRITE_STRING(task.prefix);
   const bool prefixed = variable && ADT_EMPTY_STRING(task.prefix) != 1;
+  if (prefixed) KAV_WRITE_STRING(task.prefix);
   bool plain = prefixed || task.plain;
   if (plain_operand && task.only_variables_reserved && !variable && !is_global_constant(number)) {
     plain = true;
@@ -222,9 +220,9 @@ void write_annotation(KAV_TYPE type) {
 
 /// One step of an expression: for a kBinary step a left-nested chain, for a
 /// kUnary step an operand with its unary operators, for a kBasic step a basic
-/// operand alone.
+/// operand alone. A step of every operand: it runs in the frame of the entry
+/// whose loop calls it.
 void write_operand(const Task& task) {
-  ostrel_frame frame(__func__);
   void* node = task.node;
   if (task.step == Step::kBinary) {
     // The innermost operand first, then each operator with its right operand,
@@ -340,9 +338,9 @@ void write_operand(const Task& task) {
   }
 }
 
-/// One element of an expression list, and the rest after it.
+/// One element of an expression list, and the rest after it (in the frame of
+/// the entry whose loop calls it).
 void write_list(const Task& task) {
-  ostrel_frame frame(__func__);
   auto list = static_cast<KAV_EXPRESSION_LIST>(task.node);
   if (!KAV_LIST_IS_CONS(list)) return;
   if (!task.first) KAV_WRITE_STRING(kListSeparator);
@@ -442,17 +440,19 @@ ADT_STRING instance_prefix(ADT_STRING path) {
   return ADT_EMPTY_STRING(path) == 1 ? opening : ADT_CONCAT_STRING(path, opening);
 }
 
-/// The declarations of `items` that `declared` selects: the comment and "var "
-/// before the first, "," before the others, one per line at level 2; then the
-/// line "in".
-template <class Item, class Declared>
-void write_declarations(const std::vector<Item>& items, ADT_BOOL first, const char* comment,
+/// The declarations of the items that `for_each_item` visits and `declared`
+/// selects: the comment and "var " before the first, "," before the others,
+/// one per line at level 2; then the line "in" when the list is not empty.
+template <class ForEachItem, class Declared>
+void write_declarations(ForEachItem for_each_item, ADT_BOOL first, const char* comment,
                         Declared declared) {
   ostrel_frame frame(__func__);
   bool opening = first == 1;
-  for (Item item : items) {
+  bool any = false;
+  for_each_item([&](auto item) {
+    any = true;
     KAV_TYPE_VAR variable = declared(item);
-    if (variable == nullptr) continue;
+    if (variable == nullptr) return;
     if (opening) {
       KAV_COMPILE_KAV_PRINT_LINE_COMMENT(kDeclarationLevel, comment);
       KAV_COMPILE_KAV_PRINT_INDENT(kDeclarationLevel);
@@ -464,8 +464,8 @@ void write_declarations(const std::vector<Item>& items, ADT_BOOL first, const ch
     KAV_COMPILE_KAV_PRINT_NEW_LINE();
     KAV_COMPILE_KAV_PRINT_INDENT(kItemLevel);
     KAV_COMPILE_KAV_PRINT_VAR_DECLARATION(variable, kPlainMode);
-  }
-  if (items.empty()) return;
+  });
+  if (!any) return;
   KAV_COMPILE_KAV_PRINT_NEW_LINE();
   KAV_COMPILE_KAV_PRINT_INDENT(kDeclarationLevel);
   KAV_WRITE_STRING(kIn);
@@ -537,8 +537,8 @@ void KAV_COMPILE_KAV_GENERATE_TYPE(KAV_TYPE type) {
   // A predefined type (every tag below the named type's) by its name of the
   // run; a named type by its lexeme.
   if (type->tag < KAV_TYPE_TAG) {
-    const std::string_view name = plom_type_names().by_tag[type->tag];
-    KAV_WRITE_STRING(name.data(), name.size());
+    const predefined_plom_names& names = plom_type_names();
+    kav_output_stream::write_padded(names.padded[type->tag], names.length[type->tag]);
     return;
   }
   KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type));
@@ -705,9 +705,8 @@ void KAV_COMPILE_KAV_PRINT_VAR_DECLARATION(KAV_TYPE_VAR variable, ADT_BOOL plain
 
 void KAV_COMPILE_KAV_PRINT_CST_LIST_DECLARATION(KAV_CST_LIST constants, ADT_BOOL first) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_TYPE_CST> items;
-  for_each_constant(constants, [&](KAV_TYPE_CST constant) { items.push_back(constant); });
-  write_declarations(items, first, kConstantDeclarations,
+  write_declarations([&](auto visit) { for_each_constant(constants, visit); }, first,
+                     kConstantDeclarations,
                      [](KAV_TYPE_CST constant) -> KAV_TYPE_VAR {
                        return constant->Is_In_Sys == 1 ? nullptr : constant->Constante;
                      });
@@ -715,10 +714,8 @@ void KAV_COMPILE_KAV_PRINT_CST_LIST_DECLARATION(KAV_CST_LIST constants, ADT_BOOL
 
 void KAV_COMPILE_KAV_PRINT_MEM_LIST_DECLARATION(KAV_MEM_LIST memories, ADT_BOOL first) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_TYPE_MEM> items;
-  for_each_memory(memories, [&](KAV_TYPE_MEM memory) { items.push_back(memory); });
-  write_declarations(items, first, kMemoryDeclarations,
-                     [](KAV_TYPE_MEM memory) { return memory->Memoire; });
+  write_declarations([&](auto visit) { for_each_memory(memories, visit); }, first,
+                     kMemoryDeclarations, [](KAV_TYPE_MEM memory) { return memory->Memoire; });
 }
 
 void KAV_COMPILE_KAV_PRINT_VAR_LIST_DECLARATION(KAV_VAR_LIST variables, ADT_BOOL plain) {
@@ -760,10 +757,14 @@ void KAV_COMPILE_KAV_PRINT_CST_LIST_INITIALIZATION(KAV_CST_LIST constants, ADT_B
   // Written from the last constant to the first. A value given by a system
   // that names one of the system's constants, which the list holds from this
   // constant on, names the system's own copy ("VESK_" alone as prefix).
+  // The names are kept only when some value is given by a system.
+  const bool system_values = std::any_of(items.begin(), items.end(), [&](KAV_TYPE_CST constant) {
+    return constant->Init_Sys == 1 && initialised(constant);
+  });
   std::unordered_set<std::string_view> names_from_here;
   for (size_t i = items.size(); i-- > 0;) {
     KAV_TYPE_CST constant = items[i];
-    names_from_here.insert(constant->Constante->Variable);
+    if (system_values) names_from_here.insert(constant->Constante->Variable);
     if (!initialised(constant)) continue;
     ADT_STRING prefix = instance_prefix(constant->Extra_Name);
     if (constant->Init_Sys == 1) {

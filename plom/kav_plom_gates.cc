@@ -17,6 +17,7 @@
 #include "model/kav_naming.h"
 #include "plom/kav_plom_data.h"
 #include "runtime/kav_output.h"
+#include "runtime/kav_run_caches.h"
 
 namespace {
 
@@ -376,8 +377,9 @@ void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_
   for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list);
        list = list->ACTUAL_PARAM_LIST.tail) {
     KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
-    gates.name.assign(gate_prefix).append(gate_text(param));
-    const bool found = is_true(KAV_COMPILE_KAV_CHECK_AND_ADD_GATE(gates.name, gates));
+    // The set's own look-up of the gate name, made of the prefix and the gate
+    // text without joining them (CHECK_AND_ADD_GATE's answer for that name).
+    const bool found = gates.met_before(gate_prefix, gate_text(param));
     KAV_TYPE_ARG arg = first_argument(param);
     const bool unconnected = inspect_arguments && (arg == nullptr || arg->Connected != 1);
     bool keep;
@@ -418,18 +420,42 @@ std::string_view kav_gate_list::text(std::size_t place) const {
 }
 
 bool kav_gate_list::check_and_add(std::string_view name) {
-  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(name));
-  const std::size_t place = ends_.size();
-  if (index_.find_or_put(hash, place, [&](std::size_t at) { return text(at) == name; }) !=
-      kav_place_index::kNone)
-    return true;
+  return check_and_add(std::string_view(), name);
+}
+
+bool kav_gate_list::check_and_add(std::string_view prefix, std::string_view rest) {
+  // FNV-1a over the characters of the name, the prefix's and then the rest's,
+  // so that a name gets one hash however it is split.
+  constexpr std::uint32_t kHashStart = 2166136261U;
+  constexpr std::uint32_t kHashFactor = 16777619U;
+  std::uint32_t hash = kHashStart;
+  for (std::string_view piece : {prefix, rest}) {
+    for (char c : piece) hash = (hash ^ static_cast<unsigned char>(c)) * kHashFactor;
+  }
+  const std::size_t length = prefix.size() + rest.size();
+  const auto same = [&](std::size_t at) {
+    const std::string_view met = text(at);
+    return met.size() == length && met.starts_with(prefix) && met.substr(prefix.size()) == rest;
+  };
+  if (index_.find_or_put(hash, ends_.size(), same) != kav_place_index::kNone) return true;
   if (ends_.capacity() == 0) {
     ends_.reserve(kFirstGateNames);
     texts_.reserve(kFirstGateTextBytes);
   }
-  texts_.append(name);
+  texts_.append(prefix).append(rest);
   ends_.push_back(texts_.size());
   return false;
+}
+
+bool kav_gate_list::met_before(std::string_view prefix, ADT_STRING rest) {
+  if (record_ == nullptr) return check_and_add(prefix, rest);
+  if (record_->complete) {
+    if (replayed_ == record_->met.size()) unexpected_code_reached();
+    return record_->met[replayed_++];
+  }
+  const bool met = check_and_add(prefix, rest);
+  record_->met.push_back(met);
+  return met;
 }
 
 std::vector<std::string_view> kav_gate_list::names() const {
@@ -499,9 +525,12 @@ void KAV_COMPILE_KAV_PRINT_IO_PARAMS(KAV_CHANNEL_KIND kind, ADT_BOOL only, ADT_B
                                      ADT_BOOL plain, ADT_BOOL drop_unconnected_inputs, ADT_BOOL any,
                                      KAV_ACTUAL_PARAM_LIST params, ADT_BOOL& first) {
   ostrel_frame frame(__func__);
-  auto print = [&](KAV_TYPE_ACTUAL_PARAM param) {
+  auto selected = [&](KAV_TYPE_ACTUAL_PARAM param) {
     const bool of_kind = kind_of(param) == kind;
-    if (is_true(only) ? !of_kind : of_kind) return;
+    return is_true(only) ? of_kind : !of_kind;
+  };
+  auto print = [&](KAV_TYPE_ACTUAL_PARAM param) {
+    if (!selected(param)) return;
     KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(kind_of(param), typed, plain, 0, first,
                                              drop_unconnected_inputs, any, param->Variables);
   };
@@ -515,6 +544,8 @@ void KAV_COMPILE_KAV_PRINT_IO_PARAMS(KAV_CHANNEL_KIND kind, ADT_BOOL only, ADT_B
   if (length <= kShortParamList) {
     for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
       KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
+      // A parameter of a kind not written is not searched for.
+      if (!selected(param)) continue;
       if (KAV_COMPILE_KAV_IS_IN_ACTUAL_PARAM_LIST(params->ACTUAL_PARAM_LIST.tail, param) == 1) {
         continue;
       }
@@ -630,13 +661,36 @@ void KAV_COMPILE_KAV_PRINT_ARGS_ARG_LIST_AD_STATEMENT(KAV_ARG_LIST args, ADT_BOO
   }
 }
 
+// The record of the system being written, while its scope lives. It is
+// emptied with the run caches too, for a run abandoned inside a system.
+namespace {
+kav_gate_record* current_gate_record = nullptr;
+const bool gate_record_registered = KAV_REGISTER_RUN_CACHE([] { current_gate_record = nullptr; });
+}  // namespace
+
+kav_system_gate_scope::kav_system_gate_scope(KAV_INST_LIST instances) {
+  (void)gate_record_registered;
+  record_.instances = instances;
+  current_gate_record = &record_;
+}
+
+kav_system_gate_scope::~kav_system_gate_scope() {
+  if (current_gate_record == &record_) current_gate_record = nullptr;
+}
+
 void KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(kav_system_gate_config config, ADT_BOOL& first,
                                             KAV_INST_LIST instances) {
   ostrel_frame frame(__func__);
   const system_gate_flags& flags = kSystemGateConfigs[static_cast<size_t>(config)];
+  // A walk per parameter of the whole instance list of the system being
+  // written meets the gates as every other such walk does.
+  kav_gate_record* record = current_gate_record;
+  const bool shared = record != nullptr && record->instances == instances &&
+                      is_true(flags.per_parameter) && KAV_LIST_IS_CONS(instances);
   KAV_COMPILE_KAV_PRINT_SYSTEM_GATES(flags.per_parameter, flags.declare, first, flags.visible,
                                      flags.sync, flags.bare, flags.unconnected_only,
-                                     kav_gate_list{}, instances);
+                                     shared ? kav_gate_list(record) : kav_gate_list{}, instances);
+  if (shared) record->complete = true;
 }
 
 void KAV_COMPILE_KAV_PRINT_INSTANCE_GATES(ADT_BOOL typed, ADT_BOOL& first,

@@ -13,23 +13,44 @@
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
+/// For each parameter of a system's instances, in the order of the walk of a
+/// system gate list from an empty duplicate filter, whether its gate was met
+/// before: the same for every such list of the same instances.
+struct kav_gate_record {
+  KAV_INST_LIST instances = nullptr;
+  std::vector<bool> met;
+  bool complete = false;  // a whole walk is recorded
+};
+
 /// The gate names already met while one gate list is written. Only whether a
 /// name was met is ever asked, so the names are kept as copies in one text,
 /// found through an open-addressing index, which go when the list goes,
-/// instead of a list of texts made for each parameter; `name` is the room in
-/// which a name is put together, `kept` that of the parameters a filter keeps.
+/// instead of a list of texts made for each parameter; `kept` is the room of
+/// the parameters a filter keeps.
 class kav_gate_list {
  public:
+  kav_gate_list() = default;
+  /// A filter for a walk of all the instances of `record`, from the head of
+  /// their list: it writes the record while the record is not complete, and
+  /// then answers from it instead (keeping no names of its own).
+  explicit kav_gate_list(kav_gate_record* record) : record_(record) {}
+
   /// Whether `name` was met; when it was not, it is added.
   bool check_and_add(std::string_view name);
+  /// check_and_add of the name made of `prefix` and `rest`, without making it.
+  bool check_and_add(std::string_view prefix, std::string_view rest);
+  /// check_and_add of a parameter's gate name (`prefix` and `rest`), answered
+  /// from the record when there is a complete one.
+  bool met_before(std::string_view prefix, ADT_STRING rest);
   std::size_t size() const { return ends_.size(); }
   /// The names met, in the order they were added.
   std::vector<std::string_view> names() const;
-  std::string name;
   std::vector<KAV_TYPE_ACTUAL_PARAM> kept;
 
  private:
   std::string_view text(std::size_t place) const;
+  kav_gate_record* record_ = nullptr;
+  std::size_t replayed_ = 0;       // answers read from a complete record
   std::string texts_;              // the names, one after the other
   std::vector<std::size_t> ends_;  // by place: where its name ends in texts_
   kav_place_index index_;          // places by name
@@ -130,6 +151,21 @@ enum class kav_system_gate_config : unsigned char {
   sync_hide_list,        ///< the hide block and «G_c : any» of hidden block instances
   sync_main_call,        ///< « [G_a_b, G_c»: merged gate names of visible block instances
 };
+/// While it lives, the gate lists of one system that are walked per parameter
+/// from the head of its instance list share one look-up of the gates met: the
+/// first records it and the next read it (the tree does not change while the
+/// system is written). One system at a time.
+class kav_system_gate_scope {
+ public:
+  explicit kav_system_gate_scope(KAV_INST_LIST instances);
+  ~kav_system_gate_scope();
+  kav_system_gate_scope(const kav_system_gate_scope&) = delete;
+  kav_system_gate_scope& operator=(const kav_system_gate_scope&) = delete;
+
+ private:
+  kav_gate_record record_;
+};
+
 /// Writes the gate list `config` of a system's `instances` (a fresh duplicate
 /// filter for each call).
 void KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(kav_system_gate_config config, ADT_BOOL& first,

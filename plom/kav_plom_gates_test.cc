@@ -66,13 +66,14 @@ class PlomGates : public ::testing::Test {
   }
 };
 
-TEST_F(PlomGates, SystemGateConfigurationsOfTheWorkedExample) {
-  struct row {
-    kav_system_gate_config config;
-    ADT_BOOL first;
-    std::string expected;
-  };
-  const std::vector<row> rows = {
+struct system_gate_row {
+  kav_system_gate_config config;
+  ADT_BOOL first;
+  std::string expected;
+};
+
+const std::vector<system_gate_row>& worked_example_rows() {
+  static const std::vector<system_gate_row> rows = {
       {kav_system_gate_config::header, 1, " [GATE_u : CHANNEL_nat32, GATE_w : CHANNEL_nat32"},
       {kav_system_gate_config::hide_list, 0, ", GATE_v : CHANNEL_nat32"},
       {kav_system_gate_config::main_call_visible, 1, " [GATE_u, GATE_w"},
@@ -84,12 +85,39 @@ TEST_F(PlomGates, SystemGateConfigurationsOfTheWorkedExample) {
       {kav_system_gate_config::sync_hide_list, 1, ""},
       {kav_system_gate_config::sync_main_call, 1, " [G_u_v, G_v_w"},
   };
-  for (const row& r : rows) {
+  return rows;
+}
+
+TEST_F(PlomGates, SystemGateConfigurationsOfTheWorkedExample) {
+  for (const system_gate_row& r : worked_example_rows()) {
     ADT_BOOL first = r.first;
     EXPECT_EQ(written([&] { KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(r.config, first, top()); }),
               r.expected)
         << static_cast<int>(r.config);
     EXPECT_EQ(first, r.expected.empty() ? r.first : 0) << static_cast<int>(r.config);
+  }
+}
+
+// Within a system's scope the lists of its instance list share one look-up of
+// the gates met; each list comes out as on its own, and a list of another
+// instance list (here the list from Q on, where GATE_v is met first) is not
+// answered from that look-up.
+TEST_F(PlomGates, SystemGateListsInOneSystemScopeComeOutAsOnTheirOwn) {
+  const KAV_INST_LIST system = top();
+  const kav_system_gate_scope scope(system);
+  for (int round = 0; round < 2; ++round) {
+    for (const system_gate_row& r : worked_example_rows()) {
+      ADT_BOOL first = r.first;
+      EXPECT_EQ(written([&] { KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(r.config, first, system); }),
+                r.expected)
+          << static_cast<int>(r.config) << " round " << round;
+    }
+    ADT_BOOL first = 0;
+    EXPECT_EQ(written([&] {
+                KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(kav_system_gate_config::hide_list, first,
+                                                       system->INST_LIST.tail);
+              }),
+              ", GATE_v : CHANNEL_nat32");
   }
 }
 

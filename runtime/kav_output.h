@@ -3,6 +3,7 @@
 // The driver points the stream at standard output or at the file being written.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -65,6 +66,27 @@ inline void KAV_WRITE_STRING(const char* text, size_t length) {
   }
   kav_output_stream::write_rest(text, length);
 }
+namespace kav_output_stream {
+/// The room of a short text kept in a table: its characters and then anything,
+/// so that it is copied as one piece of a fixed size.
+inline constexpr size_t kPaddedRoom = 8;
+/// Writes the first `length` characters (at most kPaddedRoom) of `padded`:
+/// while the free room holds the whole array it is copied there at its fixed
+/// size, and the put pointer moves past `length` characters only.
+inline void write_padded(const char (&padded)[kPaddedRoom], size_t length) {
+  FILE* out = buffered;
+  if (out != nullptr) {
+    char* put = put_pointer(out);
+    if (room_end(out) - put >= static_cast<std::ptrdiff_t>(kPaddedRoom)) [[likely]] {
+      std::memcpy(put, padded, kPaddedRoom);
+      put_pointer(out) = put + length;
+      return;
+    }
+  }
+  write_rest(padded, length);
+}
+}  // namespace kav_output_stream
+
 /// Writes `text` with only the letters a-z changed to upper case.
 void KAV_WRITE_UPPER_STRING(const char* text);
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -104,6 +107,53 @@ TEST(KavOutput, TextsOfEveryLengthComeOutWhole) {
     expected += name + "|";
   }
   EXPECT_EQ(capture.text(), expected);
+}
+
+// Texts that end in the last bytes of a page followed by a page that cannot
+// be read come out whole: the copy never reads beyond the page a text ends in.
+TEST(KavOutput, TextsAtTheEndOfAPageComeOutWhole) {
+  const long page = sysconf(_SC_PAGESIZE);
+  ASSERT_GT(page, 0);
+  const size_t size = static_cast<size_t>(page);
+  void* pages = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  char* first = static_cast<char*>(pages);
+  ASSERT_EQ(mprotect(first + size, size, PROT_NONE), 0);
+  Capture capture;
+  std::string expected;
+  for (size_t length = 0; length <= 20; ++length) {
+    char* text = first + size - length - 1;  // its NUL is the page's last byte
+    for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>('a' + i);
+    text[length] = '\0';
+    KAV_WRITE_STRING(text);
+    expected += std::string(text, length) + "|";
+    KAV_WRITE_STRING("|");
+  }
+  EXPECT_EQ(capture.text(), expected);
+  munmap(pages, 2 * size);
+}
+
+// A padded text of a table comes out at its length, also when the free room
+// is shorter than its padding.
+TEST(KavOutput, PaddedTextsComeOutAtTheirLength) {
+  char buffer[16];
+  FILE* stream = tmpfile();
+  ASSERT_NE(stream, nullptr);
+  setvbuf(stream, buffer, _IOFBF, sizeof buffer);
+  KAV_SET_OUTPUT(stream);
+  const char padded[kav_output_stream::kPaddedRoom] = {'N', 'a', 't', '1', '6', 'x', 'y', 'z'};
+  std::string expected;
+  for (size_t length = 0; length <= kav_output_stream::kPaddedRoom; ++length) {
+    kav_output_stream::write_padded(padded, length);
+    KAV_WRITE_STRING("|");
+    expected += std::string(padded, length) + "|";
+  }
+  KAV_SET_OUTPUT(nullptr);
+  rewind(stream);
+  std::string written;
+  for (int c = getc(stream); c != EOF; c = getc(stream)) written += static_cast<char>(c);
+  fclose(stream);
+  EXPECT_EQ(written, expected);
 }
 
 // Standard output, which the driver leaves unbuffered, gets whole pieces of
