@@ -34,10 +34,11 @@ struct Scanner {
   unsigned char classes[kCodes];  // the tables' class table with End Of File stored at -1
   // Per state, the code for each character code, the class folded in: the
   // scan loop takes a character's code with one read. Row s starts at
-  // s * kCodes; row 0 is unused.
+  // s * kCodes; row 0, all errors, stands for any unknown state.
   uint16_t* codes;
   // The code row of each state a transition code can name (its index), at
-  // its character 0; none for a number that is no state of the tables.
+  // its character 0; for a number that is no state of the tables, row 0, all
+  // errors: the error path then finds the state unknown, as row() does.
   const uint16_t* code_rows[hs_scan_code::kIndexMask + 1];
   char* text;
   long length;
@@ -133,14 +134,12 @@ inline bool lookahead_state(long state) {
   return row(state)[1] != 0;
 }
 
-// The code row of a state, checked as row() checks it, indexed by character
+// The code row of a state (a transition code's index), indexed by character
 // code: every character the source delivers (-1..255, or a pushed-back byte
-// -128..127) has a column.
+// -128..127) has a column. An unknown state gives row 0, whose every code is
+// an error: the error path traps on the state before anything else.
 inline const uint16_t* code_row(long state) {
-  const uint16_t* r = S.code_rows[state & hs_scan_code::kIndexMask];
-  if (r == nullptr || state != (state & hs_scan_code::kIndexMask))
-    hstrap("hsscanner", "transition");
-  return r;
+  return S.code_rows[state & hs_scan_code::kIndexMask];
 }
 
 // Folds the class table into one code row per state.
@@ -157,7 +156,7 @@ void build_code_rows() {
   }
   for (long state = 0; state <= hs_scan_code::kIndexMask; ++state)
     S.code_rows[state] =
-        state >= 1 && state <= states ? S.codes + state * kCodes + kCodeOffset : nullptr;
+        S.codes + (state >= 1 && state <= states ? state : 0) * kCodes + kCodeOffset;
 }
 
 // The buffer always keeps two free bytes: one for a character, one for the NUL.
@@ -575,6 +574,7 @@ restart:
     index = code & hs_scan_code::kIndexMask;
     switch (code >> hs_scan_code::kCommandShift) {
       case kError: {
+        row(state);  // traps on a state the tables do not have
         S.token.state = state;
         long with = S.t->recovery_entry != nullptr
                         ? S.t->recovery_entry(HS_PHASE_ACTION, state, class_of(hs_source.current))
