@@ -34,10 +34,11 @@ struct Scanner {
   unsigned char classes[kCodes];  // the tables' class table with End Of File stored at -1
   // Per state, the code for each character code, the class folded in: the
   // scan loop takes a character's code with one read. Row s starts at
-  // s * kCodes; row 0 is unused.
+  // s * kCodes; row 0, all errors, stands for any unknown state.
   uint16_t* codes;
   // The code row of each state a transition code can name (its index), at
-  // its character 0; none for a number that is no state of the tables.
+  // its character 0; for a number that is no state of the tables, row 0, all
+  // errors: the error path then finds the state unknown, as row() does.
   const uint16_t* code_rows[hs_scan_code::kIndexMask + 1];
   char* text;
   long length;
@@ -133,14 +134,12 @@ inline bool lookahead_state(long state) {
   return row(state)[1] != 0;
 }
 
-// The code row of a state, checked as row() checks it, indexed by character
+// The code row of a state (a transition code's index), indexed by character
 // code: every character the source delivers (-1..255, or a pushed-back byte
-// -128..127) has a column.
+// -128..127) has a column. An unknown state gives row 0, whose every code is
+// an error: the error path traps on the state before anything else.
 inline const uint16_t* code_row(long state) {
-  const uint16_t* r = S.code_rows[state & hs_scan_code::kIndexMask];
-  if (r == nullptr || state != (state & hs_scan_code::kIndexMask))
-    hstrap("hsscanner", "transition");
-  return r;
+  return S.code_rows[state & hs_scan_code::kIndexMask];
 }
 
 // Folds the class table into one code row per state.
@@ -157,7 +156,7 @@ void build_code_rows() {
   }
   for (long state = 0; state <= hs_scan_code::kIndexMask; ++state)
     S.code_rows[state] =
-        state >= 1 && state <= states ? S.codes + state * kCodes + kCodeOffset : nullptr;
+        S.codes + (state >= 1 && state <= states ? state : 0) * kCodes + kCodeOffset;
 }
 
 // The buffer always keeps two free bytes: one for a character, one for the NUL.
@@ -416,6 +415,16 @@ void start_token() {
   S.token.state = 1;
 }
 
+// Step 2 in the scan loop's terms: the token starts in state 1 (its code row
+// r) with the code of the current character, which is returned.
+inline uint16_t begin_token(long& state, const uint16_t*& r) {
+  start_token();
+  state = 1;
+  r = code_row(state);
+  S.last_action = 0;
+  return r[hs_source.current];
+}
+
 enum class Ending { kDone, kRestart };
 
 // Appends the token under construction to the token store, field by field:
@@ -542,23 +551,30 @@ long hsscanner(long code, const HsGrammarTables* tables) {
   }
 }
 
+// The codes are taken in one loop with a central dispatch on the command;
+// where one command mostly leads to one or two others (a state's run to the
+// end of its token or to a word's action record, an action to a word's state
+// or its end, layout to the next token's start), the next code is handed over
+// at that point instead: each point then has branches of its own, which
+// predict far better than the one dispatch that all of them would share.
 void hs_scan_token() {
   S.token.comment = nullptr;
-restart:
-  start_token();
   long state = 1;
   // The code row of state, indexed by character: the class of the current
   // character is never needed apart, since every code the loop takes is that
   // of the current character (the recovery returns the class of the character
   // it makes current) or, in a look-ahead, of a character looked at.
-  const uint16_t* r = code_row(state);
-  S.last_action = 0;
-  uint16_t code = r[hs_source.current];
+  const uint16_t* r = nullptr;
+  uint16_t code = 0;
+  long index = 0;
+restart:
+  code = begin_token(state, r);
   for (;;) {
     keep_and_read(code);
-    long index = code & hs_scan_code::kIndexMask;
+    index = code & hs_scan_code::kIndexMask;
     switch (code >> hs_scan_code::kCommandShift) {
       case kError: {
+        row(state);  // traps on a state the tables do not have
         S.token.state = state;
         long with = S.t->recovery_entry != nullptr
                         ? S.t->recovery_entry(HS_PHASE_ACTION, state, class_of(hs_source.current))
@@ -575,6 +591,7 @@ restart:
         code = stay(r, code);
         continue;
       case kGo:
+      go:
         state = index;
         r = code_row(state);
         code = r[hs_source.current];
@@ -586,9 +603,21 @@ restart:
           if ((code & kRead) == 0) keep_and_read(code);
           code = stay(r, code);
         }
+        // A state mostly ends its token (layout, a number, a symbol) or leads
+        // to a word's action record: these go on here, not through the dispatch.
+        {
+          long next = code >> hs_scan_code::kCommandShift;
+          if (next == kEnd || next == kAction) {
+            keep_and_read(code);
+            index = code & hs_scan_code::kIndexMask;
+            if (next == kEnd) goto end;
+            goto action;
+          }
+        }
         continue;
       case kKeywordEnd:
-      case kKeywordEndAction: {
+      case kKeywordEndAction:
+      keyword_end : {
         long t = 0;
         long id = 1;
         if (S.length >= 1 && S.length <= kLongestSeen) {
@@ -624,10 +653,21 @@ restart:
         goto restart;
       }
       case kEnd:
-      case kEndAction: {
+      case kEndAction:
+      end : {
         if (index == 0) {
           keep_comment();
-          goto restart;
+          // The token after layout mostly starts a word (an action record)
+          // or is a symbol: these go on here, not through the dispatch.
+          code = begin_token(state, r);
+          long next = code >> hs_scan_code::kCommandShift;
+          if (next == kEnd || next == kAction) {
+            keep_and_read(code);
+            index = code & hs_scan_code::kIndexMask;
+            if (next == kEnd) goto end;
+            goto action;
+          }
+          continue;
         }
         long id = S.length > 0 ? hs_string_save(S.text, S.length) : 1;
         if (ends_plainly(code, index)) {
@@ -649,6 +689,7 @@ restart:
         code = r[hs_source_lookahead_next()];
         continue;
       case kAction:
+      action:
         // Action records that lead to further action records (a word's end:
         // count it, then the user action) run one after another here.
         for (;;) {
@@ -676,6 +717,17 @@ restart:
           if (next != kAction) break;
           keep_and_read(code);
           index = code & hs_scan_code::kIndexMask;
+        }
+        // An action mostly leads to a word's state (from the token start) or
+        // to the end of a word: these go on here, not through the dispatch.
+        {
+          long next = code >> hs_scan_code::kCommandShift;
+          if (next == kGo || next == kKeywordEnd) {
+            keep_and_read(code);
+            index = code & hs_scan_code::kIndexMask;
+            if (next == kGo) goto go;
+            goto keyword_end;
+          }
         }
         continue;
       // Every command 10 to 15 is a stop, listed one by one: a case for each

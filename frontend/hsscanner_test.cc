@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frontend/hsgrammar_tables.h"
+#include "frontend/hsscan_codes.h"
 #include "frontend/hsscanner_tables_testing.h"
 #include "frontend/hsscanner_testing.h"
 
@@ -204,6 +205,28 @@ TEST(HsScannerDeathTest, GarbledTablesStopTheOpen) {
   HsGrammarTables record{52112, hsscanner, nullptr, nullptr, nullptr, nullptr, nullptr};
   EXPECT_EXIT(hsscanner(HS_PHASE_OPEN, &record), testing::ExitedWithCode(3),
               "^\nSCANNER: Tables garbled, code 52112\\.\n$");
+}
+
+// A code that names a state the tables do not have stops the scan as an
+// internal error, whatever character comes next.
+TEST(HsScannerDeathTest, AStateTheTablesDoNotHaveIsAnInternalError) {
+  using namespace hs_scan_code;
+  HsScannerTables tables = hs_test_scanner_tables;
+  std::vector<const uint16_t*> rows(tables.transitions,
+                                    tables.transitions + tables.state_count + 1);
+  std::vector<uint16_t> start(rows[1], rows[1] + tables.class_count + 1);
+  // Class 1 keeps its entry (whether state 1 looks ahead).
+  for (long c = 2; c <= tables.class_count; ++c)
+    start[c] = static_cast<uint16_t>(kGo << kCommandShift | (tables.state_count + 1));
+  rows[1] = start.data();
+  tables.transitions = rows.data();
+  EXPECT_EXIT(
+      {
+        Harness scan("abc", &tables);
+        hs_err_stream = stderr;  // the harness collects it elsewhere
+        scan.Next();
+      },
+      testing::ExitedWithCode(3), "Internal system ERROR in \"hsscanner\" during \"transition\"");
 }
 
 }  // namespace

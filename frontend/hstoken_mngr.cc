@@ -14,7 +14,7 @@ long hs_current_token = 0;
 long hs_next_token_to_stack = 0;
 long hs_oldest_needed_token = 0;
 HsToken** hs_token_pages = nullptr;
-long hs_token_first_page = 0;
+long hs_token_first_number = 0;
 long hs_token_end_page = 0;
 HsToken* hs_token_fill = nullptr;
 HsToken* hs_token_fill_end = nullptr;
@@ -23,13 +23,19 @@ namespace {
 
 HsToken**& pages = hs_token_pages;  // slot i holds page first_page + i
 long table_capacity = 0;
-long& first_page = hs_token_first_page;
+long first_page = 0;  // the page number of slot 0
 long& end_page = hs_token_end_page;
 HsScanFunction scan = nullptr;
 long eof_code = 0;
 
 HsToken* new_page() {
   return static_cast<HsToken*>(hs_mem_get(sizeof(HsToken) * HS_TOKEN_PAGE));
+}
+
+// Slot 0 now holds page p.
+void set_first_page(long p) {
+  first_page = p;
+  hs_token_first_number = p * HS_TOKEN_PAGE;
 }
 
 // The page of token n (n >= 0).
@@ -63,7 +69,7 @@ void hstoken_mngr(long code, long page_count) {
           static_cast<HsToken**>(hs_mem_get(sizeof(HsToken*) * static_cast<size_t>(page_count)));
       for (long i = 0; i < page_count; ++i) pages[i] = new_page();
       table_capacity = page_count;
-      first_page = 0;
+      set_first_page(0);
       end_page = page_count;
       hs_oldest_needed_token = 0;
       break;
@@ -76,7 +82,7 @@ void hstoken_mngr(long code, long page_count) {
       break;
     case HS_PHASE_FINAL:
       end_page -= first_page;
-      first_page = 0;
+      set_first_page(0);
       break;
     case HS_PHASE_CLOSE:
       if (pages == nullptr) break;
@@ -84,7 +90,8 @@ void hstoken_mngr(long code, long page_count) {
       hs_mem_release(pages);
       pages = nullptr;
       table_capacity = 0;
-      first_page = end_page = 0;
+      set_first_page(0);
+      end_page = 0;
       break;
     default:
       break;
@@ -104,7 +111,7 @@ void hs_token_make_room(long n) {
   if (k > 0) {
     k = std::min(k, slots);
     std::rotate(pages, pages + k, pages + slots);
-    first_page += k;
+    set_first_page(first_page + k);
     end_page += k;
   }
   long page = n / HS_TOKEN_PAGE;

@@ -37,10 +37,10 @@ void hs_token_append(const HsToken& token);
 HsToken* hs_token_new_slot_making_room();
 /// Makes room for token n: recycles pages before the oldest needed, adds pages.
 void hs_token_make_room(long n);
-/// The page table (slot i holds page hs_token_first_page + i), read by the
-/// inline hs_token_get below.
+/// The page table (slot i holds the i-th page from the one that starts with
+/// token hs_token_first_number), read by the inline hs_token_get below.
 extern HsToken** hs_token_pages;
-extern long hs_token_first_page;
+extern long hs_token_first_number;
 /// One past the last page of the table.
 extern long hs_token_end_page;
 
@@ -67,13 +67,13 @@ inline HsToken* hs_token_new_slot() {
 /// null when n lies on a recycled page.
 HsToken* hs_token_get_scanning(long n);
 /// The same, inline for the parser: a token already stored is found here.
+/// Counted from the first page kept, a token number needs no page arithmetic
+/// beyond its own page and slot.
 inline HsToken* hs_token_get(long n) {
-  if (n >= 0 && n <= hs_last_token) {
-    auto page = static_cast<long>(static_cast<unsigned long>(n) / HS_TOKEN_PAGE);
-    if (page >= hs_token_first_page)
-      return &hs_token_pages[page - hs_token_first_page]
-                            [static_cast<unsigned long>(n) % HS_TOKEN_PAGE];
-  }
+  long k = n - hs_token_first_number;
+  if (k >= 0 && n <= hs_last_token)
+    return &hs_token_pages[static_cast<unsigned long>(k) / HS_TOKEN_PAGE]
+                          [static_cast<unsigned long>(k) % HS_TOKEN_PAGE];
   return hs_token_get_scanning(n);
 }
 /// Replaces the k tokens from s by the m tokens given; later tokens shift. Returns s.
