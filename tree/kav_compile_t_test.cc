@@ -1102,7 +1102,8 @@ TEST(LongStructures, ADeepChainOfOperatorsComparesAndPrints) {
 
 // Node fields take four bytes, strings eight; the fields of each constructor are
 // packed behind the tag word, and a type's size is that of its largest
-// constructor.
+// constructor. Behind a one-bit tag, the first node field of a constructor
+// without bit-fields shares the tag's word.
 TEST(NodeLayout, NodesArePackedAroundFourByteReferences) {
   struct Case {
     const char* type;
@@ -1110,16 +1111,20 @@ TEST(NodeLayout, NodesArePackedAroundFourByteReferences) {
     size_t expected;
   };
   const Case cases[] = {
-      // tag, head and tail
-      {"KAV_VARIABLE_LIST", sizeof(KAV_VARIABLE_LIST_node), 12},
-      // tag, head number and tail
-      {"KAV_NAT_LIST", sizeof(KAV_NAT_LIST_node), 12},
-      // tag, head string and tail
-      {"KAV_STRING_LIST", sizeof(KAV_STRING_LIST_node), 12},
-      // tag and operator in one word, then the operand (or the basic expression)
+      // tag and head in one word, then the tail
+      {"KAV_VARIABLE_LIST", sizeof(KAV_VARIABLE_LIST_node), 8},
+      // tag and tail in one word, then the head number...
+      {"KAV_NAT_LIST", sizeof(KAV_NAT_LIST_node), 8},
+      // ... or the head string
+      {"KAV_STRING_LIST", sizeof(KAV_STRING_LIST_node), 8},
+      // tag and operator in one word, then the operand...
       {"KAV_UNARY_EXPRESSION", sizeof(KAV_UNARY_EXPRESSION_node), 8},
-      // tag and operator in one word, then left and right
+      // ... or tag and basic expression in one word
+      {"KAV_UNARY_BASIC_EXPRESSION", sizeof(KAV_UNARY_EXPRESSION_node::UNARY_BASIC_EXPRESSION), 4},
+      // tag and operator in one word, then left and right...
       {"KAV_BINARY_EXPRESSION", sizeof(KAV_BINARY_EXPRESSION_node), 12},
+      // ... or tag and right in one word
+      {"KAV_NIL_BINARY_EXPRESSION", sizeof(KAV_BINARY_EXPRESSION_node::NIL_BINARY_EXPRESSION), 4},
       // identifier and number
       {"KAV_VARIABLE", sizeof(KAV_VARIABLE_node), 8},
       // line, lexeme and file

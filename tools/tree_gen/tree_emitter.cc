@@ -288,7 +288,7 @@ class Emitter {
     h.add("// Node types: a value is a pointer to its node, null the absent node; node");
     h.add("// fields are 32-bit references. A tagged node keeps its tag in the low bits of");
     h.add("// its first word and takes the room of its own constructor's fields: the");
-    h.add("// bit-fields (behind the tag), then numbers, node and text references.");
+    h.add("// bit-fields or one node reference (behind the tag), then the others.");
     h.add();
     for (const NodeType& t : d_.types) {
       h.add("struct " + t.name + "_node;");
@@ -312,16 +312,47 @@ class Emitter {
     h.add("void " + std::string(kForgetShared) + "();");
   }
 
-  // A constructor's members: the bit-fields first, then the 32-bit numbers,
-  // node references and text references, each group in declaration order.
-  // Fields are reached by name only, so their place in the node is free.
-  void add_members(const Constructor& c, const std::string& indent) {
-    auto bit_field = [](const Field& f) {
-      return f.kind == FieldKind::kBool || f.kind == FieldKind::kEnumeration;
-    };
+  static bool bit_field(const Field& f) {
+    return f.kind == FieldKind::kBool || f.kind == FieldKind::kEnumeration;
+  }
+
+  // The field of a tagged type's constructor that shares the first word with
+  // the tag, or -1: its first node field, when the constructor has no
+  // bit-fields and the tag leaves room for a node reference (kReferenceBits
+  // of tree/node_ref.h).
+  static int field_behind_tag(const NodeType& t, const Constructor& c) {
+    constexpr int kReferenceBits = 31;
+    if (!t.tagged() || t.tag_bits + kReferenceBits > 32) return -1;
+    for (const Field& f : c.fields) {
+      if (bit_field(f)) return -1;
+    }
+    for (size_t i = 0; i < c.fields.size(); ++i) {
+      const FieldKind kind = c.fields[i].kind;
+      if (kind == FieldKind::kNode || kind == FieldKind::kWrapper) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  // A tagged constructor's members, behind the tag's bits: the field that
+  // shares the tag's word if there is one, else the bit-fields; then the
+  // 32-bit numbers, node references and text references, each group in
+  // declaration order. Fields are reached by name only, so their place in
+  // the node is free. A record's members start at the node's first byte.
+  void add_members(const NodeType& t, const Constructor& c, const std::string& indent) {
+    const int behind = field_behind_tag(t, c);
+    if (behind >= 0) {
+      const Field& f = c.fields[behind];
+      header_.add(indent + "node_ref_behind_tag<" + f.type + ", " + std::to_string(t.tag_bits) +
+                  "> " + cpp(f.name) + ";");
+    } else if (t.tagged()) {
+      header_.add(indent + "unsigned : " + std::to_string(t.tag_bits) + ";");
+    }
     for (bool bits : {true, false}) {
-      for (const Field& f : c.fields) {
-        if (bit_field(f) == bits) header_.add(indent + member_declaration(f));
+      for (size_t i = 0; i < c.fields.size(); ++i) {
+        const Field& f = c.fields[i];
+        if (static_cast<int>(i) != behind && bit_field(f) == bits) {
+          header_.add(indent + member_declaration(f));
+        }
       }
     }
   }
@@ -338,22 +369,22 @@ class Emitter {
       h.add("};");
       h.add();
       // The tag holds the low bits of the first word; each constructor's
-      // members start behind those bits, in the same word.
+      // members start behind those bits, in the same word, where the bits
+      // left hold a node reference or the constructor's bit-fields.
       h.add("struct " + t.name + "_node {");
       h.add("  union {");
       h.add("    unsigned tag : " + std::to_string(t.tag_bits) + ";");
       for (const Constructor& c : t.constructors) {
         if (c.fields.empty()) continue;
         h.add("    struct {");
-        h.add("      unsigned : " + std::to_string(t.tag_bits) + ";");
-        add_members(c, "      ");
+        add_members(t, c, "      ");
         h.add("    } " + c.member + ";");
       }
       h.add("  };");
       h.add("};");
     } else {
       h.add("struct " + t.name + "_node {");
-      add_members(t.constructors[0], "  ");
+      add_members(t, t.constructors[0], "  ");
       h.add("};");
     }
     h.add();
