@@ -51,7 +51,7 @@ void node_arena_set_source(node_block_source source);
 /// Test entry for runs of the whole translation in one process, once every
 /// block of the arena has been released: the block numbers are taken anew from
 /// the first and the current block is dropped; the megabytes that held the
-/// nodes' texts are numbered anew too.
+/// nodes' texts and the files of their source places are numbered anew too.
 void node_arena_forget_blocks();
 
 /// The stop of a constructor or record setter that found no memory: the

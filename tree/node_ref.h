@@ -1,7 +1,7 @@
 // 32-bit references to tree nodes, the form in which a node holds its node
 // fields: the number of an arena block and the place of the node in it, in
 // 4-byte units. The zero reference is the absent node. A reference fits 31
-// bits, so that it can share a word with a one-bit constructor tag.
+// bits, so that it can share a word with a one-bit tag or flag.
 #pragma once
 
 #include <cassert>
@@ -75,29 +75,30 @@ class node_ref {
   uint32_t reference_;
 };
 
-/// A node field that shares the first word of a tagged node with the tag: the
-/// reference sits above the tag's `TagBits` low bits, which it leaves alone.
-/// Read and set as a `node_ref`; zero-filled memory holds the absent node.
-/// Assigned from another such field, it takes that field's node, not its tag.
+/// A node field that shares the first word of a node with its tag or flag
+/// bit-fields: the reference sits above their `TagBits` low bits, which it
+/// leaves alone. Read and set as a `node_ref`; zero-filled memory holds the
+/// absent node. Assigned from another such field, it takes that field's node,
+/// not its bits.
 template <typename Node, unsigned TagBits>
-class node_ref_behind_tag {
+class node_ref_behind_bits {
   static_assert(std::is_pointer_v<Node>);
   static_assert(TagBits + node_blocks::kReferenceBits <= 32);
 
  public:
-  node_ref_behind_tag() = default;
-  node_ref_behind_tag(const node_ref_behind_tag&) = default;
-  node_ref_behind_tag(std::nullptr_t) : word_(0) {}
+  node_ref_behind_bits() = default;
+  node_ref_behind_bits(const node_ref_behind_bits&) = default;
+  node_ref_behind_bits(std::nullptr_t) : word_(0) {}
 
-  node_ref_behind_tag& operator=(const node_ref_behind_tag& other) {
+  node_ref_behind_bits& operator=(const node_ref_behind_bits& other) {
     return *this = static_cast<Node>(other);
   }
 
-  node_ref_behind_tag& operator=(Node node) {
+  node_ref_behind_bits& operator=(Node node) {
     word_ = node_blocks::reference_of(node) << TagBits | (word_ & kTagMask);
     return *this;
   }
-  node_ref_behind_tag& operator=(std::nullptr_t) {
+  node_ref_behind_bits& operator=(std::nullptr_t) {
     word_ &= kTagMask;
     return *this;
   }
@@ -106,8 +107,8 @@ class node_ref_behind_tag {
   Node operator->() const { return *this; }
   explicit operator bool() const { return (word_ >> TagBits) != 0; }
 
-  friend bool operator==(node_ref_behind_tag a, std::nullptr_t) { return !a; }
-  friend bool operator==(node_ref_behind_tag a, node_ref_behind_tag b) {
+  friend bool operator==(node_ref_behind_bits a, std::nullptr_t) { return !a; }
+  friend bool operator==(node_ref_behind_bits a, node_ref_behind_bits b) {
     return a.word_ >> TagBits == b.word_ >> TagBits;
   }
 

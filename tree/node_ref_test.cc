@@ -19,7 +19,7 @@ struct Tagged {
   union {
     unsigned tag : 1;
     struct {
-      node_ref_behind_tag<Leaf*, 1> leaf;
+      node_ref_behind_bits<Leaf*, 1> leaf;
     } with_leaf;
   };
 };
@@ -71,7 +71,7 @@ TEST(NodeRefBehindTag, TakesTheNodeButNotTheTagOfAnotherField) {
   EXPECT_EQ(static_cast<Leaf*>(to->with_leaf.leaf), leaf);
   EXPECT_TRUE(to->with_leaf.leaf == from->with_leaf.leaf);
   // A copy held aside compares by its node too.
-  node_ref_behind_tag<Leaf*, 1> copy = from->with_leaf.leaf;
+  node_ref_behind_bits<Leaf*, 1> copy = from->with_leaf.leaf;
   EXPECT_TRUE(copy == to->with_leaf.leaf);
 }
 
