@@ -1103,7 +1103,8 @@ TEST(LongStructures, ADeepChainOfOperatorsComparesAndPrints) {
 // Node fields take four bytes, strings eight; the fields of each constructor are
 // packed behind the tag word, and a type's size is that of its largest
 // constructor. Behind a one-bit tag or flag, the first node field shares
-// their word; a file and a line share one word.
+// their word, else behind a tag the first nat; a file and a line share one
+// word.
 TEST(NodeLayout, NodesArePackedAroundFourByteReferences) {
   struct Case {
     const char* type;
@@ -1129,6 +1130,10 @@ TEST(NodeLayout, NodesArePackedAroundFourByteReferences) {
       {"KAV_VARIABLE", sizeof(KAV_VARIABLE_node), 8},
       // the merged flag and the types in one word, then name and text
       {"KAV_TYPE_CHANNEL", sizeof(KAV_TYPE_CHANNEL_node), 12},
+      // tag and number in one word, then identifier and type
+      {"KAV_BASIC_EXPRESSION", sizeof(KAV_BASIC_EXPRESSION_node::BASIC_EXPRESSION), 12},
+      // tag and number in one word, then the name
+      {"KAV_TYPE", sizeof(KAV_TYPE_node), 8},
       // lexeme, then file and line in one word
       {"KAV_IDENTIFIER", sizeof(KAV_IDENTIFIER_node), 8},
       // tag, text, then file and line in one word

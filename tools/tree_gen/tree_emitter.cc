@@ -270,6 +270,7 @@ class Emitter {
     h.add("#include \"runtime/kelvon_predefined.h\"");
     h.add("#include \"runtime/ostrel_except.h\"");
     h.add("#include \"tree/node_ref.h\"");
+    h.add("#include \"tree/packed_nat.h\"");
     h.add("#include \"tree/source_place.h\"");
     h.add("#include \"tree/text_ref.h\"");
     h.add();
@@ -289,7 +290,7 @@ class Emitter {
     h.add("// Node types: a value is a pointer to its node, null the absent node; node");
     h.add("// fields are 32-bit references. A tagged node keeps its tag in the low bits of");
     h.add("// its first word and takes the room of its own constructor's fields: the");
-    h.add("// bit-fields or one node reference (behind the tag), then the others.");
+    h.add("// bit-fields, one node reference or one nat (behind the tag), then the others.");
     h.add();
     for (const NodeType& t : d_.types) {
       h.add("struct " + t.name + "_node;");
@@ -340,6 +341,24 @@ class Emitter {
     return -1;
   }
 
+  // The nat field that shares the first word with the tag, or -1: in a tagged
+  // constructor without bit-fields of its own whose first word holds no node
+  // reference, its first nat, when the tag leaves room for most values
+  // (kNatBits; tree/packed_nat.h keeps the others apart).
+  int nat_behind_tag(const NodeType& t, const Constructor& c) const {
+    constexpr int kNatBits = 28;
+    if (!t.tagged() || t.tag_bits + kNatBits > 32 || small_bits(t, c) != t.tag_bits ||
+        field_behind_bits(t, c) >= 0) {
+      return -1;
+    }
+    for (size_t i = 0; i < c.fields.size(); ++i) {
+      if (c.fields[i].kind == FieldKind::kNat && static_cast<int>(i) != c.place_line) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  }
+
   // A constructor's members: behind a tagged type's tag bits, the bit-fields
   // (in a record, from the node's first byte), with the node field that
   // shares their word if there is one; then the 32-bit numbers, node
@@ -347,11 +366,15 @@ class Emitter {
   // are reached by name only, so their place in the node is free.
   void add_members(const NodeType& t, const Constructor& c, const std::string& indent) {
     const int behind = field_behind_bits(t, c);
+    const int nat = nat_behind_tag(t, c);
     std::string inner = indent;
     if (behind >= 0 && small_bits(t, c) > t.tag_bits) {
       // A record's bit-fields and the reference behind them overlay one word.
       header_.add(indent + "union {");
       inner += "  ";
+    } else if (nat >= 0) {
+      header_.add(indent + "nat_behind_bits<" + std::to_string(t.tag_bits) + "> " +
+                  cpp(c.fields[nat].name) + ";");
     } else if (behind < 0 && t.tagged()) {
       header_.add(indent + "unsigned : " + std::to_string(t.tag_bits) + ";");
     }
@@ -359,7 +382,7 @@ class Emitter {
       for (size_t i = 0; i < c.fields.size(); ++i) {
         const Field& f = c.fields[i];
         const int at = static_cast<int>(i);
-        if (at == behind || at == c.place_line || bit_field(f) != bits) continue;
+        if (at == behind || at == nat || at == c.place_line || bit_field(f) != bits) continue;
         if (at == c.place_file) {
           // Both halves of the place read and set the one word.
           header_.add(indent + "union {");
