@@ -1102,7 +1102,9 @@ TEST(LongStructures, ADeepChainOfOperatorsComparesAndPrints) {
 
 // Node fields take four bytes, strings eight; the fields of each constructor are
 // packed behind the tag word, and a type's size is that of its largest
-// constructor.
+// constructor. Behind a one-bit tag or flag, the first node field shares
+// their word, else behind a tag the first nat; a file and a line share one
+// word.
 TEST(NodeLayout, NodesArePackedAroundFourByteReferences) {
   struct Case {
     const char* type;
@@ -1110,20 +1112,32 @@ TEST(NodeLayout, NodesArePackedAroundFourByteReferences) {
     size_t expected;
   };
   const Case cases[] = {
-      // tag, head and tail
-      {"KAV_VARIABLE_LIST", sizeof(KAV_VARIABLE_LIST_node), 12},
-      // tag, head number and tail
-      {"KAV_NAT_LIST", sizeof(KAV_NAT_LIST_node), 12},
-      // tag, head string and tail
-      {"KAV_STRING_LIST", sizeof(KAV_STRING_LIST_node), 12},
-      // tag and operator in one word, then the operand (or the basic expression)
+      // tag and head in one word, then the tail
+      {"KAV_VARIABLE_LIST", sizeof(KAV_VARIABLE_LIST_node), 8},
+      // tag and tail in one word, then the head number...
+      {"KAV_NAT_LIST", sizeof(KAV_NAT_LIST_node), 8},
+      // ... or the head string
+      {"KAV_STRING_LIST", sizeof(KAV_STRING_LIST_node), 8},
+      // tag and operator in one word, then the operand...
       {"KAV_UNARY_EXPRESSION", sizeof(KAV_UNARY_EXPRESSION_node), 8},
-      // tag and operator in one word, then left and right
+      // ... or tag and basic expression in one word
+      {"KAV_UNARY_BASIC_EXPRESSION", sizeof(KAV_UNARY_EXPRESSION_node::UNARY_BASIC_EXPRESSION), 4},
+      // tag and operator in one word, then left and right...
       {"KAV_BINARY_EXPRESSION", sizeof(KAV_BINARY_EXPRESSION_node), 12},
+      // ... or tag and right in one word
+      {"KAV_NIL_BINARY_EXPRESSION", sizeof(KAV_BINARY_EXPRESSION_node::NIL_BINARY_EXPRESSION), 4},
       // identifier and number
       {"KAV_VARIABLE", sizeof(KAV_VARIABLE_node), 8},
-      // line, lexeme and file
-      {"KAV_IDENTIFIER", sizeof(KAV_IDENTIFIER_node), 12},
+      // the merged flag and the types in one word, then name and text
+      {"KAV_TYPE_CHANNEL", sizeof(KAV_TYPE_CHANNEL_node), 12},
+      // tag and number in one word, then identifier and type
+      {"KAV_BASIC_EXPRESSION", sizeof(KAV_BASIC_EXPRESSION_node::BASIC_EXPRESSION), 12},
+      // tag and number in one word, then the name
+      {"KAV_TYPE", sizeof(KAV_TYPE_node), 8},
+      // lexeme, then file and line in one word
+      {"KAV_IDENTIFIER", sizeof(KAV_IDENTIFIER_node), 8},
+      // tag, text, then file and line in one word
+      {"KAV_LITERAL_CONSTANT", sizeof(KAV_LITERAL_CONSTANT_node), 12},
       // A tagged node takes the room of its own constructor: tag and flag in
       // one word, then the basic statement and the rest of the sequence...
       {"KAV_SEQUENCE_STATEMENT", sizeof(KAV_STATEMENT_node::SEQUENCE_STATEMENT), 12},
@@ -1131,6 +1145,24 @@ TEST(NodeLayout, NodesArePackedAroundFourByteReferences) {
       {"KAV_BASIC_ASSIGN_STATEMENT", sizeof(KAV_BASIC_STATEMENT_node::BASIC_ASSIGN_STATEMENT), 12},
   };
   for (const Case& c : cases) EXPECT_EQ(c.size, c.expected) << c.type;
+}
+
+// A flag and the node field that share one word are set apart: a setter or an
+// assignment of one leaves the other as it was.
+TEST(NodeLayout, AFlagAndTheNodeBehindItAreSetApart) {
+  KAV_TYPE_CHANNEL channel = bool_channel(1);
+  KAV_TYPE_LIST types = channel->types;
+  KAV_TYPE_CHANNEL renamed = KAV_TYPE_CHANNEL_SET_1(channel, "other", nullptr);
+  EXPECT_EQ(renamed->merged, 1u);
+  EXPECT_EQ(static_cast<KAV_TYPE_LIST>(renamed->types), types);
+  KAV_TYPE_CHANNEL unmerged = KAV_TYPE_CHANNEL_SET_4(channel, 0, nullptr);
+  EXPECT_EQ(unmerged->merged, 0u);
+  EXPECT_EQ(static_cast<KAV_TYPE_LIST>(unmerged->types), types);
+  KAV_TYPE_CHANNEL emptied = KAV_TYPE_CHANNEL_SET_3(channel, KAV_ADT_NIL_TYPE_LIST(), nullptr);
+  EXPECT_EQ(emptied->merged, 1u);
+  EXPECT_EQ(static_cast<KAV_TYPE_LIST>(emptied->types), KAV_ADT_NIL_TYPE_LIST());
+  EXPECT_EQ(channel->merged, 1u);
+  EXPECT_EQ(static_cast<KAV_TYPE_LIST>(channel->types), types);
 }
 
 }  // namespace

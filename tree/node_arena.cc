@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tree/packed_nat.h"
+#include "tree/source_place.h"
 #include "tree/text_ref.h"
 
 #if defined(VESK_ADDRESS_SANITIZER)
@@ -105,8 +107,11 @@ void node_arena_set_source(node_block_source new_source) {
 }
 
 void node_arena_forget_blocks() {
-  // The nodes held the only text references, and their texts are gone too.
+  // The nodes held the only text references, source places and spilled
+  // nats, and their texts are gone too.
   text_megabytes::forget();
+  source_places::forget();
+  packed_nats::forget();
   for (size_t number = 1; number <= blocks_made; ++number) node_blocks::bases[number] = 0;
   blocks_made = 0;
   node_arena_block::next = node_arena_block::end = nullptr;

@@ -51,7 +51,7 @@ void node_arena_set_source(node_block_source source);
 /// Test entry for runs of the whole translation in one process, once every
 /// block of the arena has been released: the block numbers are taken anew from
 /// the first and the current block is dropped; the megabytes that held the
-/// nodes' texts are numbered anew too.
+/// nodes' texts and the files of their source places are numbered anew too.
 void node_arena_forget_blocks();
 
 /// The stop of a constructor or record setter that found no memory: the
@@ -72,10 +72,12 @@ void node_arena_forget_blocks();
 template <typename Node>
 Node* new_node(size_t size, const char* operation, const char* function, const char* file,
                int line) {
-  static_assert(std::is_trivial_v<Node>);
+  // Zero-filled memory is the node's value.
+  static_assert(std::is_trivially_default_constructible_v<Node> &&
+                std::is_trivially_destructible_v<Node>);
   void* room = node_arena_allocate(size, alignof(Node));
   if (room == nullptr) node_memory_shortage(operation, function, file, line);
-  return static_cast<Node*>(room);  // trivial type: the zero fill is its value
+  return static_cast<Node*>(room);
 }
 
 template <typename Node>

@@ -1,6 +1,7 @@
 // 32-bit references to tree nodes, the form in which a node holds its node
 // fields: the number of an arena block and the place of the node in it, in
-// 4-byte units. The zero reference is the absent node.
+// 4-byte units. The zero reference is the absent node. A reference fits 31
+// bits, so that it can share a word with a one-bit tag or flag.
 #pragma once
 
 #include <cassert>
@@ -16,7 +17,10 @@ constexpr unsigned kUnitShift = 2;
 constexpr unsigned kOffsetBits = 20;
 constexpr size_t kBlockBytes = size_t{1} << (kOffsetBits + kUnitShift);  // 4 MB
 constexpr uint32_t kOffsetMask = (uint32_t{1} << kOffsetBits) - 1;
-constexpr size_t kMaxBlocks = size_t{1} << (32 - kOffsetBits);  // 16 GB of nodes
+// References take 31 bits (kReferenceBits), so blocks are numbered below
+// kMaxBlocks: 8 GB of nodes.
+constexpr unsigned kReferenceBits = 31;
+constexpr size_t kMaxBlocks = size_t{1} << (kReferenceBits - kOffsetBits);
 
 // The address of each block by its number, kept in the block's first word too.
 // Number 0 is no block and its base is 0, so reference 0 reads as null.
@@ -69,4 +73,46 @@ class node_ref {
 
  private:
   uint32_t reference_;
+};
+
+/// A node field that shares the first word of a node with its tag or flag
+/// bit-fields: the reference sits above their `TagBits` low bits, which it
+/// leaves alone. Read and set as a `node_ref`; zero-filled memory holds the
+/// absent node. Assigned from another such field, it takes that field's node,
+/// not its bits.
+template <typename Node, unsigned TagBits>
+class node_ref_behind_bits {
+  static_assert(std::is_pointer_v<Node>);
+  static_assert(TagBits + node_blocks::kReferenceBits <= 32);
+
+ public:
+  node_ref_behind_bits() = default;
+  node_ref_behind_bits(const node_ref_behind_bits&) = default;
+  node_ref_behind_bits(std::nullptr_t) : word_(0) {}
+
+  node_ref_behind_bits& operator=(const node_ref_behind_bits& other) {
+    return *this = static_cast<Node>(other);
+  }
+
+  node_ref_behind_bits& operator=(Node node) {
+    word_ = node_blocks::reference_of(node) << TagBits | (word_ & kTagMask);
+    return *this;
+  }
+  node_ref_behind_bits& operator=(std::nullptr_t) {
+    word_ &= kTagMask;
+    return *this;
+  }
+
+  operator Node() const { return static_cast<Node>(node_blocks::pointer_of(word_ >> TagBits)); }
+  Node operator->() const { return *this; }
+  explicit operator bool() const { return (word_ >> TagBits) != 0; }
+
+  friend bool operator==(node_ref_behind_bits a, std::nullptr_t) { return !a; }
+  friend bool operator==(node_ref_behind_bits a, node_ref_behind_bits b) {
+    return a.word_ >> TagBits == b.word_ >> TagBits;
+  }
+
+ private:
+  static constexpr uint32_t kTagMask = (uint32_t{1} << TagBits) - 1;
+  uint32_t word_;
 };

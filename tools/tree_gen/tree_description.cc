@@ -160,8 +160,13 @@ class Reader {
       type.constructors.back().fields.push_back(field);
     } else if (key == "assign" && words.size() == 2) {
       type.assignments.push_back(words[1]);
+    } else if (key == "place" && words.size() == 3 && !type.constructors.empty()) {
+      Constructor& c = type.constructors.back();
+      c.place_names[0] = words[1];
+      c.place_names[1] = words[2];
+      c.place_at = line_;
     } else {
-      fault("expected constructor, field, assign or end");
+      fault("expected constructor, field, place, assign or end");
     }
   }
 
@@ -269,6 +274,21 @@ class Checker {
           fault(f.line, "unknown field type " + f.type);
         }
       }
+      resolve_place(c);
+    }
+  }
+
+  // The fields that a `place` hint names: a string and a nat of the constructor.
+  void resolve_place(Constructor& c) {
+    if (c.place_names[0].empty()) return;
+    for (size_t i = 0; i < c.fields.size(); ++i) {
+      if (c.fields[i].name == c.place_names[0]) c.place_file = static_cast<int>(i);
+      if (c.fields[i].name == c.place_names[1]) c.place_line = static_cast<int>(i);
+    }
+    if (c.place_file < 0 || c.place_line < 0 || c.fields[c.place_file].kind != FieldKind::kString ||
+        c.fields[c.place_line].kind != FieldKind::kNat) {
+      fault(c.place_at, c.name + ": a place is a string field and a nat field");
+      c.place_file = c.place_line = -1;
     }
   }
 

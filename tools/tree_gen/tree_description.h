@@ -27,6 +27,12 @@ struct Constructor {
   int tag = 0;
   std::vector<Field> fields;
   int line = 0;
+  // A layout hint: a string field and a nat field (a file and a line) held
+  // together in one word as a source place; -1 when there are none.
+  int place_file = -1;
+  int place_line = -1;
+  std::string place_names[2];  // as the description writes them
+  int place_at = 0;            // the hint's line
 };
 
 enum class TypeKind { kRecord, kList, kOption, kVariant };

@@ -270,6 +270,8 @@ class Emitter {
     h.add("#include \"runtime/kelvon_predefined.h\"");
     h.add("#include \"runtime/ostrel_except.h\"");
     h.add("#include \"tree/node_ref.h\"");
+    h.add("#include \"tree/packed_nat.h\"");
+    h.add("#include \"tree/source_place.h\"");
     h.add("#include \"tree/text_ref.h\"");
     h.add();
     // Two lines, so that the header lines named by the messages stay put.
@@ -288,7 +290,7 @@ class Emitter {
     h.add("// Node types: a value is a pointer to its node, null the absent node; node");
     h.add("// fields are 32-bit references. A tagged node keeps its tag in the low bits of");
     h.add("// its first word and takes the room of its own constructor's fields: the");
-    h.add("// bit-fields (behind the tag), then numbers, node and text references.");
+    h.add("// bit-fields, one node reference or one nat (behind the tag), then the others.");
     h.add();
     for (const NodeType& t : d_.types) {
       h.add("struct " + t.name + "_node;");
@@ -312,18 +314,99 @@ class Emitter {
     h.add("void " + std::string(kForgetShared) + "();");
   }
 
-  // A constructor's members: the bit-fields first, then the 32-bit numbers,
-  // node references and text references, each group in declaration order.
-  // Fields are reached by name only, so their place in the node is free.
-  void add_members(const Constructor& c, const std::string& indent) {
-    auto bit_field = [](const Field& f) {
-      return f.kind == FieldKind::kBool || f.kind == FieldKind::kEnumeration;
-    };
-    for (bool bits : {true, false}) {
-      for (const Field& f : c.fields) {
-        if (bit_field(f) == bits) header_.add(indent + member_declaration(f));
+  static bool bit_field(const Field& f) {
+    return f.kind == FieldKind::kBool || f.kind == FieldKind::kEnumeration;
+  }
+
+  // The bits that a constructor's bit-fields take, with the tag's.
+  int small_bits(const NodeType& t, const Constructor& c) const {
+    int bits = t.tag_bits;
+    for (const Field& f : c.fields) {
+      if (f.kind == FieldKind::kBool) bits += 1;
+      if (f.kind == FieldKind::kEnumeration) bits += d_.find_enumeration(f.type)->bits;
+    }
+    return bits;
+  }
+
+  // The field that shares the first word with the tag and the bit-fields, or
+  // -1: the constructor's first node field, when those bits leave room for a
+  // node reference (kReferenceBits of tree/node_ref.h).
+  int field_behind_bits(const NodeType& t, const Constructor& c) const {
+    constexpr int kReferenceBits = 31;
+    if (small_bits(t, c) + kReferenceBits > 32) return -1;
+    for (size_t i = 0; i < c.fields.size(); ++i) {
+      const FieldKind kind = c.fields[i].kind;
+      if (kind == FieldKind::kNode || kind == FieldKind::kWrapper) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  // The nat field that shares the first word with the tag, or -1: in a tagged
+  // constructor without bit-fields of its own whose first word holds no node
+  // reference, its first nat, when the tag leaves room for most values
+  // (kNatBits; tree/packed_nat.h keeps the others apart).
+  int nat_behind_tag(const NodeType& t, const Constructor& c) const {
+    constexpr int kNatBits = 28;
+    if (!t.tagged() || t.tag_bits + kNatBits > 32 || small_bits(t, c) != t.tag_bits ||
+        field_behind_bits(t, c) >= 0) {
+      return -1;
+    }
+    for (size_t i = 0; i < c.fields.size(); ++i) {
+      if (c.fields[i].kind == FieldKind::kNat && static_cast<int>(i) != c.place_line) {
+        return static_cast<int>(i);
       }
     }
+    return -1;
+  }
+
+  // A constructor's members: behind a tagged type's tag bits, the bit-fields
+  // (in a record, from the node's first byte), with the node field that
+  // shares their word if there is one; then the 32-bit numbers, node
+  // references and text references, each group in declaration order. Fields
+  // are reached by name only, so their place in the node is free.
+  void add_members(const NodeType& t, const Constructor& c, const std::string& indent) {
+    const int behind = field_behind_bits(t, c);
+    const int nat = nat_behind_tag(t, c);
+    std::string inner = indent;
+    if (behind >= 0 && small_bits(t, c) > t.tag_bits) {
+      // A record's bit-fields and the reference behind them overlay one word.
+      header_.add(indent + "union {");
+      inner += "  ";
+    } else if (nat >= 0) {
+      header_.add(indent + "nat_behind_bits<" + std::to_string(t.tag_bits) + "> " +
+                  cpp(c.fields[nat].name) + ";");
+    } else if (behind < 0 && t.tagged()) {
+      header_.add(indent + "unsigned : " + std::to_string(t.tag_bits) + ";");
+    }
+    for (bool bits : {true, false}) {
+      for (size_t i = 0; i < c.fields.size(); ++i) {
+        const Field& f = c.fields[i];
+        const int at = static_cast<int>(i);
+        if (at == behind || at == nat || at == c.place_line || bit_field(f) != bits) continue;
+        if (at == c.place_file) {
+          // Both halves of the place read and set the one word.
+          header_.add(indent + "union {");
+          header_.add(indent + "  place_file " + cpp(f.name) + ";");
+          header_.add(indent + "  place_line " + cpp(c.fields[c.place_line].name) + ";");
+          header_.add(indent + "};");
+        } else {
+          header_.add(inner + member_declaration(f));
+        }
+      }
+      if (bits && behind >= 0) {
+        const Field& f = c.fields[behind];
+        header_.add(inner + "node_ref_behind_bits<" + f.type + ", " +
+                    std::to_string(small_bits(t, c)) + "> " + cpp(f.name) + ";");
+        if (inner != indent) header_.add(indent + "};");
+        inner = indent;
+      }
+    }
+  }
+
+  // A record whose node the setters copy as bytes: one whose halves of a word
+  // are assigned one by one (a source place, a reference behind a bit-field).
+  bool copied_as_bytes(const NodeType& t, const Constructor& c) const {
+    return c.place_file >= 0 || (!t.tagged() && field_behind_bits(t, c) >= 0);
   }
 
   void write_type_header(const NodeType& t) {
@@ -338,22 +421,22 @@ class Emitter {
       h.add("};");
       h.add();
       // The tag holds the low bits of the first word; each constructor's
-      // members start behind those bits, in the same word.
+      // members start behind those bits, in the same word, where the bits
+      // left hold a node reference or the constructor's bit-fields.
       h.add("struct " + t.name + "_node {");
       h.add("  union {");
       h.add("    unsigned tag : " + std::to_string(t.tag_bits) + ";");
       for (const Constructor& c : t.constructors) {
         if (c.fields.empty()) continue;
         h.add("    struct {");
-        h.add("      unsigned : " + std::to_string(t.tag_bits) + ";");
-        add_members(c, "      ");
+        add_members(t, c, "      ");
         h.add("    } " + c.member + ";");
       }
       h.add("  };");
       h.add("};");
     } else {
       h.add("struct " + t.name + "_node {");
-      add_members(t.constructors[0], "  ");
+      add_members(t, t.constructors[0], "  ");
       h.add("};");
     }
     h.add();
@@ -394,6 +477,8 @@ class Emitter {
     s.add("// Operations of the node types of the model tree and of the translator's tables.");
     s.add("// Generated by tools/tree_gen from tree/kav_compile_t.desc; do not edit.");
     s.add("#include \"tree/kav_compile_t.h\"");
+    s.add();
+    s.add("#include <cstring>");
     s.add();
     s.add("#include \"tree/node_arena.h\"");
     s.add("#include \"tree/node_compare.h\"");
@@ -527,8 +612,16 @@ class Emitter {
     } else {
       s.add("  " + t.name + " result = " + new_node(t, c, c.function) + ";");
       if (t.tagged()) s.add("  result->tag = " + tag_of(c) + ";");
-      for (const Field& f : c.fields) {
-        s.add("  " + place(t, c, "result") + cpp(f.name) + " = " + cpp(f.name) + ";");
+      for (size_t i = 0; i < c.fields.size(); ++i) {
+        const Field& f = c.fields[i];
+        const int at = static_cast<int>(i);
+        if (at == c.place_line) continue;
+        if (at == c.place_file) {
+          s.add("  " + place(t, c, "result") + cpp(f.name) + ".set(" + cpp(f.name) + ", " +
+                cpp(c.fields[c.place_line].name) + ");");
+        } else {
+          s.add("  " + place(t, c, "result") + cpp(f.name) + " = " + cpp(f.name) + ";");
+        }
       }
       s.add("  return result;");
     }
@@ -593,7 +686,11 @@ class Emitter {
     open_function(setter_declaration(t, a, false));
     s.add("  if (node == nullptr) return nullptr;");
     s.add("  " + t.name + " result = " + new_node(t, c, a.setter()) + ";");
-    s.add("  *result = *node;");
+    if (copied_as_bytes(t, c)) {
+      s.add("  std::memcpy(static_cast<void*>(result), node, sizeof *result);");
+    } else {
+      s.add("  *result = *node;");
+    }
     s.add("  result->" + cpp(f.name) + " = value;");
     s.add("  return result;");
     s.add("}");
