@@ -405,6 +405,9 @@ struct Frame {
   bool imposed;
   bool int32_default;
   int step = 0;
+  // The node was never typed before in this typing: see Typer::first_call.
+  bool fresh = false;
+  unsigned char called = 0;  // a bit per child typed so far (kLeft, kRight)
   std::size_t writes_begin = 0;
   Context context;  // the key of its outcome
   // Results and values kept between steps.
@@ -447,6 +450,10 @@ constexpr int kCallArray = 1;
 constexpr int kCallRecordStart = 2;
 constexpr int kCallRecord = 3;
 constexpr int kCallEnd = 4;
+// The children of a binary chain, as bits of Frame::called; the other frames
+// type each of their children once.
+constexpr unsigned char kLeft = 1;
+constexpr unsigned char kRight = 2;
 
 // The containers of a typing, kept from one typing to the next so that their
 // room is reused.
@@ -454,7 +461,8 @@ struct TyperRoom {
   std::vector<Frame> stack;
   std::vector<Entry> writes;
   std::vector<Outcome> outcomes;
-  kav_reusable_map<const void*, std::uint32_t> newest;  // by node: its newest outcome
+  // By node: its newest outcome, among the first `outcomes_mapped` outcomes.
+  kav_reusable_map<const void*, std::uint32_t> newest;
   // Numbered only once the tree is kept exact.
   Places places;
   // Used by the settling of the tree from the log.
@@ -485,7 +493,9 @@ class Typer {
            KAV_TYPE& type, ADT_BOOL& found);
 
  private:
-  void call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default);
+  void call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default, bool fresh);
+  static bool first_call(Frame& f, unsigned char child);
+  void map_outcomes();
   void finish(KAV_TYPE type, ADT_BOOL found);
   void step_binary(Frame& f);
   void step_unary(Frame& f);
@@ -522,6 +532,8 @@ class Typer {
   bool exact_ = false;
   // Whether an earlier typing has been taken over since the typing began.
   bool taken_any_ = false;
+  // The outcomes entered in newest_ so far.
+  std::size_t outcomes_mapped_ = 0;
   std::uint64_t now_ = 0;
   // The result of the typing that ended last.
   KAV_TYPE last_type_ = nullptr;
@@ -727,11 +739,38 @@ void Typer::replay(std::size_t taken) {
   }
 }
 
+// Whether the child `child` of the frame `f` is typed for the first time in
+// this typing, which is then so for every node below it: the frame's own node
+// was never typed before and the frame has not typed that child yet. The
+// nodes of an expression form a tree (the parser and the phases build each
+// node with fresh children and never change an expression's shape), so a node
+// is typed only through the frames of its one parent: a node never typed
+// before has no outcome to take over, and its typing needs no search of them.
+bool Typer::first_call(Frame& f, unsigned char child) {
+  const bool first = f.fresh && (f.called & child) == 0;
+  f.called |= child;
+  return first;
+}
+
+// Enters the outcomes kept since the last search into newest_, each as the
+// newest of its node, as finish would have entered them one by one: only a
+// search reads them.
+void Typer::map_outcomes() {
+  for (; outcomes_mapped_ < outcomes_.size(); ++outcomes_mapped_) {
+    Outcome& o = outcomes_[outcomes_mapped_];
+    auto [newest, made] = newest_.try_emplace(o.node, kNoOutcome);
+    o.older = *newest;
+    *newest = static_cast<std::uint32_t>(outcomes_mapped_);
+  }
+}
+
 // Starts the typing of a sub-expression. The caller has set the step it goes
 // on with and returns at once; it then finds the result in last_type_ and
 // last_found_. A context met before gives its earlier result at once, with its
-// writes into the tree made again and its messages not repeated.
-void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default) {
+// writes into the tree made again and its messages not repeated; `fresh` (the
+// node was never typed before) spares the search.
+void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+                 bool fresh) {
   // A chain of one and an operand without operator have the result and the
   // writes of their one sub-expression typed in the same context, and report
   // nothing of their own: that sub-expression is typed in their place.
@@ -749,16 +788,19 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
     }
   }
   const Context c = context(kind, expected, imposed, int32_default);
-  const std::uint32_t* newest = newest_.find(node);
-  for (std::uint32_t taken = newest != nullptr ? *newest : kNoOutcome; taken != kNoOutcome;
-       taken = outcomes_[taken].older) {
-    if (!(outcomes_[taken].context == c)) continue;
-    writes_.push_back(Entry{Write{}, taken});
-    taken_any_ = true;
-    if (exact_ && disturbed(taken)) replay(taken);
-    last_type_ = outcomes_[taken].type;
-    last_found_ = outcomes_[taken].found;
-    return;
+  if (!fresh) {
+    map_outcomes();
+    const std::uint32_t* newest = newest_.find(node);
+    for (std::uint32_t taken = newest != nullptr ? *newest : kNoOutcome; taken != kNoOutcome;
+         taken = outcomes_[taken].older) {
+      if (!(outcomes_[taken].context == c)) continue;
+      writes_.push_back(Entry{Write{}, taken});
+      taken_any_ = true;
+      if (exact_ && disturbed(taken)) replay(taken);
+      last_type_ = outcomes_[taken].type;
+      last_found_ = outcomes_[taken].found;
+      return;
+    }
   }
   Frame& f = stack_.emplace_back();
   f.kind = kind;
@@ -766,19 +808,18 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
   f.expected = expected;
   f.imposed = imposed;
   f.int32_default = int32_default;
+  f.fresh = fresh;
   f.writes_begin = writes_.size();
   f.context = c;
 }
 
-// The outcome is kept as the newest of its node: a later search finds it
-// before any older outcome of the same context.
+// The outcome is kept, to be the newest of its node once mapped: a later
+// search finds it before any older outcome of the same context.
 void Typer::finish(KAV_TYPE type, ADT_BOOL found) {
   const Frame& f = stack_.back();
   const auto id = static_cast<std::uint32_t>(outcomes_.size());
-  auto [newest, made] = newest_.try_emplace(f.node, kNoOutcome);
   outcomes_.push_back(
-      Outcome{type, found, f.writes_begin, writes_.size(), f.node, now_, f.context, *newest});
-  *newest = id;
+      Outcome{type, found, f.writes_begin, writes_.size(), f.node, now_, f.context, kNoOutcome});
   stack_.pop_back();
   writes_.push_back(Entry{Write{}, id, true});
   last_type_ = type;
@@ -793,10 +834,12 @@ void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int
   outcomes_.clear();
   exact_ = false;
   taken_any_ = false;
+  outcomes_mapped_ = 0;
   root_ = node;
   root_kind_ = kind;
   newest_.clear();
-  call(kind, node, expected, imposed, int32_default);
+  // The root is typed once: nothing was typed before it.
+  call(kind, node, expected, imposed, int32_default, true);
   // The frame on top takes its next step: it either starts a callee (and is
   // stepped again when the callee has finished) or finishes.
   while (!stack_.empty()) {
@@ -835,16 +878,16 @@ void Typer::step_binary(Frame& f) {
                                                  f.expected, position_, t_, u, q);
       if (is_true(q)) {
         f.step = kLogicalLeft;
-        call(Kind::binary, left, f.expected, true, false);
+        call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft));
         return;
       }
       f.step = kHintLeft;
-      call(Kind::binary, left, f.expected, false, false);
+      call(Kind::binary, left, f.expected, false, false, first_call(f, kLeft));
       return;
     case kLogicalLeft:
       f.left_found = is_true(last_found_);
       f.step = kLogicalRight;
-      call(Kind::unary, right, f.expected, true, false);
+      call(Kind::unary, right, f.expected, true, false, first_call(f, kRight));
       return;
     case kLogicalRight:
     case kImposedRight:  // both operands typed with the context
@@ -856,11 +899,11 @@ void Typer::step_binary(Frame& f) {
         KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
                                                    last_type_, position_, t_, u, q);
         f.step = kOperandLast;
-        call(Kind::unary, right, u, true, false);
+        call(Kind::unary, right, u, true, false, first_call(f, kRight));
         return;
       }
       f.step = kHintRight;
-      call(Kind::unary, right, f.expected, false, false);
+      call(Kind::unary, right, f.expected, false, false, first_call(f, kRight));
       return;
     case kOperandLast:  // the operand typed last decides
       f.type = last_type_;
@@ -871,14 +914,14 @@ void Typer::step_binary(Frame& f) {
         KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
                                                    last_type_, position_, t_, u, q);
         f.step = kOperandLast;
-        call(Kind::binary, left, u, true, false);
+        call(Kind::binary, left, u, true, false, first_call(f, kLeft));
         return;
       }
       KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kTrue,
                                                  f.expected, position_, t_, u, q);
       if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
         f.step = kImposedLeft;
-        call(Kind::binary, left, f.expected, true, false);
+        call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft));
         return;
       }
       {
@@ -886,26 +929,28 @@ void Typer::step_binary(Frame& f) {
         // type first, so that the comparison rule applies to that type.
         KAV_TYPE own = own_literal_type(left);
         f.step = kComparedLeft;
-        call(Kind::binary, left, own != nullptr ? own : f.expected, true, true);
+        call(Kind::binary, left, own != nullptr ? own : f.expected, true, true,
+             first_call(f, kLeft));
       }
       return;
     case kImposedLeft:
       f.left_found = is_true(last_found_);
       f.step = kImposedRight;
-      call(Kind::unary, right, f.expected, true, false);
+      call(Kind::unary, right, f.expected, true, false, first_call(f, kRight));
       return;
     case kComparedLeft:  // a compared L typed with the int32 default
       if (is_true(last_found_)) {
         KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
                                                    last_type_, position_, t_, u, q);
         f.step = kOperandLast;
-        call(Kind::unary, right, u, true, false);
+        call(Kind::unary, right, u, true, false, first_call(f, kRight));
         return;
       }
       {
         KAV_TYPE own = own_literal_type(right);
         f.step = kComparedRight;
-        call(Kind::unary, right, own != nullptr ? own : f.expected, true, true);
+        call(Kind::unary, right, own != nullptr ? own : f.expected, true, true,
+             first_call(f, kRight));
       }
       return;
     case kComparedRight:  // a compared R typed with the int32 default
@@ -919,7 +964,7 @@ void Typer::step_binary(Frame& f) {
       KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
                                                  last_type_, position_, t_, u, q);
       f.step = kOperandLast;
-      call(Kind::binary, left, f.expected, true, false);
+      call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft));
       return;
     default:
       unexpected_code_reached();
@@ -942,11 +987,11 @@ void Typer::step_unary(Frame& f) {
                                                 KAV_RULE_DIRECTION::top_down, position_, t_, u, q);
       if (is_true(q)) {
         f.step = kUnaryOperand;
-        call(Kind::unary, operand, u, f.imposed, f.int32_default);
+        call(Kind::unary, operand, u, f.imposed, f.int32_default, first_call(f, kLeft));
         return;
       }
       f.step = kCastOperand;
-      call(Kind::unary, operand, f.expected, false, false);
+      call(Kind::unary, operand, f.expected, false, false, first_call(f, kLeft));
       return;
     case kUnaryOperand:
       finish(last_type_, last_found_);
@@ -1000,7 +1045,7 @@ void Typer::step_basic(Frame& f) {
         if (f.imposed) check(f.element, f.expected);
         f.step = kOperandTyped;
         call(Kind::binary, node->BASIC_EXPRESSION_ARRAY.expression, KAV_ADT_BASIC_TYPE_NAT32(),
-             false, false);
+             false, false, first_call(f, kLeft));
         return;
       }
       KAV_TYPE index = last_type_;
@@ -1060,7 +1105,7 @@ void Typer::step_basic(Frame& f) {
       if (f.step == kStart) {
         f.step = kOperandTyped;
         call(Kind::binary, node->BASIC_EXPRESSION_EXPRESSION.expression, f.expected, f.imposed,
-             false);
+             false, first_call(f, kLeft));
         return;
       }
       finish(last_type_, last_found_);
@@ -1291,7 +1336,8 @@ void Typer::step_call(Frame& f, KAV_BASIC_EXPRESSION node) {
           KAV_EXPRESSION argument = f.arguments->EXPRESSION_LIST.head;
           f.arguments = f.arguments->EXPRESSION_LIST.tail;
           ++f.count;
-          call(Kind::binary, argument, f.element, true, false);
+          // Each argument is a child of its own, typed once in array mode.
+          call(Kind::binary, argument, f.element, true, false, f.fresh);
           return;
         }
         {
@@ -1322,7 +1368,8 @@ void Typer::step_call(Frame& f, KAV_BASIC_EXPRESSION node) {
           KAV_TYPE field_type = f.fields->MEM_LIST.head->Memoire->Type;
           f.arguments = f.arguments->EXPRESSION_LIST.tail;
           f.fields = next_field(t_.records, f.fields);
-          call(Kind::binary, argument, field_type, true, false);
+          // Typed a second time when array mode typed the arguments too.
+          call(Kind::binary, argument, field_type, true, false, f.fresh && !is_true(f.in_arrays));
           return;
         }
         if (KAV_LIST_IS_CONS(f.fields)) KAV_COMPILE_KAV_PRINT_ERROR_INCORRECT_NB_ARG_TYPE(name);
