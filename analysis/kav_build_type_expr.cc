@@ -399,30 +399,41 @@ std::uint64_t Places::last_write(std::uint32_t first, std::uint32_t last) const 
 }
 
 struct Frame {
+  Frame(Kind kind_, void* node_, KAV_TYPE expected_, bool imposed_, bool int32_default_,
+        bool fresh_, bool logged_, std::size_t writes_begin_)
+      : kind(kind_),
+        imposed(imposed_),
+        int32_default(int32_default_),
+        fresh(fresh_),
+        logged(logged_),
+        node(node_),
+        expected(expected_),
+        writes_begin(writes_begin_) {}
   Kind kind;
-  void* node;
-  KAV_TYPE expected;
   bool imposed;
   bool int32_default;
-  int step = 0;
   // The node was never typed before in this typing: see Typer::first_call.
-  bool fresh = false;
+  bool fresh;
+  // The frame or a frame below it types a binary chain: see Typer::call.
+  bool logged;
   unsigned char called = 0;  // a bit per child typed so far (kLeft, kRight)
-  std::size_t writes_begin = 0;
-  Context context;  // the key of its outcome
   // Results and values kept between steps.
-  KAV_TYPE type = nullptr;
-  ADT_BOOL found = kFalse;
   bool warned = false;
   bool left_found = false;
-  KAV_TYPE element = nullptr;
-  KAV_EXPRESSION_LIST arguments = nullptr;
-  KAV_MEM_LIST fields = nullptr;
-  std::size_t count = 0;
+  int step = 0;
+  void* node;
+  KAV_TYPE expected;
+  std::size_t writes_begin;
+  KAV_TYPE type = nullptr;
+  ADT_BOOL found = kFalse;
   ADT_BOOL in_arrays = kFalse;
   ADT_BOOL in_records = kFalse;
   ADT_BOOL in_ranges = kFalse;
   ADT_BOOL in_extern = kFalse;
+  KAV_TYPE element = nullptr;
+  KAV_EXPRESSION_LIST arguments = nullptr;
+  KAV_MEM_LIST fields = nullptr;
+  std::size_t count = 0;
 };
 
 // Steps of a frame: every frame starts at kStart; an indexed operand and a
@@ -635,6 +646,13 @@ void Typer::make(const Write& w) {
 // tree need not follow the writes.
 void Typer::write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number, const void* operand) {
   const Write w{kind, node, type, number, operand};
+  // The writer is the frame on top. A node typed once reads its number before
+  // it writes it, so no read depends on this write: the tree need not be kept
+  // exact for it.
+  if (!stack_.back().logged) {
+    apply(w);
+    return;
+  }
   if (!exact_ && kind == WriteKind::operand_number &&
       number_matters(static_cast<KAV_BASIC_EXPRESSION>(node), number)) {
     // From here on the tree follows every write: it is made what it would be
@@ -787,8 +805,13 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
       break;
     }
   }
-  const Context c = context(kind, expected, imposed, int32_default);
+  // Only a binary chain types a child again. A frame without one below it
+  // (nor itself one) types a node that is typed once, whose outcome is never
+  // taken over and whose fields no other typing writes: its outcome and
+  // writes are not logged, and its writes are made at once.
+  const bool logged = (!stack_.empty() && stack_.back().logged) || kind == Kind::binary;
   if (!fresh) {
+    const Context c = context(kind, expected, imposed, int32_default);
     map_outcomes();
     const std::uint32_t* newest = newest_.find(node);
     for (std::uint32_t taken = newest != nullptr ? *newest : kNoOutcome; taken != kNoOutcome;
@@ -802,28 +825,24 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
       return;
     }
   }
-  Frame& f = stack_.emplace_back();
-  f.kind = kind;
-  f.node = node;
-  f.expected = expected;
-  f.imposed = imposed;
-  f.int32_default = int32_default;
-  f.fresh = fresh;
-  f.writes_begin = writes_.size();
-  f.context = c;
+  stack_.emplace_back(kind, node, expected, imposed, int32_default, fresh, logged, writes_.size());
 }
 
 // The outcome is kept, to be the newest of its node once mapped: a later
 // search finds it before any older outcome of the same context.
 void Typer::finish(KAV_TYPE type, ADT_BOOL found) {
   const Frame& f = stack_.back();
-  const auto id = static_cast<std::uint32_t>(outcomes_.size());
-  outcomes_.push_back(
-      Outcome{type, found, f.writes_begin, writes_.size(), f.node, now_, f.context, kNoOutcome});
-  stack_.pop_back();
-  writes_.push_back(Entry{Write{}, id, true});
   last_type_ = type;
   last_found_ = found;
+  if (!f.logged) {
+    stack_.pop_back();
+    return;
+  }
+  const auto id = static_cast<std::uint32_t>(outcomes_.size());
+  outcomes_.push_back(Outcome{type, found, f.writes_begin, writes_.size(), f.node, now_,
+                              context(f.kind, f.expected, f.imposed, f.int32_default), kNoOutcome});
+  stack_.pop_back();
+  writes_.push_back(Entry{Write{}, id, true});
 }
 
 void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
