@@ -46,41 +46,28 @@ KAV_TYPE_LIST type_list(std::initializer_list<KAV_TYPE> items) {
 KAV_TYPE_LIST one_type(KAV_TYPE type) {
   return KAV_ADT_TYPE_LIST(type, KAV_ADT_NIL_TYPE_LIST());
 }
-// The fixed lists of the operator rules and checks, each made once: lists are
-// never changed, so one copy serves every typing.
-KAV_TYPE_LIST integer_types() {
-  return KAV_RUN_CACHED([] {
-    return type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(),
-                      KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_INT(),
-                      KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32()});
-  });
+// The fixed lists of the operator rules, as sets of kinds of predefined
+// types: a type is in such a list exactly when it is predefined and of one of
+// its kinds, so a bit per kind answers without a walk of a list.
+constexpr unsigned kind_bit(unsigned tag) {
+  return 1u << tag;
 }
-KAV_TYPE_LIST natural_types() {
-  return KAV_RUN_CACHED([] {
-    return type_list(
-        {KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32()});
-  });
-}
+constexpr unsigned kNaturalKinds = kind_bit(KAV_BASIC_TYPE_NAT_TAG) |
+                                   kind_bit(KAV_BASIC_TYPE_NAT16_TAG) |
+                                   kind_bit(KAV_BASIC_TYPE_NAT32_TAG);
+constexpr unsigned kIntegerKinds = kNaturalKinds | kind_bit(KAV_BASIC_TYPE_INT_TAG) |
+                                   kind_bit(KAV_BASIC_TYPE_INT16_TAG) |
+                                   kind_bit(KAV_BASIC_TYPE_INT32_TAG);
+constexpr unsigned kOrderedKinds = kIntegerKinds | kind_bit(KAV_BASIC_TYPE_CHARACTER_TAG);
+constexpr unsigned kEqualityKinds =
+    kOrderedKinds | kind_bit(KAV_BASIC_TYPE_STRING_TAG) | kind_bit(KAV_BASIC_TYPE_BOOL_TAG);
+
+// The index types of the checks, in the order a message lists them: made
+// once, as lists are never changed.
 KAV_TYPE_LIST index_types() {
   return KAV_RUN_CACHED([] {
     return type_list(
         {KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT()});
-  });
-}
-KAV_TYPE_LIST ordered_types() {
-  return KAV_RUN_CACHED([] {
-    return type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(),
-                      KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_INT(),
-                      KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32(),
-                      KAV_ADT_BASIC_TYPE_CHARACTER()});
-  });
-}
-KAV_TYPE_LIST equality_types() {
-  return KAV_RUN_CACHED([] {
-    return type_list(
-        {KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32(),
-         KAV_ADT_BASIC_TYPE_INT(), KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32(),
-         KAV_ADT_BASIC_TYPE_CHARACTER(), KAV_ADT_BASIC_TYPE_STRING(), KAV_ADT_BASIC_TYPE_BOOL()});
   });
 }
 
@@ -96,6 +83,10 @@ bool same_type(KAV_TYPE a, KAV_TYPE b) {
 }
 bool has_tag(KAV_TYPE type, unsigned tag) {
   return type->tag == tag;
+}
+// A predefined type of one of `kinds`.
+bool in_kinds(unsigned kinds, KAV_TYPE type) {
+  return !is_named(type) && (kinds & kind_bit(type->tag)) != 0;
 }
 
 // A named type that has an entry of its number in `table`.
@@ -132,17 +123,17 @@ bool KAV_COMPILE_KAV_BUILD_TYPE_OPERATOR_ACCEPTS(KAV_BINARY_OPERATOR op, KAV_TYP
                                                  const KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
   if (is_logical(op)) return same_type(KAV_ADT_BASIC_TYPE_BOOL(), type);
-  KAV_TYPE_LIST fixed = nullptr;
+  unsigned fixed = 0;
   if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
     if (is_range_or_extern(type, t)) return true;
-    fixed = op == KAV_BINARY_OPERATOR_MOD ? natural_types() : integer_types();
+    fixed = op == KAV_BINARY_OPERATOR_MOD ? kNaturalKinds : kIntegerKinds;
   } else {
     if (in_table(type, t.enums) || in_table(type, t.ranges) || in_table(type, t.records) ||
         in_table(type, t.arrays) || in_table(type, t.extern_types))
       return true;
-    fixed = is_ordering(op) ? ordered_types() : equality_types();
+    fixed = is_ordering(op) ? kOrderedKinds : kEqualityKinds;
   }
-  return is_true(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(fixed, type));
+  return in_kinds(fixed, type);
 }
 
 void check_operator_type(KAV_BINARY_OPERATOR op, KAV_TYPE type, KAV_IDENTIFIER position,
@@ -175,7 +166,7 @@ KAV_TYPE cast_target(KAV_UNARY_OPERATOR op) {
   }
 }
 bool is_integer(KAV_TYPE type) {
-  return is_true(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(integer_types(), type));
+  return in_kinds(kIntegerKinds, type);
 }
 
 // The size text of an array entry read as a natural number; 0 when it is none

@@ -364,6 +364,25 @@ const TypeSet& type_set(KAV_TYPE_LIST types) {
   return it->second;
 }
 
+/// Digits that cannot overflow 32 bits.
+constexpr size_t kShortDecimalDigits = 9;
+constexpr ADT_NAT kDecimalBase = 10;
+
+/// `text` read as a decimal natural when it is one to nine digits (the
+/// conversion of such a text cannot raise); false otherwise.
+bool short_decimal(ADT_STRING text, ADT_NAT& value) {
+  if (text == nullptr) return false;
+  ADT_NAT read = 0;
+  size_t digits = 0;
+  for (const char* p = text; *p != '\0'; ++p, ++digits) {
+    if (*p < '0' || *p > '9' || digits == kShortDecimalDigits) return false;
+    read = read * kDecimalBase + static_cast<ADT_NAT>(*p - '0');
+  }
+  if (digits == 0) return false;
+  value = read;
+  return true;
+}
+
 /// The internal error of a non-integer literal kind, by its place in `errors`.
 ADT_NAT literal_error(KAV_LITERAL_CONSTANT literal, const ADT_NAT (&errors)[4]) {
   ostrel_frame frame(__func__);
@@ -520,6 +539,8 @@ void KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(ADT_STRING name, ADT_NAT type_number, KAV
   type = entry->Memoire->Type;
   number = entry->No;
   ADT_STRING text = entry->Extra_Name;
+  // The texts stored are short decimal numbers, which read without a handler.
+  if (short_decimal(text, index)) return;
   // A text that does not fit 32 bits raises; a negative value is no index either.
   index = ostrel_try(
       [text](handler_record* handler) {
@@ -557,9 +578,9 @@ ADT_BOOL check_named_type_exists(KAV_TYPE type, KAV_TYPE_LIST candidates, KAV_ID
   ADT_BOOL found = 0;
   KAV_TYPE entry_type = nullptr;
   KAV_COMPILE_KAV_FIND_TYPE_BY_NO(type->TYPE.No, table, found, entry_type);
-  const ADT_BOOL exists = found == 1 ? KAV_COMPILE_KAV_COMPARE_TYPES(entry_type, type)
-                                     : KAV_COMPILE_KAV_IS_TYPE_IN_LIST(candidates, type);
-  if (exists == 1) return 1;
+  const bool exists = found == 1 ? same_type(entry_type, type)
+                                 : KAV_COMPILE_KAV_IS_TYPE_IN_LIST(candidates, type) == 1;
+  if (exists) return 1;
   KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_TYPE(type, identifier);
   return 0;
 }
@@ -581,7 +602,7 @@ ADT_BOOL KAV_COMPILE_KAV_CHECK_ONE_TYPE(KAV_TYPE type, KAV_TYPE expected, KAV_TY
   if (type->tag == KAV_TYPE_TAG &&
       check_named_type_exists(type, candidates, identifier, table) != 1)
     return 0;
-  if (KAV_COMPILE_KAV_COMPARE_TYPES(expected, type) == 1) return 1;
+  if (same_type(expected, type)) return 1;
   KAV_COMPILE_KAV_PRINT_ERROR_UNEXPECTED_TYPE(type, identifier,
                                               KAV_ADT_TYPE_LIST(expected, KAV_ADT_NIL_TYPE_LIST()));
   return 0;
