@@ -91,7 +91,8 @@ bool in_kinds(unsigned kinds, KAV_TYPE type) {
 
 // A named type that has an entry of its number in `table`.
 bool in_table(KAV_TYPE type, KAV_MEM_LIST table) {
-  if (!is_named(type)) return false;
+  // A table without entries (or none at all) holds no number.
+  if (!is_named(type) || table == nullptr || !KAV_LIST_IS_CONS(table)) return false;
   ADT_BOOL found = kFalse;
   KAV_TYPE entry = nullptr;
   KAV_COMPILE_KAV_FIND_TYPE_BY_NO(type->TYPE.No, table, found, entry);
@@ -483,13 +484,15 @@ TyperRoom& typer_room() {
 class Typer {
  public:
   Typer(KAV_IDENTIFIER position, const KAV_TYPE_TABLES& tables)
+      : Typer(position, tables, typer_room()) {}
+  Typer(KAV_IDENTIFIER position, const KAV_TYPE_TABLES& tables, TyperRoom& room)
       : position_(position),
         t_(tables),
-        stack_(typer_room().stack),
-        writes_(typer_room().writes),
-        outcomes_(typer_room().outcomes),
-        newest_(typer_room().newest),
-        places_(typer_room().places) {}
+        stack_(room.stack),
+        writes_(room.writes),
+        outcomes_(room.outcomes),
+        newest_(room.newest),
+        places_(room.places) {}
 
   void run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
            KAV_TYPE& type, ADT_BOOL& found);

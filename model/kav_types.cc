@@ -577,7 +577,9 @@ ADT_BOOL check_named_type_exists(KAV_TYPE type, KAV_TYPE_LIST candidates, KAV_ID
   ostrel_frame frame(__func__);
   ADT_BOOL found = 0;
   KAV_TYPE entry_type = nullptr;
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(type->TYPE.No, table, found, entry_type);
+  // A table without entries (no extern types, as a rule) needs no search.
+  if (table != nullptr && KAV_LIST_IS_CONS(table))
+    KAV_COMPILE_KAV_FIND_TYPE_BY_NO(type->TYPE.No, table, found, entry_type);
   const bool exists = found == 1 ? same_type(entry_type, type)
                                  : KAV_COMPILE_KAV_IS_TYPE_IN_LIST(candidates, type) == 1;
   if (exists) return 1;
