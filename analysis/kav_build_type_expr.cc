@@ -498,7 +498,8 @@ class Typer {
            KAV_TYPE& type, ADT_BOOL& found);
 
  private:
-  void call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default, bool fresh);
+  void call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default, bool fresh,
+            bool repeatable = false);
   static bool first_call(Frame& f, unsigned char child);
   void map_outcomes();
   void finish(KAV_TYPE type, ADT_BOOL found);
@@ -782,7 +783,7 @@ void Typer::map_outcomes() {
 // writes into the tree made again and its messages not repeated; `fresh` (the
 // node was never typed before) spares the search.
 void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
-                 bool fresh) {
+                 bool fresh, bool repeatable) {
   // A chain of one and an operand without operator have the result and the
   // writes of their one sub-expression typed in the same context, and report
   // nothing of their own: that sub-expression is typed in their place.
@@ -799,11 +800,13 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
       break;
     }
   }
-  // Only a binary chain types a child again. A frame without one below it
-  // (nor itself one) types a node that is typed once, whose outcome is never
-  // taken over and whose fields no other typing writes: its outcome and
-  // writes are not logged, and its writes are made at once.
-  const bool logged = (!stack_.empty() && stack_.back().logged) || kind == Kind::binary;
+  // Only a binary chain types a child again, and only a first typing that
+  // its caller says `repeatable` can be followed by another. A frame typing
+  // its node for the first time, with no such typing below it, types a node
+  // that is typed once, whose outcome is never taken over and whose fields
+  // no other typing writes: its outcome and writes are not logged, and its
+  // writes are made at once. A node typed again is logged with all below it.
+  const bool logged = (!stack_.empty() && stack_.back().logged) || repeatable || !fresh;
   if (!fresh) {
     const Context c = context(kind, expected, imposed, int32_default);
     map_outcomes();
@@ -894,8 +897,9 @@ void Typer::step_binary(Frame& f) {
         call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft));
         return;
       }
+      // L is typed again when it is not found as a hint.
       f.step = kHintLeft;
-      call(Kind::binary, left, f.expected, false, false, first_call(f, kLeft));
+      call(Kind::binary, left, f.expected, false, false, first_call(f, kLeft), true);
       return;
     case kLogicalLeft:
       f.left_found = is_true(last_found_);
@@ -915,8 +919,9 @@ void Typer::step_binary(Frame& f) {
         call(Kind::unary, right, u, true, false, first_call(f, kRight));
         return;
       }
+      // R is typed again when it is not found as a hint either.
       f.step = kHintRight;
-      call(Kind::unary, right, f.expected, false, false, first_call(f, kRight));
+      call(Kind::unary, right, f.expected, false, false, first_call(f, kRight), true);
       return;
     case kOperandLast:  // the operand typed last decides
       f.type = last_type_;
