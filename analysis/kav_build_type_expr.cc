@@ -406,7 +406,8 @@ struct Frame {
   bool int32_default;
   // The node was never typed before in this typing: see Typer::first_call.
   bool fresh;
-  // The frame or a frame below it types a binary chain: see Typer::call.
+  // Its outcome and writes are logged: its typing, or one it is part of, may
+  // be repeated or is a repeat (see Typer::call).
   bool logged;
   unsigned char called = 0;  // a bit per child typed so far (kLeft, kRight)
   // Results and values kept between steps.
@@ -800,12 +801,13 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
       break;
     }
   }
-  // Only a binary chain types a child again, and only a first typing that
-  // its caller says `repeatable` can be followed by another. A frame typing
-  // its node for the first time, with no such typing below it, types a node
-  // that is typed once, whose outcome is never taken over and whose fields
-  // no other typing writes: its outcome and writes are not logged, and its
-  // writes are made at once. A node typed again is logged with all below it.
+  // Only a binary chain types a child again, and only after a first typing
+  // that it calls `repeatable`. A first typing of a node that is part of no
+  // such typing (no frame beneath it on the stack is logged) types a node
+  // typed once, whose outcome is never taken over and whose fields no other
+  // typing writes: its outcome and writes are not logged, and its writes are
+  // made at once. A repeatable typing and a repeat are logged, with all the
+  // typings they are made of.
   const bool logged = (!stack_.empty() && stack_.back().logged) || repeatable || !fresh;
   if (!fresh) {
     const Context c = context(kind, expected, imposed, int32_default);
