@@ -699,11 +699,11 @@ void StatementWalk::basic(KAV_BASIC_STATEMENT node) {
       case_statement(node);
       break;
     case KAV_BASIC_SELECT_STATEMENT_TAG: {
-      std::vector<KAV_STATEMENT> items;
+      kav_pooled_vector<KAV_STATEMENT> items;
       for (KAV_SELECT_ITEM_LIST l = node->BASIC_SELECT_STATEMENT.select_items; KAV_LIST_IS_CONS(l);
            l = l->SELECT_ITEM_LIST.tail)
-        items.push_back(l->SELECT_ITEM_LIST.head);
-      for (auto it = items.rbegin(); it != items.rend(); ++it) push(Task::statement, *it);
+        items->push_back(l->SELECT_ITEM_LIST.head);
+      for (auto it = items->rbegin(); it != items->rend(); ++it) push(Task::statement, *it);
       break;
     }
     case KAV_BASIC_ANY_STATEMENT_TAG: {
@@ -768,12 +768,12 @@ void StatementWalk::array_assignment(KAV_BASIC_STATEMENT node) {
 // position; their types in selector order; then the items from the last.
 void StatementWalk::case_statement(KAV_BASIC_STATEMENT node) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_EXPRESSION> selectors;
+  kav_pooled_vector<KAV_EXPRESSION> selectors;
   for (KAV_EXPRESSION_LIST l = node->BASIC_CASE_STATEMENT.selectors; KAV_LIST_IS_CONS(l);
        l = l->EXPRESSION_LIST.tail)
-    selectors.push_back(l->EXPRESSION_LIST.head);
+    selectors->push_back(l->EXPRESSION_LIST.head);
   KAV_TYPE_LIST types = KAV_ADT_NIL_TYPE_LIST();
-  for (auto it = selectors.rbegin(); it != selectors.rend(); ++it)
+  for (auto it = selectors->rbegin(); it != selectors->rend(); ++it)
     types = KAV_ADT_TYPE_LIST(type_of(*it, KAV_ADT_BASIC_TYPE_BOOL(), kFalse, no_position(), t_),
                               types);
   KAV_BASIC_CASE_STATEMENT_ASSIGN_3(node, types);

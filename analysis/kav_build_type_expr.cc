@@ -46,41 +46,28 @@ KAV_TYPE_LIST type_list(std::initializer_list<KAV_TYPE> items) {
 KAV_TYPE_LIST one_type(KAV_TYPE type) {
   return KAV_ADT_TYPE_LIST(type, KAV_ADT_NIL_TYPE_LIST());
 }
-// The fixed lists of the operator rules and checks, each made once: lists are
-// never changed, so one copy serves every typing.
-KAV_TYPE_LIST integer_types() {
-  return KAV_RUN_CACHED([] {
-    return type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(),
-                      KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_INT(),
-                      KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32()});
-  });
+// The fixed lists of the operator rules, as sets of kinds of predefined
+// types: a type is in such a list exactly when it is predefined and of one of
+// its kinds, so a bit per kind answers without a walk of a list.
+constexpr unsigned kind_bit(unsigned tag) {
+  return 1u << tag;
 }
-KAV_TYPE_LIST natural_types() {
-  return KAV_RUN_CACHED([] {
-    return type_list(
-        {KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32()});
-  });
-}
+constexpr unsigned kNaturalKinds = kind_bit(KAV_BASIC_TYPE_NAT_TAG) |
+                                   kind_bit(KAV_BASIC_TYPE_NAT16_TAG) |
+                                   kind_bit(KAV_BASIC_TYPE_NAT32_TAG);
+constexpr unsigned kIntegerKinds = kNaturalKinds | kind_bit(KAV_BASIC_TYPE_INT_TAG) |
+                                   kind_bit(KAV_BASIC_TYPE_INT16_TAG) |
+                                   kind_bit(KAV_BASIC_TYPE_INT32_TAG);
+constexpr unsigned kOrderedKinds = kIntegerKinds | kind_bit(KAV_BASIC_TYPE_CHARACTER_TAG);
+constexpr unsigned kEqualityKinds =
+    kOrderedKinds | kind_bit(KAV_BASIC_TYPE_STRING_TAG) | kind_bit(KAV_BASIC_TYPE_BOOL_TAG);
+
+// The index types of the checks, in the order a message lists them: made
+// once, as lists are never changed.
 KAV_TYPE_LIST index_types() {
   return KAV_RUN_CACHED([] {
     return type_list(
         {KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT()});
-  });
-}
-KAV_TYPE_LIST ordered_types() {
-  return KAV_RUN_CACHED([] {
-    return type_list({KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(),
-                      KAV_ADT_BASIC_TYPE_NAT32(), KAV_ADT_BASIC_TYPE_INT(),
-                      KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32(),
-                      KAV_ADT_BASIC_TYPE_CHARACTER()});
-  });
-}
-KAV_TYPE_LIST equality_types() {
-  return KAV_RUN_CACHED([] {
-    return type_list(
-        {KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_BASIC_TYPE_NAT16(), KAV_ADT_BASIC_TYPE_NAT32(),
-         KAV_ADT_BASIC_TYPE_INT(), KAV_ADT_BASIC_TYPE_INT16(), KAV_ADT_BASIC_TYPE_INT32(),
-         KAV_ADT_BASIC_TYPE_CHARACTER(), KAV_ADT_BASIC_TYPE_STRING(), KAV_ADT_BASIC_TYPE_BOOL()});
   });
 }
 
@@ -97,10 +84,15 @@ bool same_type(KAV_TYPE a, KAV_TYPE b) {
 bool has_tag(KAV_TYPE type, unsigned tag) {
   return type->tag == tag;
 }
+// A predefined type of one of `kinds`.
+bool in_kinds(unsigned kinds, KAV_TYPE type) {
+  return !is_named(type) && (kinds & kind_bit(type->tag)) != 0;
+}
 
 // A named type that has an entry of its number in `table`.
 bool in_table(KAV_TYPE type, KAV_MEM_LIST table) {
-  if (!is_named(type)) return false;
+  // A table without entries (or none at all) holds no number.
+  if (!is_named(type) || table == nullptr || !KAV_LIST_IS_CONS(table)) return false;
   ADT_BOOL found = kFalse;
   KAV_TYPE entry = nullptr;
   KAV_COMPILE_KAV_FIND_TYPE_BY_NO(type->TYPE.No, table, found, entry);
@@ -132,17 +124,17 @@ bool KAV_COMPILE_KAV_BUILD_TYPE_OPERATOR_ACCEPTS(KAV_BINARY_OPERATOR op, KAV_TYP
                                                  const KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
   if (is_logical(op)) return same_type(KAV_ADT_BASIC_TYPE_BOOL(), type);
-  KAV_TYPE_LIST fixed = nullptr;
+  unsigned fixed = 0;
   if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
     if (is_range_or_extern(type, t)) return true;
-    fixed = op == KAV_BINARY_OPERATOR_MOD ? natural_types() : integer_types();
+    fixed = op == KAV_BINARY_OPERATOR_MOD ? kNaturalKinds : kIntegerKinds;
   } else {
     if (in_table(type, t.enums) || in_table(type, t.ranges) || in_table(type, t.records) ||
         in_table(type, t.arrays) || in_table(type, t.extern_types))
       return true;
-    fixed = is_ordering(op) ? ordered_types() : equality_types();
+    fixed = is_ordering(op) ? kOrderedKinds : kEqualityKinds;
   }
-  return is_true(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(fixed, type));
+  return in_kinds(fixed, type);
 }
 
 void check_operator_type(KAV_BINARY_OPERATOR op, KAV_TYPE type, KAV_IDENTIFIER position,
@@ -175,7 +167,7 @@ KAV_TYPE cast_target(KAV_UNARY_OPERATOR op) {
   }
 }
 bool is_integer(KAV_TYPE type) {
-  return is_true(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(integer_types(), type));
+  return in_kinds(kIntegerKinds, type);
 }
 
 // The size text of an array entry read as a natural number; 0 when it is none
@@ -399,27 +391,42 @@ std::uint64_t Places::last_write(std::uint32_t first, std::uint32_t last) const 
 }
 
 struct Frame {
+  Frame(Kind kind_, void* node_, KAV_TYPE expected_, bool imposed_, bool int32_default_,
+        bool fresh_, bool logged_, std::size_t writes_begin_)
+      : kind(kind_),
+        imposed(imposed_),
+        int32_default(int32_default_),
+        fresh(fresh_),
+        logged(logged_),
+        node(node_),
+        expected(expected_),
+        writes_begin(writes_begin_) {}
   Kind kind;
-  void* node;
-  KAV_TYPE expected;
   bool imposed;
   bool int32_default;
-  int step = 0;
-  std::size_t writes_begin = 0;
-  Context context;  // the key of its outcome
+  // The node was never typed before in this typing: see Typer::first_call.
+  bool fresh;
+  // Its outcome and writes are logged: its typing, or one it is part of, may
+  // be repeated or is a repeat (see Typer::call).
+  bool logged;
+  unsigned char called = 0;  // a bit per child typed so far (kLeft, kRight)
   // Results and values kept between steps.
-  KAV_TYPE type = nullptr;
-  ADT_BOOL found = kFalse;
   bool warned = false;
   bool left_found = false;
-  KAV_TYPE element = nullptr;
-  KAV_EXPRESSION_LIST arguments = nullptr;
-  KAV_MEM_LIST fields = nullptr;
-  std::size_t count = 0;
+  int step = 0;
+  void* node;
+  KAV_TYPE expected;
+  std::size_t writes_begin;
+  KAV_TYPE type = nullptr;
+  ADT_BOOL found = kFalse;
   ADT_BOOL in_arrays = kFalse;
   ADT_BOOL in_records = kFalse;
   ADT_BOOL in_ranges = kFalse;
   ADT_BOOL in_extern = kFalse;
+  KAV_TYPE element = nullptr;
+  KAV_EXPRESSION_LIST arguments = nullptr;
+  KAV_MEM_LIST fields = nullptr;
+  std::size_t count = 0;
 };
 
 // Steps of a frame: every frame starts at kStart; an indexed operand and a
@@ -447,6 +454,10 @@ constexpr int kCallArray = 1;
 constexpr int kCallRecordStart = 2;
 constexpr int kCallRecord = 3;
 constexpr int kCallEnd = 4;
+// The children of a binary chain, as bits of Frame::called; the other frames
+// type each of their children once.
+constexpr unsigned char kLeft = 1;
+constexpr unsigned char kRight = 2;
 
 // The containers of a typing, kept from one typing to the next so that their
 // room is reused.
@@ -454,7 +465,8 @@ struct TyperRoom {
   std::vector<Frame> stack;
   std::vector<Entry> writes;
   std::vector<Outcome> outcomes;
-  kav_reusable_map<const void*, std::uint32_t> newest;  // by node: its newest outcome
+  // By node: its newest outcome, among the first `outcomes_mapped` outcomes.
+  kav_reusable_map<const void*, std::uint32_t> newest;
   // Numbered only once the tree is kept exact.
   Places places;
   // Used by the settling of the tree from the log.
@@ -473,19 +485,24 @@ TyperRoom& typer_room() {
 class Typer {
  public:
   Typer(KAV_IDENTIFIER position, const KAV_TYPE_TABLES& tables)
+      : Typer(position, tables, typer_room()) {}
+  Typer(KAV_IDENTIFIER position, const KAV_TYPE_TABLES& tables, TyperRoom& room)
       : position_(position),
         t_(tables),
-        stack_(typer_room().stack),
-        writes_(typer_room().writes),
-        outcomes_(typer_room().outcomes),
-        newest_(typer_room().newest),
-        places_(typer_room().places) {}
+        stack_(room.stack),
+        writes_(room.writes),
+        outcomes_(room.outcomes),
+        newest_(room.newest),
+        places_(room.places) {}
 
   void run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
            KAV_TYPE& type, ADT_BOOL& found);
 
  private:
-  void call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default);
+  void call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default, bool fresh,
+            bool repeatable = false);
+  static bool first_call(Frame& f, unsigned char child);
+  void map_outcomes();
   void finish(KAV_TYPE type, ADT_BOOL found);
   void step_binary(Frame& f);
   void step_unary(Frame& f);
@@ -522,6 +539,8 @@ class Typer {
   bool exact_ = false;
   // Whether an earlier typing has been taken over since the typing began.
   bool taken_any_ = false;
+  // The outcomes entered in newest_ so far.
+  std::size_t outcomes_mapped_ = 0;
   std::uint64_t now_ = 0;
   // The result of the typing that ended last.
   KAV_TYPE last_type_ = nullptr;
@@ -623,6 +642,13 @@ void Typer::make(const Write& w) {
 // tree need not follow the writes.
 void Typer::write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number, const void* operand) {
   const Write w{kind, node, type, number, operand};
+  // The writer is the frame on top. A node typed once reads its number before
+  // it writes it, so no read depends on this write: the tree need not be kept
+  // exact for it.
+  if (!stack_.back().logged) {
+    apply(w);
+    return;
+  }
   if (!exact_ && kind == WriteKind::operand_number &&
       number_matters(static_cast<KAV_BASIC_EXPRESSION>(node), number)) {
     // From here on the tree follows every write: it is made what it would be
@@ -727,11 +753,38 @@ void Typer::replay(std::size_t taken) {
   }
 }
 
+// Whether the child `child` of the frame `f` is typed for the first time in
+// this typing, which is then so for every node below it: the frame's own node
+// was never typed before and the frame has not typed that child yet. The
+// nodes of an expression form a tree (the parser and the phases build each
+// node with fresh children and never change an expression's shape), so a node
+// is typed only through the frames of its one parent: a node never typed
+// before has no outcome to take over, and its typing needs no search of them.
+bool Typer::first_call(Frame& f, unsigned char child) {
+  const bool first = f.fresh && (f.called & child) == 0;
+  f.called |= child;
+  return first;
+}
+
+// Enters the outcomes kept since the last search into newest_, each as the
+// newest of its node, as finish would have entered them one by one: only a
+// search reads them.
+void Typer::map_outcomes() {
+  for (; outcomes_mapped_ < outcomes_.size(); ++outcomes_mapped_) {
+    Outcome& o = outcomes_[outcomes_mapped_];
+    auto [newest, made] = newest_.try_emplace(o.node, kNoOutcome);
+    o.older = *newest;
+    *newest = static_cast<std::uint32_t>(outcomes_mapped_);
+  }
+}
+
 // Starts the typing of a sub-expression. The caller has set the step it goes
 // on with and returns at once; it then finds the result in last_type_ and
 // last_found_. A context met before gives its earlier result at once, with its
-// writes into the tree made again and its messages not repeated.
-void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default) {
+// writes into the tree made again and its messages not repeated; `fresh` (the
+// node was never typed before) spares the search.
+void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+                 bool fresh, bool repeatable) {
   // A chain of one and an operand without operator have the result and the
   // writes of their one sub-expression typed in the same context, and report
   // nothing of their own: that sub-expression is typed in their place.
@@ -748,41 +801,47 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
       break;
     }
   }
-  const Context c = context(kind, expected, imposed, int32_default);
-  const std::uint32_t* newest = newest_.find(node);
-  for (std::uint32_t taken = newest != nullptr ? *newest : kNoOutcome; taken != kNoOutcome;
-       taken = outcomes_[taken].older) {
-    if (!(outcomes_[taken].context == c)) continue;
-    writes_.push_back(Entry{Write{}, taken});
-    taken_any_ = true;
-    if (exact_ && disturbed(taken)) replay(taken);
-    last_type_ = outcomes_[taken].type;
-    last_found_ = outcomes_[taken].found;
-    return;
+  // Only a binary chain types a child again, and only after a first typing
+  // that it calls `repeatable`. A first typing of a node that is part of no
+  // such typing (no frame beneath it on the stack is logged) types a node
+  // typed once, whose outcome is never taken over and whose fields no other
+  // typing writes: its outcome and writes are not logged, and its writes are
+  // made at once. A repeatable typing and a repeat are logged, with all the
+  // typings they are made of.
+  const bool logged = (!stack_.empty() && stack_.back().logged) || repeatable || !fresh;
+  if (!fresh) {
+    const Context c = context(kind, expected, imposed, int32_default);
+    map_outcomes();
+    const std::uint32_t* newest = newest_.find(node);
+    for (std::uint32_t taken = newest != nullptr ? *newest : kNoOutcome; taken != kNoOutcome;
+         taken = outcomes_[taken].older) {
+      if (!(outcomes_[taken].context == c)) continue;
+      writes_.push_back(Entry{Write{}, taken});
+      taken_any_ = true;
+      if (exact_ && disturbed(taken)) replay(taken);
+      last_type_ = outcomes_[taken].type;
+      last_found_ = outcomes_[taken].found;
+      return;
+    }
   }
-  Frame& f = stack_.emplace_back();
-  f.kind = kind;
-  f.node = node;
-  f.expected = expected;
-  f.imposed = imposed;
-  f.int32_default = int32_default;
-  f.writes_begin = writes_.size();
-  f.context = c;
+  stack_.emplace_back(kind, node, expected, imposed, int32_default, fresh, logged, writes_.size());
 }
 
-// The outcome is kept as the newest of its node: a later search finds it
-// before any older outcome of the same context.
+// The outcome is kept, to be the newest of its node once mapped: a later
+// search finds it before any older outcome of the same context.
 void Typer::finish(KAV_TYPE type, ADT_BOOL found) {
   const Frame& f = stack_.back();
-  const auto id = static_cast<std::uint32_t>(outcomes_.size());
-  auto [newest, made] = newest_.try_emplace(f.node, kNoOutcome);
-  outcomes_.push_back(
-      Outcome{type, found, f.writes_begin, writes_.size(), f.node, now_, f.context, *newest});
-  *newest = id;
-  stack_.pop_back();
-  writes_.push_back(Entry{Write{}, id, true});
   last_type_ = type;
   last_found_ = found;
+  if (!f.logged) {
+    stack_.pop_back();
+    return;
+  }
+  const auto id = static_cast<std::uint32_t>(outcomes_.size());
+  outcomes_.push_back(Outcome{type, found, f.writes_begin, writes_.size(), f.node, now_,
+                              context(f.kind, f.expected, f.imposed, f.int32_default), kNoOutcome});
+  stack_.pop_back();
+  writes_.push_back(Entry{Write{}, id, true});
 }
 
 void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
@@ -793,10 +852,12 @@ void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int
   outcomes_.clear();
   exact_ = false;
   taken_any_ = false;
+  outcomes_mapped_ = 0;
   root_ = node;
   root_kind_ = kind;
   newest_.clear();
-  call(kind, node, expected, imposed, int32_default);
+  // The root is typed once: nothing was typed before it.
+  call(kind, node, expected, imposed, int32_default, true);
   // The frame on top takes its next step: it either starts a callee (and is
   // stepped again when the callee has finished) or finishes.
   while (!stack_.empty()) {
@@ -835,16 +896,17 @@ void Typer::step_binary(Frame& f) {
                                                  f.expected, position_, t_, u, q);
       if (is_true(q)) {
         f.step = kLogicalLeft;
-        call(Kind::binary, left, f.expected, true, false);
+        call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft));
         return;
       }
+      // L is typed again when it is not found as a hint.
       f.step = kHintLeft;
-      call(Kind::binary, left, f.expected, false, false);
+      call(Kind::binary, left, f.expected, false, false, first_call(f, kLeft), true);
       return;
     case kLogicalLeft:
       f.left_found = is_true(last_found_);
       f.step = kLogicalRight;
-      call(Kind::unary, right, f.expected, true, false);
+      call(Kind::unary, right, f.expected, true, false, first_call(f, kRight));
       return;
     case kLogicalRight:
     case kImposedRight:  // both operands typed with the context
@@ -856,11 +918,12 @@ void Typer::step_binary(Frame& f) {
         KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
                                                    last_type_, position_, t_, u, q);
         f.step = kOperandLast;
-        call(Kind::unary, right, u, true, false);
+        call(Kind::unary, right, u, true, false, first_call(f, kRight));
         return;
       }
+      // R is typed again when it is not found as a hint either.
       f.step = kHintRight;
-      call(Kind::unary, right, f.expected, false, false);
+      call(Kind::unary, right, f.expected, false, false, first_call(f, kRight), true);
       return;
     case kOperandLast:  // the operand typed last decides
       f.type = last_type_;
@@ -871,14 +934,14 @@ void Typer::step_binary(Frame& f) {
         KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
                                                    last_type_, position_, t_, u, q);
         f.step = kOperandLast;
-        call(Kind::binary, left, u, true, false);
+        call(Kind::binary, left, u, true, false, first_call(f, kLeft));
         return;
       }
       KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kTrue,
                                                  f.expected, position_, t_, u, q);
       if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
         f.step = kImposedLeft;
-        call(Kind::binary, left, f.expected, true, false);
+        call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft));
         return;
       }
       {
@@ -886,26 +949,28 @@ void Typer::step_binary(Frame& f) {
         // type first, so that the comparison rule applies to that type.
         KAV_TYPE own = own_literal_type(left);
         f.step = kComparedLeft;
-        call(Kind::binary, left, own != nullptr ? own : f.expected, true, true);
+        call(Kind::binary, left, own != nullptr ? own : f.expected, true, true,
+             first_call(f, kLeft));
       }
       return;
     case kImposedLeft:
       f.left_found = is_true(last_found_);
       f.step = kImposedRight;
-      call(Kind::unary, right, f.expected, true, false);
+      call(Kind::unary, right, f.expected, true, false, first_call(f, kRight));
       return;
     case kComparedLeft:  // a compared L typed with the int32 default
       if (is_true(last_found_)) {
         KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
                                                    last_type_, position_, t_, u, q);
         f.step = kOperandLast;
-        call(Kind::unary, right, u, true, false);
+        call(Kind::unary, right, u, true, false, first_call(f, kRight));
         return;
       }
       {
         KAV_TYPE own = own_literal_type(right);
         f.step = kComparedRight;
-        call(Kind::unary, right, own != nullptr ? own : f.expected, true, true);
+        call(Kind::unary, right, own != nullptr ? own : f.expected, true, true,
+             first_call(f, kRight));
       }
       return;
     case kComparedRight:  // a compared R typed with the int32 default
@@ -919,7 +984,7 @@ void Typer::step_binary(Frame& f) {
       KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
                                                  last_type_, position_, t_, u, q);
       f.step = kOperandLast;
-      call(Kind::binary, left, f.expected, true, false);
+      call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft));
       return;
     default:
       unexpected_code_reached();
@@ -942,11 +1007,11 @@ void Typer::step_unary(Frame& f) {
                                                 KAV_RULE_DIRECTION::top_down, position_, t_, u, q);
       if (is_true(q)) {
         f.step = kUnaryOperand;
-        call(Kind::unary, operand, u, f.imposed, f.int32_default);
+        call(Kind::unary, operand, u, f.imposed, f.int32_default, first_call(f, kLeft));
         return;
       }
       f.step = kCastOperand;
-      call(Kind::unary, operand, f.expected, false, false);
+      call(Kind::unary, operand, f.expected, false, false, first_call(f, kLeft));
       return;
     case kUnaryOperand:
       finish(last_type_, last_found_);
@@ -1000,7 +1065,7 @@ void Typer::step_basic(Frame& f) {
         if (f.imposed) check(f.element, f.expected);
         f.step = kOperandTyped;
         call(Kind::binary, node->BASIC_EXPRESSION_ARRAY.expression, KAV_ADT_BASIC_TYPE_NAT32(),
-             false, false);
+             false, false, first_call(f, kLeft));
         return;
       }
       KAV_TYPE index = last_type_;
@@ -1060,7 +1125,7 @@ void Typer::step_basic(Frame& f) {
       if (f.step == kStart) {
         f.step = kOperandTyped;
         call(Kind::binary, node->BASIC_EXPRESSION_EXPRESSION.expression, f.expected, f.imposed,
-             false);
+             false, first_call(f, kLeft));
         return;
       }
       finish(last_type_, last_found_);
@@ -1291,7 +1356,8 @@ void Typer::step_call(Frame& f, KAV_BASIC_EXPRESSION node) {
           KAV_EXPRESSION argument = f.arguments->EXPRESSION_LIST.head;
           f.arguments = f.arguments->EXPRESSION_LIST.tail;
           ++f.count;
-          call(Kind::binary, argument, f.element, true, false);
+          // Each argument is a child of its own, typed once in array mode.
+          call(Kind::binary, argument, f.element, true, false, f.fresh);
           return;
         }
         {
@@ -1322,7 +1388,8 @@ void Typer::step_call(Frame& f, KAV_BASIC_EXPRESSION node) {
           KAV_TYPE field_type = f.fields->MEM_LIST.head->Memoire->Type;
           f.arguments = f.arguments->EXPRESSION_LIST.tail;
           f.fields = next_field(t_.records, f.fields);
-          call(Kind::binary, argument, field_type, true, false);
+          // Typed a second time when array mode typed the arguments too.
+          call(Kind::binary, argument, field_type, true, false, f.fresh && !is_true(f.in_arrays));
           return;
         }
         if (KAV_LIST_IS_CONS(f.fields)) KAV_COMPILE_KAV_PRINT_ERROR_INCORRECT_NB_ARG_TYPE(name);

@@ -3,6 +3,7 @@
 // table keeps that answer while making each look-up near constant time.
 #include "model/kav_types.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -268,34 +269,64 @@ KAV_TYPE_MEM search_by_name(KAV_MEM_LIST table, ADT_STRING name, ADT_NAT type_nu
 }
 
 // ---------------------------------------------------------------------------
-// Type keys for sets of types: a predefined type by its kind, a named type by
-// its number and name, as KAV_COMPILE_KAV_COMPARE_TYPES compares them.
+// Sets of types: a predefined type by its kind, a named type by its number and
+// name, as KAV_COMPILE_KAV_COMPARE_TYPES compares them.
 
-struct TypeKey {
-  unsigned tag;
-  ADT_NAT number;
-  std::string_view name;
-  bool operator==(const TypeKey& other) const {
-    return tag == other.tag && number == other.number && name == other.name;
-  }
-};
-
-// Named types of one number nearly always have one name: the number and the
-// name's length spread the keys, and equality compares the names.
-struct TypeKeyHash {
-  size_t operator()(const TypeKey& key) const {
-    return (static_cast<size_t>(key.number) * 31 + key.name.size()) * 16 + key.tag;
-  }
-};
-
-TypeKey type_key(KAV_TYPE type) {
-  if (type->tag == KAV_TYPE_TAG) {
-    return TypeKey{type->tag, type->TYPE.No, key_name(type->TYPE.name->lexeme)};
-  }
-  return TypeKey{type->tag, 0, {}};
+/// Whether two types are one member of a type set; an absent name compares as
+/// the empty one.
+bool same_member(KAV_TYPE first, KAV_TYPE second) {
+  if (first->tag != second->tag) return false;
+  if (first->tag != KAV_TYPE_TAG) return true;
+  if (first->TYPE.No != second->TYPE.No) return false;
+  const char* a = first->TYPE.name->lexeme;
+  const char* b = second->TYPE.name->lexeme;
+  return a == b || std::strcmp(a != nullptr ? a : "", b != nullptr ? b : "") == 0;
 }
 
-using TypeSet = std::unordered_set<TypeKey, TypeKeyHash>;
+/// Open addressing over the types themselves, a power of two in size and at
+/// most half full. Named types of one number nearly always have one name: the
+/// number (or a predefined type's kind) places a type, and a probe compares
+/// the names.
+class TypeSet {
+ public:
+  void insert(KAV_TYPE type) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    const size_t at = place(type);
+    if (slots_[at] == nullptr) {
+      slots_[at] = type;
+      ++used_;
+    }
+  }
+  bool contains(KAV_TYPE type) const { return used_ != 0 && slots_[place(type)] != nullptr; }
+
+ private:
+  static constexpr size_t kFirstSlots = 16;
+  static constexpr unsigned kWordBits = 64;
+  static constexpr uint64_t kTagRoom = 16;  // more than the kinds of types
+  static constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+
+  // The slot of the member equal to `type`, or the empty slot where it goes.
+  size_t place(KAV_TYPE type) const {
+    const uint64_t number = type->tag == KAV_TYPE_TAG ? type->TYPE.No : 0;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = static_cast<size_t>(((number * kTagRoom + type->tag) * kMix) >> shift_);;
+         at = (at + 1) & mask) {
+      if (slots_[at] == nullptr || same_member(slots_[at], type)) return at;
+    }
+  }
+  void grow() {
+    std::vector<KAV_TYPE> old(slots_.empty() ? kFirstSlots : 2 * slots_.size(), nullptr);
+    old.swap(slots_);
+    shift_ = kWordBits - static_cast<unsigned>(std::countr_zero(slots_.size()));
+    used_ = 0;
+    for (KAV_TYPE type : old)
+      if (type != nullptr) insert(type);
+  }
+
+  std::vector<KAV_TYPE> slots_;
+  unsigned shift_ = kWordBits;
+  size_t used_ = 0;
+};
 
 // Lists of at most this many types are scanned rather than indexed.
 constexpr size_t kShortTypeList = 8;
@@ -305,26 +336,51 @@ constexpr size_t kShortTypeList = 8;
 /// its first long look-up and kept.
 /// The list asked for last (the declared types of the program, as a rule) is
 /// answered without a search of the sets.
+struct TypeSets {
+  std::unordered_map<const KAV_TYPE_LIST_node*, TypeSet> of;
+  const KAV_TYPE_LIST_node* last_list = nullptr;
+  const TypeSet* last_set = nullptr;
+};
+
+TypeSets& type_sets() {
+  static auto* sets = new TypeSets;  // lives for the whole run
+  static const bool registered = KAV_REGISTER_RUN_CACHE([] { *sets = TypeSets{}; });
+  (void)registered;
+  return *sets;
+}
+
 const TypeSet& type_set(KAV_TYPE_LIST types) {
   ostrel_frame frame(__func__);
-  struct Sets {
-    std::unordered_map<const KAV_TYPE_LIST_node*, TypeSet> of;
-    const KAV_TYPE_LIST_node* last_list = nullptr;
-    const TypeSet* last_set = nullptr;
-  };
-  static auto* sets = new Sets;
-  static const bool registered = KAV_REGISTER_RUN_CACHE([] { *sets = Sets{}; });
-  (void)registered;
-  if (sets->last_list == types) return *sets->last_set;
-  auto [it, inserted] = sets->of.try_emplace(types);
+  TypeSets& sets = type_sets();
+  if (sets.last_list == types) return *sets.last_set;
+  auto [it, inserted] = sets.of.try_emplace(types);
   if (inserted) {
     for (KAV_TYPE_LIST node = types; KAV_LIST_IS_CONS(node); node = node->TYPE_LIST.tail) {
-      it->second.insert(type_key(node->TYPE_LIST.head));
+      it->second.insert(node->TYPE_LIST.head);
     }
   }
-  sets->last_list = types;
-  sets->last_set = &it->second;
+  sets.last_list = types;
+  sets.last_set = &it->second;
   return it->second;
+}
+
+/// Digits that cannot overflow 32 bits.
+constexpr size_t kShortDecimalDigits = 9;
+constexpr ADT_NAT kDecimalBase = 10;
+
+/// `text` read as a decimal natural when it is one to nine digits (the
+/// conversion of such a text cannot raise); false otherwise.
+bool short_decimal(ADT_STRING text, ADT_NAT& value) {
+  if (text == nullptr) return false;
+  ADT_NAT read = 0;
+  size_t digits = 0;
+  for (const char* p = text; *p != '\0'; ++p, ++digits) {
+    if (*p < '0' || *p > '9' || digits == kShortDecimalDigits) return false;
+    read = read * kDecimalBase + static_cast<ADT_NAT>(*p - '0');
+  }
+  if (digits == 0) return false;
+  value = read;
+  return true;
 }
 
 /// The internal error of a non-integer literal kind, by its place in `errors`.
@@ -367,6 +423,9 @@ ADT_BOOL KAV_COMPILE_KAV_IS_TYPE_IN_LIST(KAV_TYPE_LIST types, KAV_TYPE type) {
   ostrel_frame frame(__func__);
   // Short lists (the expected types of a check) are scanned; a long one (the
   // declared types of a program, read once per operand) is indexed once.
+  // The long list asked for last is known to be long: its set answers at once.
+  const TypeSets& sets = type_sets();
+  if (types == sets.last_list) return sets.last_set->contains(type) ? 1 : 0;
   size_t scanned = 0;
   KAV_TYPE_LIST node = types;
   for (; KAV_LIST_IS_CONS(node) && scanned < kShortTypeList; node = node->TYPE_LIST.tail) {
@@ -374,7 +433,7 @@ ADT_BOOL KAV_COMPILE_KAV_IS_TYPE_IN_LIST(KAV_TYPE_LIST types, KAV_TYPE type) {
     ++scanned;
   }
   if (!KAV_LIST_IS_CONS(node)) return 0;
-  return type_set(types).count(type_key(type)) != 0 ? 1 : 0;
+  return type_set(types).contains(type) ? 1 : 0;
 }
 
 void KAV_COMPILE_KAV_GET_EXTERN_TYPE_LIST(KAV_MEM_LIST entries, KAV_TYPE_LIST types,
@@ -382,11 +441,11 @@ void KAV_COMPILE_KAV_GET_EXTERN_TYPE_LIST(KAV_MEM_LIST entries, KAV_TYPE_LIST ty
   ostrel_frame frame(__func__);
   TypeSet declared;
   for (KAV_TYPE_LIST node = types; KAV_LIST_IS_CONS(node); node = node->TYPE_LIST.tail) {
-    declared.insert(type_key(node->TYPE_LIST.head));
+    declared.insert(node->TYPE_LIST.head);
   }
   for (KAV_MEM_LIST node = entries; KAV_LIST_IS_CONS(node); node = node->MEM_LIST.tail) {
     KAV_TYPE_MEM entry = node->MEM_LIST.head;
-    if (declared.count(type_key(entry->Memoire->Type)) == 0) {
+    if (!declared.contains(entry->Memoire->Type)) {
       result = KAV_ADT_MEM_LIST(entry, result);
     }
   }
@@ -480,6 +539,8 @@ void KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(ADT_STRING name, ADT_NAT type_number, KAV
   type = entry->Memoire->Type;
   number = entry->No;
   ADT_STRING text = entry->Extra_Name;
+  // The texts stored are short decimal numbers, which read without a handler.
+  if (short_decimal(text, index)) return;
   // A text that does not fit 32 bits raises; a negative value is no index either.
   index = ostrel_try(
       [text](handler_record* handler) {
@@ -516,10 +577,12 @@ ADT_BOOL check_named_type_exists(KAV_TYPE type, KAV_TYPE_LIST candidates, KAV_ID
   ostrel_frame frame(__func__);
   ADT_BOOL found = 0;
   KAV_TYPE entry_type = nullptr;
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(type->TYPE.No, table, found, entry_type);
-  const ADT_BOOL exists = found == 1 ? KAV_COMPILE_KAV_COMPARE_TYPES(entry_type, type)
-                                     : KAV_COMPILE_KAV_IS_TYPE_IN_LIST(candidates, type);
-  if (exists == 1) return 1;
+  // A table without entries (no extern types, as a rule) needs no search.
+  if (table != nullptr && KAV_LIST_IS_CONS(table))
+    KAV_COMPILE_KAV_FIND_TYPE_BY_NO(type->TYPE.No, table, found, entry_type);
+  const bool exists = found == 1 ? same_type(entry_type, type)
+                                 : KAV_COMPILE_KAV_IS_TYPE_IN_LIST(candidates, type) == 1;
+  if (exists) return 1;
   KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_TYPE(type, identifier);
   return 0;
 }
@@ -541,7 +604,7 @@ ADT_BOOL KAV_COMPILE_KAV_CHECK_ONE_TYPE(KAV_TYPE type, KAV_TYPE expected, KAV_TY
   if (type->tag == KAV_TYPE_TAG &&
       check_named_type_exists(type, candidates, identifier, table) != 1)
     return 0;
-  if (KAV_COMPILE_KAV_COMPARE_TYPES(expected, type) == 1) return 1;
+  if (same_type(expected, type)) return 1;
   KAV_COMPILE_KAV_PRINT_ERROR_UNEXPECTED_TYPE(type, identifier,
                                               KAV_ADT_TYPE_LIST(expected, KAV_ADT_NIL_TYPE_LIST()));
   return 0;
