@@ -37,6 +37,7 @@ constexpr const char* kDuplicateOutputStart = "identifier output ";
 constexpr const char* kDuplicateOutputEnd = " is used more than once";
 constexpr char kNameSeparator[] = "_";            // before each part of a connection name
 constexpr std::size_t kDirectDuplicateLimit = 8;  // outputs compared pairwise, not grouped
+constexpr unsigned kKindBits = 8;                 // room of a channel kind in a selection key
 // Stack room of the vectors of one argument pairing: enough for the positions
 // of most channels, so that a pairing allocates nothing.
 constexpr std::size_t kPairingRoom = 1024;
@@ -498,11 +499,15 @@ class definition_groups {
 struct definition_indexes {
   KAV_PARAM_LIST params_table = nullptr;
   definition_groups<KAV_TYPE_PARAM, param_definition> params;
+  // The formals of one definition and two kinds, selected from `params_table`:
+  // every instance of the definition walks the same list, made once.
+  std::unordered_map<std::uint64_t, KAV_PARAM_LIST> selected;
   KAV_MEM_LIST memories_table = nullptr;
   definition_groups<KAV_TYPE_MEM, memory_definition> memories;
   void drop() {
     params_table = nullptr;
     params.clear();
+    std::unordered_map<std::uint64_t, KAV_PARAM_LIST>().swap(selected);
     memories_table = nullptr;
     memories.clear();
   }
@@ -522,20 +527,27 @@ std::span<const KAV_TYPE_PARAM> definition_params(KAV_PARAM_LIST table, ADT_NAT 
   if (index.params_table != table) {
     index.params.build(items_of(table));
     index.params_table = table;
+    index.selected.clear();
   }
   return index.params.of(definition_no);
 }
 
-/// `KAV_COMPILE_KAV_FIND_DEF_PARAM_LIST` through the index.
+/// `KAV_COMPILE_KAV_FIND_DEF_PARAM_LIST` through the index. The lists are only
+/// walked, never written, so each selection is made once and shared.
 KAV_PARAM_LIST find_params(KAV_PARAM_LIST table, ADT_NAT definition_no, KAV_CHANNEL_KIND kind1,
                            KAV_CHANNEL_KIND kind2) {
   ostrel_frame frame(__func__);
   const std::span<const KAV_TYPE_PARAM> params = definition_params(table, definition_no);
+  const std::uint64_t key = (std::uint64_t{definition_no} << kKindBits * 2) |
+                            (std::uint64_t{kind1} << kKindBits) | std::uint64_t{kind2};
+  auto [known, added] = indexes().selected.try_emplace(key, nullptr);
+  if (!added) return known->second;
   KAV_PARAM_LIST list = KAV_ADT_NIL_PARAM_LIST();
   for (auto it = params.rbegin(); it != params.rend(); ++it) {
     const auto kind = static_cast<KAV_CHANNEL_KIND>((*it)->IO_Type);
     if (kind == kind1 || kind == kind2) list = KAV_ADT_PARAM_LIST(*it, list);
   }
+  known->second = list;
   return list;
 }
 

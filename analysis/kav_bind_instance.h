@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -95,6 +96,13 @@ KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
     KAV_SYS_ARGUMENT_LIST arguments, KAV_IDENTIFIER instance, ADT_NAT no, KAV_PARAM_LIST parameters,
     ADT_BOOL block, ADT_BOOL merge, KAV_VAR_LIST system_variables, KAV_IDENTIFIER written,
     ADT_BOOL computed, KAV_SYNCHRO_TABLE& synchro);
+/// The same with the formals in a vector: the pass selects them afresh for
+/// each instance instead of keeping a list per definition.
+KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
+    KAV_SYS_ARGUMENT_LIST arguments, KAV_IDENTIFIER instance, ADT_NAT no,
+    std::span<const KAV_TYPE_PARAM> parameters, ADT_BOOL block, ADT_BOOL merge,
+    KAV_VAR_LIST system_variables, KAV_IDENTIFIER written, ADT_BOOL computed,
+    KAV_SYNCHRO_TABLE& synchro);
 
 /// Records one connection: the first record sharing its first argument decides
 /// (equal and not yet completed: kind checks, then completed in place; equal

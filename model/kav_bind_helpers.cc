@@ -329,12 +329,34 @@ List put_all_at_head(const std::vector<Entry>& added, List list) {
   return list_of(std::vector<Entry>(added.rbegin(), added.rend()), list);
 }
 
+/// The extra names of the copies taken under one prefix: the entries of one
+/// definition mostly share their extra name (often ""), so the prefixed text
+/// is made once for a run of equal ones. Texts are never changed, so the
+/// copies may share one.
+class prefixed_extra_names {
+ public:
+  ADT_STRING of(ADT_STRING prefix, ADT_STRING name) {
+    if (made_ == nullptr || prefix != prefix_ || std::strcmp(name, name_) != 0) {
+      prefix_ = prefix;
+      name_ = name;
+      made_ = prefixed(prefix, name);
+    }
+    return made_;
+  }
+
+ private:
+  ADT_STRING prefix_ = nullptr;
+  ADT_STRING name_ = nullptr;
+  ADT_STRING made_ = nullptr;
+};
+
 /// The copy of a memory entry that FIND_DEF_MEM_LIST and BUILD_DEF_MEM_LIST take.
-KAV_TYPE_MEM taken_memory(KAV_TYPE_MEM entry, ADT_STRING prefix, ADT_NAT no) {
+KAV_TYPE_MEM taken_memory(KAV_TYPE_MEM entry, ADT_STRING prefix, ADT_NAT no,
+                          prefixed_extra_names& extra_names) {
   ostrel_frame frame(__func__);
   if (ADT_EMPTY_STRING(prefix) == 1) return entry;
   return KAV_ADT_MEM(renamed_var(entry->Memoire, prefixed(prefix, entry->Memoire->Variable)), no,
-                     prefixed(prefix, entry->Extra_Name));
+                     extra_names.of(prefix, entry->Extra_Name));
 }
 
 /// BUILD_DEF_CST_LIST's choice and copy of one entry; null when not taken.
@@ -1136,9 +1158,10 @@ void KAV_COMPILE_KAV_ADD_MEM(ADT_NAT definition_no, KAV_VAR_LIST variables,
 void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
                                        KAV_MEM_LIST memories, KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);
+  prefixed_extra_names extra_names;
   for (KAV_TYPE_MEM entry : each_of(memories)) {
     if (entry->No != definition_no) continue;
-    result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, entry->No), result);
+    result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, entry->No, extra_names), result);
   }
 }
 
@@ -1146,23 +1169,26 @@ void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
                                        std::span<const KAV_TYPE_MEM> entries,
                                        KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);
+  prefixed_extra_names extra_names;
   for (KAV_TYPE_MEM entry : entries) {
     if (entry->No != definition_no) continue;
-    result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, entry->No), result);
+    result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, entry->No, extra_names), result);
   }
 }
 
 void KAV_COMPILE_KAV_BUILD_DEF_MEM_LIST(ADT_NAT callee, ADT_NAT caller, ADT_STRING prefix,
                                         KAV_MEM_LIST memories, KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);
+  prefixed_extra_names extra_names;
   for (KAV_TYPE_MEM entry : each_of(memories)) {
     if (entry->No != callee) continue;
-    result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, caller), result);
+    result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, caller, extra_names), result);
   }
 }
 
 void KAV_COMPILE_KAV_BUILD_MEM_LIST(KAV_CALL_LIST calls, KAV_MEM_LIST& memories) {
   ostrel_frame frame(__func__);
+  prefixed_extra_names extra_names;
   // Per edge, BUILD_DEF_MEM_LIST over the memories made so far: the callee's
   // entries in list order, each put at the head.
   entries_by_no<KAV_TYPE_MEM> index(items_of(memories));
@@ -1171,7 +1197,7 @@ void KAV_COMPILE_KAV_BUILD_MEM_LIST(KAV_CALL_LIST calls, KAV_MEM_LIST& memories)
     KAV_TYPE_CALL edge = *it;
     const std::vector<KAV_TYPE_MEM>& matches = index.tail_first(edge->Callee);
     for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
-      index.put_at_head(taken_memory(*m, edge->Instance_Name, edge->Entity));
+      index.put_at_head(taken_memory(*m, edge->Instance_Name, edge->Entity, extra_names));
     }
   }
   memories = put_all_at_head(index.added(), memories);
