@@ -93,10 +93,12 @@ struct permanent_variable {
   KAV_OPT_INITIALIZATION initialization;
 };
 
-/// A channel name made once, and whether a channel of that name is entered.
+/// A channel name made once, whether a channel of that name is entered, and
+/// the last channel record made with it.
 struct channel_name {
   ADT_STRING text;
   bool entered;
+  KAV_TYPE_CHANNEL last = nullptr;
 };
 
 /// Everything the walk shares: the scope, the root selection and the tables.
@@ -114,6 +116,7 @@ struct entity_state {
   // has been entered (the entity pass makes no merged channels).
   std::unordered_map<std::string_view, channel_name> channel_names;
   bool empty_channel_entered = false;
+  KAV_TYPE_CHANNEL empty_channel = nullptr;  // the channel of no variables, made once
   // Rooms for the texts and types of the channel being made.
   std::string channel_text;
   std::string gate_text;
@@ -798,6 +801,15 @@ void KAV_COMPILE_KAV_BIND_ENTITY_CONSTANT(KAV_CONSTANT constant, entity_state& s
 
 // ------------------------------------------------------- parameter groups
 
+/// The list holds exactly the type nodes `types`, in order.
+bool same_types(KAV_TYPE_LIST list, const std::vector<KAV_TYPE>& types) {
+  for (KAV_TYPE type : types) {
+    if (!KAV_LIST_IS_CONS(list) || list->TYPE_LIST.head != type) return false;
+    list = list->TYPE_LIST.tail;
+  }
+  return !KAV_LIST_IS_CONS(list);
+}
+
 /// The channel of a parameter group (as BUILD_CHANNEL makes it, not merged),
 /// entered once per name; with `gate`, returns the gate text
 /// "_x_y : CHANNEL_nat_bool" of the group (null otherwise: only environments
@@ -819,6 +831,10 @@ ADT_STRING KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(KAV_VAR_LIST variables, bool ente
   }
   ADT_STRING name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
   bool entered = false;
+  // Channel records and type lists are never changed once made: a group whose
+  // types are the very type nodes of the last channel of its name (predefined
+  // types are shared nodes) takes that channel record instead of a copy.
+  KAV_TYPE_CHANNEL* last = &state.empty_channel;
   if (!type_text.empty()) {
     auto known = state.channel_names.find(type_text);
     if (known == state.channel_names.end()) {
@@ -828,15 +844,21 @@ ADT_STRING KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(KAV_VAR_LIST variables, bool ente
     name = known->second.text;
     entered = known->second.entered;
     if (enter) known->second.entered = true;
+    last = &known->second.last;
   } else {
     entered = state.empty_channel_entered;
     if (enter) state.empty_channel_entered = true;
   }
-  KAV_TYPE_LIST type_list = KAV_ADT_NIL_TYPE_LIST();
-  for (auto it = types.rbegin(); it != types.rend(); ++it) {
-    type_list = KAV_ADT_TYPE_LIST(*it, type_list);
+  if (*last != nullptr && same_types((*last)->types, types)) {
+    channel = *last;
+  } else {
+    KAV_TYPE_LIST type_list = KAV_ADT_NIL_TYPE_LIST();
+    for (auto it = types.rbegin(); it != types.rend(); ++it) {
+      type_list = KAV_ADT_TYPE_LIST(*it, type_list);
+    }
+    channel = KAV_ADT_CHANNEL(name, KAV_COMPILE_KAV_GET_DEFAULT_NAME(), type_list, kFalse);
+    *last = channel;
   }
-  channel = KAV_ADT_CHANNEL(name, KAV_COMPILE_KAV_GET_DEFAULT_NAME(), type_list, kFalse);
   if (enter && !entered) state.channels.push_back(channel);
   if (!gate) return nullptr;
   return kav_joined_text({name_text, kGateSeparator, KAV_COMPILE_KAV_GET_CHAN_PREFIX(), name});
