@@ -117,6 +117,7 @@ struct entity_state {
   std::unordered_map<std::string_view, channel_name> channel_names;
   bool empty_channel_entered = false;
   KAV_TYPE_CHANNEL empty_channel = nullptr;  // the channel of no variables, made once
+  std::string qualified_text;                // room for the qualified name being looked up
   // Rooms for the texts and types of the channel being made.
   std::string channel_text;
   std::string gate_text;
@@ -178,8 +179,22 @@ ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_NAME(KAV_IDENTIFIER name, ADT_NAT current,
   member.enumeration = kTrue;
   KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(name, member, state);
   member.used = member.declaration;
-  return KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(KAV_COMPILE_KAV_BIND_ENTITY_QUALIFIED_ID(prefix, name),
-                                            member, state);
+  // A qualified name already in the scope (every use of a literal or field
+  // after its declaration) is looked up under the entry's own text, through an
+  // identifier that only the look-up's messages read: neither is kept, so
+  // neither is made in the tree.
+  std::string& text = state.qualified_text;
+  text.assign(prefix).append(name->lexeme);
+  const std::size_t place = state.scope.find(text.c_str());
+  if (place == KAV_ID_TABLE::kNotFound) {
+    return KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(
+        KAV_COMPILE_KAV_BIND_ENTITY_QUALIFIED_ID(prefix, name), member, state);
+  }
+  KAV_IDENTIFIER_node qualified{};
+  qualified.lexeme = state.scope.entries()[place]->Name;
+  qualified.file = name->file;
+  qualified.line = name->line;
+  return KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(&qualified, member, state);
 }
 
 ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE(KAV_VARIABLE variable, const entity_flags& flags,
@@ -1354,11 +1369,13 @@ void KAV_COMPILE_KAV_BIND_ENTITY_ENUM_LIST(KAV_ENUM_LIST literals, KAV_IDENTIFIE
   const auto items = list_items<KAV_ENUM_LIST, KAV_ENUM_IDENTIFIER>(
       literals, [](KAV_ENUM_LIST l) { return l->ENUM_LIST.head; },
       [](KAV_ENUM_LIST l) { return l->ENUM_LIST.tail; });
+  // The literals' entries share one named type: it is numbered already, and
+  // nothing writes into a numbered type.
+  KAV_TYPE type = KAV_ADT_TYPE(type_name, type_number);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     KAV_ENUM_IDENTIFIER literal = *it;
     KAV_COMPILE_KAV_BIND_ENTITY_ENUM_IDENTIFIER(literal, kMember, type_name->lexeme, state);
-    KAV_TYPE_VAR entry = KAV_ADT_VAR(literal->name->lexeme, KAV_ADT_TYPE(type_name, type_number),
-                                     KAV_ADT_NIL_OPT_INITIALIZATION());
+    KAV_TYPE_VAR entry = KAV_ADT_VAR(literal->name->lexeme, type, KAV_ADT_NIL_OPT_INITIALIZATION());
     KAV_COMPILE_KAV_ADD_TYPE_ID(
         KAV_ADT_MEM(entry, type_number, KAV_COMPILE_KAV_BIND_ENTITY_NUMBER_TEXT(literal->No)),
         state.enums);
