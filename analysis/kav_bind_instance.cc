@@ -992,7 +992,8 @@ void KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM(KAV_PROGRAM program, unsigned char me
   ostrel_frame frame(__func__);
   program_state state(program, merge, sync);
   if (KAV_LIST_IS_CONS(program->calls)) {
-    KAV_CALL_LIST ordered = KAV_COMPILE_KAV_ORDER_CALL_TREE(program->calls, program->extern_types);
+    const std::vector<KAV_TYPE_CALL> ordered =
+        KAV_COMPILE_KAV_ORDER_CALL_TREE_EDGES(program->calls, program->extern_types);
     KAV_COMPILE_KAV_BUILD_MEM_LIST(ordered, state.memories);
     KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM_REC(program, state);
     KAV_COMPILE_KAV_BUILD_CST_LIST(ordered, state.constants);

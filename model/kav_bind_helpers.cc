@@ -3,6 +3,7 @@
 // memories and constants, system argument constants) go through order-keeping maps.
 #include "model/kav_bind_helpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -1188,13 +1189,18 @@ void KAV_COMPILE_KAV_BUILD_DEF_MEM_LIST(ADT_NAT callee, ADT_NAT caller, ADT_STRI
 
 void KAV_COMPILE_KAV_BUILD_MEM_LIST(KAV_CALL_LIST calls, KAV_MEM_LIST& memories) {
   ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_CALL> walk = items_of(calls);
+  std::reverse(walk.begin(), walk.end());
+  KAV_COMPILE_KAV_BUILD_MEM_LIST(walk, memories);
+}
+
+void KAV_COMPILE_KAV_BUILD_MEM_LIST(std::span<const KAV_TYPE_CALL> walk, KAV_MEM_LIST& memories) {
+  ostrel_frame frame(__func__);
   prefixed_extra_names extra_names;
   // Per edge, BUILD_DEF_MEM_LIST over the memories made so far: the callee's
   // entries in list order, each put at the head.
   entries_by_no<KAV_TYPE_MEM> index(items_of(memories));
-  std::vector<KAV_TYPE_CALL> edges = items_of(calls);
-  for (auto it = edges.rbegin(); it != edges.rend(); ++it) {
-    KAV_TYPE_CALL edge = *it;
+  for (KAV_TYPE_CALL edge : walk) {
     const std::vector<KAV_TYPE_MEM>& matches = index.tail_first(edge->Callee);
     for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
       index.put_at_head(taken_memory(*m, edge->Instance_Name, edge->Entity, extra_names));
@@ -1300,12 +1306,17 @@ void KAV_COMPILE_KAV_BUILD_DEF_CST_LIST(ADT_NAT callee, ADT_NAT caller, ADT_STRI
 
 void KAV_COMPILE_KAV_BUILD_CST_LIST(KAV_CALL_LIST calls, KAV_CST_LIST& constants) {
   ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_CALL> walk = items_of(calls);
+  std::reverse(walk.begin(), walk.end());
+  KAV_COMPILE_KAV_BUILD_CST_LIST(walk, constants);
+}
+
+void KAV_COMPILE_KAV_BUILD_CST_LIST(std::span<const KAV_TYPE_CALL> walk, KAV_CST_LIST& constants) {
+  ostrel_frame frame(__func__);
   // Per edge, BUILD_DEF_CST_LIST over the constants made so far: the callee's
   // entries from the last to the first, each taken one put at the head.
   entries_by_no<KAV_TYPE_CST> index(items_of(constants));
-  std::vector<KAV_TYPE_CALL> edges = items_of(calls);
-  for (auto it = edges.rbegin(); it != edges.rend(); ++it) {
-    KAV_TYPE_CALL edge = *it;
+  for (KAV_TYPE_CALL edge : walk) {
     for (KAV_TYPE_CST entry : index.tail_first(edge->Callee)) {
       KAV_TYPE_CST copy = callee_constant(entry, edge->Entity, edge->Instance_Name);
       if (copy != nullptr) index.put_at_head(copy);
