@@ -249,15 +249,21 @@ void KAV_SYNCHRO_TABLE::append(KAV_TYPE_SYNCHRO record, argument_names names) {
   for (const auto& [name, plain] : names) {
     if (plain) first_with_name_.emplace(name, records_.size());
   }
-  records_.push_back(record);
+  store_.push_back(*record);
+  records_.push_back(&store_.back());
   names_.push_back(std::move(names));
 }
 
 KAV_SYNCHRO_LIST KAV_SYNCHRO_TABLE::list() const {
   ostrel_frame frame("KAV_SYNCHRO_TABLE::list");
   KAV_SYNCHRO_LIST result = KAV_ADT_NIL_SYNCHRO_LIST();
-  for (auto it = records_.rbegin(); it != records_.rend(); ++it)
-    result = KAV_ADT_SYNCHRO_LIST(*it, result);
+  for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
+    KAV_TYPE_SYNCHRO record = *it;
+    result = KAV_ADT_SYNCHRO_LIST(
+        KAV_ADT_SYNCHRO(record->Channel_Name, record->Block_No, record->Env_Med_No,
+                        static_cast<KAV_CHANNEL_KIND>(record->IO_Type), record->Arg_List),
+        result);
+  }
   return result;
 }
 
@@ -364,8 +370,13 @@ void KAV_COMPILE_KAV_CHECK_AND_ADD_SYNCHRO(ADT_STRING channel_name, ADT_NAT bloc
   KAV_SYNCHRO_TABLE::argument_names names = KAV_SYNCHRO_TABLE::names_of(arguments);
   const std::size_t place = synchro.first_sharing(names);
   if (place == KAV_SYNCHRO_TABLE::kNotFound) {
-    synchro.append(KAV_ADT_SYNCHRO(channel_name, block_no, env_med_no, kind, arguments),
-                   std::move(names));
+    KAV_TYPE_SYNCHRO_node record{};
+    record.Channel_Name = channel_name;
+    record.Block_No = block_no;
+    record.Env_Med_No = env_med_no;
+    record.IO_Type = kind;
+    record.Arg_List = arguments;
+    synchro.append(&record, std::move(names));
     return;
   }
   KAV_TYPE_SYNCHRO record = synchro.records()[place];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -48,7 +49,9 @@ class KAV_INST_TABLE {
 /// The synchronisation list of one system, in list order, with an index from
 /// each plain first name of an argument to the first record holding it: the
 /// records that the connection check stops at are exactly those that share
-/// the first argument of the new connection.
+/// the first argument of the new connection. The records belong to the table
+/// (they live while their system is bound, and nothing in the tree refers to
+/// them), so they are kept here and not made in the tree.
 class KAV_SYNCHRO_TABLE {
  public:
   static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
@@ -65,14 +68,16 @@ class KAV_SYNCHRO_TABLE {
   /// `KAV_COMPILE_KAV_COMPARE_ARGS_LISTS`(arguments named `names`, arguments of
   /// the record at `place`), on the names kept for the record.
   void compare(const argument_names& names, std::size_t place, bool& found, bool& all) const;
-  /// Puts a record after every other.
+  /// Puts a copy of the record after every other.
   void append(KAV_TYPE_SYNCHRO record);
   void append(KAV_TYPE_SYNCHRO record, argument_names names);
+  /// The records as a list of copies made in the tree.
   KAV_SYNCHRO_LIST list() const;
 
  private:
-  std::vector<KAV_TYPE_SYNCHRO> records_;
-  std::vector<argument_names> names_;  // per record, of its arguments
+  std::deque<KAV_TYPE_SYNCHRO_node> store_;  // never moves its elements
+  std::vector<KAV_TYPE_SYNCHRO> records_;    // into store_, in list order
+  std::vector<argument_names> names_;        // per record, of its arguments
   std::unordered_map<std::string_view, std::size_t> first_with_name_;
 };
 
