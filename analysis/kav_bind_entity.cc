@@ -520,9 +520,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_PATTERN_LIST(KAV_PATTERN_LIST no
   ADT_BOOL literal = kFalse;
   ADT_BOOL identifier = kFalse;
   ADT_BOOL positive = kFalse;
-  KAV_LITERAL_CONSTANT text = nullptr;
-  KAV_ENUM_IDENTIFIER name = nullptr;
-  KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(value, literal, identifier, positive, text, name);
+  KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION_KIND(value, literal, identifier, positive);
   if (literal != kTrue && identifier != kTrue) {
     KAV_COMPILE_KAV_PRINT_ERROR_CASE_LITERAL_CONSTANT(value);
   }

@@ -1054,49 +1054,63 @@ void KAV_COMPILE_KAV_CHECK_UNARY_OPERATOR(KAV_UNARY_OPERATOR op, ADT_BOOL& sign,
   positive = op == KAV_UNARY_OPERATOR_PLUS ? kTrue : kFalse;
 }
 
-void KAV_COMPILE_KAV_CHECK_BASIC_EXPRESSION(KAV_BASIC_EXPRESSION expression, ADT_BOOL& literal,
-                                            ADT_BOOL& identifier, KAV_LITERAL_CONSTANT& value,
-                                            KAV_ENUM_IDENTIFIER& enum_identifier) {
-  ostrel_frame frame(__func__);
+namespace {
+
+/// The values a classification makes: the literal and the enumeration
+/// identifier an operand stands for. A caller that reads only the flags passes
+/// none, and no node is made for it.
+struct classified_values {
+  KAV_LITERAL_CONSTANT& value;
+  KAV_ENUM_IDENTIFIER& enum_identifier;
+};
+
+void classify_basic(KAV_BASIC_EXPRESSION expression, ADT_BOOL& literal, ADT_BOOL& identifier,
+                    classified_values* values) {
   if (expression == nullptr) unexpected_code_reached();
   literal = kFalse;
   identifier = kFalse;
   switch (expression->tag) {
     case KAV_BASIC_EXPRESSION_CONST_TAG:
       literal = kTrue;
-      value = expression->BASIC_EXPRESSION_CONST.constant;
-      enum_identifier = enum_from_literal(value);
+      if (values == nullptr) break;
+      values->value = expression->BASIC_EXPRESSION_CONST.constant;
+      values->enum_identifier = enum_from_literal(values->value);
       break;
     case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG:
-      value = expression->BASIC_EXPRESSION_TYPED_CONST.typed_constant;
-      enum_identifier = enum_from_literal(value);
+      if (values == nullptr) break;
+      values->value = expression->BASIC_EXPRESSION_TYPED_CONST.typed_constant;
+      values->enum_identifier = enum_from_literal(values->value);
       break;
     case KAV_BASIC_EXPRESSION_TAG: {
       KAV_IDENTIFIER name = expression->BASIC_EXPRESSION.identifier;
       identifier = kTrue;
-      value = true_from_identifier(name);
-      enum_identifier = enum_from_identifier(name);
+      if (values == nullptr) break;
+      values->value = true_from_identifier(name);
+      values->enum_identifier = enum_from_identifier(name);
       break;
     }
     case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG:
       identifier = kTrue;
-      enum_identifier = expression->BASIC_EXPRESSION_TYPED_CONST_ID.enum_literal;
-      value = true_from_identifier(enum_identifier->name);
+      if (values == nullptr) break;
+      values->enum_identifier = expression->BASIC_EXPRESSION_TYPED_CONST_ID.enum_literal;
+      values->value = true_from_identifier(values->enum_identifier->name);
       break;
     case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
-      value = true_from_identifier(KAV_COMPILE_KAV_GET_DEFAULT_ID());
-      enum_identifier = enum_from_identifier(KAV_COMPILE_KAV_GET_DEFAULT_ID());
+      if (values == nullptr) break;
+      values->value = true_from_identifier(KAV_COMPILE_KAV_GET_DEFAULT_ID());
+      values->enum_identifier = enum_from_identifier(KAV_COMPILE_KAV_GET_DEFAULT_ID());
       break;
     case KAV_BASIC_EXPRESSION_ARRAY_TAG:
     case KAV_BASIC_EXPRESSION_FIELD_TAG:
     case KAV_BASIC_EXPRESSION_CALL_TAG: {
+      if (values == nullptr) break;
       KAV_IDENTIFIER name = expression->tag == KAV_BASIC_EXPRESSION_ARRAY_TAG
                                 ? expression->BASIC_EXPRESSION_ARRAY.identifier
                             : expression->tag == KAV_BASIC_EXPRESSION_FIELD_TAG
                                 ? expression->BASIC_EXPRESSION_FIELD.identifier
                                 : expression->BASIC_EXPRESSION_CALL.identifier;
-      value = true_from_identifier(name);
-      enum_identifier = enum_from_identifier(name);
+      values->value = true_from_identifier(name);
+      values->enum_identifier = enum_from_identifier(name);
       break;
     }
     default:
@@ -1104,15 +1118,11 @@ void KAV_COMPILE_KAV_CHECK_BASIC_EXPRESSION(KAV_BASIC_EXPRESSION expression, ADT
   }
 }
 
-void KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, ADT_BOOL& literal,
-                                            ADT_BOOL& identifier, ADT_BOOL& positive,
-                                            KAV_LITERAL_CONSTANT& value,
-                                            KAV_ENUM_IDENTIFIER& enum_identifier) {
-  ostrel_frame frame(__func__);
+void classify_unary(KAV_UNARY_EXPRESSION expression, ADT_BOOL& literal, ADT_BOOL& identifier,
+                    ADT_BOOL& positive, classified_values* values) {
   if (expression == nullptr) unexpected_code_reached();
   if (expression->tag == KAV_UNARY_BASIC_EXPRESSION_TAG) {
-    KAV_COMPILE_KAV_CHECK_BASIC_EXPRESSION(expression->UNARY_BASIC_EXPRESSION.basic, literal,
-                                           identifier, value, enum_identifier);
+    classify_basic(expression->UNARY_BASIC_EXPRESSION.basic, literal, identifier, values);
     positive = kTrue;
     return;
   }
@@ -1134,14 +1144,38 @@ void KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, ADT
   ADT_BOOL operand_literal = kFalse;
   KAV_COMPILE_KAV_CHECK_UNARY_OPERATOR(
       static_cast<KAV_UNARY_OPERATOR>(innermost->UNARY_EXPRESSION.operator_), sign, positive);
-  KAV_COMPILE_KAV_CHECK_BASIC_EXPRESSION(
-      innermost->UNARY_EXPRESSION.operand->UNARY_BASIC_EXPRESSION.basic, operand_literal,
-      identifier, value, enum_identifier);
+  classify_basic(innermost->UNARY_EXPRESSION.operand->UNARY_BASIC_EXPRESSION.basic, operand_literal,
+                 identifier, values);
   literal = operand_literal == 1 ? sign : kFalse;
   if (nested) {
     literal = kFalse;
     identifier = kFalse;
   }
+}
+
+}  // namespace
+
+void KAV_COMPILE_KAV_CHECK_BASIC_EXPRESSION(KAV_BASIC_EXPRESSION expression, ADT_BOOL& literal,
+                                            ADT_BOOL& identifier, KAV_LITERAL_CONSTANT& value,
+                                            KAV_ENUM_IDENTIFIER& enum_identifier) {
+  ostrel_frame frame(__func__);
+  classified_values values{value, enum_identifier};
+  classify_basic(expression, literal, identifier, &values);
+}
+
+void KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, ADT_BOOL& literal,
+                                            ADT_BOOL& identifier, ADT_BOOL& positive,
+                                            KAV_LITERAL_CONSTANT& value,
+                                            KAV_ENUM_IDENTIFIER& enum_identifier) {
+  ostrel_frame frame(__func__);
+  classified_values values{value, enum_identifier};
+  classify_unary(expression, literal, identifier, positive, &values);
+}
+
+void KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION_KIND(KAV_UNARY_EXPRESSION expression, ADT_BOOL& literal,
+                                                 ADT_BOOL& identifier, ADT_BOOL& positive) {
+  ostrel_frame frame(__func__);
+  classify_unary(expression, literal, identifier, positive, nullptr);
 }
 
 // --------------------------------------------------------------- memory lists

@@ -177,6 +177,10 @@ void KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, ADT
                                             ADT_BOOL& identifier, ADT_BOOL& positive,
                                             KAV_LITERAL_CONSTANT& value,
                                             KAV_ENUM_IDENTIFIER& enum_identifier);
+/// The same classification without the literal and the identifier, for
+/// callers that read only the flags (nothing is made in the tree).
+void KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION_KIND(KAV_UNARY_EXPRESSION expression, ADT_BOOL& literal,
+                                                 ADT_BOOL& identifier, ADT_BOOL& positive);
 
 // ------------------------------------------------------------- memory lists
 
