@@ -618,8 +618,7 @@ KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
       KAV_COMPILE_KAV_CHECK_AND_ADD_SYNCHRO(connection, block_no, env_med_no, kind, bound, instance,
                                             written, computed, synchro);
     }
-    KAV_TYPE_CHANNEL channel =
-        KAV_ADT_CHANNEL(formal->Channel->name, connection, formal->Channel->types, kFalse);
+    KAV_TYPE_CHANNEL channel = KAV_COMPILE_KAV_ACTUAL_CHANNEL(formal->Channel, connection);
     result =
         KAV_ADT_ACTUAL_PARAM_LIST(KAV_ADT_ACTUAL_PARAM(channel, kind, bound, first_system), result);
   }
