@@ -182,10 +182,13 @@ ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_NAME(KAV_IDENTIFIER name, ADT_NAT current,
   // A qualified name already in the scope (every use of a literal or field
   // after its declaration) is looked up under the entry's own text, through an
   // identifier that only the look-up's messages read: neither is kept, so
-  // neither is made in the tree.
-  std::string& text = state.qualified_text;
-  text.assign(prefix).append(name->lexeme);
-  const std::size_t place = state.scope.find(text.c_str());
+  // neither is made in the tree. A declaration makes its entry.
+  std::size_t place = KAV_ID_TABLE::kNotFound;
+  if (member.declaration != kTrue) {
+    std::string& text = state.qualified_text;
+    text.assign(prefix).append(name->lexeme);
+    place = state.scope.find(text.c_str());
+  }
   if (place == KAV_ID_TABLE::kNotFound) {
     return KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(
         KAV_COMPILE_KAV_BIND_ENTITY_QUALIFIED_ID(prefix, name), member, state);
