@@ -193,13 +193,19 @@ KAV_INST_LIST KAV_INST_TABLE::list() const {
 KAV_SYNCHRO_TABLE::argument_names KAV_SYNCHRO_TABLE::names_of(KAV_ARG_LIST arguments) {
   ostrel_frame frame("KAV_SYNCHRO_TABLE::names_of");
   argument_names names;
+  names_of(arguments, names);
+  return names;
+}
+
+void KAV_SYNCHRO_TABLE::names_of(KAV_ARG_LIST arguments, argument_names& names) {
+  ostrel_frame frame("KAV_SYNCHRO_TABLE::names_of");
+  names.clear();
   for (KAV_ARG_LIST rest = arguments; KAV_LIST_IS_CONS(rest); rest = rest->ARG_LIST.tail) {
     ADT_STRING name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
     ADT_BOOL plain = kFalse;
     KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(rest->ARG_LIST.head->Arg, name, plain);
     names.emplace_back(name, is_true(plain));
   }
-  return names;
 }
 
 std::size_t KAV_SYNCHRO_TABLE::first_sharing(KAV_ARG_LIST arguments) const {
@@ -224,7 +230,9 @@ void KAV_SYNCHRO_TABLE::compare(const argument_names& names, std::size_t place, 
   found = false;
   all = true;
   std::size_t next = 0;
-  for (const auto& [name, plain] : names_[place]) {
+  const std::size_t end = place + 1 < names_start_.size() ? names_start_[place + 1] : names_.size();
+  for (std::size_t k = names_start_[place]; k < end; ++k) {
+    const auto& [name, plain] = names_[k];
     if (next == names.size()) {
       all = false;  // the record has arguments left over
       return;
@@ -244,14 +252,15 @@ void KAV_SYNCHRO_TABLE::append(KAV_TYPE_SYNCHRO record) {
   append(record, names_of(record->Arg_List));
 }
 
-void KAV_SYNCHRO_TABLE::append(KAV_TYPE_SYNCHRO record, argument_names names) {
+void KAV_SYNCHRO_TABLE::append(KAV_TYPE_SYNCHRO record, const argument_names& names) {
   ostrel_frame frame("KAV_SYNCHRO_TABLE::append");
   for (const auto& [name, plain] : names) {
     if (plain) first_with_name_.emplace(name, records_.size());
   }
   store_.push_back(*record);
   records_.push_back(&store_.back());
-  names_.push_back(std::move(names));
+  names_start_.push_back(names_.size());
+  names_.insert(names_.end(), names.begin(), names.end());
 }
 
 KAV_SYNCHRO_LIST KAV_SYNCHRO_TABLE::list() const {
@@ -367,7 +376,9 @@ void KAV_COMPILE_KAV_CHECK_AND_ADD_SYNCHRO(ADT_STRING channel_name, ADT_NAT bloc
   ostrel_frame frame(__func__);
   // The first names of the new arguments, read once for the look-up, the
   // comparison and the record.
-  KAV_SYNCHRO_TABLE::argument_names names = KAV_SYNCHRO_TABLE::names_of(arguments);
+  kav_pooled_vector<std::pair<ADT_STRING, bool>> pooled;
+  KAV_SYNCHRO_TABLE::argument_names& names = *pooled;
+  KAV_SYNCHRO_TABLE::names_of(arguments, names);
   const std::size_t place = synchro.first_sharing(names);
   if (place == KAV_SYNCHRO_TABLE::kNotFound) {
     KAV_TYPE_SYNCHRO_node record{};
@@ -376,7 +387,7 @@ void KAV_COMPILE_KAV_CHECK_AND_ADD_SYNCHRO(ADT_STRING channel_name, ADT_NAT bloc
     record.Env_Med_No = env_med_no;
     record.IO_Type = kind;
     record.Arg_List = arguments;
-    synchro.append(&record, std::move(names));
+    synchro.append(&record, names);
     return;
   }
   KAV_TYPE_SYNCHRO record = synchro.records()[place];

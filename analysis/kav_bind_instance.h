@@ -61,6 +61,8 @@ class KAV_SYNCHRO_TABLE {
   /// the argument comparison reads them.
   using argument_names = std::vector<std::pair<ADT_STRING, bool>>;
   static argument_names names_of(KAV_ARG_LIST arguments);
+  /// The same into `names` (emptied first), whose room can serve again.
+  static void names_of(KAV_ARG_LIST arguments, argument_names& names);
   /// The place of the first record whose arguments `KAV_COMPILE_KAV_COMPARE_ARGS_LISTS`
   /// finds in common with `arguments` (equal or partial), or `kNotFound`.
   std::size_t first_sharing(KAV_ARG_LIST arguments) const;
@@ -70,14 +72,17 @@ class KAV_SYNCHRO_TABLE {
   void compare(const argument_names& names, std::size_t place, bool& found, bool& all) const;
   /// Puts a copy of the record after every other.
   void append(KAV_TYPE_SYNCHRO record);
-  void append(KAV_TYPE_SYNCHRO record, argument_names names);
+  void append(KAV_TYPE_SYNCHRO record, const argument_names& names);
   /// The records as a list of copies made in the tree.
   KAV_SYNCHRO_LIST list() const;
 
  private:
   std::deque<KAV_TYPE_SYNCHRO_node> store_;  // never moves its elements
   std::vector<KAV_TYPE_SYNCHRO> records_;    // into store_, in list order
-  std::vector<argument_names> names_;        // per record, of its arguments
+  // The names of the records' arguments one after the other, and where those
+  // of each record start.
+  argument_names names_;
+  std::vector<std::size_t> names_start_;
   std::unordered_map<std::string_view, std::size_t> first_with_name_;
 };
 
