@@ -752,6 +752,19 @@ struct system_state {
   KAV_VAR_LIST system_variables = KAV_ADT_NIL_VAR_LIST();
 };
 
+/// `first` followed by `rest` (as ADD_ACTUAL_PARAMS), for a list `first` that
+/// nothing but the result will hold (made here, or made for one instance record
+/// alone): its last cell takes `rest` as its tail instead of the list being
+/// copied.
+KAV_ACTUAL_PARAM_LIST join_made_here(KAV_ACTUAL_PARAM_LIST first, KAV_ACTUAL_PARAM_LIST rest) {
+  ostrel_frame frame(__func__);
+  if (!KAV_LIST_IS_CONS(first)) return rest;
+  KAV_ACTUAL_PARAM_LIST last = first;
+  while (KAV_LIST_IS_CONS(last->ACTUAL_PARAM_LIST.tail)) last = last->ACTUAL_PARAM_LIST.tail;
+  last->ACTUAL_PARAM_LIST.tail = rest;
+  return first;
+}
+
 /// The record of `name` and `no` gets `is_block` and the connections appended.
 void update_instance(system_state& system, ADT_STRING name, ADT_NAT no, ADT_BOOL is_block,
                      KAV_ACTUAL_PARAM_LIST params) {
@@ -763,7 +776,7 @@ void update_instance(system_state& system, ADT_STRING name, ADT_NAT no, ADT_BOOL
   // table's list stays the one it was made from.
   KAV_TYPE_INST record = system.instances.at(place);
   record->is_block = is_block == kTrue ? 1 : 0;
-  record->Params = KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(record->Params, params);
+  record->Params = join_made_here(record->Params, params);
 }
 
 /// The instance name looked up in the system's scope: its number and the
@@ -835,7 +848,7 @@ void KAV_COMPILE_KAV_BUILD_COM_BLOCK_INSTANCE(KAV_COM_BLOCK_INSTANCE node, progr
       KAV_ACTUAL_PARAM_LIST com =
           bind_group(node->COM_INOUT_BLOCK_INSTANCE.com_arguments, KAV_CHANNEL_KIND_COM_INPUT,
                      KAV_CHANNEL_KIND_COM_OUTPUT);
-      params = KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(inout, com);
+      params = join_made_here(inout, com);
       break;
     }
   }
