@@ -37,6 +37,13 @@ constexpr const char* kDuplicateOutputStart = "identifier output ";
 constexpr const char* kDuplicateOutputEnd = " is used more than once";
 constexpr char kNameSeparator[] = "_";            // before each part of a connection name
 constexpr std::size_t kDirectDuplicateLimit = 8;  // outputs compared pairwise, not grouped
+constexpr unsigned kKindBits = 8;                 // room of a channel kind in a selection key
+constexpr unsigned kRecentSlotBits = 12;  // the tables of recent texts and channels: 4096 slots
+constexpr std::size_t kRecentSlots = std::size_t{1} << kRecentSlotBits;
+constexpr std::size_t kHashMultiplier = 1000003;  // mixes the parts of a composite hash key
+constexpr std::uint64_t kFibonacciFactor = 0x9E3779B97F4A7C15ULL;  // spreads a key over the slots
+constexpr std::size_t kTextHashStart = 14695981039346656037ULL;    // FNV-1a offset basis
+constexpr std::size_t kTextHashFactor = 1099511628211ULL;          // FNV-1a prime
 // Stack room of the vectors of one argument pairing: enough for the positions
 // of most channels, so that a pairing allocates nothing.
 constexpr std::size_t kPairingRoom = 1024;
@@ -362,6 +369,37 @@ bound_position KAV_COMPILE_KAV_BUILD_ARGUMENT(KAV_ARGUMENT argument, KAV_TYPE_VA
   }
 }
 
+/// Connection names and the channels of actual parameters repeat from one
+/// instance to the next (the same argument names on the same formal channel).
+/// Each slot keeps the last text or channel made with its hash, so that an
+/// equal one shares it: neither is ever changed once made. The room is fixed;
+/// it is emptied between runs, whose nodes and texts are not those of the next.
+struct recent_made {
+  std::array<ADT_STRING, kRecentSlots> names{};
+  std::array<KAV_TYPE_CHANNEL, kRecentSlots> channels{};
+  void drop() {
+    names.fill(nullptr);
+    channels.fill(nullptr);
+  }
+};
+
+recent_made& recent() {
+  static recent_made& made = *new recent_made;
+  static const bool registered = KAV_REGISTER_RUN_CACHE([] { made.drop(); });
+  (void)registered;
+  return made;
+}
+
+/// The connection name `text` as a text of the run, made once while it stays
+/// in its slot.
+ADT_STRING connection_text(const std::pmr::string& text) {
+  std::size_t hash = kTextHashStart;  // FNV-1a: the names are a few bytes long
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * kTextHashFactor;
+  ADT_STRING& slot = recent().names[hash % kRecentSlots];
+  if (slot == nullptr || text != slot) slot = ADT_STRING_NEW(text.c_str());
+  return slot;
+}
+
 /// The pairing shared by both argument forms: `bind(i)` binds position i; the
 /// positions are bound from the last to the first, after the count message.
 struct paired_result {
@@ -408,7 +446,7 @@ paired_result pair_positions(std::size_t argument_count, KAV_VAR_LIST formals, A
     joined.append(kNameSeparator).append(name);
   }
   const ADT_STRING connection_name =
-      joined.empty() ? KAV_COMPILE_KAV_GET_DEFAULT_NAME() : ADT_STRING_NEW(joined.c_str());
+      joined.empty() ? KAV_COMPILE_KAV_GET_DEFAULT_NAME() : connection_text(joined);
   paired_result result{arg_list_of(bound), connection_name, kFalse, kFalse};
   if (paired != 0) {
     result.first_system = bound.front()->Is_System_Param;
@@ -421,9 +459,8 @@ paired_result pair_positions(std::size_t argument_count, KAV_VAR_LIST formals, A
 KAV_TYPE_ACTUAL_PARAM actual_param(KAV_TYPE_PARAM formal, ADT_STRING connection_name,
                                    KAV_ARG_LIST bound) {
   ostrel_frame frame(__func__);
-  return KAV_ADT_ACTUAL_PARAM(
-      KAV_ADT_CHANNEL(formal->Channel->name, connection_name, formal->Channel->types, kFalse),
-      static_cast<KAV_CHANNEL_KIND>(formal->IO_Type), bound, kFalse);
+  return KAV_ADT_ACTUAL_PARAM(KAV_COMPILE_KAV_ACTUAL_CHANNEL(formal->Channel, connection_name),
+                              static_cast<KAV_CHANNEL_KIND>(formal->IO_Type), bound, kFalse);
 }
 
 // ------------------------------------------------------------- indexes
@@ -498,11 +535,15 @@ class definition_groups {
 struct definition_indexes {
   KAV_PARAM_LIST params_table = nullptr;
   definition_groups<KAV_TYPE_PARAM, param_definition> params;
+  // The formals of one definition and two kinds, selected from `params_table`:
+  // every instance of the definition walks the same list, made once.
+  std::unordered_map<std::uint64_t, KAV_PARAM_LIST> selected;
   KAV_MEM_LIST memories_table = nullptr;
   definition_groups<KAV_TYPE_MEM, memory_definition> memories;
   void drop() {
     params_table = nullptr;
     params.clear();
+    std::unordered_map<std::uint64_t, KAV_PARAM_LIST>().swap(selected);
     memories_table = nullptr;
     memories.clear();
   }
@@ -522,20 +563,27 @@ std::span<const KAV_TYPE_PARAM> definition_params(KAV_PARAM_LIST table, ADT_NAT 
   if (index.params_table != table) {
     index.params.build(items_of(table));
     index.params_table = table;
+    index.selected.clear();
   }
   return index.params.of(definition_no);
 }
 
-/// `KAV_COMPILE_KAV_FIND_DEF_PARAM_LIST` through the index.
+/// `KAV_COMPILE_KAV_FIND_DEF_PARAM_LIST` through the index. The lists are only
+/// walked, never written, so each selection is made once and shared.
 KAV_PARAM_LIST find_params(KAV_PARAM_LIST table, ADT_NAT definition_no, KAV_CHANNEL_KIND kind1,
                            KAV_CHANNEL_KIND kind2) {
   ostrel_frame frame(__func__);
   const std::span<const KAV_TYPE_PARAM> params = definition_params(table, definition_no);
+  const std::uint64_t key = (std::uint64_t{definition_no} << kKindBits * 2) |
+                            (std::uint64_t{kind1} << kKindBits) | std::uint64_t{kind2};
+  auto [known, added] = indexes().selected.try_emplace(key, nullptr);
+  if (!added) return known->second;
   KAV_PARAM_LIST list = KAV_ADT_NIL_PARAM_LIST();
   for (auto it = params.rbegin(); it != params.rend(); ++it) {
     const auto kind = static_cast<KAV_CHANNEL_KIND>((*it)->IO_Type);
     if (kind == kind1 || kind == kind2) list = KAV_ADT_PARAM_LIST(*it, list);
   }
+  known->second = list;
   return list;
 }
 
@@ -758,6 +806,22 @@ KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_CONST_ARGUMENTS(KAV_CONST_ARGUMENTS 
 }  // namespace
 
 // ------------------------------------------------------------- arguments
+
+KAV_TYPE_CHANNEL KAV_COMPILE_KAV_ACTUAL_CHANNEL(KAV_TYPE_CHANNEL formal, ADT_STRING connection) {
+  ostrel_frame frame(__func__);
+  // Keyed by the very texts and types: the connection names are shared
+  // already, and a miss only makes a channel of its own.
+  ADT_STRING name = formal->name;
+  KAV_TYPE_LIST types = formal->types;
+  const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(name) * kHashMultiplier ^
+                             reinterpret_cast<std::uintptr_t>(types)) *
+                                kHashMultiplier ^
+                            reinterpret_cast<std::uintptr_t>(connection);
+  KAV_TYPE_CHANNEL& slot = recent().channels[(key * kFibonacciFactor) >> (64 - kRecentSlotBits)];
+  if (slot == nullptr || slot->name != name || slot->types != types || slot->text != connection)
+    slot = KAV_ADT_CHANNEL(name, connection, types, kFalse);
+  return slot;
+}
 
 void KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT_LIST(
     KAV_BASIC_ARGUMENT_LIST arguments, KAV_VAR_LIST formals, KAV_CHANNEL_KIND kind,

@@ -12,6 +12,11 @@
 // `computed`, its name); when `computed` they say "call of" / "when calling"
 // the written name `written` instead.
 
+/// The channel of an actual parameter on `formal`: the formal channel's name
+/// and types, `connection` as its text, not merged. Channels are never changed
+/// once made, so an equal one made shortly before is shared.
+KAV_TYPE_CHANNEL KAV_COMPILE_KAV_ACTUAL_CHANNEL(KAV_TYPE_CHANNEL formal, ADT_STRING connection);
+
 /// One system-level channel group: the basic arguments paired by position with
 /// the formal variables of kind `kind`; the pairs after the first handled
 /// before it. `block` tells a block instance from an environment or medium

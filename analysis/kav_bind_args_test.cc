@@ -259,6 +259,31 @@ TEST_F(BindArgs, ComputedInstanceMessagesNameTheCall) {
   EXPECT_EQ(bind_group(c).messages, error_at("unexpected argument \"_\" in call of W"));
 }
 
+TEST_F(BindArgs, ActualChannelsTakeTheFormalsNameAndTypesAndTheConnection) {
+  KAV_TYPE_LIST types = KAV_ADT_TYPE_LIST(KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_NIL_TYPE_LIST());
+  KAV_TYPE_CHANNEL formal_channel = KAV_ADT_CHANNEL("_nat", "", types, F);
+  const std::string xy = "_x_y";
+  struct row {
+    KAV_TYPE_CHANNEL formal;
+    ADT_STRING connection;
+  };
+  const row rows[] = {
+      {formal_channel, ADT_STRING_NEW(xy.c_str())},
+      {formal_channel, ADT_STRING_NEW(xy.c_str())},  // the same text made again
+      {formal_channel, "_z"},
+      {KAV_ADT_CHANNEL("_nat", "",
+                       KAV_ADT_TYPE_LIST(KAV_ADT_BASIC_TYPE_NAT(), KAV_ADT_NIL_TYPE_LIST()), F),
+       "_x_y"},
+  };
+  for (const row& r : rows) {
+    KAV_TYPE_CHANNEL channel = KAV_COMPILE_KAV_ACTUAL_CHANNEL(r.formal, r.connection);
+    EXPECT_EQ(channel->name.get(), r.formal->name.get());
+    EXPECT_STREQ(channel->text, r.connection);
+    EXPECT_EQ(KAV_TYPE_LIST{channel->types}, KAV_TYPE_LIST{r.formal->types});
+    EXPECT_EQ(channel->merged, F);
+  }
+}
+
 TEST_F(BindArgs, PairingCountsAndOrder) {
   // Fewer arguments than formals: the count message before any position's.
   group_call fewer{basic_args({any_arg(KAV_ADT_BASIC_TYPE_BOOL())}),

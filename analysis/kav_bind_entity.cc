@@ -93,10 +93,12 @@ struct permanent_variable {
   KAV_OPT_INITIALIZATION initialization;
 };
 
-/// A channel name made once, and whether a channel of that name is entered.
+/// A channel name made once, whether a channel of that name is entered, and
+/// the last channel record made with it.
 struct channel_name {
   ADT_STRING text;
   bool entered;
+  KAV_TYPE_CHANNEL last = nullptr;
 };
 
 /// Everything the walk shares: the scope, the root selection and the tables.
@@ -114,6 +116,8 @@ struct entity_state {
   // has been entered (the entity pass makes no merged channels).
   std::unordered_map<std::string_view, channel_name> channel_names;
   bool empty_channel_entered = false;
+  KAV_TYPE_CHANNEL empty_channel = nullptr;  // the channel of no variables, made once
+  std::string qualified_text;                // room for the qualified name being looked up
   // Rooms for the texts and types of the channel being made.
   std::string channel_text;
   std::string gate_text;
@@ -175,8 +179,25 @@ ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_NAME(KAV_IDENTIFIER name, ADT_NAT current,
   member.enumeration = kTrue;
   KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(name, member, state);
   member.used = member.declaration;
-  return KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(KAV_COMPILE_KAV_BIND_ENTITY_QUALIFIED_ID(prefix, name),
-                                            member, state);
+  // A qualified name already in the scope (every use of a literal or field
+  // after its declaration) is looked up under the entry's own text, through an
+  // identifier that only the look-up's messages read: neither is kept, so
+  // neither is made in the tree. A declaration makes its entry.
+  std::size_t place = KAV_ID_TABLE::kNotFound;
+  if (member.declaration != kTrue) {
+    std::string& text = state.qualified_text;
+    text.assign(prefix).append(name->lexeme);
+    place = state.scope.find(text.c_str());
+  }
+  if (place == KAV_ID_TABLE::kNotFound) {
+    return KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(
+        KAV_COMPILE_KAV_BIND_ENTITY_QUALIFIED_ID(prefix, name), member, state);
+  }
+  KAV_IDENTIFIER_node qualified{};
+  qualified.lexeme = state.scope.entries()[place]->Name;
+  qualified.file = name->file;
+  qualified.line = name->line;
+  return KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(&qualified, member, state);
 }
 
 ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_VARIABLE(KAV_VARIABLE variable, const entity_flags& flags,
@@ -502,9 +523,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_PATTERN_LIST(KAV_PATTERN_LIST no
   ADT_BOOL literal = kFalse;
   ADT_BOOL identifier = kFalse;
   ADT_BOOL positive = kFalse;
-  KAV_LITERAL_CONSTANT text = nullptr;
-  KAV_ENUM_IDENTIFIER name = nullptr;
-  KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(value, literal, identifier, positive, text, name);
+  KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION_KIND(value, literal, identifier, positive);
   if (literal != kTrue && identifier != kTrue) {
     KAV_COMPILE_KAV_PRINT_ERROR_CASE_LITERAL_CONSTANT(value);
   }
@@ -798,6 +817,15 @@ void KAV_COMPILE_KAV_BIND_ENTITY_CONSTANT(KAV_CONSTANT constant, entity_state& s
 
 // ------------------------------------------------------- parameter groups
 
+/// The list holds exactly the type nodes `types`, in order.
+bool same_types(KAV_TYPE_LIST list, const std::vector<KAV_TYPE>& types) {
+  for (KAV_TYPE type : types) {
+    if (!KAV_LIST_IS_CONS(list) || list->TYPE_LIST.head != type) return false;
+    list = list->TYPE_LIST.tail;
+  }
+  return !KAV_LIST_IS_CONS(list);
+}
+
 /// The channel of a parameter group (as BUILD_CHANNEL makes it, not merged),
 /// entered once per name; with `gate`, returns the gate text
 /// "_x_y : CHANNEL_nat_bool" of the group (null otherwise: only environments
@@ -819,6 +847,10 @@ ADT_STRING KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(KAV_VAR_LIST variables, bool ente
   }
   ADT_STRING name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
   bool entered = false;
+  // Channel records and type lists are never changed once made: a group whose
+  // types are the very type nodes of the last channel of its name (predefined
+  // types are shared nodes) takes that channel record instead of a copy.
+  KAV_TYPE_CHANNEL* last = &state.empty_channel;
   if (!type_text.empty()) {
     auto known = state.channel_names.find(type_text);
     if (known == state.channel_names.end()) {
@@ -828,15 +860,21 @@ ADT_STRING KAV_COMPILE_KAV_BIND_ENTITY_CHANNEL(KAV_VAR_LIST variables, bool ente
     name = known->second.text;
     entered = known->second.entered;
     if (enter) known->second.entered = true;
+    last = &known->second.last;
   } else {
     entered = state.empty_channel_entered;
     if (enter) state.empty_channel_entered = true;
   }
-  KAV_TYPE_LIST type_list = KAV_ADT_NIL_TYPE_LIST();
-  for (auto it = types.rbegin(); it != types.rend(); ++it) {
-    type_list = KAV_ADT_TYPE_LIST(*it, type_list);
+  if (*last != nullptr && same_types((*last)->types, types)) {
+    channel = *last;
+  } else {
+    KAV_TYPE_LIST type_list = KAV_ADT_NIL_TYPE_LIST();
+    for (auto it = types.rbegin(); it != types.rend(); ++it) {
+      type_list = KAV_ADT_TYPE_LIST(*it, type_list);
+    }
+    channel = KAV_ADT_CHANNEL(name, KAV_COMPILE_KAV_GET_DEFAULT_NAME(), type_list, kFalse);
+    *last = channel;
   }
-  channel = KAV_ADT_CHANNEL(name, KAV_COMPILE_KAV_GET_DEFAULT_NAME(), type_list, kFalse);
   if (enter && !entered) state.channels.push_back(channel);
   if (!gate) return nullptr;
   return kav_joined_text({name_text, kGateSeparator, KAV_COMPILE_KAV_GET_CHAN_PREFIX(), name});
@@ -1332,11 +1370,13 @@ void KAV_COMPILE_KAV_BIND_ENTITY_ENUM_LIST(KAV_ENUM_LIST literals, KAV_IDENTIFIE
   const auto items = list_items<KAV_ENUM_LIST, KAV_ENUM_IDENTIFIER>(
       literals, [](KAV_ENUM_LIST l) { return l->ENUM_LIST.head; },
       [](KAV_ENUM_LIST l) { return l->ENUM_LIST.tail; });
+  // The literals' entries share one named type: it is numbered already, and
+  // nothing writes into a numbered type.
+  KAV_TYPE type = KAV_ADT_TYPE(type_name, type_number);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     KAV_ENUM_IDENTIFIER literal = *it;
     KAV_COMPILE_KAV_BIND_ENTITY_ENUM_IDENTIFIER(literal, kMember, type_name->lexeme, state);
-    KAV_TYPE_VAR entry = KAV_ADT_VAR(literal->name->lexeme, KAV_ADT_TYPE(type_name, type_number),
-                                     KAV_ADT_NIL_OPT_INITIALIZATION());
+    KAV_TYPE_VAR entry = KAV_ADT_VAR(literal->name->lexeme, type, KAV_ADT_NIL_OPT_INITIALIZATION());
     KAV_COMPILE_KAV_ADD_TYPE_ID(
         KAV_ADT_MEM(entry, type_number, KAV_COMPILE_KAV_BIND_ENTITY_NUMBER_TEXT(literal->No)),
         state.enums);

@@ -33,7 +33,6 @@ constexpr ADT_BOOL kFalse = 0;
 constexpr const char* kKindNames[] = {"constant", "input",   "output",
                                       "send",     "receive", "activation"};
 
-constexpr unsigned kKindBits = 3;                 // a channel kind fits in three bits
 constexpr std::size_t kHashMultiplier = 1000003;  // mixes the parts of a composite hash key
 constexpr std::size_t kSearchedTable = 8;         // instance tables up to this size are not indexed
 constexpr ADT_NAT kInactiveWithoutInstance = 14;  // internal error: inactive name, no record
@@ -194,13 +193,19 @@ KAV_INST_LIST KAV_INST_TABLE::list() const {
 KAV_SYNCHRO_TABLE::argument_names KAV_SYNCHRO_TABLE::names_of(KAV_ARG_LIST arguments) {
   ostrel_frame frame("KAV_SYNCHRO_TABLE::names_of");
   argument_names names;
+  names_of(arguments, names);
+  return names;
+}
+
+void KAV_SYNCHRO_TABLE::names_of(KAV_ARG_LIST arguments, argument_names& names) {
+  ostrel_frame frame("KAV_SYNCHRO_TABLE::names_of");
+  names.clear();
   for (KAV_ARG_LIST rest = arguments; KAV_LIST_IS_CONS(rest); rest = rest->ARG_LIST.tail) {
     ADT_STRING name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
     ADT_BOOL plain = kFalse;
     KAV_COMPILE_KAV_FIRST_ARGUMENT_NAME(rest->ARG_LIST.head->Arg, name, plain);
     names.emplace_back(name, is_true(plain));
   }
-  return names;
 }
 
 std::size_t KAV_SYNCHRO_TABLE::first_sharing(KAV_ARG_LIST arguments) const {
@@ -225,7 +230,9 @@ void KAV_SYNCHRO_TABLE::compare(const argument_names& names, std::size_t place, 
   found = false;
   all = true;
   std::size_t next = 0;
-  for (const auto& [name, plain] : names_[place]) {
+  const std::size_t end = place + 1 < names_start_.size() ? names_start_[place + 1] : names_.size();
+  for (std::size_t k = names_start_[place]; k < end; ++k) {
+    const auto& [name, plain] = names_[k];
     if (next == names.size()) {
       all = false;  // the record has arguments left over
       return;
@@ -245,20 +252,27 @@ void KAV_SYNCHRO_TABLE::append(KAV_TYPE_SYNCHRO record) {
   append(record, names_of(record->Arg_List));
 }
 
-void KAV_SYNCHRO_TABLE::append(KAV_TYPE_SYNCHRO record, argument_names names) {
+void KAV_SYNCHRO_TABLE::append(KAV_TYPE_SYNCHRO record, const argument_names& names) {
   ostrel_frame frame("KAV_SYNCHRO_TABLE::append");
   for (const auto& [name, plain] : names) {
     if (plain) first_with_name_.emplace(name, records_.size());
   }
-  records_.push_back(record);
-  names_.push_back(std::move(names));
+  store_.push_back(*record);
+  records_.push_back(&store_.back());
+  names_start_.push_back(names_.size());
+  names_.insert(names_.end(), names.begin(), names.end());
 }
 
 KAV_SYNCHRO_LIST KAV_SYNCHRO_TABLE::list() const {
   ostrel_frame frame("KAV_SYNCHRO_TABLE::list");
   KAV_SYNCHRO_LIST result = KAV_ADT_NIL_SYNCHRO_LIST();
-  for (auto it = records_.rbegin(); it != records_.rend(); ++it)
-    result = KAV_ADT_SYNCHRO_LIST(*it, result);
+  for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
+    KAV_TYPE_SYNCHRO record = *it;
+    result = KAV_ADT_SYNCHRO_LIST(
+        KAV_ADT_SYNCHRO(record->Channel_Name, record->Block_No, record->Env_Med_No,
+                        static_cast<KAV_CHANNEL_KIND>(record->IO_Type), record->Arg_List),
+        result);
+  }
   return result;
 }
 
@@ -362,11 +376,18 @@ void KAV_COMPILE_KAV_CHECK_AND_ADD_SYNCHRO(ADT_STRING channel_name, ADT_NAT bloc
   ostrel_frame frame(__func__);
   // The first names of the new arguments, read once for the look-up, the
   // comparison and the record.
-  KAV_SYNCHRO_TABLE::argument_names names = KAV_SYNCHRO_TABLE::names_of(arguments);
+  kav_pooled_vector<std::pair<ADT_STRING, bool>> pooled;
+  KAV_SYNCHRO_TABLE::argument_names& names = *pooled;
+  KAV_SYNCHRO_TABLE::names_of(arguments, names);
   const std::size_t place = synchro.first_sharing(names);
   if (place == KAV_SYNCHRO_TABLE::kNotFound) {
-    synchro.append(KAV_ADT_SYNCHRO(channel_name, block_no, env_med_no, kind, arguments),
-                   std::move(names));
+    KAV_TYPE_SYNCHRO_node record{};
+    record.Channel_Name = channel_name;
+    record.Block_No = block_no;
+    record.Env_Med_No = env_med_no;
+    record.IO_Type = kind;
+    record.Arg_List = arguments;
+    synchro.append(&record, names);
     return;
   }
   KAV_TYPE_SYNCHRO record = synchro.records()[place];
@@ -471,15 +492,23 @@ KAV_STRING_LIST KAV_COMPILE_KAV_GET_BLOCK_INACTIVE_INSTANCES(const KAV_INST_TABL
 
 namespace {
 
-/// One channel group of an instance: its basic arguments and its direction.
+/// One channel group of an instance: its basic arguments and its direction. A
+/// group of a single argument is seen through a list cell of its own, which is
+/// only read while the instance is bound and so need not be a node of the tree.
 struct channel_group {
-  KAV_BASIC_ARGUMENT_LIST arguments;
+  channel_group(KAV_BASIC_ARGUMENT_LIST arguments, bool in_group) : list(arguments), in(in_group) {}
+  channel_group(KAV_BASIC_ARGUMENT argument, bool in_group) : single(true), in(in_group) {
+    cell.tag = KAV_BASIC_ARGUMENT_LIST_TAG;
+    cell.BASIC_ARGUMENT_LIST.head = argument;
+    cell.BASIC_ARGUMENT_LIST.tail = KAV_ADT_NIL_BASIC_ARGUMENT_LIST();
+  }
+  KAV_BASIC_ARGUMENT_LIST arguments() { return single ? &cell : list; }
+
+  KAV_BASIC_ARGUMENT_LIST list = nullptr;  // the written list
+  KAV_BASIC_ARGUMENT_LIST_node cell{};     // the cell of a single argument
+  bool single = false;
   bool in;
 };
-
-KAV_BASIC_ARGUMENT_LIST single(KAV_BASIC_ARGUMENT argument) {
-  return KAV_ADT_BASIC_ARGUMENT_LIST(argument, KAV_ADT_NIL_BASIC_ARGUMENT_LIST());
-}
 
 /// The first group of `node` and the groups after it (absent for the last).
 channel_group first_group(KAV_SYS_ARGUMENT_LIST node, KAV_SYS_ARGUMENT_LIST& rest) {
@@ -491,9 +520,9 @@ channel_group first_group(KAV_SYS_ARGUMENT_LIST node, KAV_SYS_ARGUMENT_LIST& res
     case KAV_NIL_OUT_SYS_ARGUMENT_LIST_TAG:
       return {node->NIL_OUT_SYS_ARGUMENT_LIST.arguments, false};
     case KAV_NIL_SINGLE_IN_SYS_ARGUMENT_LIST_TAG:
-      return {single(node->NIL_SINGLE_IN_SYS_ARGUMENT_LIST.argument), true};
+      return {node->NIL_SINGLE_IN_SYS_ARGUMENT_LIST.argument, true};
     case KAV_NIL_SINGLE_OUT_SYS_ARGUMENT_LIST_TAG:
-      return {single(node->NIL_SINGLE_OUT_SYS_ARGUMENT_LIST.argument), false};
+      return {node->NIL_SINGLE_OUT_SYS_ARGUMENT_LIST.argument, false};
     case KAV_IN_SYS_ARGUMENT_LIST_TAG:
       rest = node->IN_SYS_ARGUMENT_LIST.rest;
       return {node->IN_SYS_ARGUMENT_LIST.arguments, true};
@@ -502,10 +531,10 @@ channel_group first_group(KAV_SYS_ARGUMENT_LIST node, KAV_SYS_ARGUMENT_LIST& res
       return {node->OUT_SYS_ARGUMENT_LIST.arguments, false};
     case KAV_SINGLE_IN_SYS_ARGUMENT_LIST_TAG:
       rest = node->SINGLE_IN_SYS_ARGUMENT_LIST.rest;
-      return {single(node->SINGLE_IN_SYS_ARGUMENT_LIST.argument), true};
+      return {node->SINGLE_IN_SYS_ARGUMENT_LIST.argument, true};
     case KAV_SINGLE_OUT_SYS_ARGUMENT_LIST_TAG:
       rest = node->SINGLE_OUT_SYS_ARGUMENT_LIST.rest;
-      return {single(node->SINGLE_OUT_SYS_ARGUMENT_LIST.argument), false};
+      return {node->SINGLE_OUT_SYS_ARGUMENT_LIST.argument, false};
     default:
       unexpected_code_reached();
   }
@@ -532,42 +561,55 @@ KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
     ADT_BOOL block, ADT_BOOL merge, KAV_VAR_LIST system_variables, KAV_IDENTIFIER written,
     ADT_BOOL computed, KAV_SYNCHRO_TABLE& synchro) {
   ostrel_frame frame(__func__);
+  kav_pooled_vector<KAV_TYPE_PARAM> formals;
+  for (; KAV_LIST_IS_CONS(parameters); parameters = parameters->PARAM_LIST.tail)
+    formals->push_back(parameters->PARAM_LIST.head);
+  return KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(arguments, instance, no, *formals, block, merge,
+                                                 system_variables, written, computed, synchro);
+}
+
+KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
+    KAV_SYS_ARGUMENT_LIST arguments, KAV_IDENTIFIER instance, ADT_NAT no,
+    std::span<const KAV_TYPE_PARAM> parameters, ADT_BOOL block, ADT_BOOL merge,
+    KAV_VAR_LIST system_variables, KAV_IDENTIFIER written, ADT_BOOL computed,
+    KAV_SYNCHRO_TABLE& synchro) {
+  ostrel_frame frame(__func__);
   // The checks of every group, in written order; the binding afterwards, from
   // the last group to the first, so the messages of later groups come first.
   kav_pooled_vector<std::pair<channel_group, KAV_TYPE_PARAM>> matched;
   if (!has_group(arguments)) {
-    if (KAV_LIST_IS_CONS(parameters))
+    if (!parameters.empty())
       KAV_COMPILE_KAV_PRINT_ERROR_CHANNEL_ARGUMENTS(written, instance, computed);
   } else {
     KAV_SYS_ARGUMENT_LIST groups = arguments;
-    KAV_PARAM_LIST formals = parameters;
+    std::size_t next_formal = 0;
     while (true) {
-      if (!KAV_LIST_IS_CONS(formals)) {
+      if (next_formal == parameters.size()) {
         KAV_COMPILE_KAV_PRINT_ERROR_CHANNEL_ARGUMENTS(written, instance, computed);
         break;
       }
       KAV_SYS_ARGUMENT_LIST rest = nullptr;
-      const channel_group group = first_group(groups, rest);
-      KAV_TYPE_PARAM formal = formals->PARAM_LIST.head;
+      channel_group group = first_group(groups, rest);
+      KAV_TYPE_PARAM formal = parameters[next_formal];
       const bool last_group = rest == nullptr || !has_group(rest);
-      const bool last_formal = !KAV_LIST_IS_CONS(formals->PARAM_LIST.tail);
+      const bool last_formal = next_formal + 1 == parameters.size();
       if (last_group != last_formal)
         KAV_COMPILE_KAV_PRINT_ERROR_CHANNEL_ARGUMENTS(written, instance, computed);
       const bool direction_ok =
           group.in ? takes_in_group(kind_of(formal)) : !takes_in_group(kind_of(formal));
       if (!direction_ok) {
-        KAV_COMPILE_KAV_PRINT_ERROR_WRONG_IO_CHANNEL(instance, group.arguments,
+        KAV_COMPILE_KAV_PRINT_ERROR_WRONG_IO_CHANNEL(instance, group.arguments(),
                                                      group.in ? kFalse : kTrue, written, computed);
       }
       matched->emplace_back(group, formal);
       if (last_group) break;
       groups = rest;
-      formals = formals->PARAM_LIST.tail;
+      ++next_formal;
     }
   }
   KAV_ACTUAL_PARAM_LIST result = KAV_ADT_NIL_ACTUAL_PARAM_LIST();
   for (auto it = matched->rbegin(); it != matched->rend(); ++it) {
-    const channel_group& group = it->first;
+    channel_group& group = it->first;
     KAV_TYPE_PARAM formal = it->second;
     const KAV_CHANNEL_KIND kind = kind_of(formal);
     KAV_ARG_LIST bound = KAV_ADT_NIL_ARG_LIST();
@@ -575,7 +617,7 @@ KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
     ADT_STRING connection = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
     ADT_BOOL first_system = kFalse;
     ADT_BOOL first_connected = kFalse;
-    KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT_LIST(group.arguments, formal->Variables, kind, instance,
+    KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT_LIST(group.arguments(), formal->Variables, kind, instance,
                                               block, merge, system_variables, formal->names,
                                               written, computed, bound, leftover, connection,
                                               first_system, first_connected);
@@ -587,8 +629,7 @@ KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
       KAV_COMPILE_KAV_CHECK_AND_ADD_SYNCHRO(connection, block_no, env_med_no, kind, bound, instance,
                                             written, computed, synchro);
     }
-    KAV_TYPE_CHANNEL channel =
-        KAV_ADT_CHANNEL(formal->Channel->name, connection, formal->Channel->types, kFalse);
+    KAV_TYPE_CHANNEL channel = KAV_COMPILE_KAV_ACTUAL_CHANNEL(formal->Channel, connection);
     result =
         KAV_ADT_ACTUAL_PARAM_LIST(KAV_ADT_ACTUAL_PARAM(channel, kind, bound, first_system), result);
   }
@@ -610,9 +651,11 @@ class channel_set {
   }
   void add(KAV_TYPE_CHANNEL channel) {
     ostrel_frame frame("channel_set::add");
-    std::string key(channel->name);
-    key.push_back(is_true(channel->merged) ? '1' : '0');
-    if (present_.insert(std::move(key)).second) channels_.push_back(channel);
+    if (present_.insert(key_of(channel->name, channel->merged)).second)
+      channels_.push_back(channel);
+  }
+  bool has(ADT_STRING name, ADT_BOOL merged) const {
+    return present_.count(key_of(name, merged)) != 0;
   }
   KAV_CHANNEL_LIST list() const {
     ostrel_frame frame("channel_set::list");
@@ -623,6 +666,11 @@ class channel_set {
   }
 
  private:
+  static std::string key_of(ADT_STRING name, ADT_BOOL merged) {
+    std::string key(name);
+    key.push_back(is_true(merged) ? '1' : '0');
+    return key;
+  }
   std::vector<KAV_TYPE_CHANNEL> channels_;
   std::unordered_set<std::string> present_;
 };
@@ -669,29 +717,19 @@ struct program_state {
     }
   }
 
-  /// The formals of the definition of kinds k1, k2, k3, in table order; each
-  /// selection is made once and kept for the next instance of the definition.
-  KAV_PARAM_LIST formals(ADT_NAT definition_no, KAV_CHANNEL_KIND k1, KAV_CHANNEL_KIND k2,
-                         KAV_CHANNEL_KIND k3) {
-    ostrel_frame frame("program_state::formals");
-    const std::uint64_t key = (static_cast<std::uint64_t>(definition_no) << kKindBits * 3) |
-                              (static_cast<std::uint64_t>(k1) << kKindBits * 2) |
-                              (static_cast<std::uint64_t>(k2) << kKindBits) |
-                              static_cast<std::uint64_t>(k3);
-    auto known = selected_formals.find(key);
-    if (known != selected_formals.end()) return known->second;
-    // The parameters of the definition, in table order, of the three kinds.
-    KAV_PARAM_LIST selected = KAV_ADT_NIL_PARAM_LIST();
+  /// The formals of the definition of kinds k1, k2, k3, in table order, put in
+  /// `selected`. They are picked out for every instance: a list kept per
+  /// definition would outlive the pass, and most definitions have one instance.
+  void select_formals(ADT_NAT definition_no, KAV_CHANNEL_KIND k1, KAV_CHANNEL_KIND k2,
+                      KAV_CHANNEL_KIND k3, std::vector<KAV_TYPE_PARAM>& selected) const {
+    ostrel_frame frame("program_state::select_formals");
+    selected.clear();
     auto it = parameters_of.find(definition_no);
-    if (it != parameters_of.end()) {
-      const std::vector<KAV_TYPE_PARAM>& group = it->second;
-      for (auto p = group.rbegin(); p != group.rend(); ++p) {
-        const auto kind = static_cast<KAV_CHANNEL_KIND>((*p)->IO_Type);
-        if (kind == k1 || kind == k2 || kind == k3) selected = KAV_ADT_PARAM_LIST(*p, selected);
-      }
+    if (it == parameters_of.end()) return;
+    for (KAV_TYPE_PARAM parameter : it->second) {
+      const auto kind = static_cast<KAV_CHANNEL_KIND>(parameter->IO_Type);
+      if (kind == k1 || kind == k2 || kind == k3) selected.push_back(parameter);
     }
-    selected_formals.emplace(key, selected);
-    return selected;
   }
 
   ADT_BOOL merge;
@@ -699,7 +737,6 @@ struct program_state {
   KAV_PARAM_LIST parameters;
   // The formal parameters of each definition, in table order.
   std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_PARAM>> parameters_of;
-  std::unordered_map<std::uint64_t, KAV_PARAM_LIST> selected_formals;
   KAV_MEM_LIST memories;
   channel_set channels;
   KAV_CST_LIST constants = KAV_ADT_NIL_CST_LIST();
@@ -715,6 +752,19 @@ struct system_state {
   KAV_VAR_LIST system_variables = KAV_ADT_NIL_VAR_LIST();
 };
 
+/// `first` followed by `rest` (as ADD_ACTUAL_PARAMS), for a list `first` that
+/// nothing but the result will hold (made here, or made for one instance record
+/// alone): its last cell takes `rest` as its tail instead of the list being
+/// copied.
+KAV_ACTUAL_PARAM_LIST join_made_here(KAV_ACTUAL_PARAM_LIST first, KAV_ACTUAL_PARAM_LIST rest) {
+  ostrel_frame frame(__func__);
+  if (!KAV_LIST_IS_CONS(first)) return rest;
+  KAV_ACTUAL_PARAM_LIST last = first;
+  while (KAV_LIST_IS_CONS(last->ACTUAL_PARAM_LIST.tail)) last = last->ACTUAL_PARAM_LIST.tail;
+  last->ACTUAL_PARAM_LIST.tail = rest;
+  return first;
+}
+
 /// The record of `name` and `no` gets `is_block` and the connections appended.
 void update_instance(system_state& system, ADT_STRING name, ADT_NAT no, ADT_BOOL is_block,
                      KAV_ACTUAL_PARAM_LIST params) {
@@ -726,7 +776,7 @@ void update_instance(system_state& system, ADT_STRING name, ADT_NAT no, ADT_BOOL
   // table's list stays the one it was made from.
   KAV_TYPE_INST record = system.instances.at(place);
   record->is_block = is_block == kTrue ? 1 : 0;
-  record->Params = KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(record->Params, params);
+  record->Params = join_made_here(record->Params, params);
 }
 
 /// The instance name looked up in the system's scope: its number and the
@@ -774,9 +824,11 @@ void KAV_COMPILE_KAV_BUILD_COM_BLOCK_INSTANCE(KAV_COM_BLOCK_INSTANCE node, progr
   const ADT_BOOL computed = is_computed(instance, written);
   auto bind_group = [&](KAV_SYS_ARGUMENT_LIST arguments, KAV_CHANNEL_KIND in_kind,
                         KAV_CHANNEL_KIND out_kind) {
+    kav_pooled_vector<KAV_TYPE_PARAM> formals;
+    program.select_formals(definition_no, in_kind, out_kind, out_kind, *formals);
     KAV_ACTUAL_PARAM_LIST params = KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
-        arguments, instance, no, program.formals(definition_no, in_kind, out_kind, out_kind), kTrue,
-        program.merge, system.system_variables, written, computed, system.synchro);
+        arguments, instance, no, *formals, kTrue, program.merge, system.system_variables, written,
+        computed, system.synchro);
     KAV_COMPILE_KAV_CHECK_DUPLICATE_OUT_PARAMETERS(params);
     return params;
   };
@@ -796,7 +848,7 @@ void KAV_COMPILE_KAV_BUILD_COM_BLOCK_INSTANCE(KAV_COM_BLOCK_INSTANCE node, progr
       KAV_ACTUAL_PARAM_LIST com =
           bind_group(node->COM_INOUT_BLOCK_INSTANCE.com_arguments, KAV_CHANNEL_KIND_COM_INPUT,
                      KAV_CHANNEL_KIND_COM_OUTPUT);
-      params = KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(inout, com);
+      params = join_made_here(inout, com);
       break;
     }
   }
@@ -804,6 +856,11 @@ void KAV_COMPILE_KAV_BUILD_COM_BLOCK_INSTANCE(KAV_COM_BLOCK_INSTANCE node, progr
   // The merged channel of the instance: the formals of its system connections.
   KAV_VAR_LIST variables = KAV_ADT_NIL_VAR_LIST();
   KAV_COMPILE_KAV_GET_VAR_LIST_ACTUAL_PARAM_LIST(params, variables);
+  // Without system connections the channel is the empty merged one, which
+  // most instances share: it is made only the first time.
+  if (!KAV_LIST_IS_CONS(variables) &&
+      program.channels.has(KAV_COMPILE_KAV_GET_DEFAULT_NAME(), kTrue))
+    return;
   KAV_TYPE_CHANNEL channel = nullptr;
   ADT_STRING names = nullptr;
   KAV_COMPILE_KAV_BUILD_CHANNEL(variables, kTrue, channel, names);
@@ -818,9 +875,11 @@ void bind_env_medium_instance(KAV_IDENTIFIER instance, KAV_IDENTIFIER written,
                               program_state& program, system_state& system) {
   ostrel_frame frame(__func__);
   const ADT_BOOL computed = is_computed(instance, written);
+  kav_pooled_vector<KAV_TYPE_PARAM> formals;
+  program.select_formals(definition_no, k1, k2, k3, *formals);
   KAV_ACTUAL_PARAM_LIST params = KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
-      arguments, instance, no, program.formals(definition_no, k1, k2, k3), kFalse, program.merge,
-      system.system_variables, written, computed, system.synchro);
+      arguments, instance, no, *formals, kFalse, program.merge, system.system_variables, written,
+      computed, system.synchro);
   KAV_COMPILE_KAV_CHECK_DUPLICATE_OUT_PARAMETERS(params);
   update_instance(system, instance->lexeme, no, kFalse, params);
 }
@@ -967,7 +1026,8 @@ void KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM(KAV_PROGRAM program, unsigned char me
   ostrel_frame frame(__func__);
   program_state state(program, merge, sync);
   if (KAV_LIST_IS_CONS(program->calls)) {
-    KAV_CALL_LIST ordered = KAV_COMPILE_KAV_ORDER_CALL_TREE(program->calls, program->extern_types);
+    const std::vector<KAV_TYPE_CALL> ordered =
+        KAV_COMPILE_KAV_ORDER_CALL_TREE_EDGES(program->calls, program->extern_types);
     KAV_COMPILE_KAV_BUILD_MEM_LIST(ordered, state.memories);
     KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM_REC(program, state);
     KAV_COMPILE_KAV_BUILD_CST_LIST(ordered, state.constants);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -47,7 +49,9 @@ class KAV_INST_TABLE {
 /// The synchronisation list of one system, in list order, with an index from
 /// each plain first name of an argument to the first record holding it: the
 /// records that the connection check stops at are exactly those that share
-/// the first argument of the new connection.
+/// the first argument of the new connection. The records belong to the table
+/// (they live while their system is bound, and nothing in the tree refers to
+/// them), so they are kept here and not made in the tree.
 class KAV_SYNCHRO_TABLE {
  public:
   static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
@@ -57,6 +61,8 @@ class KAV_SYNCHRO_TABLE {
   /// the argument comparison reads them.
   using argument_names = std::vector<std::pair<ADT_STRING, bool>>;
   static argument_names names_of(KAV_ARG_LIST arguments);
+  /// The same into `names` (emptied first), whose room can serve again.
+  static void names_of(KAV_ARG_LIST arguments, argument_names& names);
   /// The place of the first record whose arguments `KAV_COMPILE_KAV_COMPARE_ARGS_LISTS`
   /// finds in common with `arguments` (equal or partial), or `kNotFound`.
   std::size_t first_sharing(KAV_ARG_LIST arguments) const;
@@ -64,14 +70,19 @@ class KAV_SYNCHRO_TABLE {
   /// `KAV_COMPILE_KAV_COMPARE_ARGS_LISTS`(arguments named `names`, arguments of
   /// the record at `place`), on the names kept for the record.
   void compare(const argument_names& names, std::size_t place, bool& found, bool& all) const;
-  /// Puts a record after every other.
+  /// Puts a copy of the record after every other.
   void append(KAV_TYPE_SYNCHRO record);
-  void append(KAV_TYPE_SYNCHRO record, argument_names names);
+  void append(KAV_TYPE_SYNCHRO record, const argument_names& names);
+  /// The records as a list of copies made in the tree.
   KAV_SYNCHRO_LIST list() const;
 
  private:
-  std::vector<KAV_TYPE_SYNCHRO> records_;
-  std::vector<argument_names> names_;  // per record, of its arguments
+  std::deque<KAV_TYPE_SYNCHRO_node> store_;  // never moves its elements
+  std::vector<KAV_TYPE_SYNCHRO> records_;    // into store_, in list order
+  // The names of the records' arguments one after the other, and where those
+  // of each record start.
+  argument_names names_;
+  std::vector<std::size_t> names_start_;
   std::unordered_map<std::string_view, std::size_t> first_with_name_;
 };
 
@@ -95,6 +106,13 @@ KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
     KAV_SYS_ARGUMENT_LIST arguments, KAV_IDENTIFIER instance, ADT_NAT no, KAV_PARAM_LIST parameters,
     ADT_BOOL block, ADT_BOOL merge, KAV_VAR_LIST system_variables, KAV_IDENTIFIER written,
     ADT_BOOL computed, KAV_SYNCHRO_TABLE& synchro);
+/// The same with the formals in a vector: the pass selects them afresh for
+/// each instance instead of keeping a list per definition.
+KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_SYS_ARGUMENT_LIST(
+    KAV_SYS_ARGUMENT_LIST arguments, KAV_IDENTIFIER instance, ADT_NAT no,
+    std::span<const KAV_TYPE_PARAM> parameters, ADT_BOOL block, ADT_BOOL merge,
+    KAV_VAR_LIST system_variables, KAV_IDENTIFIER written, ADT_BOOL computed,
+    KAV_SYNCHRO_TABLE& synchro);
 
 /// Records one connection: the first record sharing its first argument decides
 /// (equal and not yet completed: kind checks, then completed in place; equal

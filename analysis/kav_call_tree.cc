@@ -315,15 +315,16 @@ bool KAV_COMPILE_KAV_IN_DEPENDENCY_ORDER(const std::vector<KAV_TYPE_CALL>& walk,
 
 }  // namespace
 
-void KAV_COMPILE_KAV_BUILD_CALL_TREE(ADT_NAT entity, ADT_NAT position, KAV_CALL_LIST& input,
-                                     KAV_CALL_LIST& ordered) {
-  ostrel_frame frame(__func__);
+namespace {
+
+/// BUILD_CALL_TREE on vectors: the edges of `edges` (in input order) appended
+/// to `found` (in breadth-first order, so the list's last element first).
+void breadth_first_order(ADT_NAT entity, ADT_NAT position, const std::vector<KAV_TYPE_CALL>& edges,
+                         std::vector<KAV_TYPE_CALL>& found) {
+  ostrel_frame frame("breadth_first_order");
   const ADT_NAT none = KAV_COMPILE_KAV_GET_DEFAULT_NO();
-  std::vector<KAV_TYPE_CALL> found = edges_of(ordered);
-  std::reverse(found.begin(), found.end());  // breadth-first order
   // The input edges per callee, in input order; a callee's edges all move at
   // the first search for it.
-  const std::vector<KAV_TYPE_CALL> edges = edges_of(input);
   const edge_nodes nodes(edges);
   const callee_groups groups(nodes);
   std::vector<bool> moved_out(nodes.count, false);
@@ -358,6 +359,16 @@ void KAV_COMPILE_KAV_BUILD_CALL_TREE(ADT_NAT entity, ADT_NAT position, KAV_CALL_
     current = next;
   }
   if (left != 0) KAV_COMPILE_KAV_PRINT_ERROR_NO_INDEPENDENT_ENTITY();
+}
+
+}  // namespace
+
+void KAV_COMPILE_KAV_BUILD_CALL_TREE(ADT_NAT entity, ADT_NAT position, KAV_CALL_LIST& input,
+                                     KAV_CALL_LIST& ordered) {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_CALL> found = edges_of(ordered);
+  std::reverse(found.begin(), found.end());  // breadth-first order
+  breadth_first_order(entity, position, edges_of(input), found);
   input = KAV_ADT_NIL_CALL_LIST();
   ordered = list_built_at_head(found);
 }
@@ -412,13 +423,15 @@ void KAV_COMPILE_KAV_ADD_EXTERN_LEAF_CALLS(KAV_MEM_LIST extern_types, KAV_CALL_L
   for (auto it = leaves.rbegin(); it != leaves.rend(); ++it) calls = KAV_ADT_CALL_LIST(*it, calls);
 }
 
-KAV_CALL_LIST KAV_COMPILE_KAV_DEPENDENCY_ORDER_CALL_TREE(KAV_CALL_LIST ordered) {
-  ostrel_frame frame(__func__);
+namespace {
+
+/// DEPENDENCY_ORDER_CALL_TREE on the edges in the order of the copies: true
+/// with `walk` reordered, false when it stays as it is.
+bool dependency_order(std::vector<KAV_TYPE_CALL>& walk) {
+  ostrel_frame frame("dependency_order");
   const ADT_NAT none = KAV_COMPILE_KAV_GET_DEFAULT_NO();
-  std::vector<KAV_TYPE_CALL> walk = edges_of(ordered);
-  std::reverse(walk.begin(), walk.end());  // the order of the copies
   const edge_nodes nodes(walk);
-  if (KAV_COMPILE_KAV_IN_DEPENDENCY_ORDER(walk, nodes)) return ordered;
+  if (KAV_COMPILE_KAV_IN_DEPENDENCY_ORDER(walk, nodes)) return false;
   // Per node: its own edges not yet placed (a node without edges is complete).
   std::vector<std::uint32_t> own_left(nodes.count, 0);
   for (std::uint32_t caller : nodes.caller) ++own_left[caller];
@@ -445,30 +458,47 @@ KAV_CALL_LIST KAV_COMPILE_KAV_DEPENDENCY_ORDER_CALL_TREE(KAV_CALL_LIST ordered) 
     }
   }
   // Edges still waiting lie on a cycle: the order stays as it was.
-  if (placed.size() != walk.size()) return ordered;
-  return list_built_at_head(placed);
+  if (placed.size() != walk.size()) return false;
+  walk = std::move(placed);
+  return true;
 }
 
-KAV_CALL_LIST KAV_COMPILE_KAV_ORDER_CALL_TREE(KAV_CALL_LIST calls, KAV_MEM_LIST extern_types) {
+}  // namespace
+
+KAV_CALL_LIST KAV_COMPILE_KAV_DEPENDENCY_ORDER_CALL_TREE(KAV_CALL_LIST ordered) {
+  ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_CALL> walk = edges_of(ordered);
+  std::reverse(walk.begin(), walk.end());  // the order of the copies
+  if (!dependency_order(walk)) return ordered;
+  return list_built_at_head(walk);
+}
+
+std::vector<KAV_TYPE_CALL> KAV_COMPILE_KAV_ORDER_CALL_TREE_EDGES(KAV_CALL_LIST calls,
+                                                                 KAV_MEM_LIST extern_types) {
   ostrel_frame frame(__func__);
   KAV_CALL_LIST input = calls;
   KAV_COMPILE_KAV_ADD_EXTERN_LEAF_CALLS(extern_types, input);
-  KAV_CALL_LIST ordered = KAV_ADT_NIL_CALL_LIST();
-  KAV_COMPILE_KAV_BUILD_CALL_TREE(KAV_COMPILE_KAV_GET_DEFAULT_NO(), kFirstPosition, input, ordered);
+  // The breadth-first order is already the order of the copies.
+  std::vector<KAV_TYPE_CALL> walk;
+  breadth_first_order(KAV_COMPILE_KAV_GET_DEFAULT_NO(), kFirstPosition, edges_of(input), walk);
   // The check reports only edges that close a cycle, and its path is not kept:
   // without a cycle it has nothing to say. The usual breadth-first order
   // already reaches every edge after the edges of its callee, which no cycle
   // allows (an edge on one would come after itself), unless an edge leaves
   // from number 0, which the order does not follow.
-  std::vector<KAV_TYPE_CALL> walk = edges_of(ordered);
-  std::reverse(walk.begin(), walk.end());  // the order of the copies
   const ADT_NAT none = KAV_COMPILE_KAV_GET_DEFAULT_NO();
   const bool from_none = std::any_of(walk.begin(), walk.end(),
                                      [none](KAV_TYPE_CALL edge) { return edge->Entity == none; });
-  if (!from_none && KAV_COMPILE_KAV_IN_DEPENDENCY_ORDER(walk, edge_nodes(walk))) return ordered;
+  if (!from_none && KAV_COMPILE_KAV_IN_DEPENDENCY_ORDER(walk, edge_nodes(walk))) return walk;
   if (KAV_COMPILE_KAV_HAS_CYCLE(walk)) {
     KAV_NAT_LIST path = KAV_ADT_NIL_NAT_LIST();
-    KAV_COMPILE_KAV_CHECK_CALL_TREE(ordered, none, path);
+    KAV_COMPILE_KAV_CHECK_CALL_TREE(list_built_at_head(walk), none, path);
   }
-  return KAV_COMPILE_KAV_DEPENDENCY_ORDER_CALL_TREE(ordered);
+  dependency_order(walk);
+  return walk;
+}
+
+KAV_CALL_LIST KAV_COMPILE_KAV_ORDER_CALL_TREE(KAV_CALL_LIST calls, KAV_MEM_LIST extern_types) {
+  ostrel_frame frame(__func__);
+  return list_built_at_head(KAV_COMPILE_KAV_ORDER_CALL_TREE_EDGES(calls, extern_types));
 }

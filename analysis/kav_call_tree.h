@@ -3,6 +3,8 @@
 // the dependency order handed to the memory and constant copies.
 #pragma once
 
+#include <vector>
+
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
@@ -45,3 +47,7 @@ KAV_CALL_LIST KAV_COMPILE_KAV_DEPENDENCY_ORDER_CALL_TREE(KAV_CALL_LIST ordered);
 /// messages as above), and the list returned in dependency order for
 /// `KAV_COMPILE_KAV_BUILD_MEM_LIST` and `KAV_COMPILE_KAV_BUILD_CST_LIST`.
 KAV_CALL_LIST KAV_COMPILE_KAV_ORDER_CALL_TREE(KAV_CALL_LIST calls, KAV_MEM_LIST extern_types);
+/// The same order as the edges the copies walk, the list's last element first,
+/// without making the list (which nothing keeps).
+std::vector<KAV_TYPE_CALL> KAV_COMPILE_KAV_ORDER_CALL_TREE_EDGES(KAV_CALL_LIST calls,
+                                                                 KAV_MEM_LIST extern_types);

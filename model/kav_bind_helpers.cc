@@ -3,6 +3,7 @@
 // memories and constants, system argument constants) go through order-keeping maps.
 #include "model/kav_bind_helpers.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -329,12 +330,34 @@ List put_all_at_head(const std::vector<Entry>& added, List list) {
   return list_of(std::vector<Entry>(added.rbegin(), added.rend()), list);
 }
 
+/// The extra names of the copies taken under one prefix: the entries of one
+/// definition mostly share their extra name (often ""), so the prefixed text
+/// is made once for a run of equal ones. Texts are never changed, so the
+/// copies may share one.
+class prefixed_extra_names {
+ public:
+  ADT_STRING of(ADT_STRING prefix, ADT_STRING name) {
+    if (made_ == nullptr || prefix != prefix_ || std::strcmp(name, name_) != 0) {
+      prefix_ = prefix;
+      name_ = name;
+      made_ = prefixed(prefix, name);
+    }
+    return made_;
+  }
+
+ private:
+  ADT_STRING prefix_ = nullptr;
+  ADT_STRING name_ = nullptr;
+  ADT_STRING made_ = nullptr;
+};
+
 /// The copy of a memory entry that FIND_DEF_MEM_LIST and BUILD_DEF_MEM_LIST take.
-KAV_TYPE_MEM taken_memory(KAV_TYPE_MEM entry, ADT_STRING prefix, ADT_NAT no) {
+KAV_TYPE_MEM taken_memory(KAV_TYPE_MEM entry, ADT_STRING prefix, ADT_NAT no,
+                          prefixed_extra_names& extra_names) {
   ostrel_frame frame(__func__);
   if (ADT_EMPTY_STRING(prefix) == 1) return entry;
   return KAV_ADT_MEM(renamed_var(entry->Memoire, prefixed(prefix, entry->Memoire->Variable)), no,
-                     prefixed(prefix, entry->Extra_Name));
+                     extra_names.of(prefix, entry->Extra_Name));
 }
 
 /// BUILD_DEF_CST_LIST's choice and copy of one entry; null when not taken.
@@ -1031,49 +1054,63 @@ void KAV_COMPILE_KAV_CHECK_UNARY_OPERATOR(KAV_UNARY_OPERATOR op, ADT_BOOL& sign,
   positive = op == KAV_UNARY_OPERATOR_PLUS ? kTrue : kFalse;
 }
 
-void KAV_COMPILE_KAV_CHECK_BASIC_EXPRESSION(KAV_BASIC_EXPRESSION expression, ADT_BOOL& literal,
-                                            ADT_BOOL& identifier, KAV_LITERAL_CONSTANT& value,
-                                            KAV_ENUM_IDENTIFIER& enum_identifier) {
-  ostrel_frame frame(__func__);
+namespace {
+
+/// The values a classification makes: the literal and the enumeration
+/// identifier an operand stands for. A caller that reads only the flags passes
+/// none, and no node is made for it.
+struct classified_values {
+  KAV_LITERAL_CONSTANT& value;
+  KAV_ENUM_IDENTIFIER& enum_identifier;
+};
+
+void classify_basic(KAV_BASIC_EXPRESSION expression, ADT_BOOL& literal, ADT_BOOL& identifier,
+                    classified_values* values) {
   if (expression == nullptr) unexpected_code_reached();
   literal = kFalse;
   identifier = kFalse;
   switch (expression->tag) {
     case KAV_BASIC_EXPRESSION_CONST_TAG:
       literal = kTrue;
-      value = expression->BASIC_EXPRESSION_CONST.constant;
-      enum_identifier = enum_from_literal(value);
+      if (values == nullptr) break;
+      values->value = expression->BASIC_EXPRESSION_CONST.constant;
+      values->enum_identifier = enum_from_literal(values->value);
       break;
     case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG:
-      value = expression->BASIC_EXPRESSION_TYPED_CONST.typed_constant;
-      enum_identifier = enum_from_literal(value);
+      if (values == nullptr) break;
+      values->value = expression->BASIC_EXPRESSION_TYPED_CONST.typed_constant;
+      values->enum_identifier = enum_from_literal(values->value);
       break;
     case KAV_BASIC_EXPRESSION_TAG: {
       KAV_IDENTIFIER name = expression->BASIC_EXPRESSION.identifier;
       identifier = kTrue;
-      value = true_from_identifier(name);
-      enum_identifier = enum_from_identifier(name);
+      if (values == nullptr) break;
+      values->value = true_from_identifier(name);
+      values->enum_identifier = enum_from_identifier(name);
       break;
     }
     case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG:
       identifier = kTrue;
-      enum_identifier = expression->BASIC_EXPRESSION_TYPED_CONST_ID.enum_literal;
-      value = true_from_identifier(enum_identifier->name);
+      if (values == nullptr) break;
+      values->enum_identifier = expression->BASIC_EXPRESSION_TYPED_CONST_ID.enum_literal;
+      values->value = true_from_identifier(values->enum_identifier->name);
       break;
     case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
-      value = true_from_identifier(KAV_COMPILE_KAV_GET_DEFAULT_ID());
-      enum_identifier = enum_from_identifier(KAV_COMPILE_KAV_GET_DEFAULT_ID());
+      if (values == nullptr) break;
+      values->value = true_from_identifier(KAV_COMPILE_KAV_GET_DEFAULT_ID());
+      values->enum_identifier = enum_from_identifier(KAV_COMPILE_KAV_GET_DEFAULT_ID());
       break;
     case KAV_BASIC_EXPRESSION_ARRAY_TAG:
     case KAV_BASIC_EXPRESSION_FIELD_TAG:
     case KAV_BASIC_EXPRESSION_CALL_TAG: {
+      if (values == nullptr) break;
       KAV_IDENTIFIER name = expression->tag == KAV_BASIC_EXPRESSION_ARRAY_TAG
                                 ? expression->BASIC_EXPRESSION_ARRAY.identifier
                             : expression->tag == KAV_BASIC_EXPRESSION_FIELD_TAG
                                 ? expression->BASIC_EXPRESSION_FIELD.identifier
                                 : expression->BASIC_EXPRESSION_CALL.identifier;
-      value = true_from_identifier(name);
-      enum_identifier = enum_from_identifier(name);
+      values->value = true_from_identifier(name);
+      values->enum_identifier = enum_from_identifier(name);
       break;
     }
     default:
@@ -1081,15 +1118,11 @@ void KAV_COMPILE_KAV_CHECK_BASIC_EXPRESSION(KAV_BASIC_EXPRESSION expression, ADT
   }
 }
 
-void KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, ADT_BOOL& literal,
-                                            ADT_BOOL& identifier, ADT_BOOL& positive,
-                                            KAV_LITERAL_CONSTANT& value,
-                                            KAV_ENUM_IDENTIFIER& enum_identifier) {
-  ostrel_frame frame(__func__);
+void classify_unary(KAV_UNARY_EXPRESSION expression, ADT_BOOL& literal, ADT_BOOL& identifier,
+                    ADT_BOOL& positive, classified_values* values) {
   if (expression == nullptr) unexpected_code_reached();
   if (expression->tag == KAV_UNARY_BASIC_EXPRESSION_TAG) {
-    KAV_COMPILE_KAV_CHECK_BASIC_EXPRESSION(expression->UNARY_BASIC_EXPRESSION.basic, literal,
-                                           identifier, value, enum_identifier);
+    classify_basic(expression->UNARY_BASIC_EXPRESSION.basic, literal, identifier, values);
     positive = kTrue;
     return;
   }
@@ -1111,14 +1144,38 @@ void KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, ADT
   ADT_BOOL operand_literal = kFalse;
   KAV_COMPILE_KAV_CHECK_UNARY_OPERATOR(
       static_cast<KAV_UNARY_OPERATOR>(innermost->UNARY_EXPRESSION.operator_), sign, positive);
-  KAV_COMPILE_KAV_CHECK_BASIC_EXPRESSION(
-      innermost->UNARY_EXPRESSION.operand->UNARY_BASIC_EXPRESSION.basic, operand_literal,
-      identifier, value, enum_identifier);
+  classify_basic(innermost->UNARY_EXPRESSION.operand->UNARY_BASIC_EXPRESSION.basic, operand_literal,
+                 identifier, values);
   literal = operand_literal == 1 ? sign : kFalse;
   if (nested) {
     literal = kFalse;
     identifier = kFalse;
   }
+}
+
+}  // namespace
+
+void KAV_COMPILE_KAV_CHECK_BASIC_EXPRESSION(KAV_BASIC_EXPRESSION expression, ADT_BOOL& literal,
+                                            ADT_BOOL& identifier, KAV_LITERAL_CONSTANT& value,
+                                            KAV_ENUM_IDENTIFIER& enum_identifier) {
+  ostrel_frame frame(__func__);
+  classified_values values{value, enum_identifier};
+  classify_basic(expression, literal, identifier, &values);
+}
+
+void KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, ADT_BOOL& literal,
+                                            ADT_BOOL& identifier, ADT_BOOL& positive,
+                                            KAV_LITERAL_CONSTANT& value,
+                                            KAV_ENUM_IDENTIFIER& enum_identifier) {
+  ostrel_frame frame(__func__);
+  classified_values values{value, enum_identifier};
+  classify_unary(expression, literal, identifier, positive, &values);
+}
+
+void KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION_KIND(KAV_UNARY_EXPRESSION expression, ADT_BOOL& literal,
+                                                 ADT_BOOL& identifier, ADT_BOOL& positive) {
+  ostrel_frame frame(__func__);
+  classify_unary(expression, literal, identifier, positive, nullptr);
 }
 
 // --------------------------------------------------------------- memory lists
@@ -1136,9 +1193,10 @@ void KAV_COMPILE_KAV_ADD_MEM(ADT_NAT definition_no, KAV_VAR_LIST variables,
 void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
                                        KAV_MEM_LIST memories, KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);
+  prefixed_extra_names extra_names;
   for (KAV_TYPE_MEM entry : each_of(memories)) {
     if (entry->No != definition_no) continue;
-    result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, entry->No), result);
+    result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, entry->No, extra_names), result);
   }
 }
 
@@ -1146,32 +1204,40 @@ void KAV_COMPILE_KAV_FIND_DEF_MEM_LIST(ADT_NAT definition_no, ADT_STRING prefix,
                                        std::span<const KAV_TYPE_MEM> entries,
                                        KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);
+  prefixed_extra_names extra_names;
   for (KAV_TYPE_MEM entry : entries) {
     if (entry->No != definition_no) continue;
-    result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, entry->No), result);
+    result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, entry->No, extra_names), result);
   }
 }
 
 void KAV_COMPILE_KAV_BUILD_DEF_MEM_LIST(ADT_NAT callee, ADT_NAT caller, ADT_STRING prefix,
                                         KAV_MEM_LIST memories, KAV_MEM_LIST& result) {
   ostrel_frame frame(__func__);
+  prefixed_extra_names extra_names;
   for (KAV_TYPE_MEM entry : each_of(memories)) {
     if (entry->No != callee) continue;
-    result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, caller), result);
+    result = KAV_ADT_MEM_LIST(taken_memory(entry, prefix, caller, extra_names), result);
   }
 }
 
 void KAV_COMPILE_KAV_BUILD_MEM_LIST(KAV_CALL_LIST calls, KAV_MEM_LIST& memories) {
   ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_CALL> walk = items_of(calls);
+  std::reverse(walk.begin(), walk.end());
+  KAV_COMPILE_KAV_BUILD_MEM_LIST(walk, memories);
+}
+
+void KAV_COMPILE_KAV_BUILD_MEM_LIST(std::span<const KAV_TYPE_CALL> walk, KAV_MEM_LIST& memories) {
+  ostrel_frame frame(__func__);
+  prefixed_extra_names extra_names;
   // Per edge, BUILD_DEF_MEM_LIST over the memories made so far: the callee's
   // entries in list order, each put at the head.
   entries_by_no<KAV_TYPE_MEM> index(items_of(memories));
-  std::vector<KAV_TYPE_CALL> edges = items_of(calls);
-  for (auto it = edges.rbegin(); it != edges.rend(); ++it) {
-    KAV_TYPE_CALL edge = *it;
+  for (KAV_TYPE_CALL edge : walk) {
     const std::vector<KAV_TYPE_MEM>& matches = index.tail_first(edge->Callee);
     for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
-      index.put_at_head(taken_memory(*m, edge->Instance_Name, edge->Entity));
+      index.put_at_head(taken_memory(*m, edge->Instance_Name, edge->Entity, extra_names));
     }
   }
   memories = put_all_at_head(index.added(), memories);
@@ -1274,12 +1340,17 @@ void KAV_COMPILE_KAV_BUILD_DEF_CST_LIST(ADT_NAT callee, ADT_NAT caller, ADT_STRI
 
 void KAV_COMPILE_KAV_BUILD_CST_LIST(KAV_CALL_LIST calls, KAV_CST_LIST& constants) {
   ostrel_frame frame(__func__);
+  std::vector<KAV_TYPE_CALL> walk = items_of(calls);
+  std::reverse(walk.begin(), walk.end());
+  KAV_COMPILE_KAV_BUILD_CST_LIST(walk, constants);
+}
+
+void KAV_COMPILE_KAV_BUILD_CST_LIST(std::span<const KAV_TYPE_CALL> walk, KAV_CST_LIST& constants) {
+  ostrel_frame frame(__func__);
   // Per edge, BUILD_DEF_CST_LIST over the constants made so far: the callee's
   // entries from the last to the first, each taken one put at the head.
   entries_by_no<KAV_TYPE_CST> index(items_of(constants));
-  std::vector<KAV_TYPE_CALL> edges = items_of(calls);
-  for (auto it = edges.rbegin(); it != edges.rend(); ++it) {
-    KAV_TYPE_CALL edge = *it;
+  for (KAV_TYPE_CALL edge : walk) {
     for (KAV_TYPE_CST entry : index.tail_first(edge->Callee)) {
       KAV_TYPE_CST copy = callee_constant(entry, edge->Entity, edge->Instance_Name);
       if (copy != nullptr) index.put_at_head(copy);

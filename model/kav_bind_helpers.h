@@ -177,6 +177,10 @@ void KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, ADT
                                             ADT_BOOL& identifier, ADT_BOOL& positive,
                                             KAV_LITERAL_CONSTANT& value,
                                             KAV_ENUM_IDENTIFIER& enum_identifier);
+/// The same classification without the literal and the identifier, for
+/// callers that read only the flags (nothing is made in the tree).
+void KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION_KIND(KAV_UNARY_EXPRESSION expression, ADT_BOOL& literal,
+                                                 ADT_BOOL& identifier, ADT_BOOL& positive);
 
 // ------------------------------------------------------------- memory lists
 
@@ -197,6 +201,8 @@ void KAV_COMPILE_KAV_BUILD_DEF_MEM_LIST(ADT_NAT callee, ADT_NAT caller, ADT_STRI
 /// For every edge, the last first: the callee's memories, prefixed with the
 /// instance name, become memories of the caller.
 void KAV_COMPILE_KAV_BUILD_MEM_LIST(KAV_CALL_LIST calls, KAV_MEM_LIST& memories);
+/// The same over the edges in the order they are taken (the list's last first).
+void KAV_COMPILE_KAV_BUILD_MEM_LIST(std::span<const KAV_TYPE_CALL> walk, KAV_MEM_LIST& memories);
 
 // ----------------------------------------------------------- constant lists
 
@@ -222,6 +228,8 @@ void KAV_COMPILE_KAV_BUILD_DEF_CST_LIST(ADT_NAT callee, ADT_NAT caller, ADT_STRI
                                         KAV_CST_LIST constants, KAV_CST_LIST& result);
 /// For every edge, the last first: BUILD_DEF_CST_LIST of the edge into `constants`.
 void KAV_COMPILE_KAV_BUILD_CST_LIST(KAV_CALL_LIST calls, KAV_CST_LIST& constants);
+/// The same over the edges in the order they are taken (the list's last first).
+void KAV_COMPILE_KAV_BUILD_CST_LIST(std::span<const KAV_TYPE_CALL> walk, KAV_CST_LIST& constants);
 /// The first constant named "VESK_" name with that number (any number for 0), as a
 /// copy for the system argument, at the head of `result`.
 void KAV_COMPILE_KAV_FIND_DEF_CST_LIST_SYS_ARGUMENT(ADT_STRING name, ADT_NAT no,

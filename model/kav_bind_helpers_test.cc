@@ -617,6 +617,12 @@ TEST_F(BindHelpers, UnaryExpressionClasses) {
     EXPECT_EQ(positive, r.positive) << r.what;
     EXPECT_NE(value, nullptr) << r.what;
     EXPECT_NE(enum_id, nullptr) << r.what;
+    // The flags alone come out the same.
+    literal = identifier = positive = 2;
+    KAV_COMPILE_KAV_CHECK_UNARY_EXPRESSION_KIND(r.e, literal, identifier, positive);
+    EXPECT_EQ(literal, r.literal) << r.what << " (flags only)";
+    EXPECT_EQ(identifier, r.identifier) << r.what << " (flags only)";
+    EXPECT_EQ(positive, r.positive) << r.what << " (flags only)";
   }
 }
 
