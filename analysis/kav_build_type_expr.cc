@@ -565,46 +565,9 @@ bool Typer::check(KAV_TYPE type, KAV_TYPE expected) {
       KAV_COMPILE_KAV_CHECK_ONE_TYPE(type, expected, t_.types, position_, t_.extern_types));
 }
 
-// Whether the field that `w` writes already holds its value. An assignment
-// into the tree builds the node again, so a write that changes nothing is left
-// out; a node of another form goes to the assignment, which rejects it.
-bool holds(const Write& w) {
-  if (w.kind == WriteKind::field_number) return static_cast<KAV_VARIABLE>(w.node)->No == w.number;
-  auto node = static_cast<KAV_BASIC_EXPRESSION>(w.node);
-  const unsigned flag = w.number & 1u;
-  switch (w.kind) {
-    case WriteKind::operand_type:
-      switch (node->tag) {
-        case KAV_BASIC_EXPRESSION_TAG:
-          return node->BASIC_EXPRESSION.type == w.type;
-        case KAV_BASIC_EXPRESSION_CONST_TAG:
-          return node->BASIC_EXPRESSION_CONST.type == w.type;
-        case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG:
-          return node->BASIC_EXPRESSION_TYPED_CONST.type == w.type;
-        case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG:
-          return node->BASIC_EXPRESSION_TYPED_CONST_ID.type == w.type;
-        default:
-          return false;
-      }
-    case WriteKind::operand_number:
-      return node->tag == KAV_BASIC_EXPRESSION_TAG && node->BASIC_EXPRESSION.No == w.number;
-    case WriteKind::index_flag:
-      return node->tag == KAV_BASIC_EXPRESSION_ARRAY_TAG &&
-             node->BASIC_EXPRESSION_ARRAY.flag == flag;
-    case WriteKind::conversion_flag:
-      return node->tag == KAV_BASIC_EXPRESSION_CALL_TAG &&
-             node->BASIC_EXPRESSION_CALL.conversion == flag;
-    case WriteKind::function_flag:
-      return node->tag == KAV_BASIC_EXPRESSION_CALL_TAG &&
-             node->BASIC_EXPRESSION_CALL.function_call == flag;
-    case WriteKind::field_number:
-      break;
-  }
-  return false;
-}
-
+// Assignments into the tree change the field in place; a node of another
+// form than the write's is rejected by the assignment.
 void Typer::apply(const Write& w) {
-  if (holds(w)) return;
   switch (w.kind) {
     case WriteKind::operand_type:
       KAV_BASIC_EXPRESSION_ASSIGN_2(static_cast<KAV_BASIC_EXPRESSION>(w.node), w.type);
