@@ -103,6 +103,7 @@ bool is_global_constant(ADT_NAT number) {
 struct predefined_plom_names {
   char padded[KAV_TYPE_TAG][kav_output_stream::kPaddedRoom];
   size_t length[KAV_TYPE_TAG];
+  bool force_type[KAV_TYPE_TAG];  // GET_FORCE_TYPE of the type
 };
 
 const predefined_plom_names& plom_type_names() {
@@ -118,6 +119,7 @@ const predefined_plom_names& plom_type_names() {
       if (name.size() > kav_output_stream::kPaddedRoom) unexpected_code_reached();
       name.copy(names.padded[type->tag], name.size());
       names.length[type->tag] = name.size();
+      names.force_type[type->tag] = KAV_COMPILE_KAV_GET_FORCE_TYPE(type) == 1;
     }
     return &names;
   });
@@ -136,6 +138,14 @@ void write_identifier(KAV_IDENTIFIER identifier, bool plain) {
   }
   kav_naming::write_reserved_opening();
   KAV_WRITE_STRING(identifier->lexeme);
+}
+
+/// What GET_FORCE_TYPE answers, without a frame, for the operands that ask it:
+/// a predefined type's answer from the table of the run, true for a named type.
+bool force_type(KAV_TYPE type) {
+  if (type->tag < KAV_TYPE_TAG) return plom_type_names().force_type[type->tag];
+  if (type->tag == KAV_TYPE_TAG) return true;
+  return KAV_COMPILE_KAV_GET_FORCE_TYPE(type) == 1;  // reports the unexpected tag
 }
 
 const char* binary_operator_text(unsigned op) {
@@ -202,7 +212,7 @@ Task nested(Step step, void* node, const Task& outer, bool only_variables_reserv
 void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, bool plain_operand) {
   // The prefix goes before a variable's name (KAV_COMPILE_KAV_PRINT_PREFIX),
   // decided once for both uses below; an empty one writes nothing.
-  const bool variable = KAV_COMPILE_KAV_IS_LOCAL_VAR(number) == 1;
+  const bool variable = kav_naming::is_local_var(number);
   const bool prefixed = variable && ADT_EMPTY_STRING(task.prefix) != 1;
   if (prefixed) KAV_WRITE_STRING(task.prefix);
   bool plain = prefixed || task.plain;
@@ -215,7 +225,7 @@ void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, boo
 /// " of " and the type; a shim over GENERATE_TYPE without a frame of its own.
 void write_annotation(KAV_TYPE type) {
   KAV_WRITE_STRING(kTypeAnnotation);
-  KAV_COMPILE_KAV_GENERATE_TYPE(type);
+  kav_plom_data::write_type(type);
 }
 
 /// One step of an expression: for a kBinary step a left-nested chain, for a
@@ -282,8 +292,7 @@ void write_operand(const Task& task) {
     }
     case KAV_BASIC_EXPRESSION_TAG: {
       auto& name = basic->BASIC_EXPRESSION;
-      if (name.type->tag != KAV_BASIC_TYPE_BOOL_TAG &&
-          KAV_COMPILE_KAV_GET_FORCE_TYPE(name.type) == 1) {
+      if (name.type->tag != KAV_BASIC_TYPE_BOOL_TAG && force_type(name.type)) {
         KAV_COMPILE_KAV_GENERATE_IDENTIFIER(name.identifier, kPlainMode);
         write_annotation(name.type);
         return;
@@ -308,16 +317,15 @@ void write_operand(const Task& task) {
     }
     case KAV_BASIC_EXPRESSION_CONST_TAG: {
       auto& constant = basic->BASIC_EXPRESSION_CONST;
-      KAV_COMPILE_KAV_PRINT_LITERAL_CONSTANT(constant.constant);
-      if (task.context != KAV_PLOM_CONTEXT_TYPE_BOUND &&
-          KAV_COMPILE_KAV_GET_FORCE_TYPE(constant.type) == 1) {
+      kav_naming::write_literal_constant(constant.constant);
+      if (task.context != KAV_PLOM_CONTEXT_TYPE_BOUND && force_type(constant.type)) {
         write_annotation(constant.type);
       }
       return;
     }
     case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG: {
       auto& constant = basic->BASIC_EXPRESSION_TYPED_CONST;
-      KAV_COMPILE_KAV_PRINT_LITERAL_CONSTANT(constant.typed_constant);
+      kav_naming::write_literal_constant(constant.typed_constant);
       write_annotation(constant.type);
       return;
     }
@@ -377,7 +385,7 @@ void write(const Task& root) {
         KAV_WRITE_STRING(task.text);
         break;
       case Step::kType:
-        KAV_COMPILE_KAV_GENERATE_TYPE(static_cast<KAV_TYPE>(task.node));
+        kav_plom_data::write_type(static_cast<KAV_TYPE>(task.node));
         break;
       case Step::kBinary:
       case Step::kUnary:
@@ -534,14 +542,22 @@ void KAV_COMPILE_KAV_GENERATE_NONDETERMINISTIC_ASSIGN(KAV_NONDETERMINISTIC_ASSIG
 
 void KAV_COMPILE_KAV_GENERATE_TYPE(KAV_TYPE type) {
   ostrel_frame frame(__func__);
+  kav_plom_data::write_type(type);
+}
+
+void kav_plom_data::write_type(KAV_TYPE type) {
   // A predefined type (every tag below the named type's) by its name of the
-  // run; a named type by its lexeme.
+  // run; a named type by its lexeme (GET_PLOM_TYPE_NAME's answer for both).
   if (type->tag < KAV_TYPE_TAG) {
     const predefined_plom_names& names = plom_type_names();
     kav_output_stream::write_padded(names.padded[type->tag], names.length[type->tag]);
     return;
   }
-  KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type));
+  if (type->tag == KAV_TYPE_TAG) {
+    KAV_WRITE_STRING(type->TYPE.name->lexeme);
+    return;
+  }
+  KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type));  // reports the unexpected tag
 }
 
 void KAV_COMPILE_KAV_GENERATE_BINARY_OPERATOR(KAV_BINARY_OPERATOR op) {
@@ -697,10 +713,10 @@ void KAV_COMPILE_KAV_PRINT_VAR_DECLARATION(KAV_TYPE_VAR variable, ADT_BOOL plain
   if (plain == 1) {
     KAV_WRITE_STRING(variable->Variable);
   } else {
-    KAV_COMPILE_KAV_PRINT_RESERVED_NAME(variable->Variable);
+    kav_naming::write_reserved_name(variable->Variable);
   }
   KAV_WRITE_STRING(kTyped);
-  KAV_COMPILE_KAV_GENERATE_TYPE(variable->Type);
+  kav_plom_data::write_type(variable->Type);
 }
 
 void KAV_COMPILE_KAV_PRINT_CST_LIST_DECLARATION(KAV_CST_LIST constants, ADT_BOOL first) {
@@ -737,7 +753,7 @@ void KAV_COMPILE_KAV_PRINT_VAR_INITIALIZATION(KAV_TYPE_VAR variable, ADT_STRING 
   if (prefix[0] != '\0') {
     KAV_WRITE_STRING(variable->Variable);
   } else {
-    KAV_COMPILE_KAV_PRINT_RESERVED_NAME(variable->Variable);
+    kav_naming::write_reserved_name(variable->Variable);
   }
   KAV_COMPILE_KAV_GENERATE_OPT_INITIALIZATION(variable->Init, prefix);
   KAV_WRITE_STRING(kStatementEnd);

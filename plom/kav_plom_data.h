@@ -42,6 +42,11 @@ void KAV_COMPILE_KAV_GENERATE_RECORD_LIST(KAV_RECORD_LIST fields);
 void KAV_COMPILE_KAV_GENERATE_NONDETERMINISTIC_ASSIGN(KAV_NONDETERMINISTIC_ASSIGN assignment);
 /// The Plom name of the type.
 void KAV_COMPILE_KAV_GENERATE_TYPE(KAV_TYPE type);
+namespace kav_plom_data {
+/// KAV_COMPILE_KAV_GENERATE_TYPE without a frame, for the writers of every
+/// operand's annotation and every declared variable's or formal's type.
+void write_type(KAV_TYPE type);
+}  // namespace kav_plom_data
 
 // Operators.
 /// " + ", " - ", " * ", " div ", " mod ", " ** ", " < ", ..., " xor ".
