@@ -168,17 +168,36 @@ const char* unary_operator_text(unsigned op, bool pattern) {
 
 enum class Step : unsigned char { kText, kType, kBinary, kUnary, kBasic, kList };
 
+// A step is copied on every push and pop, so it is kept small: the prefix
+// written before the names of variables is one for a whole expression and is
+// held by the writer's loop instead (see write), and a text shares the room of
+// the part.
 struct Task {
   Step step;
-  void* node;           // the part to write
-  const char* text;     // kText: the text
-  KAV_TYPE_LIST types;  // kList: the types of the expressions still to write
-  ADT_STRING prefix;    // written before the names of variables
-  bool plain;           // names that denote no variable are written plain
+  bool plain;  // names that denote no variable are written plain
   bool only_variables_reserved;
   KAV_PLOM_CONTEXT context;
   bool first;  // kList: nothing written yet
+  union {
+    void* node;        // the part to write
+    const char* text;  // kText: the text
+  };
+  KAV_TYPE_LIST types;  // kList: the types of the expressions still to write
 };
+
+/// A step on the part `node`, with nothing written yet.
+Task part_task(Step step, void* node, bool plain, bool only_variables_reserved,
+               KAV_PLOM_CONTEXT context) {
+  Task task;
+  task.step = step;
+  task.plain = plain;
+  task.only_variables_reserved = only_variables_reserved;
+  task.context = context;
+  task.first = true;
+  task.node = node;
+  task.types = nullptr;
+  return task;
+}
 
 WorkStack<Task> tasks;
 
@@ -188,33 +207,27 @@ void push(const Task& task) {
 }
 
 void push_text(const char* text) {
-  push(Task{Step::kText, nullptr, text, nullptr, kNoPrefix, false, false,
-            KAV_PLOM_CONTEXT_EXPRESSION, false});
+  Task task = part_task(Step::kText, nullptr, false, false, KAV_PLOM_CONTEXT_EXPRESSION);
+  task.text = text;
+  push(task);
 }
 
 /// A nested expression (an index, a call argument, a parenthesised operand):
 /// written in reserved mode and as an expression, with the enclosing prefix so
 /// that an instance's initial values keep naming the instance's variables.
-Task nested(Step step, void* node, const Task& outer, bool only_variables_reserved) {
-  return Task{step,
-              node,
-              nullptr,
-              nullptr,
-              outer.prefix,
-              false,
-              only_variables_reserved,
-              KAV_PLOM_CONTEXT_EXPRESSION,
-              true};
+Task nested(Step step, void* node, bool only_variables_reserved) {
+  return part_task(step, node, false, only_variables_reserved, KAV_PLOM_CONTEXT_EXPRESSION);
 }
 
 /// A name of an indexed operand, a field access or a plain operand; written
 /// for nearly every operand, so it has no frame of its own.
-void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, bool plain_operand) {
+void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, ADT_STRING prefix,
+                bool plain_operand) {
   // The prefix goes before a variable's name (KAV_COMPILE_KAV_PRINT_PREFIX),
-  // decided once for both uses below; an empty one writes nothing.
+  // decided once for both uses below; an empty one (null here) writes nothing.
   const bool variable = kav_naming::is_local_var(number);
-  const bool prefixed = variable && ADT_EMPTY_STRING(task.prefix) != 1;
-  if (prefixed) KAV_WRITE_STRING(task.prefix);
+  const bool prefixed = variable && prefix != nullptr;
+  if (prefixed) KAV_WRITE_STRING(prefix);
   bool plain = prefixed || task.plain;
   if (plain_operand && task.only_variables_reserved && !variable && !is_global_constant(number)) {
     plain = true;
@@ -232,7 +245,7 @@ void write_annotation(KAV_TYPE type) {
 /// kUnary step an operand with its unary operators, for a kBasic step a basic
 /// operand alone. A step of every operand: it runs in the frame of the entry
 /// whose loop calls it.
-void write_operand(const Task& task) {
+void write_operand(const Task& task, ADT_STRING prefix) {
   void* node = task.node;
   if (task.step == Step::kBinary) {
     // The innermost operand first, then each operator with its right operand,
@@ -270,7 +283,7 @@ void write_operand(const Task& task) {
   switch (basic->tag) {
     case KAV_BASIC_EXPRESSION_ARRAY_TAG: {
       auto& array = basic->BASIC_EXPRESSION_ARRAY;
-      write_name(array.identifier, array.No, task, false);
+      write_name(array.identifier, array.No, task, prefix, false);
       KAV_WRITE_STRING(kIndexOpen);
       if (array.flag == 1) {
         // The index converted to the Plom natural type.
@@ -280,12 +293,12 @@ void write_operand(const Task& task) {
       } else {
         push_text(kIndexClose);
       }
-      push(nested(Step::kBinary, array.expression, task, task.only_variables_reserved));
+      push(nested(Step::kBinary, array.expression, task.only_variables_reserved));
       return;
     }
     case KAV_BASIC_EXPRESSION_FIELD_TAG: {
       auto& field = basic->BASIC_EXPRESSION_FIELD;
-      write_name(field.identifier, field.No, task, false);
+      write_name(field.identifier, field.No, task, prefix, false);
       KAV_WRITE_STRING(kFieldDot);
       KAV_COMPILE_KAV_GENERATE_VARIABLE(field.field, kPlainMode);
       return;
@@ -297,7 +310,7 @@ void write_operand(const Task& task) {
         write_annotation(name.type);
         return;
       }
-      write_name(name.identifier, name.No, task, true);
+      write_name(name.identifier, name.No, task, prefix, true);
       return;
     }
     case KAV_BASIC_EXPRESSION_CALL_TAG: {
@@ -310,7 +323,7 @@ void write_operand(const Task& task) {
       }
       KAV_WRITE_STRING(kOpenParen);
       push_text(kCloseParen);
-      Task arguments = nested(Step::kList, call.arguments, task, call.function_call == 1);
+      Task arguments = nested(Step::kList, call.arguments, call.function_call == 1);
       arguments.types = KAV_ADT_NIL_TYPE_LIST();
       push(arguments);
       return;
@@ -338,7 +351,7 @@ void write_operand(const Task& task) {
     case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
       KAV_WRITE_STRING(kParenOpen);
       push_text(kCloseParen);
-      push(nested(Step::kBinary, basic->BASIC_EXPRESSION_EXPRESSION.expression, task,
+      push(nested(Step::kBinary, basic->BASIC_EXPRESSION_EXPRESSION.expression,
                   task.only_variables_reserved));
       return;
     default:
@@ -360,8 +373,8 @@ void write_list(const Task& task) {
   push(rest);
   if (typed) {
     KAV_WRITE_STRING(kParenOpen);
-    push(Task{Step::kType, task.types->TYPE_LIST.head, nullptr, nullptr, kNoPrefix, false, false,
-              KAV_PLOM_CONTEXT_EXPRESSION, false});
+    push(part_task(Step::kType, task.types->TYPE_LIST.head, false, false,
+                   KAV_PLOM_CONTEXT_EXPRESSION));
     push_text(kTypeAnnotation);
     push_text(kCloseParen);
   }
@@ -374,8 +387,11 @@ void write_list(const Task& task) {
 /// Writes `root` and everything it pushes. The stack may already hold the work
 /// of an enclosing writer; only what lies above it is done here. Each public
 /// entry below is this loop on a root step, so the loop runs in the entry's
-/// frame and has none of its own.
-void write(const Task& root) {
+/// frame and has none of its own. `prefix` goes before the names of variables
+/// in the whole expression.
+void write(const Task& root, ADT_STRING prefix) {
+  const ADT_STRING written_prefix =
+      prefix == nullptr || ADT_EMPTY_STRING(prefix) == 1 ? nullptr : prefix;
   size_t base = tasks.size();
   push(root);
   while (tasks.size() > base) {
@@ -390,7 +406,7 @@ void write(const Task& root) {
       case Step::kBinary:
       case Step::kUnary:
       case Step::kBasic:
-        write_operand(task);
+        write_operand(task, written_prefix);
         break;
       case Step::kList:
         write_list(task);
@@ -399,10 +415,9 @@ void write(const Task& root) {
   }
 }
 
-Task root_task(Step step, void* node, ADT_STRING prefix, ADT_BOOL mode,
-               ADT_BOOL only_variables_reserved, KAV_PLOM_CONTEXT context) {
-  return Task{step,    node, nullptr, nullptr, prefix, mode == 1, only_variables_reserved == 1,
-              context, true};
+Task root_task(Step step, void* node, ADT_BOOL mode, ADT_BOOL only_variables_reserved,
+               KAV_PLOM_CONTEXT context) {
+  return part_task(step, node, mode == 1, only_variables_reserved == 1, context);
 }
 
 // ---------------------------------------------------------------------------
@@ -573,38 +588,40 @@ void KAV_COMPILE_KAV_GENERATE_UNARY_OPERATOR(KAV_UNARY_OPERATOR op, ADT_BOOL pat
 void KAV_COMPILE_KAV_GENERATE_EXPRESSION(KAV_EXPRESSION expression, ADT_STRING prefix,
                                          ADT_BOOL mode, ADT_BOOL only_variables_reserved) {
   ostrel_frame frame(__func__);
-  write(root_task(Step::kBinary, expression, prefix, mode, only_variables_reserved,
-                  KAV_PLOM_CONTEXT_EXPRESSION));
+  write(root_task(Step::kBinary, expression, mode, only_variables_reserved,
+                  KAV_PLOM_CONTEXT_EXPRESSION),
+        prefix);
 }
 
 void KAV_COMPILE_KAV_GENERATE_BINARY_EXPRESSION(KAV_BINARY_EXPRESSION expression, ADT_STRING prefix,
                                                 ADT_BOOL mode, ADT_BOOL only_variables_reserved) {
   ostrel_frame frame(__func__);
-  write(root_task(Step::kBinary, expression, prefix, mode, only_variables_reserved,
-                  KAV_PLOM_CONTEXT_EXPRESSION));
+  write(root_task(Step::kBinary, expression, mode, only_variables_reserved,
+                  KAV_PLOM_CONTEXT_EXPRESSION),
+        prefix);
 }
 
 void KAV_COMPILE_KAV_GENERATE_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, ADT_STRING prefix,
                                                ADT_BOOL mode, ADT_BOOL only_variables_reserved,
                                                KAV_PLOM_CONTEXT context) {
   ostrel_frame frame(__func__);
-  write(root_task(Step::kUnary, expression, prefix, mode, only_variables_reserved, context));
+  write(root_task(Step::kUnary, expression, mode, only_variables_reserved, context), prefix);
 }
 
 void KAV_COMPILE_KAV_GENERATE_BASIC_EXPRESSION(KAV_BASIC_EXPRESSION expression, ADT_STRING prefix,
                                                ADT_BOOL mode, ADT_BOOL only_variables_reserved,
                                                KAV_PLOM_CONTEXT context) {
   ostrel_frame frame(__func__);
-  write(root_task(Step::kBasic, expression, prefix, mode, only_variables_reserved, context));
+  write(root_task(Step::kBasic, expression, mode, only_variables_reserved, context), prefix);
 }
 
 void KAV_COMPILE_KAV_GENERATE_EXPRESSION_LIST(KAV_EXPRESSION_LIST expressions, KAV_TYPE_LIST types,
                                               ADT_BOOL only_variables_reserved, ADT_STRING prefix) {
   ostrel_frame frame(__func__);
-  Task list = root_task(Step::kList, expressions, prefix, kReservedMode, only_variables_reserved,
+  Task list = root_task(Step::kList, expressions, kReservedMode, only_variables_reserved,
                         KAV_PLOM_CONTEXT_EXPRESSION);
   list.types = types;
-  write(list);
+  write(list, prefix);
 }
 
 void KAV_COMPILE_KAV_GENERATE_PATTERN(KAV_PATTERN pattern) {
