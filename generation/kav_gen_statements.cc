@@ -79,14 +79,18 @@ enum class Step : unsigned char {
   kSendOffer,    // the offer of a send, after the statement it guards
 };
 
+// A step is copied on every push and pop, so it is kept small: a text shares
+// the room of the part.
 struct Task {
   Step step;
-  void* node;
-  const char* text;
-  ADT_NAT level;
   bool stop;   // kStatement, branch lists: a first statement without mark gets "stop;"
   bool fresh;  // kStatement: the sequence has an activation cell of its own
   bool first;  // item lists: nothing written yet; kFlush: write the separator
+  ADT_NAT level;
+  union {
+    void* node;        // the part to write
+    const char* text;  // kText, kLevelText: the text
+  };
 };
 
 // The work still to do, and the activation cells of the sequences being
@@ -114,7 +118,14 @@ void push_cell(KAV_VARIABLE cell) {
 }
 
 Task make(Step step, void* node = nullptr, ADT_NAT level = 0, bool stop = false) {
-  return Task{step, node, nullptr, level, stop, false, true};
+  Task task;
+  task.step = step;
+  task.stop = stop;
+  task.fresh = false;
+  task.first = true;
+  task.level = level;
+  task.node = node;
+  return task;
 }
 
 void push_text(const char* text) {
