@@ -106,8 +106,8 @@ struct predefined_plom_names {
   bool force_type[KAV_TYPE_TAG];  // GET_FORCE_TYPE of the type
 };
 
-const predefined_plom_names& plom_type_names() {
-  return *KAV_RUN_CACHED([] {
+const predefined_plom_names* made_plom_type_names() {
+  return KAV_RUN_CACHED([] {
     static predefined_plom_names names;
     const KAV_TYPE predefined[] = {
         KAV_ADT_BASIC_TYPE_BOOL(),  KAV_ADT_BASIC_TYPE_NAT(),       KAV_ADT_BASIC_TYPE_NAT16(),
@@ -123,6 +123,21 @@ const predefined_plom_names& plom_type_names() {
     }
     return &names;
   });
+}
+
+// The table is read for every type and operand written, so the table of the
+// run is kept here too, read without the cache's look-up; it is forgotten
+// with the run caches.
+const predefined_plom_names* plom_type_names_of_run = nullptr;
+const bool plom_type_names_registered =
+    KAV_REGISTER_RUN_CACHE([] { plom_type_names_of_run = nullptr; });
+
+const predefined_plom_names& plom_type_names() {
+  (void)plom_type_names_registered;
+  if (plom_type_names_of_run == nullptr) [[unlikely]] {
+    plom_type_names_of_run = made_plom_type_names();
+  }
+  return *plom_type_names_of_run;
 }
 
 /// The text of GENERATE_IDENTIFIER: the lexeme, plain when asked or when the
