@@ -168,11 +168,11 @@ void write_line(ADT_NAT level, const char* text) {
 // The two shims below only fix the arguments of the call they stand for, so
 // they have no frame of their own: the frame is the callee's.
 void write_expression(KAV_EXPRESSION expression) {
-  KAV_COMPILE_KAV_GENERATE_EXPRESSION(expression, kNoPrefix, kReservedMode, 0);
+  kav_plom_data::write_expression(expression, kNoPrefix, kReservedMode, 0);
 }
 
 void write_variable(KAV_VARIABLE variable) {
-  KAV_COMPILE_KAV_GENERATE_VARIABLE(variable, kReservedMode);
+  kav_plom_data::write_variable(variable, kReservedMode);
 }
 
 /// Each variable with its mark, ", " between.
@@ -364,7 +364,7 @@ void write_basic(const Task& task) {
       KAV_WRITE_STRING(kAssign);
       write_variable(field.record_variable);
       KAV_WRITE_STRING(kFieldOpen);
-      KAV_COMPILE_KAV_GENERATE_VARIABLE(field.field, kPlainMode);
+      kav_plom_data::write_variable(field.field, kPlainMode);
       KAV_WRITE_STRING(kFieldArrow);
       write_expression(field.expression);
       KAV_WRITE_STRING(kFieldClose);

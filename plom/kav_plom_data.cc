@@ -315,7 +315,7 @@ void write_operand(const Task& task, ADT_STRING prefix) {
       auto& field = basic->BASIC_EXPRESSION_FIELD;
       write_name(field.identifier, field.No, task, prefix, false);
       KAV_WRITE_STRING(kFieldDot);
-      KAV_COMPILE_KAV_GENERATE_VARIABLE(field.field, kPlainMode);
+      kav_plom_data::write_variable(field.field, kPlainMode);
       return;
     }
     case KAV_BASIC_EXPRESSION_TAG: {
@@ -547,11 +547,15 @@ void KAV_COMPILE_KAV_GENERATE_VARIABLE(KAV_VARIABLE variable, ADT_BOOL mode) {
   write_identifier(variable->identifier, mode == 1);
 }
 
+void kav_plom_data::write_variable(KAV_VARIABLE variable, ADT_BOOL mode) {
+  write_identifier(variable->identifier, mode == 1);
+}
+
 void KAV_COMPILE_KAV_GENERATE_RECORD_VARIABLE(KAV_RECORD_VARIABLE field) {
   ostrel_frame frame(__func__);
-  KAV_COMPILE_KAV_GENERATE_VARIABLE(field->field, kPlainMode);
+  kav_plom_data::write_variable(field->field, kPlainMode);
   KAV_WRITE_STRING(kTyped);
-  KAV_COMPILE_KAV_GENERATE_TYPE(field->type);
+  kav_plom_data::write_type(field->type);
 }
 
 void KAV_COMPILE_KAV_GENERATE_RECORD_LIST(KAV_RECORD_LIST fields) {
@@ -603,6 +607,11 @@ void KAV_COMPILE_KAV_GENERATE_UNARY_OPERATOR(KAV_UNARY_OPERATOR op, ADT_BOOL pat
 void KAV_COMPILE_KAV_GENERATE_EXPRESSION(KAV_EXPRESSION expression, ADT_STRING prefix,
                                          ADT_BOOL mode, ADT_BOOL only_variables_reserved) {
   ostrel_frame frame(__func__);
+  kav_plom_data::write_expression(expression, prefix, mode, only_variables_reserved);
+}
+
+void kav_plom_data::write_expression(KAV_EXPRESSION expression, ADT_STRING prefix, ADT_BOOL mode,
+                                     ADT_BOOL only_variables_reserved) {
   write(root_task(Step::kBinary, expression, mode, only_variables_reserved,
                   KAV_PLOM_CONTEXT_EXPRESSION),
         prefix);
