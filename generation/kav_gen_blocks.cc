@@ -133,11 +133,11 @@ void write_variable_item(KAV_VARIABLE variable, KAV_TYPE type, ADT_STRING mode, 
   if (typed == 1) {
     KAV_WRITE_STRING(kBlank);
     if (names.contains(variable->identifier->lexeme)) KAV_WRITE_STRING(kVariableParameter);
-    KAV_COMPILE_KAV_GENERATE_VARIABLE(variable, kReservedMode);
+    kav_plom_data::write_variable(variable, kReservedMode);
     KAV_WRITE_STRING(kTyped);
-    KAV_COMPILE_KAV_GENERATE_TYPE(type);
+    kav_plom_data::write_type(type);
   } else {
-    KAV_COMPILE_KAV_GENERATE_VARIABLE(variable, kReservedMode);
+    kav_plom_data::write_variable(variable, kReservedMode);
   }
   if (function_mode != 1) return;
   // The rest of a constant's function: its value returned.

@@ -79,14 +79,18 @@ enum class Step : unsigned char {
   kSendOffer,    // the offer of a send, after the statement it guards
 };
 
+// A step is copied on every push and pop, so it is kept small: a text shares
+// the room of the part.
 struct Task {
   Step step;
-  void* node;
-  const char* text;
-  ADT_NAT level;
   bool stop;   // kStatement, branch lists: a first statement without mark gets "stop;"
   bool fresh;  // kStatement: the sequence has an activation cell of its own
   bool first;  // item lists: nothing written yet; kFlush: write the separator
+  ADT_NAT level;
+  union {
+    void* node;        // the part to write
+    const char* text;  // kText, kLevelText: the text
+  };
 };
 
 // The work still to do, and the activation cells of the sequences being
@@ -114,7 +118,14 @@ void push_cell(KAV_VARIABLE cell) {
 }
 
 Task make(Step step, void* node = nullptr, ADT_NAT level = 0, bool stop = false) {
-  return Task{step, node, nullptr, level, stop, false, true};
+  Task task;
+  task.step = step;
+  task.stop = stop;
+  task.fresh = false;
+  task.first = true;
+  task.level = level;
+  task.node = node;
+  return task;
 }
 
 void push_text(const char* text) {
@@ -157,11 +168,11 @@ void write_line(ADT_NAT level, const char* text) {
 // The two shims below only fix the arguments of the call they stand for, so
 // they have no frame of their own: the frame is the callee's.
 void write_expression(KAV_EXPRESSION expression) {
-  KAV_COMPILE_KAV_GENERATE_EXPRESSION(expression, kNoPrefix, kReservedMode, 0);
+  kav_plom_data::write_expression(expression, kNoPrefix, kReservedMode, 0);
 }
 
 void write_variable(KAV_VARIABLE variable) {
-  KAV_COMPILE_KAV_GENERATE_VARIABLE(variable, kReservedMode);
+  kav_plom_data::write_variable(variable, kReservedMode);
 }
 
 /// Each variable with its mark, ", " between.
@@ -353,7 +364,7 @@ void write_basic(const Task& task) {
       KAV_WRITE_STRING(kAssign);
       write_variable(field.record_variable);
       KAV_WRITE_STRING(kFieldOpen);
-      KAV_COMPILE_KAV_GENERATE_VARIABLE(field.field, kPlainMode);
+      kav_plom_data::write_variable(field.field, kPlainMode);
       KAV_WRITE_STRING(kFieldArrow);
       write_expression(field.expression);
       KAV_WRITE_STRING(kFieldClose);

@@ -34,7 +34,6 @@ constexpr char kPlomPragma[] = "!plom ";
 constexpr char kCPragma[] = "!c ";
 constexpr ADT_NAT kPragmaLevel = 1;
 constexpr ADT_NAT kDumpLevel = 1;
-constexpr ADT_NAT kVariableKind = 1;
 
 constexpr std::array<const char*, KAV_BINARY_OPERATOR_XOR + 1> kBinaryOperators = {
     " + ",  " - ",  " * ",  " / ",  " % ",   " ^",        " < ",   " > ",   " >= ",
@@ -198,18 +197,14 @@ ADT_STRING KAV_COMPILE_KAV_MAKE_RESERVED_NAME(ADT_STRING name) {
 // making the name.
 void KAV_COMPILE_KAV_PRINT_RESERVED_NAME(ADT_STRING name) {
   ostrel_frame frame(__func__);
-  kav_naming::write_reserved_opening();
-  KAV_WRITE_STRING(name);
+  kav_naming::write_reserved_name(name);
 }
 
 ADT_BOOL KAV_COMPILE_KAV_IS_LOCAL_VAR(ADT_NAT number) {
   ostrel_frame frame(__func__);
   // A number below the first variable number (0, unbound) denotes no variable;
   // the check is made before subtracting, so no exception handler is needed.
-  static const ADT_NAT first = KAV_COMPILE_KAV_GET_INIT_NO(kVariableKind);
-  static const ADT_NAT step = KAV_COMPILE_KAV_GET_STEP_NO();
-  if (number < first) return 0;
-  return (number - first) % step == 0 ? 1 : 0;
+  return kav_naming::is_local_var(number) ? 1 : 0;
 }
 
 ADT_BOOL KAV_COMPILE_KAV_PRINT_PREFIX(ADT_STRING prefix, ADT_NAT number) {
@@ -239,14 +234,32 @@ void KAV_COMPILE_KAV_PRINT_PROGRAM_LIST(KAV_PROGRAM_LIST programs) {
 
 void KAV_COMPILE_KAV_PRINT_LITERAL_CONSTANT(KAV_LITERAL_CONSTANT literal) {
   ostrel_frame frame(__func__);
-  ADT_STRING text = KAV_COMPILE_KAV_GET_LEXEME(literal);
-  if (literal->tag == KAV_STRING_TAG) {
-    KAV_WRITE_STRING(kDoubleQuote);
-    KAV_WRITE_STRING(text);
-    KAV_WRITE_STRING(kDoubleQuote);
-  } else {
-    KAV_WRITE_STRING(text);
+  kav_naming::write_literal_constant(literal);
+}
+
+// The lexeme is read as GET_LEXEME reads it, in this frameless writer's caller.
+void kav_naming::write_literal_constant(KAV_LITERAL_CONSTANT literal) {
+  if (literal == nullptr) unexpected_code_reached();
+  switch (literal->tag) {
+    case KAV_INTEGER_TAG:
+      KAV_WRITE_STRING(literal->INTEGER.text);
+      return;
+    case KAV_CHARACTER_TAG:
+      KAV_WRITE_STRING(literal->CHARACTER.text);
+      return;
+    case KAV_STRING_TAG:
+      KAV_WRITE_STRING(kDoubleQuote);
+      KAV_WRITE_STRING(literal->STRING.text);
+      KAV_WRITE_STRING(kDoubleQuote);
+      return;
+    case KAV_BOOL_TRUE_TAG:
+      KAV_WRITE_STRING(literal->BOOL_TRUE.text);
+      return;
+    case KAV_BOOL_FALSE_TAG:
+      KAV_WRITE_STRING(literal->BOOL_FALSE.text);
+      return;
   }
+  unexpected_code_reached();
 }
 
 void KAV_COMPILE_KAV_PRINT_BINARY_OPERATOR(KAV_BINARY_OPERATOR op) {

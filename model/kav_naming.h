@@ -94,6 +94,23 @@ inline void write_reserved_opening() {
   KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_RESERVED_KEYWORD_PREFIX());
   KAV_WRITE_STRING(kNameSeparator);
 }
+/// KAV_COMPILE_KAV_PRINT_RESERVED_NAME without a frame, for the writers that
+/// name every formal and gate of a list.
+inline void write_reserved_name(ADT_STRING name) {
+  write_reserved_opening();
+  KAV_WRITE_STRING(name);
+}
+/// What KAV_COMPILE_KAV_IS_LOCAL_VAR answers, without a frame, for the
+/// writers that test the number of every operand.
+inline bool is_local_var(ADT_NAT number) {
+  constexpr ADT_NAT kVariables = 1;
+  constexpr ADT_NAT first = KAV_COMPILE_KAV_GET_INIT_NO(kVariables);
+  constexpr ADT_NAT step = KAV_COMPILE_KAV_GET_STEP_NO();
+  return number >= first && (number - first) % step == 0;
+}
+/// KAV_COMPILE_KAV_PRINT_LITERAL_CONSTANT without a frame, for the writers of
+/// every constant operand.
+void write_literal_constant(KAV_LITERAL_CONSTANT literal);
 }  // namespace kav_naming
 
 // Binding numbers.

@@ -103,10 +103,11 @@ bool is_global_constant(ADT_NAT number) {
 struct predefined_plom_names {
   char padded[KAV_TYPE_TAG][kav_output_stream::kPaddedRoom];
   size_t length[KAV_TYPE_TAG];
+  bool force_type[KAV_TYPE_TAG];  // GET_FORCE_TYPE of the type
 };
 
-const predefined_plom_names& plom_type_names() {
-  return *KAV_RUN_CACHED([] {
+const predefined_plom_names* made_plom_type_names() {
+  return KAV_RUN_CACHED([] {
     static predefined_plom_names names;
     const KAV_TYPE predefined[] = {
         KAV_ADT_BASIC_TYPE_BOOL(),  KAV_ADT_BASIC_TYPE_NAT(),       KAV_ADT_BASIC_TYPE_NAT16(),
@@ -118,9 +119,25 @@ const predefined_plom_names& plom_type_names() {
       if (name.size() > kav_output_stream::kPaddedRoom) unexpected_code_reached();
       name.copy(names.padded[type->tag], name.size());
       names.length[type->tag] = name.size();
+      names.force_type[type->tag] = KAV_COMPILE_KAV_GET_FORCE_TYPE(type) == 1;
     }
     return &names;
   });
+}
+
+// The table is read for every type and operand written, so the table of the
+// run is kept here too, read without the cache's look-up; it is forgotten
+// with the run caches.
+const predefined_plom_names* plom_type_names_of_run = nullptr;
+const bool plom_type_names_registered =
+    KAV_REGISTER_RUN_CACHE([] { plom_type_names_of_run = nullptr; });
+
+const predefined_plom_names& plom_type_names() {
+  (void)plom_type_names_registered;
+  if (plom_type_names_of_run == nullptr) [[unlikely]] {
+    plom_type_names_of_run = made_plom_type_names();
+  }
+  return *plom_type_names_of_run;
 }
 
 /// The text of GENERATE_IDENTIFIER: the lexeme, plain when asked or when the
@@ -136,6 +153,14 @@ void write_identifier(KAV_IDENTIFIER identifier, bool plain) {
   }
   kav_naming::write_reserved_opening();
   KAV_WRITE_STRING(identifier->lexeme);
+}
+
+/// What GET_FORCE_TYPE answers, without a frame, for the operands that ask it:
+/// a predefined type's answer from the table of the run, true for a named type.
+bool force_type(KAV_TYPE type) {
+  if (type->tag < KAV_TYPE_TAG) return plom_type_names().force_type[type->tag];
+  if (type->tag == KAV_TYPE_TAG) return true;
+  return KAV_COMPILE_KAV_GET_FORCE_TYPE(type) == 1;  // reports the unexpected tag
 }
 
 const char* binary_operator_text(unsigned op) {
@@ -158,17 +183,36 @@ const char* unary_operator_text(unsigned op, bool pattern) {
 
 enum class Step : unsigned char { kText, kType, kBinary, kUnary, kBasic, kList };
 
+// A step is copied on every push and pop, so it is kept small: the prefix
+// written before the names of variables is one for a whole expression and is
+// held by the writer's loop instead (see write), and a text shares the room of
+// the part.
 struct Task {
   Step step;
-  void* node;           // the part to write
-  const char* text;     // kText: the text
-  KAV_TYPE_LIST types;  // kList: the types of the expressions still to write
-  ADT_STRING prefix;    // written before the names of variables
-  bool plain;           // names that denote no variable are written plain
+  bool plain;  // names that denote no variable are written plain
   bool only_variables_reserved;
   KAV_PLOM_CONTEXT context;
   bool first;  // kList: nothing written yet
+  union {
+    void* node;        // the part to write
+    const char* text;  // kText: the text
+  };
+  KAV_TYPE_LIST types;  // kList: the types of the expressions still to write
 };
+
+/// A step on the part `node`, with nothing written yet.
+Task part_task(Step step, void* node, bool plain, bool only_variables_reserved,
+               KAV_PLOM_CONTEXT context) {
+  Task task;
+  task.step = step;
+  task.plain = plain;
+  task.only_variables_reserved = only_variables_reserved;
+  task.context = context;
+  task.first = true;
+  task.node = node;
+  task.types = nullptr;
+  return task;
+}
 
 WorkStack<Task> tasks;
 
@@ -178,33 +222,27 @@ void push(const Task& task) {
 }
 
 void push_text(const char* text) {
-  push(Task{Step::kText, nullptr, text, nullptr, kNoPrefix, false, false,
-            KAV_PLOM_CONTEXT_EXPRESSION, false});
+  Task task = part_task(Step::kText, nullptr, false, false, KAV_PLOM_CONTEXT_EXPRESSION);
+  task.text = text;
+  push(task);
 }
 
 /// A nested expression (an index, a call argument, a parenthesised operand):
 /// written in reserved mode and as an expression, with the enclosing prefix so
 /// that an instance's initial values keep naming the instance's variables.
-Task nested(Step step, void* node, const Task& outer, bool only_variables_reserved) {
-  return Task{step,
-              node,
-              nullptr,
-              nullptr,
-              outer.prefix,
-              false,
-              only_variables_reserved,
-              KAV_PLOM_CONTEXT_EXPRESSION,
-              true};
+Task nested(Step step, void* node, bool only_variables_reserved) {
+  return part_task(step, node, false, only_variables_reserved, KAV_PLOM_CONTEXT_EXPRESSION);
 }
 
 /// A name of an indexed operand, a field access or a plain operand; written
 /// for nearly every operand, so it has no frame of its own.
-void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, bool plain_operand) {
+void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, ADT_STRING prefix,
+                bool plain_operand) {
   // The prefix goes before a variable's name (KAV_COMPILE_KAV_PRINT_PREFIX),
-  // decided once for both uses below; an empty one writes nothing.
-  const bool variable = KAV_COMPILE_KAV_IS_LOCAL_VAR(number) == 1;
-  const bool prefixed = variable && ADT_EMPTY_STRING(task.prefix) != 1;
-  if (prefixed) KAV_WRITE_STRING(task.prefix);
+  // decided once for both uses below; an empty one (null here) writes nothing.
+  const bool variable = kav_naming::is_local_var(number);
+  const bool prefixed = variable && prefix != nullptr;
+  if (prefixed) KAV_WRITE_STRING(prefix);
   bool plain = prefixed || task.plain;
   if (plain_operand && task.only_variables_reserved && !variable && !is_global_constant(number)) {
     plain = true;
@@ -215,14 +253,14 @@ void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, boo
 /// " of " and the type; a shim over GENERATE_TYPE without a frame of its own.
 void write_annotation(KAV_TYPE type) {
   KAV_WRITE_STRING(kTypeAnnotation);
-  KAV_COMPILE_KAV_GENERATE_TYPE(type);
+  kav_plom_data::write_type(type);
 }
 
 /// One step of an expression: for a kBinary step a left-nested chain, for a
 /// kUnary step an operand with its unary operators, for a kBasic step a basic
 /// operand alone. A step of every operand: it runs in the frame of the entry
 /// whose loop calls it.
-void write_operand(const Task& task) {
+void write_operand(const Task& task, ADT_STRING prefix) {
   void* node = task.node;
   if (task.step == Step::kBinary) {
     // The innermost operand first, then each operator with its right operand,
@@ -260,7 +298,7 @@ void write_operand(const Task& task) {
   switch (basic->tag) {
     case KAV_BASIC_EXPRESSION_ARRAY_TAG: {
       auto& array = basic->BASIC_EXPRESSION_ARRAY;
-      write_name(array.identifier, array.No, task, false);
+      write_name(array.identifier, array.No, task, prefix, false);
       KAV_WRITE_STRING(kIndexOpen);
       if (array.flag == 1) {
         // The index converted to the Plom natural type.
@@ -270,25 +308,24 @@ void write_operand(const Task& task) {
       } else {
         push_text(kIndexClose);
       }
-      push(nested(Step::kBinary, array.expression, task, task.only_variables_reserved));
+      push(nested(Step::kBinary, array.expression, task.only_variables_reserved));
       return;
     }
     case KAV_BASIC_EXPRESSION_FIELD_TAG: {
       auto& field = basic->BASIC_EXPRESSION_FIELD;
-      write_name(field.identifier, field.No, task, false);
+      write_name(field.identifier, field.No, task, prefix, false);
       KAV_WRITE_STRING(kFieldDot);
-      KAV_COMPILE_KAV_GENERATE_VARIABLE(field.field, kPlainMode);
+      kav_plom_data::write_variable(field.field, kPlainMode);
       return;
     }
     case KAV_BASIC_EXPRESSION_TAG: {
       auto& name = basic->BASIC_EXPRESSION;
-      if (name.type->tag != KAV_BASIC_TYPE_BOOL_TAG &&
-          KAV_COMPILE_KAV_GET_FORCE_TYPE(name.type) == 1) {
+      if (name.type->tag != KAV_BASIC_TYPE_BOOL_TAG && force_type(name.type)) {
         KAV_COMPILE_KAV_GENERATE_IDENTIFIER(name.identifier, kPlainMode);
         write_annotation(name.type);
         return;
       }
-      write_name(name.identifier, name.No, task, true);
+      write_name(name.identifier, name.No, task, prefix, true);
       return;
     }
     case KAV_BASIC_EXPRESSION_CALL_TAG: {
@@ -301,23 +338,22 @@ void write_operand(const Task& task) {
       }
       KAV_WRITE_STRING(kOpenParen);
       push_text(kCloseParen);
-      Task arguments = nested(Step::kList, call.arguments, task, call.function_call == 1);
+      Task arguments = nested(Step::kList, call.arguments, call.function_call == 1);
       arguments.types = KAV_ADT_NIL_TYPE_LIST();
       push(arguments);
       return;
     }
     case KAV_BASIC_EXPRESSION_CONST_TAG: {
       auto& constant = basic->BASIC_EXPRESSION_CONST;
-      KAV_COMPILE_KAV_PRINT_LITERAL_CONSTANT(constant.constant);
-      if (task.context != KAV_PLOM_CONTEXT_TYPE_BOUND &&
-          KAV_COMPILE_KAV_GET_FORCE_TYPE(constant.type) == 1) {
+      kav_naming::write_literal_constant(constant.constant);
+      if (task.context != KAV_PLOM_CONTEXT_TYPE_BOUND && force_type(constant.type)) {
         write_annotation(constant.type);
       }
       return;
     }
     case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG: {
       auto& constant = basic->BASIC_EXPRESSION_TYPED_CONST;
-      KAV_COMPILE_KAV_PRINT_LITERAL_CONSTANT(constant.typed_constant);
+      kav_naming::write_literal_constant(constant.typed_constant);
       write_annotation(constant.type);
       return;
     }
@@ -330,7 +366,7 @@ void write_operand(const Task& task) {
     case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
       KAV_WRITE_STRING(kParenOpen);
       push_text(kCloseParen);
-      push(nested(Step::kBinary, basic->BASIC_EXPRESSION_EXPRESSION.expression, task,
+      push(nested(Step::kBinary, basic->BASIC_EXPRESSION_EXPRESSION.expression,
                   task.only_variables_reserved));
       return;
     default:
@@ -352,8 +388,8 @@ void write_list(const Task& task) {
   push(rest);
   if (typed) {
     KAV_WRITE_STRING(kParenOpen);
-    push(Task{Step::kType, task.types->TYPE_LIST.head, nullptr, nullptr, kNoPrefix, false, false,
-              KAV_PLOM_CONTEXT_EXPRESSION, false});
+    push(part_task(Step::kType, task.types->TYPE_LIST.head, false, false,
+                   KAV_PLOM_CONTEXT_EXPRESSION));
     push_text(kTypeAnnotation);
     push_text(kCloseParen);
   }
@@ -366,8 +402,11 @@ void write_list(const Task& task) {
 /// Writes `root` and everything it pushes. The stack may already hold the work
 /// of an enclosing writer; only what lies above it is done here. Each public
 /// entry below is this loop on a root step, so the loop runs in the entry's
-/// frame and has none of its own.
-void write(const Task& root) {
+/// frame and has none of its own. `prefix` goes before the names of variables
+/// in the whole expression.
+void write(const Task& root, ADT_STRING prefix) {
+  const ADT_STRING written_prefix =
+      prefix == nullptr || ADT_EMPTY_STRING(prefix) == 1 ? nullptr : prefix;
   size_t base = tasks.size();
   push(root);
   while (tasks.size() > base) {
@@ -377,12 +416,12 @@ void write(const Task& root) {
         KAV_WRITE_STRING(task.text);
         break;
       case Step::kType:
-        KAV_COMPILE_KAV_GENERATE_TYPE(static_cast<KAV_TYPE>(task.node));
+        kav_plom_data::write_type(static_cast<KAV_TYPE>(task.node));
         break;
       case Step::kBinary:
       case Step::kUnary:
       case Step::kBasic:
-        write_operand(task);
+        write_operand(task, written_prefix);
         break;
       case Step::kList:
         write_list(task);
@@ -391,10 +430,9 @@ void write(const Task& root) {
   }
 }
 
-Task root_task(Step step, void* node, ADT_STRING prefix, ADT_BOOL mode,
-               ADT_BOOL only_variables_reserved, KAV_PLOM_CONTEXT context) {
-  return Task{step,    node, nullptr, nullptr, prefix, mode == 1, only_variables_reserved == 1,
-              context, true};
+Task root_task(Step step, void* node, ADT_BOOL mode, ADT_BOOL only_variables_reserved,
+               KAV_PLOM_CONTEXT context) {
+  return part_task(step, node, mode == 1, only_variables_reserved == 1, context);
 }
 
 // ---------------------------------------------------------------------------
@@ -509,11 +547,15 @@ void KAV_COMPILE_KAV_GENERATE_VARIABLE(KAV_VARIABLE variable, ADT_BOOL mode) {
   write_identifier(variable->identifier, mode == 1);
 }
 
+void kav_plom_data::write_variable(KAV_VARIABLE variable, ADT_BOOL mode) {
+  write_identifier(variable->identifier, mode == 1);
+}
+
 void KAV_COMPILE_KAV_GENERATE_RECORD_VARIABLE(KAV_RECORD_VARIABLE field) {
   ostrel_frame frame(__func__);
-  KAV_COMPILE_KAV_GENERATE_VARIABLE(field->field, kPlainMode);
+  kav_plom_data::write_variable(field->field, kPlainMode);
   KAV_WRITE_STRING(kTyped);
-  KAV_COMPILE_KAV_GENERATE_TYPE(field->type);
+  kav_plom_data::write_type(field->type);
 }
 
 void KAV_COMPILE_KAV_GENERATE_RECORD_LIST(KAV_RECORD_LIST fields) {
@@ -534,14 +576,22 @@ void KAV_COMPILE_KAV_GENERATE_NONDETERMINISTIC_ASSIGN(KAV_NONDETERMINISTIC_ASSIG
 
 void KAV_COMPILE_KAV_GENERATE_TYPE(KAV_TYPE type) {
   ostrel_frame frame(__func__);
+  kav_plom_data::write_type(type);
+}
+
+void kav_plom_data::write_type(KAV_TYPE type) {
   // A predefined type (every tag below the named type's) by its name of the
-  // run; a named type by its lexeme.
+  // run; a named type by its lexeme (GET_PLOM_TYPE_NAME's answer for both).
   if (type->tag < KAV_TYPE_TAG) {
     const predefined_plom_names& names = plom_type_names();
     kav_output_stream::write_padded(names.padded[type->tag], names.length[type->tag]);
     return;
   }
-  KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type));
+  if (type->tag == KAV_TYPE_TAG) {
+    KAV_WRITE_STRING(type->TYPE.name->lexeme);
+    return;
+  }
+  KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_PLOM_TYPE_NAME(type));  // reports the unexpected tag
 }
 
 void KAV_COMPILE_KAV_GENERATE_BINARY_OPERATOR(KAV_BINARY_OPERATOR op) {
@@ -557,38 +607,45 @@ void KAV_COMPILE_KAV_GENERATE_UNARY_OPERATOR(KAV_UNARY_OPERATOR op, ADT_BOOL pat
 void KAV_COMPILE_KAV_GENERATE_EXPRESSION(KAV_EXPRESSION expression, ADT_STRING prefix,
                                          ADT_BOOL mode, ADT_BOOL only_variables_reserved) {
   ostrel_frame frame(__func__);
-  write(root_task(Step::kBinary, expression, prefix, mode, only_variables_reserved,
-                  KAV_PLOM_CONTEXT_EXPRESSION));
+  kav_plom_data::write_expression(expression, prefix, mode, only_variables_reserved);
+}
+
+void kav_plom_data::write_expression(KAV_EXPRESSION expression, ADT_STRING prefix, ADT_BOOL mode,
+                                     ADT_BOOL only_variables_reserved) {
+  write(root_task(Step::kBinary, expression, mode, only_variables_reserved,
+                  KAV_PLOM_CONTEXT_EXPRESSION),
+        prefix);
 }
 
 void KAV_COMPILE_KAV_GENERATE_BINARY_EXPRESSION(KAV_BINARY_EXPRESSION expression, ADT_STRING prefix,
                                                 ADT_BOOL mode, ADT_BOOL only_variables_reserved) {
   ostrel_frame frame(__func__);
-  write(root_task(Step::kBinary, expression, prefix, mode, only_variables_reserved,
-                  KAV_PLOM_CONTEXT_EXPRESSION));
+  write(root_task(Step::kBinary, expression, mode, only_variables_reserved,
+                  KAV_PLOM_CONTEXT_EXPRESSION),
+        prefix);
 }
 
 void KAV_COMPILE_KAV_GENERATE_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, ADT_STRING prefix,
                                                ADT_BOOL mode, ADT_BOOL only_variables_reserved,
                                                KAV_PLOM_CONTEXT context) {
   ostrel_frame frame(__func__);
-  write(root_task(Step::kUnary, expression, prefix, mode, only_variables_reserved, context));
+  write(root_task(Step::kUnary, expression, mode, only_variables_reserved, context), prefix);
 }
 
 void KAV_COMPILE_KAV_GENERATE_BASIC_EXPRESSION(KAV_BASIC_EXPRESSION expression, ADT_STRING prefix,
                                                ADT_BOOL mode, ADT_BOOL only_variables_reserved,
                                                KAV_PLOM_CONTEXT context) {
   ostrel_frame frame(__func__);
-  write(root_task(Step::kBasic, expression, prefix, mode, only_variables_reserved, context));
+  write(root_task(Step::kBasic, expression, mode, only_variables_reserved, context), prefix);
 }
 
 void KAV_COMPILE_KAV_GENERATE_EXPRESSION_LIST(KAV_EXPRESSION_LIST expressions, KAV_TYPE_LIST types,
                                               ADT_BOOL only_variables_reserved, ADT_STRING prefix) {
   ostrel_frame frame(__func__);
-  Task list = root_task(Step::kList, expressions, prefix, kReservedMode, only_variables_reserved,
+  Task list = root_task(Step::kList, expressions, kReservedMode, only_variables_reserved,
                         KAV_PLOM_CONTEXT_EXPRESSION);
   list.types = types;
-  write(list);
+  write(list, prefix);
 }
 
 void KAV_COMPILE_KAV_GENERATE_PATTERN(KAV_PATTERN pattern) {
@@ -697,10 +754,10 @@ void KAV_COMPILE_KAV_PRINT_VAR_DECLARATION(KAV_TYPE_VAR variable, ADT_BOOL plain
   if (plain == 1) {
     KAV_WRITE_STRING(variable->Variable);
   } else {
-    KAV_COMPILE_KAV_PRINT_RESERVED_NAME(variable->Variable);
+    kav_naming::write_reserved_name(variable->Variable);
   }
   KAV_WRITE_STRING(kTyped);
-  KAV_COMPILE_KAV_GENERATE_TYPE(variable->Type);
+  kav_plom_data::write_type(variable->Type);
 }
 
 void KAV_COMPILE_KAV_PRINT_CST_LIST_DECLARATION(KAV_CST_LIST constants, ADT_BOOL first) {
@@ -737,7 +794,7 @@ void KAV_COMPILE_KAV_PRINT_VAR_INITIALIZATION(KAV_TYPE_VAR variable, ADT_STRING 
   if (prefix[0] != '\0') {
     KAV_WRITE_STRING(variable->Variable);
   } else {
-    KAV_COMPILE_KAV_PRINT_RESERVED_NAME(variable->Variable);
+    kav_naming::write_reserved_name(variable->Variable);
   }
   KAV_COMPILE_KAV_GENERATE_OPT_INITIALIZATION(variable->Init, prefix);
   KAV_WRITE_STRING(kStatementEnd);

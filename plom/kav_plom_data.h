@@ -42,6 +42,19 @@ void KAV_COMPILE_KAV_GENERATE_RECORD_LIST(KAV_RECORD_LIST fields);
 void KAV_COMPILE_KAV_GENERATE_NONDETERMINISTIC_ASSIGN(KAV_NONDETERMINISTIC_ASSIGN assignment);
 /// The Plom name of the type.
 void KAV_COMPILE_KAV_GENERATE_TYPE(KAV_TYPE type);
+namespace kav_plom_data {
+/// KAV_COMPILE_KAV_GENERATE_TYPE without a frame, for the writers of every
+/// operand's annotation and every declared variable's or formal's type.
+void write_type(KAV_TYPE type);
+/// KAV_COMPILE_KAV_GENERATE_VARIABLE without a frame, for the writers of
+/// every variable of a statement or a list.
+void write_variable(KAV_VARIABLE variable, ADT_BOOL mode);
+/// KAV_COMPILE_KAV_GENERATE_EXPRESSION without a frame of its own, for the
+/// statement writer, whose steps write an expression for nearly every
+/// statement: the expression is written in the caller's frame.
+void write_expression(KAV_EXPRESSION expression, ADT_STRING prefix, ADT_BOOL mode,
+                      ADT_BOOL only_variables_reserved);
+}  // namespace kav_plom_data
 
 // Operators.
 /// " + ", " - ", " * ", " div ", " mod ", " ** ", " < ", ..., " xor ".

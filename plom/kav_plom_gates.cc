@@ -105,11 +105,11 @@ KAV_TYPE_ARG first_argument(KAV_TYPE_ACTUAL_PARAM param) {
 
 /// The formal name of an argument: "VESK_" + the formal variable's name.
 void write_formal_name(KAV_TYPE_ARG arg) {
-  KAV_COMPILE_KAV_PRINT_RESERVED_NAME(arg->Param->Variable);
+  kav_naming::write_reserved_name(arg->Param->Variable);
 }
 
 void write_formal_type(KAV_TYPE_ARG arg) {
-  KAV_COMPILE_KAV_GENERATE_TYPE(arg->Param->Type);
+  kav_plom_data::write_type(arg->Param->Type);
 }
 
 /// The merged gate name: "G" and the gate texts of the parameters.
@@ -265,7 +265,7 @@ void KAV_COMPILE_KAV_PRINT_GATE_PARAMS(KAV_CHANNEL_KIND k1, KAV_CHANNEL_KIND k2,
         if (!first_type) KAV_WRITE_STRING(kListSeparator);
         first_type = false;
         KAV_WRITE_STRING(kAnyOffer);
-        KAV_COMPILE_KAV_GENERATE_TYPE(types->TYPE_LIST.head);
+        kav_plom_data::write_type(types->TYPE_LIST.head);
       }
       KAV_WRITE_STRING(kCloseParen);
     }
