@@ -33,7 +33,9 @@ inline void* node_arena_allocate(size_t size, size_t align = node_arena_block::k
   using namespace node_arena_block;
   size = (size + kUnit - 1) & ~(kUnit - 1);
 #if !defined(VESK_ADDRESS_SANITIZER)
-  char* room = next + (-reinterpret_cast<uintptr_t>(next) & (align - 1));
+  // Every room takes whole units, so the free room starts on a unit.
+  char* room = next;
+  if (align > kUnit) room += -reinterpret_cast<uintptr_t>(next) & (align - 1);
   if (static_cast<ptrdiff_t>(size) <= end - room) {
     next = room + size;
     return room;
@@ -75,9 +77,20 @@ Node* new_node(size_t size, const char* operation, const char* function, const c
   // Zero-filled memory is the node's value.
   static_assert(std::is_trivially_default_constructible_v<Node> &&
                 std::is_trivially_destructible_v<Node>);
-  void* room = node_arena_allocate(size, alignof(Node));
-  if (room == nullptr) node_memory_shortage(operation, function, file, line);
-  return static_cast<Node*>(room);
+  using namespace node_arena_block;
+#if !defined(VESK_ADDRESS_SANITIZER)
+  // The common case, as in node_arena_allocate, without the test for null.
+  const size_t units = (size + kUnit - 1) & ~(kUnit - 1);
+  char* room = next;
+  if (alignof(Node) > kUnit) room += -reinterpret_cast<uintptr_t>(next) & (alignof(Node) - 1);
+  if (static_cast<ptrdiff_t>(units) <= end - room) [[likely]] {
+    next = room + units;
+    return reinterpret_cast<Node*>(room);
+  }
+#endif
+  void* made = node_arena_allocate(size, alignof(Node));
+  if (made == nullptr) node_memory_shortage(operation, function, file, line);
+  return static_cast<Node*>(made);
 }
 
 template <typename Node>

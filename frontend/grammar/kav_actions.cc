@@ -697,24 +697,43 @@ Value value_of_rule(const HsStackedToken& last) {
   return result;
 }
 
+// The reduction of one rule: its value goes to the slot of the left-hand side.
+// It returns the result of kav_actions, so that a reduction ends in a jump to
+// it, without a frame of its own in kav_actions.
+template <long rule>
+long reduce_rule(const HsStackedToken& last) {
+  const Value result = value_of_rule<rule>(last);
+  values[first] = result;
+  return 0;
+}
+
 // One small function per rule, found by the rule number: a reduction calls
 // the one of its rule, which saves only the registers its value needs.
-using Builder = Value (*)(const HsStackedToken& last);
+using Builder = long (*)(const HsStackedToken& last);
 template <size_t... rules>
 constexpr std::array<Builder, sizeof...(rules)> builders(std::index_sequence<rules...>) {
-  return {&value_of_rule<static_cast<long>(rules)>...};
+  return {&reduce_rule<static_cast<long>(rules)>...};
 }
 constexpr auto kBuilders = builders(std::make_index_sequence<kPragmaStringRule + 1>{});
 
-inline void reduce(long rule) {
-  if (kav_stop_building == 1) return;
-  size_values();
+inline long reduce(long rule);
+
+// The slow path of reduce below: the value stack enlarged first.
+[[gnu::noinline]] long grow_and_reduce(long rule) {
+  grow_values(hs_parse_stack_size());
+  return reduce(rule);
+}
+
+// Every call at the end is a jump, so that a reduction takes no frame here.
+inline long reduce(long rule) {
+  if (kav_stop_building == 1) return 0;
+  if (hs_parse_stack_size() > capacity) return grow_and_reduce(rule);
   long top = hs_parse_top;
   first = top - hs_parse_popped;
-  Value result{};
   if (static_cast<unsigned long>(rule) < kBuilders.size())
-    result = kBuilders[static_cast<size_t>(rule)](hs_parse_stack[top].token);
-  values[first] = result;
+    return kBuilders[static_cast<size_t>(rule)](hs_parse_stack[top].token);
+  values[first] = Value{};
+  return 0;
 }
 
 }  // namespace
@@ -722,7 +741,7 @@ inline void reduce(long rule) {
 namespace {
 
 // The phases other than a reduction.
-[[gnu::noinline]] void change_phase(long code) {
+[[gnu::noinline]] long change_phase(long code) {
   switch (code) {
     case HS_PHASE_OPEN:
       forget_copies();
@@ -751,6 +770,7 @@ namespace {
     default:
       break;
   }
+  return 0;
 }
 
 }  // namespace
@@ -758,10 +778,6 @@ namespace {
 long kav_actions(long code, long rule) {
   // One call per reduction: the reduction first, the other phases apart, so
   // that a reduction saves no more registers than it needs.
-  if (code == HS_PHASE_ACTION) {
-    reduce(rule);
-  } else {
-    change_phase(code);
-  }
-  return 0;
+  if (code == HS_PHASE_ACTION) return reduce(rule);
+  return change_phase(code);
 }

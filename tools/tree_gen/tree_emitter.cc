@@ -312,6 +312,22 @@ class Emitter {
     h.add("/// shared nodes of the field-less constructors, so that once every node has");
     h.add("/// been released the next use of each makes it anew.");
     h.add("void " + std::string(kForgetShared) + "();");
+    // The constructors with fields are defined here, inline, so that the tree
+    // builders make a node without a call; their declarations above keep the
+    // lines the messages name.
+    h.section("Constructors");
+    h.add();
+    h.add("#include \"tree/node_arena.h\"");
+    h.add();
+    h.add("namespace kav_compile_t_place {");
+    h.add("// The position that memory-shortage messages name, with a line of the header.");
+    h.add("inline constexpr char kHeader[] = " + c_string(path_) + ";");
+    h.add("}  // namespace kav_compile_t_place");
+    for (const NodeType& t : d_.types) {
+      for (const Constructor& c : t.constructors) {
+        if (!c.fields.empty()) write_constructor(header_, t, c, "kav_compile_t_place::kHeader");
+      }
+    }
   }
 
   static bool bit_field(const Field& f) {
@@ -567,7 +583,9 @@ class Emitter {
 
   void write_type_source(const NodeType& t) {
     source_.section(t.name);
-    for (const Constructor& c : t.constructors) write_constructor(t, c);
+    for (const Constructor& c : t.constructors) {
+      if (c.fields.empty()) write_constructor(source_, t, c);
+    }
     if (t.tagged()) {
       for (const Accessor& a : t.accessors) write_selector(t, a);
       for (const Accessor& a : t.accessors) write_tagged_setter(t, a);
@@ -592,16 +610,20 @@ class Emitter {
   // only the room of that constructor's fields (their struct in the union).
   // Nothing overwrites a node with another constructor: an in-place assignment
   // stores the one field.
-  std::string new_node(const NodeType& t, const Constructor& c, const std::string& function) {
+  std::string new_node(const NodeType& t, const Constructor& c, const std::string& function,
+                       const std::string& header = "kHeader") {
     std::string size;
     if (t.tagged() && !c.fields.empty()) size = "sizeof(" + t.name + "_node::" + c.member + "), ";
     return "new_node<" + t.name + "_node>(" + size + c_string("KAV_COMPILE_" + c.name) + ", " +
-           c_string(c.function) + ", kHeader, " + line_of(function) + ")";
+           c_string(c.function) + ", " + header + ", " + line_of(function) + ")";
   }
 
-  void write_constructor(const NodeType& t, const Constructor& c) {
-    Lines& s = source_;
-    open_function(constructor_declaration(t, c));
+  // A constructor's definition: in the source for the field-less ones (their
+  // shared node lives there), inline in the header for the others.
+  void write_constructor(Lines& s, const NodeType& t, const Constructor& c,
+                         const std::string& header = "kHeader") {
+    s.add();
+    s.add((c.fields.empty() ? "" : "inline ") + constructor_declaration(t, c) + " {");
     if (c.fields.empty()) {
       s.add("  if (" + slot_of(c) + " == nullptr) {");
       s.add("    " + t.name + " result = " + new_node(t, c, c.function) + ";");
@@ -610,7 +632,7 @@ class Emitter {
       s.add("  }");
       s.add("  return " + slot_of(c) + ";");
     } else {
-      s.add("  " + t.name + " result = " + new_node(t, c, c.function) + ";");
+      s.add("  " + t.name + " result = " + new_node(t, c, c.function, header) + ";");
       if (t.tagged()) s.add("  result->tag = " + tag_of(c) + ";");
       for (size_t i = 0; i < c.fields.size(); ++i) {
         const Field& f = c.fields[i];
