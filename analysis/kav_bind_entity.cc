@@ -195,8 +195,7 @@ ADT_NAT KAV_COMPILE_KAV_BIND_ENTITY_NAME(KAV_IDENTIFIER name, ADT_NAT current,
   }
   KAV_IDENTIFIER_node qualified{};
   qualified.lexeme = state.scope.entries()[place]->Name;
-  qualified.file = name->file;
-  qualified.line = name->line;
+  qualified.file.set(name->file, name->line);
   return KAV_COMPILE_KAV_BIND_ENTITY_LOOKUP(&qualified, member, state);
 }
 

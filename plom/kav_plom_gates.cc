@@ -671,11 +671,12 @@ const bool gate_record_registered = KAV_REGISTER_RUN_CACHE([] { current_gate_rec
 kav_system_gate_scope::kav_system_gate_scope(KAV_INST_LIST instances) {
   (void)gate_record_registered;
   record_.instances = instances;
+  outer_ = current_gate_record;
   current_gate_record = &record_;
 }
 
 kav_system_gate_scope::~kav_system_gate_scope() {
-  if (current_gate_record == &record_) current_gate_record = nullptr;
+  if (current_gate_record == &record_) current_gate_record = outer_;
 }
 
 void KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(kav_system_gate_config config, ADT_BOOL& first,

@@ -33,7 +33,11 @@ class kav_gate_list {
   /// A filter for a walk of all the instances of `record`, from the head of
   /// their list: it writes the record while the record is not complete, and
   /// then answers from it instead (keeping no names of its own).
-  explicit kav_gate_list(kav_gate_record* record) : record_(record) {}
+  /// A walk abandoned before the end left a partial record: the next one
+  /// records from the start again.
+  explicit kav_gate_list(kav_gate_record* record) : record_(record) {
+    if (!record->complete) record->met.clear();
+  }
 
   /// Whether `name` was met; when it was not, it is added.
   bool check_and_add(std::string_view name);
@@ -164,6 +168,7 @@ class kav_system_gate_scope {
 
  private:
   kav_gate_record record_;
+  kav_gate_record* outer_;  // the record of an enclosing scope, restored at the end
 };
 
 /// Writes the gate list `config` of a system's `instances` (a fresh duplicate

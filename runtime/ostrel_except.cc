@@ -266,6 +266,9 @@ void raise_common(handler_record* handler, exception_value value, const char* fi
     below = f;
   }
   frame->callee = below;
+  // The pool frames kept below still name unwound guards' frames as their
+  // callers; nothing follows those links, because the try block pops its
+  // handler straight after the catch, before any frame is entered from here.
   ostrel_current_frame = frame;
   throw ostrel_raise{frame->jump_target, handler->level};
 }

@@ -350,6 +350,9 @@ class Emitter {
   int field_behind_bits(const NodeType& t, const Constructor& c) const {
     constexpr int kReferenceBits = 31;
     if (small_bits(t, c) + kReferenceBits > 32) return -1;
+    // add_members overlays the reference on one flag of an untagged record
+    // only: several bit-fields, or bit-fields behind a tag, would overlap.
+    if (small_bits(t, c) > t.tag_bits && (t.tagged() || small_bits(t, c) != 1)) return -1;
     for (size_t i = 0; i < c.fields.size(); ++i) {
       const FieldKind kind = c.fields[i].kind;
       if (kind == FieldKind::kNode || kind == FieldKind::kWrapper) return static_cast<int>(i);
@@ -362,6 +365,8 @@ class Emitter {
   // reference, its first nat, when the tag leaves room for most values
   // (kNatBits; tree/packed_nat.h keeps the others apart).
   int nat_behind_tag(const NodeType& t, const Constructor& c) const {
+    // The room a nat needs beside the tag, its spill flag included: values
+    // below 2^(31 - tag bits) stay in the word (tree/packed_nat.h).
     constexpr int kNatBits = 28;
     if (!t.tagged() || t.tag_bits + kNatBits > 32 || small_bits(t, c) != t.tag_bits ||
         field_behind_bits(t, c) >= 0) {
