@@ -133,18 +133,5 @@ KAV_LITERAL_CONSTANT KAV_COMPILE_KAV_GET_TYPE_DEFAULT_VALUE(KAV_TYPE type) {
 
 ADT_STRING KAV_COMPILE_KAV_GET_LEXEME(KAV_LITERAL_CONSTANT literal) {
   ostrel_frame frame(__func__);
-  if (literal == nullptr) unexpected_code_reached();
-  switch (literal->tag) {
-    case KAV_INTEGER_TAG:
-      return literal->INTEGER.text;
-    case KAV_CHARACTER_TAG:
-      return literal->CHARACTER.text;
-    case KAV_STRING_TAG:
-      return literal->STRING.text;
-    case KAV_BOOL_TRUE_TAG:
-      return literal->BOOL_TRUE.text;
-    case KAV_BOOL_FALSE_TAG:
-      return literal->BOOL_FALSE.text;
-  }
-  unexpected_code_reached();
+  return kav_config::literal_lexeme(literal);
 }

@@ -157,6 +157,27 @@ inline ADT_STRING KAV_COMPILE_KAV_GET_LEXEME(KAV_IDENTIFIER identifier) {
   return identifier->lexeme;
 }
 
+namespace kav_config {
+/// The literal's text as stored: the body of GET_LEXEME, for the writers that
+/// run in their caller's frame.
+inline ADT_STRING literal_lexeme(KAV_LITERAL_CONSTANT literal) {
+  if (literal == nullptr) unexpected_code_reached();
+  switch (literal->tag) {
+    case KAV_INTEGER_TAG:
+      return literal->INTEGER.text;
+    case KAV_CHARACTER_TAG:
+      return literal->CHARACTER.text;
+    case KAV_STRING_TAG:
+      return literal->STRING.text;
+    case KAV_BOOL_TRUE_TAG:
+      return literal->BOOL_TRUE.text;
+    case KAV_BOOL_FALSE_TAG:
+      return literal->BOOL_FALSE.text;
+  }
+  unexpected_code_reached();
+}
+}  // namespace kav_config
+
 #undef KAV_DEFINE_TEXT
 #undef KAV_DEFINE_NUMBER
 #undef KAV_DEFINE_SWITCH

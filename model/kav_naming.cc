@@ -237,29 +237,15 @@ void KAV_COMPILE_KAV_PRINT_LITERAL_CONSTANT(KAV_LITERAL_CONSTANT literal) {
   kav_naming::write_literal_constant(literal);
 }
 
-// The lexeme is read as GET_LEXEME reads it, in this frameless writer's caller.
 void kav_naming::write_literal_constant(KAV_LITERAL_CONSTANT literal) {
-  if (literal == nullptr) unexpected_code_reached();
-  switch (literal->tag) {
-    case KAV_INTEGER_TAG:
-      KAV_WRITE_STRING(literal->INTEGER.text);
-      return;
-    case KAV_CHARACTER_TAG:
-      KAV_WRITE_STRING(literal->CHARACTER.text);
-      return;
-    case KAV_STRING_TAG:
-      KAV_WRITE_STRING(kDoubleQuote);
-      KAV_WRITE_STRING(literal->STRING.text);
-      KAV_WRITE_STRING(kDoubleQuote);
-      return;
-    case KAV_BOOL_TRUE_TAG:
-      KAV_WRITE_STRING(literal->BOOL_TRUE.text);
-      return;
-    case KAV_BOOL_FALSE_TAG:
-      KAV_WRITE_STRING(literal->BOOL_FALSE.text);
-      return;
+  const ADT_STRING text = kav_config::literal_lexeme(literal);
+  if (literal->tag == KAV_STRING_TAG) {
+    KAV_WRITE_STRING(kDoubleQuote);
+    KAV_WRITE_STRING(text);
+    KAV_WRITE_STRING(kDoubleQuote);
+  } else {
+    KAV_WRITE_STRING(text);
   }
-  unexpected_code_reached();
 }
 
 void KAV_COMPILE_KAV_PRINT_BINARY_OPERATOR(KAV_BINARY_OPERATOR op) {

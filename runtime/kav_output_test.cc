@@ -32,6 +32,33 @@ class Capture {
   FILE* stream_;
 };
 
+// Output into a file stream with a 16-byte buffer, so that texts meet the end
+// of the buffer's free room; text() ends the output and reads the file back.
+class SmallBuffer {
+ public:
+  SmallBuffer() : stream_(tmpfile()) {
+    if (stream_ == nullptr) return;
+    setvbuf(stream_, buffer_, _IOFBF, sizeof buffer_);
+    KAV_SET_OUTPUT(stream_);
+  }
+  ~SmallBuffer() {
+    KAV_SET_OUTPUT(nullptr);
+    if (stream_ != nullptr) fclose(stream_);
+  }
+  bool open() const { return stream_ != nullptr; }
+  std::string text() {
+    KAV_SET_OUTPUT(nullptr);
+    rewind(stream_);
+    std::string written;
+    for (int c = getc(stream_); c != EOF; c = getc(stream_)) written += static_cast<char>(c);
+    return written;
+  }
+
+ private:
+  char buffer_[16];
+  FILE* stream_;
+};
+
 TEST(KavOutput, UpperCaseChangesOnlyLowerCaseLetters) {
   struct Case {
     const char* in;
@@ -68,11 +95,8 @@ TEST(KavOutput, WriteStringOfALengthWritesThatManyCharacters) {
 // end of its free room, that cross it, or are longer than the whole buffer,
 // with and without a known length, come out whole and in order.
 TEST(KavOutput, TextsAcrossTheEndOfTheBufferComeOutWhole) {
-  char buffer[16];
-  FILE* stream = tmpfile();
-  ASSERT_NE(stream, nullptr);
-  setvbuf(stream, buffer, _IOFBF, sizeof buffer);
-  KAV_SET_OUTPUT(stream);
+  SmallBuffer output;
+  ASSERT_TRUE(output.open());
   const std::string long_text(40, 'x');
   std::string expected;
   for (int i = 0; i < 7; ++i) {
@@ -85,12 +109,7 @@ TEST(KavOutput, TextsAcrossTheEndOfTheBufferComeOutWhole) {
   KAV_WRITE_STRING(long_text.c_str(), long_text.size());
   KAV_WRITE_UPPER_STRING("mixed_Case");
   expected += long_text + long_text + "MIXED_CASE";
-  KAV_SET_OUTPUT(nullptr);
-  rewind(stream);
-  std::string written;
-  for (int c = getc(stream); c != EOF; c = getc(stream)) written += static_cast<char>(c);
-  fclose(stream);
-  EXPECT_EQ(written, expected);
+  EXPECT_EQ(output.text(), expected);
 }
 
 // Names of every length up to beyond one unchecked run of the copy, one after
@@ -136,11 +155,8 @@ TEST(KavOutput, TextsAtTheEndOfAPageComeOutWhole) {
 // A padded text of a table comes out at its length, also when the free room
 // is shorter than its padding.
 TEST(KavOutput, PaddedTextsComeOutAtTheirLength) {
-  char buffer[16];
-  FILE* stream = tmpfile();
-  ASSERT_NE(stream, nullptr);
-  setvbuf(stream, buffer, _IOFBF, sizeof buffer);
-  KAV_SET_OUTPUT(stream);
+  SmallBuffer output;
+  ASSERT_TRUE(output.open());
   const char padded[kav_output_stream::kPaddedRoom] = {'N', 'a', 't', '1', '6', 'x', 'y', 'z'};
   std::string expected;
   for (size_t length = 0; length <= kav_output_stream::kPaddedRoom; ++length) {
@@ -148,12 +164,7 @@ TEST(KavOutput, PaddedTextsComeOutAtTheirLength) {
     KAV_WRITE_STRING("|");
     expected += std::string(padded, length) + "|";
   }
-  KAV_SET_OUTPUT(nullptr);
-  rewind(stream);
-  std::string written;
-  for (int c = getc(stream); c != EOF; c = getc(stream)) written += static_cast<char>(c);
-  fclose(stream);
-  EXPECT_EQ(written, expected);
+  EXPECT_EQ(output.text(), expected);
 }
 
 // Standard output, which the driver leaves unbuffered, gets whole pieces of
