@@ -3,6 +3,7 @@
 // checks and the root system; bodies are walked on an explicit stack.
 #include "analysis/kav_bind_entity.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -66,13 +67,11 @@ constexpr entity_flags kMemberUse{kFalse, kFalse, kFalse, kFalse, kFalse, kTrue}
 /// One step of the walk of statements and expressions.
 enum class step_kind : unsigned char {
   statement,
-  basic_statement,
   elsif_branches,
   case_items,
   patterns,
   select_items,
   arguments,
-  expression,
   basic_expression,
   expression_list,
   variable,
@@ -302,9 +301,11 @@ class entity_walker {
     if (node != nullptr && node->No != no_number()) return;
     push(step_kind::variable, node, flags);
   }
+  // An expression waits as its operands: its chain is read at once (the walk
+  // changes numbers only, never the shape of the tree).
   void push_expression(KAV_EXPRESSION node) {
     if (settled_expression(node)) return;
-    push(step_kind::expression, node);
+    KAV_COMPILE_KAV_BIND_ENTITY_BINARY_EXPRESSION(node);
   }
   void push_operand(KAV_BASIC_EXPRESSION node) {
     if (settled_operand(node)) return;
@@ -332,9 +333,6 @@ void entity_walker::run() {
     switch (current.kind) {
       case step_kind::statement:
         KAV_COMPILE_KAV_BIND_ENTITY_STATEMENT(static_cast<KAV_STATEMENT>(current.node));
-        break;
-      case step_kind::basic_statement:
-        KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(static_cast<KAV_BASIC_STATEMENT>(current.node));
         break;
       case step_kind::elsif_branches: {
         auto list = static_cast<KAV_ELSIF_STATEMENT_LIST>(current.node);
@@ -365,10 +363,6 @@ void entity_walker::run() {
       }
       case step_kind::arguments:
         KAV_COMPILE_KAV_BIND_ENTITY_ARGUMENT_LIST(static_cast<KAV_ARGUMENT_LIST>(current.node));
-        break;
-      case step_kind::expression:
-        KAV_COMPILE_KAV_BIND_ENTITY_BINARY_EXPRESSION(
-            static_cast<KAV_BINARY_EXPRESSION>(current.node));
         break;
       case step_kind::basic_expression:
         KAV_COMPILE_KAV_BIND_ENTITY_BASIC_EXPRESSION(
@@ -403,21 +397,32 @@ void entity_walker::run() {
 
 void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_STATEMENT(KAV_STATEMENT node) {
   ostrel_frame frame(__func__);
-  switch (node->tag) {
-    case KAV_BASIC_STATEMENT_TAG:
-      push(step_kind::basic_statement, node->BASIC_STATEMENT.basic);
-      break;
-    case KAV_SEQUENCE_STATEMENT_TAG:
-      push(step_kind::statement, node->SEQUENCE_STATEMENT.statement);
-      push(step_kind::basic_statement, node->SEQUENCE_STATEMENT.basic);
-      break;
-    case KAV_SIGNAL_STATEMENT_TAG:
-      // The signal's variables, then the guarded statement.
-      push(step_kind::statement, node->SIGNAL_STATEMENT.statement);
-      KAV_COMPILE_KAV_BIND_ENTITY_COM_VARIABLE_LIST(node->SIGNAL_STATEMENT.com_variables);
-      break;
-    default:
-      unexpected_code_reached();
+  // A basic statement is bound in this step, the head of a sequence too: the
+  // rest waits beneath what the head leaves waiting, and is taken in this step
+  // as well when the head left nothing.
+  for (;;) {
+    switch (node->tag) {
+      case KAV_BASIC_STATEMENT_TAG:
+        KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(node->BASIC_STATEMENT.basic);
+        return;
+      case KAV_SEQUENCE_STATEMENT_TAG: {
+        KAV_STATEMENT rest = node->SEQUENCE_STATEMENT.statement;
+        push(step_kind::statement, rest);
+        const std::size_t waiting = stack_.size();
+        KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(node->SEQUENCE_STATEMENT.basic);
+        if (stack_.size() != waiting) return;
+        stack_.pop_back();
+        node = rest;
+        break;
+      }
+      case KAV_SIGNAL_STATEMENT_TAG:
+        // The signal's variables, then the guarded statement.
+        push(step_kind::statement, node->SIGNAL_STATEMENT.statement);
+        KAV_COMPILE_KAV_BIND_ENTITY_COM_VARIABLE_LIST(node->SIGNAL_STATEMENT.com_variables);
+        return;
+      default:
+        unexpected_code_reached();
+    }
   }
 }
 
@@ -443,6 +448,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_COM_VARIABLE_LIST(KAV_COM_VARIAB
 
 void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEMENT node) {
   ostrel_frame frame(__func__);
+  if (node == nullptr) unexpected_code_reached();
   switch (node->tag) {
     case KAV_BASIC_NIL_STATEMENT_TAG:
       break;
