@@ -94,7 +94,7 @@ struct PassRoom {
   KAV_ID_TABLE table;
   std::vector<Task> stack;
   std::vector<Task> pending;
-  std::vector<bool> slots;
+  std::vector<unsigned char> slots;  // signal-seen flags, a byte each (cheaper than packed bits)
   std::vector<KAV_UNARY_EXPRESSION> operands;  // the operands of one expression
   std::vector<KAV_VARIABLE> group;             // the variables of one parameter group
   std::string name;                            // the name of one signal
@@ -273,7 +273,7 @@ class BodyWalk {
   Scope& scope_;
   std::vector<Task>& stack_;
   std::vector<Task>& pending_;
-  std::vector<bool>& slots_;
+  std::vector<unsigned char>& slots_;
 };
 
 VarFlags in_context(ADT_BOOL output_use, ADT_NAT position) {
