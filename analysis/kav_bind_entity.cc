@@ -79,9 +79,10 @@ enum class step_kind : unsigned char {
   type,
 };
 
+// Sixteen bytes: the node first, then the kind and the flags in one word.
 struct step {
-  step_kind kind;
   void* node;
+  step_kind kind;
   entity_flags flags;
 };
 
@@ -260,7 +261,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_TYPE_CALL(ADT_NAT caller, KAV_TYPE used, entity
 
 /// Whether binding the operand would change nothing: a name the variable pass
 /// bound, or a literal. (A number, once given, stays.)
-bool settled_operand(KAV_BASIC_EXPRESSION node) {
+inline bool settled_operand(KAV_BASIC_EXPRESSION node) {
   return node != nullptr &&
          ((node->tag == KAV_BASIC_EXPRESSION_TAG && node->BASIC_EXPRESSION.No != no_number()) ||
           node->tag == KAV_BASIC_EXPRESSION_CONST_TAG);
@@ -268,7 +269,7 @@ bool settled_operand(KAV_BASIC_EXPRESSION node) {
 
 /// The same for an expression of one operand (under unary operators), the
 /// common initial value; false for anything else.
-bool settled_expression(KAV_EXPRESSION expression) {
+inline bool settled_expression(KAV_EXPRESSION expression) {
   if (expression == nullptr || expression->tag != KAV_NIL_BINARY_EXPRESSION_TAG) return false;
   KAV_UNARY_EXPRESSION operand = expression->NIL_BINARY_EXPRESSION.right;
   while (operand != nullptr && operand->tag == KAV_UNARY_EXPRESSION_TAG) {
@@ -292,7 +293,7 @@ class entity_walker {
  private:
   void push(step_kind kind, void* node, const entity_flags& flags = kReference) {
     if (node == nullptr) unexpected_code_reached();
-    stack_.push_back({kind, node, flags});
+    stack_.push_back({node, kind, flags});
   }
   // Most variables and operands of a body were bound by the variable pass or
   // are literals: their steps would change nothing, so they are not pushed.
@@ -398,8 +399,8 @@ void entity_walker::run() {
 void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_STATEMENT(KAV_STATEMENT node) {
   ostrel_frame frame(__func__);
   // A basic statement is bound in this step, the head of a sequence too: the
-  // rest waits beneath what the head leaves waiting, and is taken in this step
-  // as well when the head left nothing.
+  // rest is taken in this step as well when the head left nothing waiting,
+  // else it waits beneath what the head left.
   for (;;) {
     switch (node->tag) {
       case KAV_BASIC_STATEMENT_TAG:
@@ -407,11 +408,14 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_STATEMENT(KAV_STATEMENT node) {
         return;
       case KAV_SEQUENCE_STATEMENT_TAG: {
         KAV_STATEMENT rest = node->SEQUENCE_STATEMENT.statement;
-        push(step_kind::statement, rest);
+        if (rest == nullptr) unexpected_code_reached();
         const std::size_t waiting = stack_.size();
         KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(node->SEQUENCE_STATEMENT.basic);
-        if (stack_.size() != waiting) return;
-        stack_.pop_back();
+        if (stack_.size() != waiting) {
+          stack_.insert(stack_.begin() + static_cast<std::ptrdiff_t>(waiting),
+                        step{rest, step_kind::statement, kReference});
+          return;
+        }
         node = rest;
         break;
       }
