@@ -246,7 +246,11 @@ class BodyWalk {
   void do_select(KAV_BASIC_STATEMENT node, const Task& t);
   void do_call(KAV_BASIC_STATEMENT node, const Task& t);
   void do_activation(KAV_BASIC_STATEMENT node, const Task& t);
-  void do_chain_flags(const Task& t);
+  void do_chain_flags(KAV_STATEMENT node, std::size_t slot);
+  // The flag of a statement node: whether a signal was seen, outside blocks.
+  void statement_flag(KAV_STATEMENT node, std::size_t slot) {
+    KAV_STATEMENT_ASSIGN_FLAG(node, as_bool(slots_[slot] && !scope_.in_block));
+  }
   void do_signal(KAV_STATEMENT node, const Task& t);
   void do_signal_end(const Task& t);
   void do_branches_end(const Task& t);
@@ -326,11 +330,10 @@ void BodyWalk::run() {
         do_statement(t);
         break;
       case Op::statement_flag:
-        KAV_STATEMENT_ASSIGN_FLAG(static_cast<KAV_STATEMENT>(t.node),
-                                  as_bool(slots_[t.slot] && !scope_.in_block));
+        statement_flag(static_cast<KAV_STATEMENT>(t.node), t.slot);
         break;
       case Op::chain_flags:
-        do_chain_flags(t);
+        do_chain_flags(static_cast<KAV_STATEMENT>(t.node), t.slot);
         break;
       case Op::branches_end:
         do_branches_end(t);
@@ -366,23 +369,39 @@ void BodyWalk::do_statement(const Task& t) {
   switch (node->tag) {
     case KAV_BASIC_STATEMENT_TAG:
       do_basic(node->BASIC_STATEMENT.basic, t);
-      if (!t.chained) pending_.push_back(task(Op::statement_flag, node, t.slot));
+      if (t.chained) break;
+      // The flag is set at once when nothing waits (its task would run next).
+      if (pending_.empty()) {
+        statement_flag(node, t.slot);
+      } else {
+        pending_.push_back(task(Op::statement_flag, node, t.slot));
+      }
       break;
     case KAV_SEQUENCE_STATEMENT_TAG: {
       // The flag of every node of a sequence is the signal-seen state after
       // the whole sequence: the head sets them all once the sequence is done,
       // so a long sequence keeps no task per node waiting on the stack.
       // Its statements are bound one after the other in this step while
-      // nothing waits (the rest would run next anyway); the rest waits as one
-      // task from the first statement that leaves work waiting.
+      // nothing waits (the rest would run next anyway), the last basic one
+      // too; the rest waits as one task from the first statement that leaves
+      // work waiting, and the flags wait when anything does.
       KAV_STATEMENT rest = node;
       do {
         do_basic(rest->SEQUENCE_STATEMENT.basic, t);
         rest = rest->SEQUENCE_STATEMENT.statement;
       } while (pending_.empty() && rest->tag == KAV_SEQUENCE_STATEMENT_TAG);
-      statement(rest, t.slot, t.loop, t.before);
-      pending_.back().chained = true;
-      if (!t.chained) pending_.push_back(task(Op::chain_flags, node, t.slot));
+      if (pending_.empty() && rest->tag == KAV_BASIC_STATEMENT_TAG) {
+        do_basic(rest->BASIC_STATEMENT.basic, t);
+      } else {
+        statement(rest, t.slot, t.loop, t.before);
+        pending_.back().chained = true;
+      }
+      if (t.chained) break;
+      if (pending_.empty()) {
+        do_chain_flags(node, t.slot);
+      } else {
+        pending_.push_back(task(Op::chain_flags, node, t.slot));
+      }
       break;
     }
     case KAV_SIGNAL_STATEMENT_TAG:
@@ -393,10 +412,9 @@ void BodyWalk::do_statement(const Task& t) {
   }
 }
 
-void BodyWalk::do_chain_flags(const Task& t) {
+void BodyWalk::do_chain_flags(KAV_STATEMENT node, std::size_t slot) {
   ostrel_frame frame(__func__);
-  const ADT_BOOL flag = as_bool(slots_[t.slot] && !scope_.in_block);
-  KAV_STATEMENT node = static_cast<KAV_STATEMENT>(t.node);
+  const ADT_BOOL flag = as_bool(slots_[slot] && !scope_.in_block);
   for (; node->tag == KAV_SEQUENCE_STATEMENT_TAG; node = node->SEQUENCE_STATEMENT.statement) {
     KAV_STATEMENT_ASSIGN_FLAG(node, flag);
   }
