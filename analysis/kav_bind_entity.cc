@@ -3,6 +3,7 @@
 // checks and the root system; bodies are walked on an explicit stack.
 #include "analysis/kav_bind_entity.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -66,13 +67,11 @@ constexpr entity_flags kMemberUse{kFalse, kFalse, kFalse, kFalse, kFalse, kTrue}
 /// One step of the walk of statements and expressions.
 enum class step_kind : unsigned char {
   statement,
-  basic_statement,
   elsif_branches,
   case_items,
   patterns,
   select_items,
   arguments,
-  expression,
   basic_expression,
   expression_list,
   variable,
@@ -80,9 +79,10 @@ enum class step_kind : unsigned char {
   type,
 };
 
+// Sixteen bytes: the node first, then the kind and the flags in one word.
 struct step {
-  step_kind kind;
   void* node;
+  step_kind kind;
   entity_flags flags;
 };
 
@@ -261,7 +261,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_TYPE_CALL(ADT_NAT caller, KAV_TYPE used, entity
 
 /// Whether binding the operand would change nothing: a name the variable pass
 /// bound, or a literal. (A number, once given, stays.)
-bool settled_operand(KAV_BASIC_EXPRESSION node) {
+inline bool settled_operand(KAV_BASIC_EXPRESSION node) {
   return node != nullptr &&
          ((node->tag == KAV_BASIC_EXPRESSION_TAG && node->BASIC_EXPRESSION.No != no_number()) ||
           node->tag == KAV_BASIC_EXPRESSION_CONST_TAG);
@@ -269,7 +269,7 @@ bool settled_operand(KAV_BASIC_EXPRESSION node) {
 
 /// The same for an expression of one operand (under unary operators), the
 /// common initial value; false for anything else.
-bool settled_expression(KAV_EXPRESSION expression) {
+inline bool settled_expression(KAV_EXPRESSION expression) {
   if (expression == nullptr || expression->tag != KAV_NIL_BINARY_EXPRESSION_TAG) return false;
   KAV_UNARY_EXPRESSION operand = expression->NIL_BINARY_EXPRESSION.right;
   while (operand != nullptr && operand->tag == KAV_UNARY_EXPRESSION_TAG) {
@@ -293,7 +293,7 @@ class entity_walker {
  private:
   void push(step_kind kind, void* node, const entity_flags& flags = kReference) {
     if (node == nullptr) unexpected_code_reached();
-    stack_.push_back({kind, node, flags});
+    stack_.push_back({node, kind, flags});
   }
   // Most variables and operands of a body were bound by the variable pass or
   // are literals: their steps would change nothing, so they are not pushed.
@@ -302,9 +302,11 @@ class entity_walker {
     if (node != nullptr && node->No != no_number()) return;
     push(step_kind::variable, node, flags);
   }
+  // An expression waits as its operands: its chain is read at once (the walk
+  // changes numbers only, never the shape of the tree).
   void push_expression(KAV_EXPRESSION node) {
     if (settled_expression(node)) return;
-    push(step_kind::expression, node);
+    KAV_COMPILE_KAV_BIND_ENTITY_BINARY_EXPRESSION(node);
   }
   void push_operand(KAV_BASIC_EXPRESSION node) {
     if (settled_operand(node)) return;
@@ -332,9 +334,6 @@ void entity_walker::run() {
     switch (current.kind) {
       case step_kind::statement:
         KAV_COMPILE_KAV_BIND_ENTITY_STATEMENT(static_cast<KAV_STATEMENT>(current.node));
-        break;
-      case step_kind::basic_statement:
-        KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(static_cast<KAV_BASIC_STATEMENT>(current.node));
         break;
       case step_kind::elsif_branches: {
         auto list = static_cast<KAV_ELSIF_STATEMENT_LIST>(current.node);
@@ -365,10 +364,6 @@ void entity_walker::run() {
       }
       case step_kind::arguments:
         KAV_COMPILE_KAV_BIND_ENTITY_ARGUMENT_LIST(static_cast<KAV_ARGUMENT_LIST>(current.node));
-        break;
-      case step_kind::expression:
-        KAV_COMPILE_KAV_BIND_ENTITY_BINARY_EXPRESSION(
-            static_cast<KAV_BINARY_EXPRESSION>(current.node));
         break;
       case step_kind::basic_expression:
         KAV_COMPILE_KAV_BIND_ENTITY_BASIC_EXPRESSION(
@@ -403,21 +398,35 @@ void entity_walker::run() {
 
 void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_STATEMENT(KAV_STATEMENT node) {
   ostrel_frame frame(__func__);
-  switch (node->tag) {
-    case KAV_BASIC_STATEMENT_TAG:
-      push(step_kind::basic_statement, node->BASIC_STATEMENT.basic);
-      break;
-    case KAV_SEQUENCE_STATEMENT_TAG:
-      push(step_kind::statement, node->SEQUENCE_STATEMENT.statement);
-      push(step_kind::basic_statement, node->SEQUENCE_STATEMENT.basic);
-      break;
-    case KAV_SIGNAL_STATEMENT_TAG:
-      // The signal's variables, then the guarded statement.
-      push(step_kind::statement, node->SIGNAL_STATEMENT.statement);
-      KAV_COMPILE_KAV_BIND_ENTITY_COM_VARIABLE_LIST(node->SIGNAL_STATEMENT.com_variables);
-      break;
-    default:
-      unexpected_code_reached();
+  // A basic statement is bound in this step, the head of a sequence too: the
+  // rest is taken in this step as well when the head left nothing waiting,
+  // else it waits beneath what the head left.
+  for (;;) {
+    switch (node->tag) {
+      case KAV_BASIC_STATEMENT_TAG:
+        KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(node->BASIC_STATEMENT.basic);
+        return;
+      case KAV_SEQUENCE_STATEMENT_TAG: {
+        KAV_STATEMENT rest = node->SEQUENCE_STATEMENT.statement;
+        if (rest == nullptr) unexpected_code_reached();
+        const std::size_t waiting = stack_.size();
+        KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(node->SEQUENCE_STATEMENT.basic);
+        if (stack_.size() != waiting) {
+          stack_.insert(stack_.begin() + static_cast<std::ptrdiff_t>(waiting),
+                        step{rest, step_kind::statement, kReference});
+          return;
+        }
+        node = rest;
+        break;
+      }
+      case KAV_SIGNAL_STATEMENT_TAG:
+        // The signal's variables, then the guarded statement.
+        push(step_kind::statement, node->SIGNAL_STATEMENT.statement);
+        KAV_COMPILE_KAV_BIND_ENTITY_COM_VARIABLE_LIST(node->SIGNAL_STATEMENT.com_variables);
+        return;
+      default:
+        unexpected_code_reached();
+    }
   }
 }
 
@@ -443,6 +452,7 @@ void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_COM_VARIABLE_LIST(KAV_COM_VARIAB
 
 void entity_walker::KAV_COMPILE_KAV_BIND_ENTITY_BASIC_STATEMENT(KAV_BASIC_STATEMENT node) {
   ostrel_frame frame(__func__);
+  if (node == nullptr) unexpected_code_reached();
   switch (node->tag) {
     case KAV_BASIC_NIL_STATEMENT_TAG:
       break;

@@ -413,6 +413,58 @@ TEST_F(EntityTables, FlatParameterItemIsAnInternalError) {
   EXPECT_FALSE(KAV_LIST_IS_CONS(root->parameters));
 }
 
+// block B is null; x := y + z; if c then d := e end if; f := g end block,
+// with no name bound by the variable pass: the names of the body get their
+// numbers in source order (targets before values, conditions before
+// branches), after B's 2, whether a statement leaves work waiting or not.
+TEST_F(EntityTables, NamesOfABodyAreNumberedInSourceOrder) {
+  std::vector<KAV_VARIABLE> targets;
+  std::vector<KAV_BASIC_EXPRESSION> reads;
+  auto target = [&](ADT_STRING lexeme) {
+    targets.push_back(KAV_ADT_VARIABLE(name(lexeme), 0));
+    return targets.back();
+  };
+  auto read = [&](ADT_STRING lexeme) {
+    reads.push_back(KAV_ADT_BASIC_EXPRESSION(name(lexeme), KAV_ADT_BASIC_TYPE_BOOL(), 0));
+    return KAV_ADT_UNARY_BASIC_EXPRESSION(reads.back());
+  };
+  KAV_VARIABLE x = target("x");
+  KAV_UNARY_EXPRESSION y = read("y");
+  KAV_EXPRESSION sum = KAV_ADT_BINARY_EXPRESSION(KAV_ADT_NIL_BINARY_EXPRESSION(y),
+                                                 KAV_BINARY_OPERATOR_ADD, read("z"));
+  KAV_EXPRESSION condition = KAV_ADT_NIL_BINARY_EXPRESSION(read("c"));
+  KAV_VARIABLE d = target("d");
+  KAV_STATEMENT inner = KAV_ADT_BASIC_STATEMENT(
+      KAV_ADT_BASIC_ASSIGN_STATEMENT(d, KAV_ADT_NIL_BINARY_EXPRESSION(read("e"))), 0);
+  KAV_VARIABLE f = target("f");
+  KAV_STATEMENT last = KAV_ADT_BASIC_STATEMENT(
+      KAV_ADT_BASIC_ASSIGN_STATEMENT(f, KAV_ADT_NIL_BINARY_EXPRESSION(read("g"))), 0);
+  KAV_STATEMENT body = KAV_ADT_SEQUENCE_STATEMENT(
+      KAV_ADT_BASIC_NIL_STATEMENT(),
+      KAV_ADT_SEQUENCE_STATEMENT(
+          KAV_ADT_BASIC_ASSIGN_STATEMENT(x, sum),
+          KAV_ADT_SEQUENCE_STATEMENT(
+              KAV_ADT_BASIC_IF_STATEMENT(condition, inner, KAV_ADT_ELSIF_STATEMENT_NIL_LIST(),
+                                         KAV_ADT_ELSE_NIL_STATEMENT(), 0),
+              last, 0),
+          0),
+      0);
+  KAV_BLOCK b = block("B", KAV_ADT_BLOCK_NIL_INOUT_PARAMETERS(),
+                      KAV_ADT_BLOCK_BODY(KAV_ADT_BLOCK_MEDIUM_ENV_CONTENTS(
+                          KAV_ADT_NIL_INSTANCE_LIST(), KAV_ADT_NIL_LOCAL_VARIABLES_LIST(), body,
+                          KAV_ADT_NIL_VAR_LIST())));
+  bind(program(kMain, definitions({KAV_ADT_BLOCK_DEFINITION(b), system("Main")})));
+  // x 5, y 8, z 11, c 14, d 17, e 20, f 23, g 26.
+  EXPECT_EQ(x->No, 5u);
+  EXPECT_EQ(reads[0]->BASIC_EXPRESSION.No, 8u);
+  EXPECT_EQ(reads[1]->BASIC_EXPRESSION.No, 11u);
+  EXPECT_EQ(reads[2]->BASIC_EXPRESSION.No, 14u);
+  EXPECT_EQ(d->No, 17u);
+  EXPECT_EQ(reads[3]->BASIC_EXPRESSION.No, 20u);
+  EXPECT_EQ(f->No, 23u);
+  EXPECT_EQ(reads[4]->BASIC_EXPRESSION.No, 26u);
+}
+
 }  // namespace
 
 namespace {

@@ -76,6 +76,14 @@ struct DeclKind {
   ADT_BOOL inside;
 };
 
+/// Whether the operand, under its unary operators, is a literal constant
+/// (typed or not): binding it looks nothing up.
+bool literal_operand(KAV_UNARY_EXPRESSION node) {
+  while (node->tag == KAV_UNARY_EXPRESSION_TAG) node = node->UNARY_EXPRESSION.operand;
+  const auto tag = node->UNARY_BASIC_EXPRESSION.basic->tag;
+  return tag == KAV_BASIC_EXPRESSION_CONST_TAG || tag == KAV_BASIC_EXPRESSION_TYPED_CONST_TAG;
+}
+
 struct Task;
 
 // Room that every walk of the pass uses in turn (walks never nest), and the
@@ -86,7 +94,7 @@ struct PassRoom {
   KAV_ID_TABLE table;
   std::vector<Task> stack;
   std::vector<Task> pending;
-  std::vector<bool> slots;
+  std::vector<unsigned char> slots;  // signal-seen flags, a byte each (cheaper than packed bits)
   std::vector<KAV_UNARY_EXPRESSION> operands;  // the operands of one expression
   std::vector<KAV_VARIABLE> group;             // the variables of one parameter group
   std::string name;                            // the name of one signal
@@ -132,7 +140,6 @@ void KAV_COMPILE_KAV_BIND_VAR_VARIABLE(KAV_VARIABLE variable, const VarFlags& f,
 
 enum class Op : unsigned char {
   statement,        // a statement sequence node
-  basic,            // a basic statement
   statement_flag,   // the flag of a statement node, after the node
   chain_flags,      // the flags of the nodes of a sequence, after the whole sequence
   branches_end,     // merges the branches of an if, case or select statement
@@ -233,13 +240,17 @@ class BodyWalk {
   }
 
   void do_statement(const Task& t);
-  void do_basic(const Task& t);
+  void do_basic(KAV_BASIC_STATEMENT node, const Task& t);
   void do_if(KAV_BASIC_STATEMENT node, const Task& t);
   void do_case(KAV_BASIC_STATEMENT node, const Task& t);
   void do_select(KAV_BASIC_STATEMENT node, const Task& t);
   void do_call(KAV_BASIC_STATEMENT node, const Task& t);
   void do_activation(KAV_BASIC_STATEMENT node, const Task& t);
-  void do_chain_flags(const Task& t);
+  void do_chain_flags(KAV_STATEMENT node, std::size_t slot);
+  // The flag of a statement node: whether a signal was seen, outside blocks.
+  void statement_flag(KAV_STATEMENT node, std::size_t slot) {
+    KAV_STATEMENT_ASSIGN_FLAG(node, as_bool(slots_[slot] && !scope_.in_block));
+  }
   void do_signal(KAV_STATEMENT node, const Task& t);
   void do_signal_end(const Task& t);
   void do_branches_end(const Task& t);
@@ -252,7 +263,9 @@ class BodyWalk {
     t.flags = context;
     pending_.push_back(t);
   }
+  // A literal operand binds nothing: it is passed over.
   void operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {
+    if (literal_operand(node)) return;
     at_once_or_queued(Op::operand, node, context, [&] { do_operand(node, context); });
   }
   // The context of an expression whose output use is "no signal seen yet".
@@ -264,7 +277,7 @@ class BodyWalk {
   Scope& scope_;
   std::vector<Task>& stack_;
   std::vector<Task>& pending_;
-  std::vector<bool>& slots_;
+  std::vector<unsigned char>& slots_;
 };
 
 VarFlags in_context(ADT_BOOL output_use, ADT_NAT position) {
@@ -316,15 +329,11 @@ void BodyWalk::run() {
       case Op::statement:
         do_statement(t);
         break;
-      case Op::basic:
-        do_basic(t);
-        break;
       case Op::statement_flag:
-        KAV_STATEMENT_ASSIGN_FLAG(static_cast<KAV_STATEMENT>(t.node),
-                                  as_bool(slots_[t.slot] && !scope_.in_block));
+        statement_flag(static_cast<KAV_STATEMENT>(t.node), t.slot);
         break;
       case Op::chain_flags:
-        do_chain_flags(t);
+        do_chain_flags(static_cast<KAV_STATEMENT>(t.node), t.slot);
         break;
       case Op::branches_end:
         do_branches_end(t);
@@ -358,34 +367,41 @@ void BodyWalk::do_statement(const Task& t) {
   ostrel_frame frame(__func__);
   KAV_STATEMENT node = static_cast<KAV_STATEMENT>(t.node);
   switch (node->tag) {
-    case KAV_BASIC_STATEMENT_TAG: {
-      Task b = t;
-      b.op = Op::basic;
-      b.node = node->BASIC_STATEMENT.basic;
-      b.chained = false;
-      do_basic(b);
-      if (!t.chained) pending_.push_back(task(Op::statement_flag, node, t.slot));
+    case KAV_BASIC_STATEMENT_TAG:
+      do_basic(node->BASIC_STATEMENT.basic, t);
+      if (t.chained) break;
+      // The flag is set at once when nothing waits (its task would run next).
+      if (pending_.empty()) {
+        statement_flag(node, t.slot);
+      } else {
+        pending_.push_back(task(Op::statement_flag, node, t.slot));
+      }
       break;
-    }
     case KAV_SEQUENCE_STATEMENT_TAG: {
       // The flag of every node of a sequence is the signal-seen state after
       // the whole sequence: the head sets them all once the sequence is done,
       // so a long sequence keeps no task per node waiting on the stack.
       // Its statements are bound one after the other in this step while
-      // nothing waits (the rest would run next anyway); the rest waits as one
-      // task from the first statement that leaves work waiting.
-      Task b = t;
-      b.op = Op::basic;
-      b.chained = false;
+      // nothing waits (the rest would run next anyway), the last basic one
+      // too; the rest waits as one task from the first statement that leaves
+      // work waiting, and the flags wait when anything does.
       KAV_STATEMENT rest = node;
       do {
-        b.node = rest->SEQUENCE_STATEMENT.basic;
-        do_basic(b);
+        do_basic(rest->SEQUENCE_STATEMENT.basic, t);
         rest = rest->SEQUENCE_STATEMENT.statement;
       } while (pending_.empty() && rest->tag == KAV_SEQUENCE_STATEMENT_TAG);
-      statement(rest, t.slot, t.loop, t.before);
-      pending_.back().chained = true;
-      if (!t.chained) pending_.push_back(task(Op::chain_flags, node, t.slot));
+      if (pending_.empty() && rest->tag == KAV_BASIC_STATEMENT_TAG) {
+        do_basic(rest->BASIC_STATEMENT.basic, t);
+      } else {
+        statement(rest, t.slot, t.loop, t.before);
+        pending_.back().chained = true;
+      }
+      if (t.chained) break;
+      if (pending_.empty()) {
+        do_chain_flags(node, t.slot);
+      } else {
+        pending_.push_back(task(Op::chain_flags, node, t.slot));
+      }
       break;
     }
     case KAV_SIGNAL_STATEMENT_TAG:
@@ -396,10 +412,9 @@ void BodyWalk::do_statement(const Task& t) {
   }
 }
 
-void BodyWalk::do_chain_flags(const Task& t) {
+void BodyWalk::do_chain_flags(KAV_STATEMENT node, std::size_t slot) {
   ostrel_frame frame(__func__);
-  const ADT_BOOL flag = as_bool(slots_[t.slot] && !scope_.in_block);
-  KAV_STATEMENT node = static_cast<KAV_STATEMENT>(t.node);
+  const ADT_BOOL flag = as_bool(slots_[slot] && !scope_.in_block);
   for (; node->tag == KAV_SEQUENCE_STATEMENT_TAG; node = node->SEQUENCE_STATEMENT.statement) {
     KAV_STATEMENT_ASSIGN_FLAG(node, flag);
   }
@@ -471,9 +486,10 @@ void BodyWalk::do_signal_end(const Task& t) {
       });
 }
 
-void BodyWalk::do_basic(const Task& t) {
+// A basic statement, in the signal state, loop and seen-before value of the
+// statement task `t` that holds it.
+void BodyWalk::do_basic(KAV_BASIC_STATEMENT node, const Task& t) {
   ostrel_frame frame(__func__);
-  KAV_BASIC_STATEMENT node = static_cast<KAV_BASIC_STATEMENT>(t.node);
   const ADT_BOOL not_seen = as_bool(!slots_[t.slot]);
   switch (node->tag) {
     case KAV_BASIC_NIL_STATEMENT_TAG:
@@ -715,6 +731,10 @@ void BodyWalk::do_operand(KAV_UNARY_EXPRESSION node, const VarFlags& context) {
 void KAV_COMPILE_KAV_BIND_VAR_EXPRESSION(KAV_EXPRESSION expression, const VarFlags& context,
                                          Scope& scope) {
   ostrel_frame frame(__func__);
+  // A single literal (the common initial value) needs no walk.
+  if (expression->tag != KAV_BINARY_EXPRESSION_TAG &&
+      literal_operand(expression->NIL_BINARY_EXPRESSION.right))
+    return;
   BodyWalk walk(scope);
   walk.expression(expression, context);
   walk.run();

@@ -195,6 +195,62 @@ TEST_F(BindVar, SignalNumbersAndTheFlagsOfStatementsAndBranches) {
   EXPECT_EQ(body->SEQUENCE_STATEMENT.flag, 1);
 }
 
+// environment E (active a) with one of the bodies below: the flag of every
+// node of a sequence, and of its last statement, is whether a signal or an
+// activation was seen once the whole sequence is done, whether the walk binds
+// the sequence in one go or leaves part of it waiting behind a branch.
+TEST_F(BindVar, TheFlagsOfASequenceTellTheStateAfterTheWholeSequence) {
+  struct Case {
+    const char* body;
+    std::vector<KAV_STATEMENT> nodes;  // the statement nodes whose flags are checked
+    ADT_BOOL flag;                     // the flag each of them must carry
+    KAV_STATEMENT statement;           // the body
+  };
+  auto enable = [] { return KAV_ADT_ACT_SIGNAL_STATEMENT(var("a")); };
+  std::vector<Case> cases;
+  {
+    KAV_STATEMENT last = null_statement();
+    KAV_STATEMENT second = KAV_ADT_SEQUENCE_STATEMENT(enable(), last, F);
+    KAV_STATEMENT first = KAV_ADT_SEQUENCE_STATEMENT(KAV_ADT_BASIC_NIL_STATEMENT(), second, F);
+    cases.push_back({"null; enable a; null", {first, second, last}, 1, first});
+  }
+  {
+    KAV_STATEMENT alone = basic(enable());
+    cases.push_back({"enable a", {alone}, 1, alone});
+  }
+  {
+    KAV_STATEMENT last = null_statement();
+    KAV_STATEMENT first = KAV_ADT_SEQUENCE_STATEMENT(KAV_ADT_BASIC_NIL_STATEMENT(), last, F);
+    cases.push_back({"null; null", {first, last}, F, first});
+  }
+  {
+    KAV_STATEMENT last = basic(enable());
+    KAV_STATEMENT second = KAV_ADT_SEQUENCE_STATEMENT(
+        KAV_ADT_BASIC_IF_STATEMENT(truth(), null_statement(), KAV_ADT_ELSIF_STATEMENT_NIL_LIST(),
+                                   KAV_ADT_ELSE_NIL_STATEMENT(), F),
+        last, F);
+    KAV_STATEMENT first = KAV_ADT_SEQUENCE_STATEMENT(KAV_ADT_BASIC_NIL_STATEMENT(), second, F);
+    cases.push_back({"null; if true then null end if; enable a", {first, second, last}, 1, first});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    KAV_ENVIRONMENT environment = KAV_ADT_ENVIRONMENT(
+        at("E"), KAV_ADT_NIL_CONST_PARAMETERS(),
+        KAV_ADT_ENV_PARAMETERS(KAV_ADT_ENV_ACTIVE_PARAMETERS_LIST(
+            KAV_ADT_ACTIVE_PARAMETERS(vars({var("a")}), 0), KAV_ADT_NIL_ENV_PARAMETERS_LIST(), "")),
+        contents(KAV_ADT_NIL_INSTANCE_LIST(), KAV_ADT_NIL_LOCAL_VARIABLES_LIST(), c.statement), 0,
+        KAV_ADT_NIL_INST_LIST(), KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(),
+        KAV_ADT_NIL_STRING_LIST());
+    output_capture capture;  // the bodies without activation draw warnings
+    KAV_COMPILE_KAV_BIND_VAR_PROGRAM(program({KAV_ADT_ENVIRONMENT_DEFINITION(environment)}));
+    for (KAV_STATEMENT node : c.nodes) {
+      const ADT_BOOL flag = node->tag == KAV_SEQUENCE_STATEMENT_TAG ? node->SEQUENCE_STATEMENT.flag
+                                                                    : node->BASIC_STATEMENT.flag;
+      EXPECT_EQ(flag, c.flag);
+    }
+  }
+}
+
 // environment E (in a : bool; b : bool) is when a, b -> null end environment:
 // the group of two declarations is named _a_b, and so is the signal on it.
 TEST_F(BindVar, AGroupOfSeveralDeclarationsAndItsSignalShareOneName) {
