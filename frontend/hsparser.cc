@@ -280,8 +280,12 @@ void written(long element) {
 // element of the rule's last symbol; a plain reduction finds the top on the
 // element after its right-hand side. `direct` is the semantic actions entry
 // when every reduction is a grammar rule and the actions are on, else null.
+// With `kPlainTables` (the lists executed at a scan, see run_loop) it is
+// never null, and the accept rule is not among the codes: the parse loop
+// stops at it and runs the rest through execute().
+template <bool kPlainTables>
 inline void reduce(const HsReduction& entry, bool plain, HsGrammarEntry direct) {
-  if (entry.rule == 0) return;
+  if (!kPlainTables && entry.rule == 0) return;
   hs_parse_rule = entry.rule;
   long top = hs_parse_top;
   long popped = entry.popped;
@@ -297,7 +301,7 @@ inline void reduce(const HsReduction& entry, bool plain, HsGrammarEntry direct) 
   // An action that parses again leaves the top and the popped count as they
   // were, so both are kept across the call; the stack may have moved.
   int16_t lhs_code = 0;
-  if (direct != nullptr) {
+  if (kPlainTables || direct != nullptr) {
     direct(HS_PHASE_ACTION, entry.action);
   } else if (grammar_rules_only) {
     // The semantic actions are off.
@@ -323,6 +327,7 @@ inline void reduce(const HsReduction& entry, bool plain, HsGrammarEntry direct) 
 // callers share execute() below. The state stack needs no note of the
 // elements written here: each is one the parse loop wrote there since the
 // state stack was last rebuilt, with the same state.
+template <bool kPlainTables>
 [[gnu::always_inline]] inline void execute_list(int which, HsGrammarEntry direct) {
   const long shift_offset = p(W::kShiftOffset);
   const long last_goto_reduce = p(W::kLastGotoReduce);
@@ -341,7 +346,7 @@ inline void reduce(const HsReduction& entry, bool plain, HsGrammarEntry direct) 
       plain = c > last_goto_reduce;
     }
     if (c <= shift_offset) {
-      reduce(reductions[c], plain, direct);
+      reduce<kPlainTables>(reductions[c], plain, direct);
       codes = list.codes;
       count = list.count;
       continue;
@@ -359,7 +364,7 @@ inline void reduce(const HsReduction& entry, bool plain, HsGrammarEntry direct) 
 }
 
 [[gnu::noinline]] void execute(int which) {
-  execute_list(which, direct_actions());
+  execute_list<false>(which, direct_actions());
 }
 
 // A non-deterministic code is resolved by looking further ahead through the
@@ -459,9 +464,10 @@ void start_path(bool after_scan) {
 // The scan of the look-ahead's code just appended: the previous list runs,
 // the next token becomes the look-ahead, and its path starts at that code.
 // `terminal` is the code of the look-ahead scanned.
+template <bool kPlainTables>
 [[gnu::always_inline]] inline long scan_lookahead(long terminal, HsGrammarEntry direct) {
   const long previous = 1 - current;
-  if (!is_empty(lists[previous])) execute_list(static_cast<int>(previous), direct);
+  if (!is_empty(lists[previous])) execute_list<kPlainTables>(static_cast<int>(previous), direct);
   ++hs_current_token;
   terminal = next_lookahead(hs_current_token, terminal).code;
   shift_flag = true;
@@ -524,7 +530,9 @@ bool recover(long terminal, long& code) {
 // stacks may have moved. With `kPlainTables` (see plain_tables) the loop
 // leaves out the tests for predicate entries, unrecorded states and
 // non-deterministic codes that the terminal rows and the reductions cannot
-// give; the codes of nonterminal rows are still tested.
+// give, and its reductions call the semantic actions without testing for
+// parser actions, which these tables then do not have; the codes of
+// nonterminal rows are still tested.
 template <bool kPlainTables>
 long run_loop() {
   const long shift_offset = p(W::kShiftOffset);
@@ -559,7 +567,7 @@ long run_loop() {
         append(lists[current], code);
         continue;
       }
-      terminal = scan_lookahead(terminal, direct);
+      terminal = scan_lookahead<kPlainTables>(terminal, direct);
       // What follows the scan is what follows the same code without it.
       code = -code;
     }
@@ -621,7 +629,8 @@ long run_loop() {
           return 1;
         }
         // A goto-reduce entry: the nonterminal just produced stands above d.
-        if (a <= last_goto_reduce && d < known_runs &&
+        // (No level is known while the input has had no error.)
+        if (d < known_runs && a <= last_goto_reduce &&
             (flush(), error_run_ahead(d, -a, terminal))) {
           code = 0;
         } else {
@@ -655,7 +664,7 @@ long run_loop() {
 }
 
 long run() {
-  return plain_tables ? run_loop<true>() : run_loop<false>();
+  return plain_tables && direct_actions() != nullptr ? run_loop<true>() : run_loop<false>();
 }
 
 // One parse, re-entrant: the working values of a parse in progress are kept
