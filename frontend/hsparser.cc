@@ -75,6 +75,17 @@ bool all_states_recorded = false;
 // True when every reduction entry is a grammar rule (none is a parser action)
 // and there is a semantic actions entry: a reduction then calls it straight.
 bool grammar_rules_only = false;
+// True when the tables have no predicate entries, every state is recorded and
+// no terminal row nor reduction gives a non-deterministic code (found once at
+// open): the parse loop then takes none of their tests.
+bool plain_tables = false;
+
+// The semantic actions entry that a reduction calls straight, or null. The
+// control switches change only between parses (a sub-parse sets its own), so
+// a parse reads them once.
+HsGrammarEntry direct_actions() {
+  return grammar_rules_only && hs_parse_control.semantic_actions ? block.semantic_actions : nullptr;
+}
 
 // Where the levels met on the current look-ahead start: the list and index of
 // its first code after the scan, the state stack's depth and that list's
@@ -149,9 +160,9 @@ HsToken& token(long n) {
 // The look-ahead after token n - 1, whose code is `before`: a token past the
 // last one stored is scanned here, unless the input has ended, so that the
 // store's own look-up finds it on its page.
-HsToken& next_lookahead(long n, long before) {
-  if (n == hs_last_token + 1 && hs_last_token > 0 && block.scan != nullptr &&
-      before != p(W::kEndOfFile)) {
+[[gnu::always_inline]] inline HsToken& next_lookahead(long n, long before) {
+  // n follows the last token stored and is not the first one after token 0.
+  if (n == hs_last_token + 1 && n > 1 && before != p(W::kEndOfFile) && block.scan != nullptr) {
     block.scan();
     // One token scanned is the last one stored, just before the store's fill slot.
     if (n == hs_last_token && hs_token_fill != nullptr) return hs_token_fill[-1];
@@ -159,19 +170,27 @@ HsToken& next_lookahead(long n, long before) {
   return token(n);
 }
 
-// The slot of the next token to stack, while it is known: tokens are stacked
-// in order, and the following one is in the next slot of the same page. Only
-// a parse's start, a recovery and the end of a page make it look the token up.
-long cursor_token = -1;
+// The slot of the next token to stack and the end of its page, while they
+// are known: tokens are stacked in order, and the following one is in the
+// next slot of the same page. Only a parse's start, a recovery and the end of
+// a page make it look the token up; every change of the next token to stack
+// other than the stacking itself forgets the slot.
 const HsToken* cursor_slot = nullptr;
+const HsToken* cursor_end = nullptr;
 
 void forget_cursor() {
-  cursor_token = -1;
+  cursor_slot = cursor_end = nullptr;
+}
+
+// The slot of token n looked up, and the end of its page noted.
+[[gnu::noinline]] const HsToken* find_cursor(long n) {
+  const HsToken* slot = &token(n);
+  cursor_end = slot + (HS_TOKEN_PAGE - n % HS_TOKEN_PAGE);
+  return slot;
 }
 
 inline const HsToken& token_to_stack(long n) {
-  const HsToken* slot = n == cursor_token ? cursor_slot : &token(n);
-  cursor_token = (n + 1) % HS_TOKEN_PAGE != 0 ? n + 1 : -1;
+  const HsToken* slot = cursor_slot != cursor_end ? cursor_slot : find_cursor(n);
   cursor_slot = slot + 1;
   return *slot;
 }
@@ -259,9 +278,14 @@ void written(long element) {
 
 // Reduces by entry e during the execution of a list, with the top on the
 // element of the rule's last symbol; a plain reduction finds the top on the
-// element after its right-hand side.
-inline void reduce(const HsReduction& entry, bool plain) {
-  if (entry.rule == 0) return;
+// element after its right-hand side. `direct` is the semantic actions entry
+// when every reduction is a grammar rule and the actions are on, else null.
+// With `kPlainTables` (the lists executed at a scan, see run_loop) it is
+// never null, and the accept rule is not among the codes: the parse loop
+// stops at it and runs the rest through execute().
+template <bool kPlainTables>
+inline void reduce(const HsReduction& entry, bool plain, HsGrammarEntry direct) {
+  if (!kPlainTables && entry.rule == 0) return;
   hs_parse_rule = entry.rule;
   long top = hs_parse_top;
   long popped = entry.popped;
@@ -277,8 +301,10 @@ inline void reduce(const HsReduction& entry, bool plain) {
   // An action that parses again leaves the top and the popped count as they
   // were, so both are kept across the call; the stack may have moved.
   int16_t lhs_code = 0;
-  if (grammar_rules_only) {
-    if (hs_parse_control.semantic_actions) block.semantic_actions(HS_PHASE_ACTION, entry.action);
+  if (kPlainTables || direct != nullptr) {
+    direct(HS_PHASE_ACTION, entry.action);
+  } else if (grammar_rules_only) {
+    // The semantic actions are off.
   } else if (entry.rule <= p(W::kLastRule) && entry.action <= kLastGrammarAction) {
     if (hs_parse_control.semantic_actions && block.semantic_actions != nullptr) {
       block.semantic_actions(HS_PHASE_ACTION, entry.action);
@@ -296,16 +322,21 @@ inline void reduce(const HsReduction& entry, bool plain) {
 
 // Executes the deferred actions of a list in the order they were taken. A
 // semantic action may parse again, which may move the list's array and change
-// its count before it brings them back, so both are read afresh at each step.
-// Inlined where each scan executes the previous list; the other callers share
-// execute() below.
-[[gnu::always_inline]] inline void execute_list(int which) {
+// its count before it brings them back, so both are read afresh after each
+// reduction. Inlined where each scan executes the previous list; the other
+// callers share execute() below. The state stack needs no note of the
+// elements written here: each is one the parse loop wrote there since the
+// state stack was last rebuilt, with the same state.
+template <bool kPlainTables>
+[[gnu::always_inline]] inline void execute_list(int which, HsGrammarEntry direct) {
   const long shift_offset = p(W::kShiftOffset);
   const long last_goto_reduce = p(W::kLastGotoReduce);
   const HsReduction* const reductions = block.reductions;
   ActionList& list = lists[which];
-  for (long i = list.base + 1; i <= list.count; ++i) {
-    long c = list.codes[i];
+  const int16_t* codes = list.codes;
+  long count = list.count;
+  for (long i = list.base + 1; i <= count; ++i) {
+    long c = codes[i];
     bool plain = false;
     if (c > 0) {
       hs_parse_stack[hs_parse_top].token = stacked(token_to_stack(hs_next_token_to_stack));
@@ -315,14 +346,15 @@ inline void reduce(const HsReduction& entry, bool plain) {
       plain = c > last_goto_reduce;
     }
     if (c <= shift_offset) {
-      reduce(reductions[c], plain);
+      reduce<kPlainTables>(reductions[c], plain, direct);
+      codes = list.codes;
+      count = list.count;
       continue;
     }
     // A shift or a goto: the state reached goes on a new element.
     long top = ++hs_parse_top;
     if (top > hs_parse_capacity) ensure_capacity(top);
     hs_parse_states[top] = static_cast<int16_t>(c - shift_offset);
-    if (top < sync_from) sync_from = top;
     if (top < hs_parse_lowest_written) hs_parse_lowest_written = top;
     if (top < known_runs) forget_error_runs_from(top);
   }
@@ -332,7 +364,7 @@ inline void reduce(const HsReduction& entry, bool plain) {
 }
 
 [[gnu::noinline]] void execute(int which) {
-  execute_list(which);
+  execute_list<false>(which, direct_actions());
 }
 
 // A non-deterministic code is resolved by looking further ahead through the
@@ -432,9 +464,10 @@ void start_path(bool after_scan) {
 // The scan of the look-ahead's code just appended: the previous list runs,
 // the next token becomes the look-ahead, and its path starts at that code.
 // `terminal` is the code of the look-ahead scanned.
-long scan_lookahead(long terminal) {
+template <bool kPlainTables>
+[[gnu::always_inline]] inline long scan_lookahead(long terminal, HsGrammarEntry direct) {
   const long previous = 1 - current;
-  if (!is_empty(lists[previous])) execute_list(static_cast<int>(previous));
+  if (!is_empty(lists[previous])) execute_list<kPlainTables>(static_cast<int>(previous), direct);
   ++hs_current_token;
   terminal = next_lookahead(hs_current_token, terminal).code;
   shift_flag = true;
@@ -494,15 +527,23 @@ bool recover(long terminal, long& code) {
 // go back to their globals before anything that reads them. The loop's bounds
 // (the lists' room, the state stack and its capacity, the lowest
 // deterministic code) are locals too, read again wherever the lists or the
-// stacks may have moved.
-long run() {
+// stacks may have moved. With `kPlainTables` (see plain_tables) the loop
+// leaves out the tests for predicate entries, unrecorded states and
+// non-deterministic codes that the terminal rows and the reductions cannot
+// give, and its reductions call the semantic actions without testing for
+// parser actions, which these tables then do not have; the codes of
+// nonterminal rows are still tested.
+template <bool kPlainTables>
+long run_loop() {
   const long shift_offset = p(W::kShiftOffset);
   const long last_reduction = p(W::kLastReduction);
   const long last_goto_reduce = p(W::kLastGotoReduce);
   const long largest_code = p(W::kLargestCode);
   const long lowest_deterministic = -largest_code;
   const long last_recorded = p(W::kLastRecordedState);
+  const auto predicate_entries = static_cast<unsigned long>(shift_offset - last_reduction);
   const HsReduction* const reductions = block.reductions;
+  const HsGrammarEntry direct = direct_actions();
 
   long terminal = token(hs_current_token).code;
   lists[current].start = p(W::kInitialState);
@@ -519,12 +560,14 @@ long run() {
       continue;
     }
     if (code > 0) {
-      if (code > last_reduction && code <= shift_offset) {
+      // One unsigned comparison finds the predicate entries P1 < code <= P2.
+      if (!kPlainTables &&
+          static_cast<unsigned long>(code - last_reduction - 1) < predicate_entries) {
         code = resolve(decide_predicate(code));
         append(lists[current], code);
         continue;
       }
-      terminal = scan_lookahead(terminal);
+      terminal = scan_lookahead<kPlainTables>(terminal, direct);
       // What follows the scan is what follows the same code without it.
       code = -code;
     }
@@ -537,15 +580,17 @@ long run() {
     long last_element = hs_parse_capacity;
     long low = list->lowest_write;
     long d = depth;
-    long sync = sync_from;
+    // The lowest write of the list covers every write of this loop, so it
+    // lowers the state stack's note of its writes too.
     auto flush = [&] {
       list->count = count;
       list->lowest_write = low;
       depth = d;
-      sync_from = sync;
+      if (low < sync_from) sync_from = low;
     };
     do {
       long a = -code;
+      bool nonterminal = false;  // the code comes from a nonterminal row
       if (a > shift_offset) {
         // A shift: the state reached goes on the state stack.
         long s = a - shift_offset;
@@ -555,8 +600,7 @@ long run() {
           states = state_stack;
           last_element = hs_parse_capacity;
         }
-        if (s <= last_recorded) states[d] = static_cast<int16_t>(s);
-        if (d < sync) sync = d;
+        if (kPlainTables || s <= last_recorded) states[d] = static_cast<int16_t>(s);
         if (d < low) low = d;
         if (shift_flag) {
           // The first shift after a scan: the list of this look-ahead becomes
@@ -585,17 +629,20 @@ long run() {
           return 1;
         }
         // A goto-reduce entry: the nonterminal just produced stands above d.
-        if (a <= last_goto_reduce && d < known_runs &&
+        // (No level is known while the input has had no error.)
+        if (d < known_runs && a <= last_goto_reduce &&
             (flush(), error_run_ahead(d, -a, terminal))) {
           code = 0;
         } else {
           d -= entry.popped;
           code = entry.goto_code;
-          if (code > largest_code)
+          if (code > largest_code) {
             code = nonterminal_codes.known_code(states[d], code - largest_code);
+            nonterminal = true;
+          }
         }
       }
-      if (code < lowest_deterministic) {
+      if ((!kPlainTables || nonterminal) && code < lowest_deterministic) {
         flush();
         code = resolve_nondeterministic(code);
         // The recovery may have parsed again and moved the lists and stacks.
@@ -614,6 +661,10 @@ long run() {
     } while (code < 0);
     flush();
   }
+}
+
+long run() {
+  return plain_tables && direct_actions() != nullptr ? run_loop<true>() : run_loop<false>();
 }
 
 // One parse, re-entrant: the working values of a parse in progress are kept
@@ -671,6 +722,27 @@ long parse() {
     hs_mem_release(kept_states);
   }
   return result;
+}
+
+// Whether the parse loop may leave out the tests of the rarer entries: no
+// predicate entries, every state recorded, and no non-deterministic code in
+// the comb vector, in a terminal row's own codes or as a reduction's goto.
+bool tables_are_plain() {
+  const long lowest_deterministic = -p(W::kLargestCode);
+  if (p(W::kShiftOffset) != p(W::kLastReduction) || !all_states_recorded) return false;
+  for (long i = 0; i <= p(W::kLastCombIndex); ++i) {
+    if (block.comb[i].code < lowest_deterministic) return false;
+  }
+  for (long state = 0; state <= p(W::kLargestCode) - p(W::kShiftOffset); ++state) {
+    const HsRow& row = block.terminal_rows[state];
+    if (row.default_code < lowest_deterministic) return false;
+    if (row.base <= p(W::kLargestCode) && row.base < lowest_deterministic) return false;
+  }
+  for (long e = 1; e <= p(W::kLastReduction); ++e) {
+    const long goto_code = block.reductions[e].goto_code;
+    if (goto_code <= p(W::kLargestCode) && goto_code < lowest_deterministic) return false;
+  }
+  return true;
 }
 
 void begin() {
@@ -744,6 +816,7 @@ long hsparser(long code, const HsGrammarTables* tables) {
         if (entry.rule != 0 && (entry.rule > p(W::kLastRule) || entry.action > kLastGrammarAction))
           grammar_rules_only = false;
       }
+      plain_tables = tables_are_plain();
       hstoken_mngr(HS_PHASE_OPEN, 2);
       hs_token_set_scanner(block.scan, p(W::kEndOfFile));
       if (block.recovery_entry != nullptr) block.recovery_entry(HS_PHASE_OPEN, 0, 0);

@@ -119,6 +119,47 @@ const HsParserTables kActionBlock = block_with_parser_action();
 const HsGrammarTables kActionTables = {HS_TABLES_MAGIC, nullptr, hsparser, &kScanner,
                                        &kActionBlock,   nullptr, ""};
 
+// Tables without predicate entries and non-deterministic codes, which the
+// parser runs through its loop without their tests. Rules as above without
+// the predicate: 0 start -> EOF x EOF, 2 x -> "a" "a"; P1 = P2 = 3, so shifts
+// into s are coded 3 + s, and P5 = 3 + 6 = 9. States: 1 after EOF ("a"
+// shifts into 3), 3 after "a" (the second "a" shift-reduces by entry 2 into
+// 5), 5 after x (End Of File accepts by entry 3), 6 initial (End Of File
+// shifts into 1).
+constexpr long kPlainP2 = 3;
+constexpr long kPlainP5 = 9;
+const HsReduction kPlainReductions[] = {
+    {0, 0, 0, 0}, {1, 1, 1, -(kPlainP2 + 5)}, {2, 2, 1, -(kPlainP2 + 5)}, {0, 0, 2, 0}};
+// clang-format off
+HsRow plain_rows[] = {
+    {0, 0, 0},
+    {0, kPlainP2 + 3, 1},  // 1: "a" shifts into 3
+    {0, 0, 0},
+    {0, 2, 1},             // 3: "a" shift-reduces by entry 2
+    {0, 0, 0},
+    {0, 3, 3},             // 5: End Of File accepts by entry 3
+    {0, kPlainP2 + 1, 3},  // 6: End Of File shifts into 1
+};
+// clang-format on
+const HsCombEntry kPlainComb[] = {{0, 0}};
+
+HsParserTables plain_block() {
+  HsParserTables t{};
+  long p[23] = {0, 3, kPlainP2, 0, kPlainP5, kPlainP5, 0, 0, 3, 1, 2, 2, 6, 5};
+  std::copy(p, p + 23, t.p);
+  t.reductions = kPlainReductions;
+  t.terminal_rows = plain_rows;
+  t.nonterminal_rows = plain_rows;
+  t.comb = kPlainComb;
+  t.scan = scan;
+  t.recovery_entry = recovery;
+  t.semantic_actions = semantic;
+  return t;
+}
+const HsParserTables kPlainBlock = plain_block();
+const HsGrammarTables kPlainTables = {HS_TABLES_MAGIC, nullptr, hsparser, &kScanner,
+                                      &kPlainBlock,    nullptr, ""};
+
 class SmallTables : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -265,6 +306,39 @@ TEST_F(SmallTables, ReductionsCallTheSemanticActionsOrTheHookByRule) {
     }
     bool parser_action = c.tables == &kActionTables && c.tokens[1] == 1;
     EXPECT_EQ(hs_parse_stack[kElementOfX].token.code, parser_action ? -1 : 0);
+  }
+  hsparser(HS_PHASE_OPEN, &kTables);
+}
+
+TEST_F(SmallTables, TablesWithoutRarerEntriesParseAndRecoverAlike) {
+  struct Case {
+    const char* name;
+    std::vector<long> tokens;
+    void (*configure)();
+    long result;
+    std::vector<long> semantic;
+    std::vector<long> recovery;
+  };
+  const std::vector<Case> cases = {
+      {"accepted", {1, 1}, nullptr, 1, {2}, {}},
+      {"semantic actions off",
+       {1, 1},
+       [] { hs_parse_control.semantic_actions = false; },
+       1,
+       {},
+       {}},
+      // End Of File after one "a" is an error; the recovery gives up, and the
+      // reduction that never came is not executed.
+      {"error", {1}, nullptr, 0, {}, {HS_PHASE_ACTION}},
+  };
+  hsparser(HS_PHASE_OPEN, &kPlainTables);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    actions.clear();
+    recovery_calls.clear();
+    EXPECT_EQ(parse(c.tokens, c.configure), c.result);
+    EXPECT_EQ(actions, c.semantic);
+    EXPECT_EQ(recovery_calls, c.recovery);
   }
   hsparser(HS_PHASE_OPEN, &kTables);
 }
