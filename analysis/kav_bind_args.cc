@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <memory_resource>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -613,32 +615,40 @@ KAV_MEM_LIST find_memories(ADT_NAT definition_no, ADT_STRING prefix, KAV_MEM_LIS
 }
 
 /// The instance table of one body with the place of the first record of each
-/// name and number; records are replaced in place.
+/// name and number; records are replaced in place. Most bodies have a handful
+/// of instances, which are searched in order; a larger table is indexed. The
+/// records sit in a pooled vector, so a body allocates nothing once the pool
+/// has grown.
 class instance_records {
  public:
   explicit instance_records(KAV_INST_LIST list) {
     ostrel_frame frame(__func__);
-    for (; KAV_LIST_IS_CONS(list); list = list->INST_LIST.tail) {
-      KAV_TYPE_INST record = list->INST_LIST.head;
-      first_.try_emplace(key{record->Name, record->No}, records_.size());
-      records_.push_back(record);
+    for (; KAV_LIST_IS_CONS(list); list = list->INST_LIST.tail)
+      records_->push_back(list->INST_LIST.head);
+    if (records_->size() <= kSearchedRecords) return;
+    first_.emplace();
+    for (std::size_t place = 0; place < records_->size(); ++place) {
+      KAV_TYPE_INST record = (*records_)[place];
+      first_->try_emplace(key{record->Name, record->No}, place);
     }
   }
   /// `KAV_COMPILE_KAV_UPDATE_INSTANCES_LIST` then `KAV_COMPILE_KAV_FIND_MEM_LIST`.
   KAV_MEM_LIST add_params(ADT_STRING name, ADT_NAT no, KAV_ACTUAL_PARAM_LIST params) {
     ostrel_frame frame(__func__);
-    auto found = first_.find(key{name, no});
-    if (found == first_.end()) return KAV_ADT_NIL_MEM_LIST();
+    const std::size_t place = find(name, no);
+    if (place == kNotFound) return KAV_ADT_NIL_MEM_LIST();
     // The records were made for this scope's table alone, which nobody reads
     // while it is built: the record is completed in place, and the table's
     // list stays the one it was made from.
-    KAV_TYPE_INST record = records_[found->second];
+    KAV_TYPE_INST record = (*records_)[place];
     record->is_block = kTrue;
     record->Params = KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(record->Params, params);
     return record->memories;
   }
 
  private:
+  static constexpr std::size_t kSearchedRecords = 8;  // tables up to this size are not indexed
+  static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
   struct key {
     std::string_view name;
     ADT_NAT no;
@@ -649,8 +659,50 @@ class instance_records {
       return std::hash<std::string_view>()(k.name) ^ (std::hash<ADT_NAT>()(k.no) << 1);
     }
   };
-  std::vector<KAV_TYPE_INST> records_;
-  std::unordered_map<key, std::size_t, key_hash> first_;
+  /// The place of the first record of that name and number.
+  std::size_t find(ADT_STRING name, ADT_NAT no) const {
+    if (first_) {
+      auto found = first_->find(key{name, no});
+      return found == first_->end() ? kNotFound : found->second;
+    }
+    for (std::size_t place = 0; place < records_->size(); ++place) {
+      KAV_TYPE_INST record = (*records_)[place];
+      if (record->No == no && same_text(record->Name, name)) return place;
+    }
+    return kNotFound;
+  }
+  kav_pooled_vector<KAV_TYPE_INST> records_;
+  std::optional<std::unordered_map<key, std::size_t, key_hash>> first_;
+};
+
+/// A binding table borrowed for the scope of one definition from a pool of
+/// emptied ones, so that the scopes reuse their room; given back empty, so
+/// nothing but room passes from one definition (or run) to the next.
+class borrowed_bindings {
+ public:
+  borrowed_bindings() {
+    std::vector<std::unique_ptr<KAV_ID_TABLE>>& pool = spare();
+    if (pool.empty()) {
+      table_ = std::make_unique<KAV_ID_TABLE>();
+    } else {
+      table_ = std::move(pool.back());
+      pool.pop_back();
+    }
+  }
+  ~borrowed_bindings() {
+    table_->clear();
+    spare().push_back(std::move(table_));
+  }
+  borrowed_bindings(const borrowed_bindings&) = delete;
+  borrowed_bindings& operator=(const borrowed_bindings&) = delete;
+  KAV_ID_TABLE& operator*() { return *table_; }
+
+ private:
+  static std::vector<std::unique_ptr<KAV_ID_TABLE>>& spare() {
+    static auto* pool = new std::vector<std::unique_ptr<KAV_ID_TABLE>>;  // lives for the whole run
+    return *pool;
+  }
+  std::unique_ptr<KAV_ID_TABLE> table_;
 };
 
 // -------------------------------------------------------------- bodies
@@ -708,7 +760,9 @@ void KAV_COMPILE_KAV_BUILD_BASIC_STATEMENT(KAV_BASIC_STATEMENT statement, KAV_PA
 void KAV_COMPILE_KAV_BUILD_STATEMENT(KAV_STATEMENT body, KAV_PARAM_LIST formals, ADT_BOOL merge,
                                      KAV_ID_TABLE& bindings, instance_records& instances) {
   ostrel_frame frame(__func__);
-  std::vector<body_step> pending{{body, false}};
+  kav_pooled_vector<body_step> pooled;
+  std::vector<body_step>& pending = *pooled;
+  pending.push_back({body, false});
   while (!pending.empty()) {
     body_step step = pending.back();
     pending.pop_back();
@@ -922,7 +976,8 @@ void KAV_COMPILE_KAV_CHECK_DUPLICATE_OUT_PARAMETERS(KAV_ACTUAL_PARAM_LIST params
   ostrel_frame frame(__func__);
   // The output variables of the output and send parameters, in order, grouped
   // by name and binding number: each is reported once for every earlier one.
-  std::vector<KAV_VARIABLE> outputs;
+  kav_pooled_vector<KAV_VARIABLE> pooled;
+  std::vector<KAV_VARIABLE>& outputs = *pooled;
   for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list);
        list = list->ACTUAL_PARAM_LIST.tail) {
     KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
@@ -1056,7 +1111,8 @@ void KAV_COMPILE_KAV_BUILD_BODY(KAV_BODY body, KAV_PARAM_LIST formals, ADT_BOOL 
 void KAV_COMPILE_KAV_BUILD_BLOCK(KAV_BLOCK block, KAV_MEM_LIST memories, KAV_PARAM_LIST formals,
                                  ADT_BOOL merge, KAV_CST_LIST& constants) {
   ostrel_frame frame(__func__);
-  KAV_ID_TABLE bindings;
+  borrowed_bindings borrowed;
+  KAV_ID_TABLE& bindings = *borrowed;
   KAV_INST_LIST instances = KAV_ADT_NIL_INST_LIST();
   KAV_COMPILE_KAV_BUILD_CONST_PARAMETERS(block->const_parameters, block->No, block->constant_names,
                                          kFalse, constants);
@@ -1078,7 +1134,8 @@ void KAV_COMPILE_KAV_BUILD_ENVIRONMENT(KAV_ENVIRONMENT environment, KAV_MEM_LIST
                                        KAV_PARAM_LIST formals, ADT_BOOL merge,
                                        KAV_CST_LIST& constants) {
   ostrel_frame frame(__func__);
-  KAV_ID_TABLE bindings;
+  borrowed_bindings borrowed;
+  KAV_ID_TABLE& bindings = *borrowed;
   KAV_INST_LIST instances = KAV_ADT_NIL_INST_LIST();
   KAV_COMPILE_KAV_BUILD_CONST_PARAMETERS(environment->const_parameters, environment->No,
                                          environment->constant_names, kFalse, constants);
@@ -1093,7 +1150,8 @@ void KAV_COMPILE_KAV_BUILD_ENVIRONMENT(KAV_ENVIRONMENT environment, KAV_MEM_LIST
 void KAV_COMPILE_KAV_BUILD_MEDIUM(KAV_MEDIUM medium, KAV_MEM_LIST memories, KAV_PARAM_LIST formals,
                                   ADT_BOOL merge, KAV_CST_LIST& constants) {
   ostrel_frame frame(__func__);
-  KAV_ID_TABLE bindings;
+  borrowed_bindings borrowed;
+  KAV_ID_TABLE& bindings = *borrowed;
   KAV_INST_LIST instances = KAV_ADT_NIL_INST_LIST();
   KAV_COMPILE_KAV_BUILD_CONST_PARAMETERS(medium->const_parameters, medium->No,
                                          medium->constant_names, kFalse, constants);

@@ -23,6 +23,8 @@ class KAV_INST_TABLE {
   static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
   KAV_INST_TABLE() = default;
   explicit KAV_INST_TABLE(KAV_INST_LIST list);
+  /// Holds `list` instead, keeping the room of the former table.
+  void reset(KAV_INST_LIST list);
   std::size_t size() const { return records_.size(); }
   /// The place of the first record with that name and number, or `kNotFound`.
   std::size_t find(ADT_STRING name, ADT_NAT no) const;
@@ -75,6 +77,8 @@ class KAV_SYNCHRO_TABLE {
   void append(KAV_TYPE_SYNCHRO record, const argument_names& names);
   /// The records as a list of copies made in the tree.
   KAV_SYNCHRO_LIST list() const;
+  /// Empties the table for the next system, keeping its room.
+  void clear();
 
  private:
   std::deque<KAV_TYPE_SYNCHRO_node> store_;  // never moves its elements
@@ -83,6 +87,9 @@ class KAV_SYNCHRO_TABLE {
   // of each record start.
   argument_names names_;
   std::vector<std::size_t> names_start_;
+  // The first record of each plain name, kept only once the names are too
+  // many to be searched in order (most systems have a handful).
+  bool indexed_ = false;
   std::unordered_map<std::string_view, std::size_t> first_with_name_;
 };
 
