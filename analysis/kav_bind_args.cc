@@ -1163,6 +1163,12 @@ void KAV_COMPILE_KAV_BUILD_MEDIUM(KAV_MEDIUM medium, KAV_MEM_LIST memories, KAV_
   KAV_MEDIUM_ASSIGN_7(medium, own);
 }
 
+std::span<const KAV_TYPE_PARAM> KAV_COMPILE_KAV_DEFINITION_PARAMS(KAV_PARAM_LIST table,
+                                                                  ADT_NAT definition_no) {
+  ostrel_frame frame(__func__);
+  return definition_params(table, definition_no);
+}
+
 void KAV_COMPILE_KAV_DROP_DEFINITION_INDEXES() {
   ostrel_frame frame(__func__);
   indexes().drop();

@@ -763,32 +763,25 @@ struct system_state {
 };
 
 /// What the binding of every definition shares: the modes, the formal
-/// parameters (with an index by definition), the memories copied along the
-/// call tree, and the three program tables being built.
+/// parameters, the memories copied along the call tree, and the three program
+/// tables being built.
 struct program_state {
   program_state(KAV_PROGRAM program, ADT_BOOL merge_flag, ADT_BOOL sync_flag)
       : merge(merge_flag),
         sync(sync_flag),
         parameters(program->parameters),
         memories(program->memories),
-        channels(program->channels) {
-    ostrel_frame frame("program_state");
-    for (KAV_PARAM_LIST rest = parameters; KAV_LIST_IS_CONS(rest); rest = rest->PARAM_LIST.tail) {
-      KAV_TYPE_PARAM parameter = rest->PARAM_LIST.head;
-      parameters_of[parameter->Def_No].push_back(parameter);
-    }
-  }
+        channels(program->channels) {}
 
   /// The formals of the definition of kinds k1, k2, k3, in table order, put in
-  /// `selected`. They are picked out for every instance: a list kept per
-  /// definition would outlive the pass, and most definitions have one instance.
+  /// `selected`. They are picked out for every instance (through the index of
+  /// the table by definition): a list kept per definition would outlive the
+  /// pass, and most definitions have one instance.
   void select_formals(ADT_NAT definition_no, KAV_CHANNEL_KIND k1, KAV_CHANNEL_KIND k2,
                       KAV_CHANNEL_KIND k3, std::vector<KAV_TYPE_PARAM>& selected) const {
     ostrel_frame frame("program_state::select_formals");
     selected.clear();
-    auto it = parameters_of.find(definition_no);
-    if (it == parameters_of.end()) return;
-    for (KAV_TYPE_PARAM parameter : it->second) {
+    for (KAV_TYPE_PARAM parameter : KAV_COMPILE_KAV_DEFINITION_PARAMS(parameters, definition_no)) {
       const auto kind = static_cast<KAV_CHANNEL_KIND>(parameter->IO_Type);
       if (kind == k1 || kind == k2 || kind == k3) selected.push_back(parameter);
     }
@@ -797,8 +790,6 @@ struct program_state {
   ADT_BOOL merge;
   ADT_BOOL sync;
   KAV_PARAM_LIST parameters;
-  // The formal parameters of each definition, in table order.
-  std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_PARAM>> parameters_of;
   KAV_MEM_LIST memories;
   channel_set channels;
   KAV_CST_LIST constants = KAV_ADT_NIL_CST_LIST();
