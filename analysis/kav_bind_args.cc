@@ -58,26 +58,12 @@ bool same_text(ADT_STRING a, ADT_STRING b) {
   return std::strcmp(a, b) == 0;
 }
 
-std::size_t count_of(KAV_VAR_LIST list) {
-  ostrel_frame frame(__func__);
-  std::size_t count = 0;
-  for (; KAV_LIST_IS_CONS(list); list = list->VAR_LIST.tail) ++count;
-  return count;
-}
-
 std::vector<KAV_TYPE_PARAM> items_of(KAV_PARAM_LIST list) {
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_PARAM> items;
   for (; KAV_LIST_IS_CONS(list); list = list->PARAM_LIST.tail)
     items.push_back(list->PARAM_LIST.head);
   return items;
-}
-
-KAV_ARG_LIST arg_list_of(std::span<const KAV_TYPE_ARG> items) {
-  ostrel_frame frame(__func__);
-  KAV_ARG_LIST list = KAV_ADT_NIL_ARG_LIST();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) list = KAV_ADT_ARG_LIST(*it, list);
-  return list;
 }
 
 KAV_ACTUAL_PARAM_LIST actual_param_list_of(const std::vector<KAV_TYPE_ACTUAL_PARAM>& items) {
@@ -412,28 +398,20 @@ struct paired_result {
 };
 
 template <typename Bind>
-paired_result pair_positions(std::size_t argument_count, KAV_VAR_LIST formals, ADT_BOOL merge,
-                             bool report_leftover, const naming& names, const Bind& bind) {
+paired_result pair_positions(std::size_t argument_count, std::span<const KAV_VAR_LIST> formal_tails,
+                             ADT_BOOL merge, bool report_leftover, const naming& names,
+                             std::pmr::memory_resource& arena, const Bind& bind) {
   ostrel_frame frame(__func__);
-  std::array<std::byte, kPairingRoom> room;
-  std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
-  std::pmr::vector<KAV_VAR_LIST> formal_tails(&arena);
-  formal_tails.reserve(count_of(formals));
-  for (KAV_VAR_LIST rest = formals; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail)
-    formal_tails.push_back(rest);
   const std::size_t paired = std::min(argument_count, formal_tails.size());
   if (argument_count < formal_tails.size() ||
       (report_leftover && argument_count > formal_tails.size())) {
     KAV_COMPILE_KAV_PRINT_ERROR_ARGUMENTS(names.written, names.instance, names.computed);
   }
-  std::pmr::vector<KAV_TYPE_ARG> bound(paired, &arena);
-  std::pmr::vector<ADT_STRING> position_names(paired, &arena);
+  std::pmr::vector<bound_position> bound(paired, &arena);
   bool next_system = false;  // the system flag of the positions after this one
   for (std::size_t i = paired; i-- > 0;) {
-    bound_position position = bind(i, formal_tails[i]->VAR_LIST.head);
-    bound[i] = position.argument;
-    position_names[i] = position.name;
-    const bool system = is_true(position.argument->Is_System_Param);
+    bound[i] = bind(i, formal_tails[i]->VAR_LIST.head);
+    const bool system = is_true(bound[i].argument->Is_System_Param);
     const bool followed = i + 1 < formal_tails.size();
     if (!is_true(merge) && followed && system != next_system) {
       KAV_COMPILE_KAV_PRINT_ERROR_UNEXPECTED_CHANNEL_IN_SYSTEM(names.instance, formal_tails[i],
@@ -441,20 +419,39 @@ paired_result pair_positions(std::size_t argument_count, KAV_VAR_LIST formals, A
     }
     next_system = system;
   }
-  // The connection name joined once: "_" and each non-empty name, in order.
+  // The connection name joined once: "_" and each non-empty name, in order;
+  // the bound list made from the last position to the first.
   std::pmr::string joined(&arena);
-  for (ADT_STRING name : position_names) {
-    if (name[0] == '\0') continue;
-    joined.append(kNameSeparator).append(name);
+  for (const bound_position& position : bound) {
+    if (position.name[0] == '\0') continue;
+    joined.append(kNameSeparator).append(position.name);
   }
+  KAV_ARG_LIST list = KAV_ADT_NIL_ARG_LIST();
+  for (auto it = bound.rbegin(); it != bound.rend(); ++it)
+    list = KAV_ADT_ARG_LIST(it->argument, list);
   const ADT_STRING connection_name =
       joined.empty() ? KAV_COMPILE_KAV_GET_DEFAULT_NAME() : connection_text(joined);
-  paired_result result{arg_list_of(bound), connection_name, kFalse, kFalse};
+  paired_result result{list, connection_name, kFalse, kFalse};
   if (paired != 0) {
-    result.first_system = bound.front()->Is_System_Param;
-    result.first_connected = bound.front()->Connected;
+    result.first_system = bound.front().argument->Is_System_Param;
+    result.first_connected = bound.front().argument->Connected;
   }
   return result;
+}
+
+/// The cells of the formal list, and the items of the argument list up to one
+/// more than the formals (whether any is left over is all that counts beyond).
+template <class Item, class List, class Walk>
+void gather_positions(KAV_VAR_LIST formals, List arguments, const Walk& walk,
+                      std::pmr::vector<KAV_VAR_LIST>& formal_tails, std::pmr::vector<Item>& items,
+                      List& rest) {
+  ostrel_frame frame(__func__);
+  for (; KAV_LIST_IS_CONS(formals); formals = formals->VAR_LIST.tail)
+    formal_tails.push_back(formals);
+  items.reserve(formal_tails.size());
+  for (rest = arguments; KAV_LIST_IS_CONS(rest) && items.size() < formal_tails.size();
+       rest = walk(rest, items)) {
+  }
 }
 
 /// The formal channel's name and types, the connection name as its text.
@@ -887,17 +884,19 @@ void KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT_LIST(
   const naming names{instance, written, computed};
   std::array<std::byte, kPairingRoom> room;
   std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
+  std::pmr::vector<KAV_VAR_LIST> formal_tails(&arena);
   std::pmr::vector<KAV_BASIC_ARGUMENT> items(&arena);
   KAV_BASIC_ARGUMENT_LIST rest = arguments;
-  const std::size_t formal_count = count_of(formals);
-  items.reserve(formal_count);
-  for (; KAV_LIST_IS_CONS(rest) && items.size() < formal_count;
-       rest = rest->BASIC_ARGUMENT_LIST.tail) {
-    items.push_back(rest->BASIC_ARGUMENT_LIST.head);
-  }
-  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_count + 1 : items.size();
-  paired_result result =
-      pair_positions(count, formals, merge, false, names, [&](std::size_t i, KAV_TYPE_VAR formal) {
+  gather_positions(
+      formals, arguments,
+      [](KAV_BASIC_ARGUMENT_LIST list, std::pmr::vector<KAV_BASIC_ARGUMENT>& into) {
+        into.push_back(list->BASIC_ARGUMENT_LIST.head);
+        return list->BASIC_ARGUMENT_LIST.tail;
+      },
+      formal_tails, items, rest);
+  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_tails.size() + 1 : items.size();
+  paired_result result = pair_positions(
+      count, formal_tails, merge, false, names, arena, [&](std::size_t i, KAV_TYPE_VAR formal) {
         return KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT(items[i], formal, kind, is_true(block),
                                                     system_variables, formal_names, names);
       });
@@ -921,16 +920,19 @@ void KAV_COMPILE_KAV_BUILD_ARGUMENT_LIST(KAV_ARGUMENT_LIST arguments, KAV_VAR_LI
   const naming names{instance, written, computed};
   std::array<std::byte, kPairingRoom> room;
   std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
+  std::pmr::vector<KAV_VAR_LIST> formal_tails(&arena);
   std::pmr::vector<KAV_ARGUMENT> items(&arena);
   KAV_ARGUMENT_LIST rest = arguments;
-  const std::size_t formal_count = count_of(formals);
-  items.reserve(formal_count);
-  for (; KAV_LIST_IS_CONS(rest) && items.size() < formal_count; rest = rest->ARGUMENT_LIST.tail) {
-    items.push_back(rest->ARGUMENT_LIST.head);
-  }
-  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_count + 1 : items.size();
+  gather_positions(
+      formals, arguments,
+      [](KAV_ARGUMENT_LIST list, std::pmr::vector<KAV_ARGUMENT>& into) {
+        into.push_back(list->ARGUMENT_LIST.head);
+        return list->ARGUMENT_LIST.tail;
+      },
+      formal_tails, items, rest);
+  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_tails.size() + 1 : items.size();
   paired_result result =
-      pair_positions(count, formals, merge, is_true(report_leftover), names,
+      pair_positions(count, formal_tails, merge, is_true(report_leftover), names, arena,
                      [&](std::size_t i, KAV_TYPE_VAR formal) {
                        return KAV_COMPILE_KAV_BUILD_ARGUMENT(
                            items[i], formal, kind, is_true(system_lookup),

@@ -228,10 +228,15 @@ std::size_t KAV_SYNCHRO_TABLE::first_sharing(const argument_names& names) const 
   // name of the new list's first argument.
   if (names.empty() || !names.front().second) return kNotFound;
   if (!indexed_) {
-    std::size_t place = 0;
+    // In order, the hashes first: a text is compared only when its hash matches.
+    const ADT_STRING first = names.front().first;
+    const std::uint32_t hash = kav_name_hash(first);
     for (std::size_t k = 0; k < names_.size(); ++k) {
-      while (place + 1 < names_start_.size() && names_start_[place + 1] <= k) ++place;
-      if (names_[k].second && same_text(names_[k].first, names.front().first)) return place;
+      if (name_hashes_[k] != hash || !names_[k].second || !same_text(names_[k].first, first))
+        continue;
+      // The record holding name k: the last one starting at or before it.
+      const auto after = std::upper_bound(names_start_.begin(), names_start_.end(), k);
+      return static_cast<std::size_t>(after - names_start_.begin()) - 1;
     }
     return kNotFound;
   }
@@ -279,6 +284,7 @@ void KAV_SYNCHRO_TABLE::append(KAV_TYPE_SYNCHRO record, const argument_names& na
   records_.push_back(&store_.back());
   names_start_.push_back(names_.size());
   names_.insert(names_.end(), names.begin(), names.end());
+  for (const auto& [name, plain] : names) name_hashes_.push_back(kav_name_hash(name));
   if (!indexed_ && names_.size() > kSearchedNames) {
     // Too many names to search in order: index all of them at once.
     indexed_ = true;
@@ -298,6 +304,7 @@ void KAV_SYNCHRO_TABLE::clear() {
   records_.clear();
   names_.clear();
   names_start_.clear();
+  name_hashes_.clear();
   indexed_ = false;
   first_with_name_.clear();
 }
@@ -477,8 +484,13 @@ void KAV_COMPILE_KAV_CHECK_SYNCHRO_LIST(const KAV_SYNCHRO_TABLE& synchro, KAV_ID
       continue;
     grouped.push_back(i);
   }
-  std::stable_sort(grouped.begin(), grouped.end(),
-                   [&key](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  // Places are distinct, so ordering by (key, place) keeps list order within
+  // a group without the stable sort's buffer.
+  std::sort(grouped.begin(), grouped.end(), [&key](std::size_t a, std::size_t b) {
+    const auto key_a = key(a);
+    const auto key_b = key(b);
+    return key_a < key_b || (key_a == key_b && a < b);
+  });
   // next_other[i]: the first later place of i's group whose name differs from i's.
   kav_pooled_vector<std::size_t> pooled_next;
   std::vector<std::size_t>& next_other = *pooled_next;

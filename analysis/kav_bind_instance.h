@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <span>
 #include <string_view>
@@ -87,6 +88,7 @@ class KAV_SYNCHRO_TABLE {
   // of each record start.
   argument_names names_;
   std::vector<std::size_t> names_start_;
+  std::vector<std::uint32_t> name_hashes_;  // of each name in names_, as kav_name_hash
   // The first record of each plain name, kept only once the names are too
   // many to be searched in order (most systems have a handful).
   bool indexed_ = false;
