@@ -69,6 +69,44 @@ TEST_F(BindInstance, BlockToBlockOneRecordThenSameDirectionIsAFlowError) {
   EXPECT_EQ(table.records()[0]->IO_Type, KAV_CHANNEL_KIND_OUTPUT);
 }
 
+TEST_F(BindInstance, ManyChannelsAreFoundBeforeAndAfterTheTableIsIndexed) {
+  // Forty single-variable channels: the first ones are searched in order, the
+  // later ones once the table holds too many names for that.
+  constexpr int kChannels = 40;
+  std::vector<std::string> names;
+  names.reserve(kChannels);
+  for (int i = 0; i < kChannels; ++i) {
+    names.emplace_back(1, 'x');
+    names.back().append(std::to_string(i));
+  }
+  KAV_SYNCHRO_TABLE table;
+  output_capture out;
+  for (const std::string& name : names) {
+    connect(table, "A", kBlockA, 0, KAV_CHANNEL_KIND_OUTPUT, args({out_arg(name.c_str(), v_)}));
+  }
+  ASSERT_EQ(table.size(), static_cast<std::size_t>(kChannels));
+  for (int i : {0, 20, kChannels - 1}) {
+    connect(table, "E", 0, kEnvironment, KAV_CHANNEL_KIND_INPUT,
+            args({in_arg(names[i].c_str(), v_)}));
+    EXPECT_EQ(table.records()[i]->Env_Med_No, kEnvironment) << i;
+  }
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(table.size(), static_cast<std::size_t>(kChannels));
+  EXPECT_EQ(table.records()[1]->Env_Med_No, 0u);
+  connect(table, "M", 0, kMedium, KAV_CHANNEL_KIND_COM_INPUT,
+          args({in_arg(names[20].c_str(), v_)}));
+  EXPECT_EQ(out.text(),
+            kHeader + "channel \"x20\" in instance M has been found in several connections" + kEnd);
+
+  // Emptied for the next system: the same channel is new there.
+  table.clear();
+  EXPECT_EQ(table.size(), 0u);
+  connect(table, "B", kBlockB, 0, KAV_CHANNEL_KIND_INPUT, args({in_arg(names[20].c_str(), v_)}));
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table.records()[0]->Block_No, kBlockB);
+  EXPECT_EQ(errors(), 1);
+}
+
 TEST_F(BindInstance, EnvironmentCompletesAndAMediumIsOneConnectionTooMany) {
   KAV_SYNCHRO_TABLE table;
   output_capture out;

@@ -732,6 +732,29 @@ TEST_F(BindHelpers, MemoriesOfInstancesReachTheirCallers) {
   EXPECT_EQ(mem_names(simple), (names_t{"b1_VESK_m", "VESK_m"}));
 }
 
+TEST_F(BindHelpers, MemoriesReachTheirCallersWhateverTheNumbers) {
+  // The chain S -> B (b1) -> C (c1) of the test above, with numbers close
+  // together, with a caller numbered far beyond the memories' numbers, and
+  // with memories numbered far apart from the start.
+  constexpr ADT_NAT kFar = 4000000;
+  struct numbers_t {
+    ADT_NAT s, b, c;
+  };
+  for (const numbers_t& n : {numbers_t{2, 5, 8}, numbers_t{kFar, 5, 8}, numbers_t{2, 5, kFar}}) {
+    KAV_MEM_LIST built = mems({mem("VESK_m", n.b), mem("VESK_n", n.c)});
+    KAV_COMPILE_KAV_BUILD_MEM_LIST(
+        calls({edge(n.s, n.b, "b1"), edge(n.b, n.c, "c1"), edge(n.c, 0, "")}), built);
+    EXPECT_EQ(mem_names(built),
+              (names_t{"b1_VESK_m", "b1_c1_VESK_n", "c1_VESK_n", "VESK_m", "VESK_n"}))
+        << n.s << " " << n.c;
+    std::vector<ADT_NAT> numbers;
+    for (KAV_MEM_LIST l = built; l->tag == KAV_MEM_LIST_TAG; l = l->MEM_LIST.tail) {
+      numbers.push_back(l->MEM_LIST.head->No);
+    }
+    EXPECT_EQ(numbers, (std::vector<ADT_NAT>{n.s, n.s, n.b, n.b, n.c})) << n.s << " " << n.c;
+  }
+}
+
 // ------------------------------------------------------------- constant lists
 
 TEST_F(BindHelpers, DefinitionConstantsTakenPerPrefix) {
