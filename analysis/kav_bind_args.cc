@@ -822,24 +822,32 @@ KAV_MEM_LIST KAV_COMPILE_KAV_FINISH_DEFINITION(KAV_IDENTIFIER name, ADT_NAT defi
   return own;
 }
 
+/// The first constant parameter of a definition, or null.
+KAV_TYPE_PARAM first_constant_param(KAV_PARAM_LIST table, ADT_NAT definition_no) {
+  ostrel_frame frame(__func__);
+  for (KAV_TYPE_PARAM param : definition_params(table, definition_no)) {
+    if (static_cast<KAV_CHANNEL_KIND>(param->IO_Type) == KAV_CHANNEL_KIND_CONST) return param;
+  }
+  return nullptr;
+}
+
 /// The constant arguments of a declared instance bound to the definition's
-/// first constant parameter.
+/// first constant parameter `parameter` (null when it declares none).
 KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_CONST_ARGUMENTS(KAV_CONST_ARGUMENTS arguments,
                                                             KAV_IDENTIFIER definition,
                                                             KAV_IDENTIFIER instance,
-                                                            KAV_PARAM_LIST parameters,
+                                                            KAV_TYPE_PARAM parameter,
                                                             ADT_BOOL merge, ADT_BOOL computed) {
   ostrel_frame frame(__func__);
   if (arguments == nullptr) unexpected_code_reached();
   const bool given = arguments->tag == KAV_CONST_ARGUMENTS_TAG;
-  const bool declared = KAV_LIST_IS_CONS(parameters);
+  const bool declared = parameter != nullptr;
   if (given && !declared) {
     KAV_COMPILE_KAV_PRINT_ERROR_CONSTANT_ARGUMENTS(definition, instance, computed);
   } else if (!given && declared) {
     KAV_COMPILE_KAV_PRINT_ERROR_NO_CONSTANT_ARGUMENTS(definition, instance, computed);
   }
   if (!given || !declared) return KAV_ADT_NIL_ACTUAL_PARAM_LIST();
-  KAV_TYPE_PARAM parameter = parameters->PARAM_LIST.head;
   KAV_ARG_LIST bound = KAV_ADT_NIL_ARG_LIST();
   KAV_ARGUMENT_LIST leftover = KAV_ADT_NIL_ARGUMENT_LIST();
   ADT_STRING connection_name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
@@ -949,9 +957,11 @@ KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BIND_INSTANCE_ARGUMENT_LIST(
     KAV_ARGUMENT_LIST arguments, KAV_IDENTIFIER instance, KAV_PARAM_LIST formals, ADT_BOOL merge,
     KAV_IDENTIFIER written, ADT_BOOL computed) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_TYPE_ACTUAL_PARAM> params;
+  kav_pooled_vector<KAV_TYPE_ACTUAL_PARAM> pooled;
+  std::vector<KAV_TYPE_ACTUAL_PARAM>& params = *pooled;
   KAV_ARGUMENT_LIST rest = arguments;
-  for (KAV_TYPE_PARAM formal : items_of(formals)) {
+  for (; KAV_LIST_IS_CONS(formals); formals = formals->PARAM_LIST.tail) {
+    KAV_TYPE_PARAM formal = formals->PARAM_LIST.head;
     if (!KAV_LIST_IS_CONS(rest)) {
       KAV_COMPILE_KAV_PRINT_ERROR_CHANNEL_ARGUMENTS(written, instance, computed);
       return actual_param_list_of(params);
@@ -1068,8 +1078,7 @@ void KAV_COMPILE_KAV_BUILD_INSTANCE_LIST(KAV_INSTANCE_LIST declarations, KAV_PAR
                                                 bindings, definition_no, number);
       KAV_ACTUAL_PARAM_LIST params = KAV_COMPILE_KAV_BUILD_CONST_ARGUMENTS(
           declaration->const_arguments, declaration->name, instance->name,
-          find_params(formals, definition_no, KAV_CHANNEL_KIND_CONST, KAV_CHANNEL_KIND_CONST),
-          merge, declaration->flag);
+          first_constant_param(formals, definition_no), merge, declaration->flag);
       KAV_MEM_LIST copies = find_memories(definition_no, instance->name->lexeme, memories);
       KAV_COMPILE_KAV_BUILD_INSTANCES_LIST(instance->name->lexeme, declaration->name->lexeme,
                                            number, definition_no, copies, KAV_ADT_NIL_CST_LIST(),

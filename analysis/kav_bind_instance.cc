@@ -34,7 +34,7 @@ constexpr const char* kKindNames[] = {"constant", "input",   "output",
                                       "send",     "receive", "activation"};
 
 constexpr std::size_t kHashMultiplier = 1000003;  // mixes the parts of a composite hash key
-constexpr std::size_t kSearchedTable = 8;         // instance tables up to this size are not indexed
+constexpr std::size_t kSearchedTable = 16;        // instance tables up to this size are not indexed
 constexpr std::size_t kSearchedNames = 32;  // synchronisation names searched in order up to this
 constexpr ADT_NAT kInactiveWithoutInstance = 14;  // internal error: inactive name, no record
 

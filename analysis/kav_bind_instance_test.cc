@@ -295,9 +295,12 @@ TEST_F(BindInstance, LargeInstanceTableFindsTheFirstRecordOfANameAndNumber) {
     return KAV_ADT_INST(name, definition, 0, no, 2, KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(),
                         KAV_ADT_NIL_ACTUAL_PARAM_LIST());
   };
-  static const char* const kNames[] = {"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"};
+  static const char* const kNames[] = {"n0",  "n1",  "n2",  "n3",  "n4",  "n5",  "n6",
+                                       "n7",  "n8",  "n9",  "n10", "n11", "n12", "n13",
+                                       "n14", "n15", "n16", "n17", "n18", "n19"};
+  constexpr ADT_NAT kCount = 20;
   std::vector<KAV_TYPE_INST> records;
-  for (ADT_NAT i = 0; i < 10; ++i) records.push_back(record(kNames[i], 3 * i + 3, "D"));
+  for (ADT_NAT i = 0; i < kCount; ++i) records.push_back(record(kNames[i], 3 * i + 3, "D"));
   records.push_back(record("x", 3, "first"));
   records.push_back(record("x", 3, "second"));
   records.push_back(record("x", 9, "third"));
@@ -306,10 +309,17 @@ TEST_F(BindInstance, LargeInstanceTableFindsTheFirstRecordOfANameAndNumber) {
   KAV_INST_TABLE table(list);
   EXPECT_EQ(table.find("n4", 15), 4u);
   EXPECT_EQ(table.find("n4", 3), KAV_INST_TABLE::kNotFound);
-  EXPECT_EQ(table.find("x", 3), 10u);
-  EXPECT_EQ(table.find("x", 9), 12u);
-  EXPECT_EQ(table.find_name("x"), 10u);
+  EXPECT_EQ(table.find("x", 3), 20u);
+  EXPECT_EQ(table.find("x", 9), 22u);
+  EXPECT_EQ(table.find_name("x"), 20u);
   EXPECT_EQ(table.find_name("y"), KAV_INST_TABLE::kNotFound);
+
+  // The same table holding a small list instead: nothing of the large one is found.
+  table.reset(KAV_ADT_INST_LIST(record("n4", 6, "E"), KAV_ADT_NIL_INST_LIST()));
+  EXPECT_EQ(table.size(), 1u);
+  EXPECT_EQ(table.find("n4", 6), 0u);
+  EXPECT_EQ(table.find("n4", 15), KAV_INST_TABLE::kNotFound);
+  EXPECT_EQ(table.find_name("x"), KAV_INST_TABLE::kNotFound);
 }
 
 }  // namespace
