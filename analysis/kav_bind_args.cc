@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,9 +45,10 @@ constexpr std::size_t kHashMultiplier = 1000003;  // mixes the parts of a compos
 constexpr std::uint64_t kFibonacciFactor = 0x9E3779B97F4A7C15ULL;  // spreads a key over the slots
 constexpr std::size_t kTextHashStart = 14695981039346656037ULL;    // FNV-1a offset basis
 constexpr std::size_t kTextHashFactor = 1099511628211ULL;          // FNV-1a prime
-// Stack room of the vectors of one argument pairing: enough for the positions
-// of most channels, so that a pairing allocates nothing.
-constexpr std::size_t kPairingRoom = 1024;
+// Positions of one argument pairing, and bytes of its connection name, held
+// on the stack: enough for most channels, so that a pairing allocates nothing.
+constexpr std::size_t kInlinePositions = 16;
+constexpr std::size_t kInlineNameBytes = 256;
 
 bool is_true(ADT_BOOL value) {
   return value == kTrue;
@@ -184,25 +184,38 @@ KAV_TYPE_ARG make_arg(KAV_ARGUMENT bound, KAV_TYPE_VAR formal, bool connected, b
 }
 
 /// Whether `name` is the name of a variable of `system_variables`, as
-/// `KAV_COMPILE_KAV_FIND_ARG_SYSTEM` answers, through a set of the names made
-/// once per list: every argument of every instance of a system asks, so a walk
-/// of the list each time would cost the system's parameters per argument.
+/// `KAV_COMPILE_KAV_FIND_ARG_SYSTEM` answers. Every argument of every instance
+/// of a system asks, so a list of more than a few variables is asked through a
+/// set of the names made once per list; a short one is searched in order.
 bool is_system_variable(KAV_VAR_LIST system_variables, ADT_STRING name) {
   ostrel_frame frame(__func__);
+  constexpr std::size_t kSearchedVariables = 8;
   static KAV_VAR_LIST indexed = nullptr;
+  static bool searched = true;
   static std::unordered_set<std::string_view> names;
   static const bool registered = KAV_REGISTER_RUN_CACHE([] {
     indexed = nullptr;
+    searched = true;
     names.clear();
   });
   (void)registered;
   if (indexed != system_variables) {
     names.clear();
+    std::size_t count = 0;
     for (KAV_VAR_LIST rest = system_variables; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail)
-      names.insert(rest->VAR_LIST.head->Variable);
+      ++count;
+    searched = count <= kSearchedVariables;
+    if (!searched) {
+      for (KAV_VAR_LIST rest = system_variables; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail)
+        names.insert(rest->VAR_LIST.head->Variable);
+    }
     indexed = system_variables;
   }
-  return names.count(name) != 0;
+  if (!searched) return names.count(name) != 0;
+  for (KAV_VAR_LIST rest = system_variables; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail) {
+    if (same_text(rest->VAR_LIST.head->Variable, name)) return true;
+  }
+  return false;
 }
 
 /// One system-level position.
@@ -378,15 +391,71 @@ recent_made& recent() {
   return made;
 }
 
-/// The connection name `text` as a text of the run, made once while it stays
-/// in its slot.
-ADT_STRING connection_text(const std::pmr::string& text) {
+/// The connection name `text` (followed by a NUL in memory) as a text of the
+/// run, made once while it stays in its slot.
+ADT_STRING connection_text(std::string_view text) {
   std::size_t hash = kTextHashStart;  // FNV-1a: the names are a few bytes long
   for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * kTextHashFactor;
   ADT_STRING& slot = recent().names[hash % kRecentSlots];
-  if (slot == nullptr || text != slot) slot = ADT_STRING_NEW(text.c_str());
+  // The slot's text is equal when its first bytes are and it ends there; the
+  // comparison stops at the slot's NUL, so it never reads past its end.
+  const bool same = slot != nullptr && std::strncmp(slot, text.data(), text.size()) == 0 &&
+                    slot[text.size()] == '\0';
+  if (!same) slot = ADT_STRING_NEW(text.data());
   return slot;
 }
+
+/// Items of one pairing, on the stack up to kInlinePositions, in a vector beyond.
+template <class T>
+class position_array {
+ public:
+  explicit position_array(std::size_t size) : size_(size) {
+    if (size > kInlinePositions) {
+      heap_.resize(size);
+      data_ = heap_.data();
+    }
+  }
+  position_array(const position_array&) = delete;
+  position_array& operator=(const position_array&) = delete;
+  T& operator[](std::size_t i) { return data_[i]; }
+  std::size_t size() const { return size_; }
+  std::span<T> items() { return {data_, size_}; }
+
+ private:
+  std::array<T, kInlinePositions> inline_{};
+  std::vector<T> heap_;
+  T* data_ = inline_.data();
+  std::size_t size_;
+};
+
+/// A connection name joined part by part, on the stack while it is short.
+class joined_name {
+ public:
+  void append(const char* part, std::size_t length) {
+    if (!spilled_ && used_ + length < room_.size()) {
+      std::memcpy(room_.data() + used_, part, length);
+      used_ += length;
+      room_[used_] = '\0';
+      return;
+    }
+    if (!spilled_) {
+      spill_.assign(room_.data(), used_);
+      spilled_ = true;
+    }
+    spill_.append(part, length);
+  }
+  bool empty() const { return spilled_ ? spill_.empty() : used_ == 0; }
+  /// The name so far, followed by a NUL in memory.
+  std::string_view view() const {
+    return spilled_ ? std::string_view(spill_) : std::string_view(room_.data(), used_);
+  }
+
+ private:
+  std::array<char, kInlineNameBytes> room_;
+  std::size_t used_ = 0;
+  std::string spill_;
+  bool spilled_ = false;
+};
 
 /// The pairing shared by both argument forms: `bind(i)` binds position i; the
 /// positions are bound from the last to the first, after the count message.
@@ -400,14 +469,14 @@ struct paired_result {
 template <typename Bind>
 paired_result pair_positions(std::size_t argument_count, std::span<const KAV_VAR_LIST> formal_tails,
                              ADT_BOOL merge, bool report_leftover, const naming& names,
-                             std::pmr::memory_resource& arena, const Bind& bind) {
+                             const Bind& bind) {
   ostrel_frame frame(__func__);
   const std::size_t paired = std::min(argument_count, formal_tails.size());
   if (argument_count < formal_tails.size() ||
       (report_leftover && argument_count > formal_tails.size())) {
     KAV_COMPILE_KAV_PRINT_ERROR_ARGUMENTS(names.written, names.instance, names.computed);
   }
-  std::pmr::vector<bound_position> bound(paired, &arena);
+  position_array<bound_position> bound(paired);
   bool next_system = false;  // the system flag of the positions after this one
   for (std::size_t i = paired; i-- > 0;) {
     bound[i] = bind(i, formal_tails[i]->VAR_LIST.head);
@@ -421,37 +490,45 @@ paired_result pair_positions(std::size_t argument_count, std::span<const KAV_VAR
   }
   // The connection name joined once: "_" and each non-empty name, in order;
   // the bound list made from the last position to the first.
-  std::pmr::string joined(&arena);
-  for (const bound_position& position : bound) {
+  joined_name joined;
+  for (const bound_position& position : bound.items()) {
     if (position.name[0] == '\0') continue;
-    joined.append(kNameSeparator).append(position.name);
+    joined.append(kNameSeparator, sizeof kNameSeparator - 1);
+    joined.append(position.name, std::strlen(position.name));
   }
   KAV_ARG_LIST list = KAV_ADT_NIL_ARG_LIST();
-  for (auto it = bound.rbegin(); it != bound.rend(); ++it)
-    list = KAV_ADT_ARG_LIST(it->argument, list);
+  for (std::size_t i = paired; i-- > 0;) list = KAV_ADT_ARG_LIST(bound[i].argument, list);
   const ADT_STRING connection_name =
-      joined.empty() ? KAV_COMPILE_KAV_GET_DEFAULT_NAME() : connection_text(joined);
+      joined.empty() ? KAV_COMPILE_KAV_GET_DEFAULT_NAME() : connection_text(joined.view());
   paired_result result{list, connection_name, kFalse, kFalse};
   if (paired != 0) {
-    result.first_system = bound.front().argument->Is_System_Param;
-    result.first_connected = bound.front().argument->Connected;
+    result.first_system = bound[0].argument->Is_System_Param;
+    result.first_connected = bound[0].argument->Connected;
   }
   return result;
 }
 
-/// The cells of the formal list, and the items of the argument list up to one
-/// more than the formals (whether any is left over is all that counts beyond).
-template <class Item, class List, class Walk>
-void gather_positions(KAV_VAR_LIST formals, List arguments, const Walk& walk,
-                      std::pmr::vector<KAV_VAR_LIST>& formal_tails, std::pmr::vector<Item>& items,
-                      List& rest) {
+std::size_t count_of(KAV_VAR_LIST list) {
   ostrel_frame frame(__func__);
-  for (; KAV_LIST_IS_CONS(formals); formals = formals->VAR_LIST.tail)
-    formal_tails.push_back(formals);
-  items.reserve(formal_tails.size());
-  for (rest = arguments; KAV_LIST_IS_CONS(rest) && items.size() < formal_tails.size();
-       rest = walk(rest, items)) {
-  }
+  std::size_t count = 0;
+  for (; KAV_LIST_IS_CONS(list); list = list->VAR_LIST.tail) ++count;
+  return count;
+}
+
+/// The cells of the formal list into `formal_tails` (sized for them), and the
+/// items of the argument list up to as many into `items`: their number, and in
+/// `rest` the arguments left (whether any is left over is all that counts).
+template <class Item, class List, class Walk>
+std::size_t gather_positions(KAV_VAR_LIST formals, List arguments, const Walk& walk,
+                             position_array<KAV_VAR_LIST>& formal_tails,
+                             position_array<Item>& items, List& rest) {
+  ostrel_frame frame(__func__);
+  for (std::size_t i = 0; KAV_LIST_IS_CONS(formals); formals = formals->VAR_LIST.tail)
+    formal_tails[i++] = formals;
+  std::size_t given = 0;
+  for (rest = arguments; KAV_LIST_IS_CONS(rest) && given < formal_tails.size(); ++given)
+    rest = walk(rest, items[given]);
+  return given;
 }
 
 /// The formal channel's name and types, the connection name as its text.
@@ -890,21 +967,20 @@ void KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT_LIST(
     ADT_BOOL& first_connected) {
   ostrel_frame frame(__func__);
   const naming names{instance, written, computed};
-  std::array<std::byte, kPairingRoom> room;
-  std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
-  std::pmr::vector<KAV_VAR_LIST> formal_tails(&arena);
-  std::pmr::vector<KAV_BASIC_ARGUMENT> items(&arena);
+  const std::size_t formal_count = count_of(formals);
+  position_array<KAV_VAR_LIST> formal_tails(formal_count);
+  position_array<KAV_BASIC_ARGUMENT> items(formal_count);
   KAV_BASIC_ARGUMENT_LIST rest = arguments;
-  gather_positions(
+  const std::size_t given = gather_positions(
       formals, arguments,
-      [](KAV_BASIC_ARGUMENT_LIST list, std::pmr::vector<KAV_BASIC_ARGUMENT>& into) {
-        into.push_back(list->BASIC_ARGUMENT_LIST.head);
+      [](KAV_BASIC_ARGUMENT_LIST list, KAV_BASIC_ARGUMENT& into) {
+        into = list->BASIC_ARGUMENT_LIST.head;
         return list->BASIC_ARGUMENT_LIST.tail;
       },
       formal_tails, items, rest);
-  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_tails.size() + 1 : items.size();
+  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_count + 1 : given;
   paired_result result = pair_positions(
-      count, formal_tails, merge, false, names, arena, [&](std::size_t i, KAV_TYPE_VAR formal) {
+      count, formal_tails.items(), merge, false, names, [&](std::size_t i, KAV_TYPE_VAR formal) {
         return KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT(items[i], formal, kind, is_true(block),
                                                     system_variables, formal_names, names);
       });
@@ -926,21 +1002,20 @@ void KAV_COMPILE_KAV_BUILD_ARGUMENT_LIST(KAV_ARGUMENT_LIST arguments, KAV_VAR_LI
                                          ADT_BOOL& first_system, ADT_BOOL& first_connected) {
   ostrel_frame frame(__func__);
   const naming names{instance, written, computed};
-  std::array<std::byte, kPairingRoom> room;
-  std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
-  std::pmr::vector<KAV_VAR_LIST> formal_tails(&arena);
-  std::pmr::vector<KAV_ARGUMENT> items(&arena);
+  const std::size_t formal_count = count_of(formals);
+  position_array<KAV_VAR_LIST> formal_tails(formal_count);
+  position_array<KAV_ARGUMENT> items(formal_count);
   KAV_ARGUMENT_LIST rest = arguments;
-  gather_positions(
+  const std::size_t given = gather_positions(
       formals, arguments,
-      [](KAV_ARGUMENT_LIST list, std::pmr::vector<KAV_ARGUMENT>& into) {
-        into.push_back(list->ARGUMENT_LIST.head);
+      [](KAV_ARGUMENT_LIST list, KAV_ARGUMENT& into) {
+        into = list->ARGUMENT_LIST.head;
         return list->ARGUMENT_LIST.tail;
       },
       formal_tails, items, rest);
-  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_tails.size() + 1 : items.size();
+  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_count + 1 : given;
   paired_result result =
-      pair_positions(count, formal_tails, merge, is_true(report_leftover), names, arena,
+      pair_positions(count, formal_tails.items(), merge, is_true(report_leftover), names,
                      [&](std::size_t i, KAV_TYPE_VAR formal) {
                        return KAV_COMPILE_KAV_BUILD_ARGUMENT(
                            items[i], formal, kind, is_true(system_lookup),
