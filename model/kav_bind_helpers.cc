@@ -305,17 +305,13 @@ KAV_ENUM_IDENTIFIER enum_from_identifier(KAV_IDENTIFIER id) {
 /// Entries of a memory or constant list grouped by their number. Each group is
 /// kept with the entry nearest the tail first, so that putting a new entry at the
 /// head of the list adds it at the end of its group. The groups are chains
-/// through one vector of cells, with the ends of each found by number: dense
-/// numbers (binding numbers) index a vector, far larger ones go through a map.
+/// through one vector of cells; the ends of each are found by number in a table
+/// of open addressing (numbers are binding numbers, far more than the groups).
 template <class Entry>
 class entries_by_no {
  public:
   explicit entries_by_no(const std::vector<Entry>& head_first) {
     ostrel_frame frame("entries_by_no");
-    ADT_NAT largest = 0;
-    for (Entry entry : head_first) largest = std::max(largest, entry->No);
-    dense_ = is_dense(largest, head_first.size());
-    if (dense_) dense_ends_.resize(std::size_t{largest} + 1);
     cells_.reserve(head_first.size());
     for (auto it = head_first.rbegin(); it != head_first.rend(); ++it) append(*it);
   }
@@ -324,7 +320,7 @@ class entries_by_no {
   /// one call to the next.
   const std::vector<Entry>& tail_first(ADT_NAT no) {
     copy_.clear();
-    const ends* group = find(no);
+    const ends* group = find(no, false);
     if (group == nullptr) return copy_;
     for (std::uint32_t at = group->first; at != kNone; at = cells_[at].next)
       copy_.push_back(cells_[at].entry);
@@ -339,44 +335,51 @@ class entries_by_no {
 
  private:
   static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
-  static constexpr std::size_t kDenseFactor = 8;
-  static constexpr std::size_t kDenseSlack = 64;
+  static constexpr std::size_t kFirstSlots = 64;                   // a power of two
+  static constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ULL;  // Fibonacci hashing
   struct cell {
     Entry entry;
     std::uint32_t next;  // the next cell of the same group, or kNone
   };
   struct ends {
-    std::uint32_t first = kNone;
+    std::uint32_t first = kNone;  // kNone: the slot is free
     std::uint32_t last = kNone;
   };
-  static bool is_dense(ADT_NAT number, std::size_t count) {
-    return number <= kDenseFactor * count + kDenseSlack;
-  }
-  const ends* find(ADT_NAT no) const {
-    if (dense_) return no < dense_ends_.size() ? &dense_ends_[no] : nullptr;
-    auto found = sparse_ends_.find(no);
-    return found == sparse_ends_.end() ? nullptr : &found->second;
-  }
-  ends& ends_of(ADT_NAT no) {
-    if (dense_ && no >= dense_ends_.size()) {
-      if (is_dense(no, cells_.size())) {
-        dense_ends_.resize(std::size_t{no} + 1);
-      } else {
-        // A number far beyond the others: the groups move to the map.
-        for (std::size_t n = 0; n < dense_ends_.size(); ++n) {
-          if (dense_ends_[n].first != kNone)
-            sparse_ends_.emplace(static_cast<ADT_NAT>(n), dense_ends_[n]);
-        }
-        std::vector<ends>().swap(dense_ends_);
-        dense_ = false;
+  struct slot {
+    ADT_NAT no = 0;
+    ends group;
+  };
+  /// The ends of the group numbered `no`; with `add`, a free slot for it when
+  /// it has none yet (its `first` still kNone), else null. At most half the
+  /// slots are used, so every probe ends at a free one.
+  ends* find(ADT_NAT no, bool add) {
+    if (add && 2 * (used_ + 1) > slots_.size()) grow();
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    std::uint64_t spread = std::uint64_t{no} * kSpread;
+    for (std::size_t at = (spread ^ (spread >> 32)) & mask;; at = (at + 1) & mask) {
+      slot& here = slots_[at];
+      if (here.group.first == kNone) {
+        if (!add) return nullptr;
+        here.no = no;
+        ++used_;
+        return &here.group;
       }
+      if (here.no == no) return &here.group;
     }
-    return dense_ ? dense_ends_[no] : sparse_ends_[no];
+  }
+  void grow() {
+    std::vector<slot> old(slots_.empty() ? kFirstSlots : 2 * slots_.size());
+    old.swap(slots_);
+    used_ = 0;
+    for (const slot& moved : old) {
+      if (moved.group.first != kNone) *find(moved.no, true) = moved.group;
+    }
   }
   void append(Entry entry) {
     const auto at = static_cast<std::uint32_t>(cells_.size());
     cells_.push_back({entry, kNone});
-    ends& group = ends_of(entry->No);
+    ends& group = *find(entry->No, true);
     if (group.last == kNone) {
       group.first = at;
     } else {
@@ -386,9 +389,8 @@ class entries_by_no {
   }
 
   std::vector<cell> cells_;
-  bool dense_ = true;
-  std::vector<ends> dense_ends_;
-  std::unordered_map<ADT_NAT, ends> sparse_ends_;
+  std::vector<slot> slots_;
+  std::size_t used_ = 0;
   std::vector<Entry> added_;
   std::vector<Entry> copy_;
 };

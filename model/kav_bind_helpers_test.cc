@@ -755,6 +755,35 @@ TEST_F(BindHelpers, MemoriesReachTheirCallersWhateverTheNumbers) {
   }
 }
 
+TEST_F(BindHelpers, MemoriesOfManyDefinitionsReachOneCaller) {
+  // S instantiates each of a hundred definitions i (numbered i) as b<i>, each
+  // with one memory m<i>: the walk takes the last edge first, so the copy of
+  // b1 ends at the head.
+  constexpr ADT_NAT kDefinitions = 100;
+  constexpr ADT_NAT S = 1000;
+  std::vector<std::string> memory_names, instance_names;
+  for (ADT_NAT i = 1; i <= kDefinitions; ++i) {
+    memory_names.emplace_back("VESK_m");
+    memory_names.back().append(std::to_string(i));
+    instance_names.emplace_back(1, 'b');
+    instance_names.back().append(std::to_string(i));
+  }
+  KAV_MEM_LIST memories = KAV_ADT_NIL_MEM_LIST();
+  KAV_CALL_LIST edges = KAV_ADT_NIL_CALL_LIST();
+  for (ADT_NAT i = kDefinitions; i >= 1; --i) {
+    memories = KAV_ADT_MEM_LIST(mem(memory_names[i - 1].c_str(), i), memories);
+    edges = KAV_ADT_CALL_LIST(edge(S, i, instance_names[i - 1].c_str()), edges);
+  }
+  names_t expected;
+  for (ADT_NAT i = 1; i <= kDefinitions; ++i)
+    expected.push_back(instance_names[i - 1] + "_" + memory_names[i - 1]);
+  for (const std::string& name : memory_names) expected.push_back(name);
+  KAV_MEM_LIST built = memories;
+  KAV_COMPILE_KAV_BUILD_MEM_LIST(edges, built);
+  EXPECT_EQ(mem_names(built), expected);
+  EXPECT_EQ(built->MEM_LIST.head->No, S);
+}
+
 // ------------------------------------------------------------- constant lists
 
 TEST_F(BindHelpers, DefinitionConstantsTakenPerPrefix) {
