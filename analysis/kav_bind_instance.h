@@ -49,10 +49,12 @@ class KAV_INST_TABLE {
   std::unordered_map<std::string_view, std::size_t> first_of_name_;
 };
 
-/// The synchronisation list of one system, in list order, with an index from
-/// each plain first name of an argument to the first record holding it: the
-/// records that the connection check stops at are exactly those that share
-/// the first argument of the new connection. The records belong to the table
+/// The synchronisation list of one system, in list order, with the first
+/// record holding each plain first name of an argument (searched in order
+/// while the names are few, through an index beyond): the records that the
+/// connection check stops at are exactly those that share the first argument
+/// of the new connection. The table is emptied and used again for the next
+/// system, keeping its room. The records belong to the table
 /// (they live while their system is bound, and nothing in the tree refers to
 /// them), so they are kept here and not made in the tree.
 class KAV_SYNCHRO_TABLE {
