@@ -10,7 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory_resource>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,9 +45,10 @@ constexpr std::size_t kHashMultiplier = 1000003;  // mixes the parts of a compos
 constexpr std::uint64_t kFibonacciFactor = 0x9E3779B97F4A7C15ULL;  // spreads a key over the slots
 constexpr std::size_t kTextHashStart = 14695981039346656037ULL;    // FNV-1a offset basis
 constexpr std::size_t kTextHashFactor = 1099511628211ULL;          // FNV-1a prime
-// Stack room of the vectors of one argument pairing: enough for the positions
-// of most channels, so that a pairing allocates nothing.
-constexpr std::size_t kPairingRoom = 1024;
+// Positions of one argument pairing, and bytes of its connection name, held
+// on the stack: enough for most channels, so that a pairing allocates nothing.
+constexpr std::size_t kInlinePositions = 16;
+constexpr std::size_t kInlineNameBytes = 256;
 
 bool is_true(ADT_BOOL value) {
   return value == kTrue;
@@ -56,26 +58,12 @@ bool same_text(ADT_STRING a, ADT_STRING b) {
   return std::strcmp(a, b) == 0;
 }
 
-std::size_t count_of(KAV_VAR_LIST list) {
-  ostrel_frame frame(__func__);
-  std::size_t count = 0;
-  for (; KAV_LIST_IS_CONS(list); list = list->VAR_LIST.tail) ++count;
-  return count;
-}
-
 std::vector<KAV_TYPE_PARAM> items_of(KAV_PARAM_LIST list) {
   ostrel_frame frame(__func__);
   std::vector<KAV_TYPE_PARAM> items;
   for (; KAV_LIST_IS_CONS(list); list = list->PARAM_LIST.tail)
     items.push_back(list->PARAM_LIST.head);
   return items;
-}
-
-KAV_ARG_LIST arg_list_of(std::span<const KAV_TYPE_ARG> items) {
-  ostrel_frame frame(__func__);
-  KAV_ARG_LIST list = KAV_ADT_NIL_ARG_LIST();
-  for (auto it = items.rbegin(); it != items.rend(); ++it) list = KAV_ADT_ARG_LIST(*it, list);
-  return list;
 }
 
 KAV_ACTUAL_PARAM_LIST actual_param_list_of(const std::vector<KAV_TYPE_ACTUAL_PARAM>& items) {
@@ -196,25 +184,38 @@ KAV_TYPE_ARG make_arg(KAV_ARGUMENT bound, KAV_TYPE_VAR formal, bool connected, b
 }
 
 /// Whether `name` is the name of a variable of `system_variables`, as
-/// `KAV_COMPILE_KAV_FIND_ARG_SYSTEM` answers, through a set of the names made
-/// once per list: every argument of every instance of a system asks, so a walk
-/// of the list each time would cost the system's parameters per argument.
+/// `KAV_COMPILE_KAV_FIND_ARG_SYSTEM` answers. Every argument of every instance
+/// of a system asks, so a list of more than a few variables is asked through a
+/// set of the names made once per list; a short one is searched in order.
 bool is_system_variable(KAV_VAR_LIST system_variables, ADT_STRING name) {
   ostrel_frame frame(__func__);
+  constexpr std::size_t kSearchedVariables = 8;
   static KAV_VAR_LIST indexed = nullptr;
+  static bool searched = true;
   static std::unordered_set<std::string_view> names;
   static const bool registered = KAV_REGISTER_RUN_CACHE([] {
     indexed = nullptr;
+    searched = true;
     names.clear();
   });
   (void)registered;
   if (indexed != system_variables) {
     names.clear();
+    std::size_t count = 0;
     for (KAV_VAR_LIST rest = system_variables; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail)
-      names.insert(rest->VAR_LIST.head->Variable);
+      ++count;
+    searched = count <= kSearchedVariables;
+    if (!searched) {
+      for (KAV_VAR_LIST rest = system_variables; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail)
+        names.insert(rest->VAR_LIST.head->Variable);
+    }
     indexed = system_variables;
   }
-  return names.count(name) != 0;
+  if (!searched) return names.count(name) != 0;
+  for (KAV_VAR_LIST rest = system_variables; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail) {
+    if (same_text(rest->VAR_LIST.head->Variable, name)) return true;
+  }
+  return false;
 }
 
 /// One system-level position.
@@ -390,15 +391,71 @@ recent_made& recent() {
   return made;
 }
 
-/// The connection name `text` as a text of the run, made once while it stays
-/// in its slot.
-ADT_STRING connection_text(const std::pmr::string& text) {
+/// The connection name `text` (followed by a NUL in memory) as a text of the
+/// run, made once while it stays in its slot.
+ADT_STRING connection_text(std::string_view text) {
   std::size_t hash = kTextHashStart;  // FNV-1a: the names are a few bytes long
   for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * kTextHashFactor;
   ADT_STRING& slot = recent().names[hash % kRecentSlots];
-  if (slot == nullptr || text != slot) slot = ADT_STRING_NEW(text.c_str());
+  // The slot's text is equal when its first bytes are and it ends there; the
+  // comparison stops at the slot's NUL, so it never reads past its end.
+  const bool same = slot != nullptr && std::strncmp(slot, text.data(), text.size()) == 0 &&
+                    slot[text.size()] == '\0';
+  if (!same) slot = ADT_STRING_NEW(text.data());
   return slot;
 }
+
+/// Items of one pairing, on the stack up to kInlinePositions, in a vector beyond.
+template <class T>
+class position_array {
+ public:
+  explicit position_array(std::size_t size) : size_(size) {
+    if (size > kInlinePositions) {
+      heap_.resize(size);
+      data_ = heap_.data();
+    }
+  }
+  position_array(const position_array&) = delete;
+  position_array& operator=(const position_array&) = delete;
+  T& operator[](std::size_t i) { return data_[i]; }
+  std::size_t size() const { return size_; }
+  std::span<T> items() { return {data_, size_}; }
+
+ private:
+  std::array<T, kInlinePositions> inline_{};
+  std::vector<T> heap_;
+  T* data_ = inline_.data();
+  std::size_t size_;
+};
+
+/// A connection name joined part by part, on the stack while it is short.
+class joined_name {
+ public:
+  void append(const char* part, std::size_t length) {
+    if (!spilled_ && used_ + length < room_.size()) {
+      std::memcpy(room_.data() + used_, part, length);
+      used_ += length;
+      room_[used_] = '\0';
+      return;
+    }
+    if (!spilled_) {
+      spill_.assign(room_.data(), used_);
+      spilled_ = true;
+    }
+    spill_.append(part, length);
+  }
+  bool empty() const { return spilled_ ? spill_.empty() : used_ == 0; }
+  /// The name so far, followed by a NUL in memory.
+  std::string_view view() const {
+    return spilled_ ? std::string_view(spill_) : std::string_view(room_.data(), used_);
+  }
+
+ private:
+  std::array<char, kInlineNameBytes> room_;
+  std::size_t used_ = 0;
+  std::string spill_;
+  bool spilled_ = false;
+};
 
 /// The pairing shared by both argument forms: `bind(i)` binds position i; the
 /// positions are bound from the last to the first, after the count message.
@@ -410,28 +467,20 @@ struct paired_result {
 };
 
 template <typename Bind>
-paired_result pair_positions(std::size_t argument_count, KAV_VAR_LIST formals, ADT_BOOL merge,
-                             bool report_leftover, const naming& names, const Bind& bind) {
+paired_result pair_positions(std::size_t argument_count, std::span<const KAV_VAR_LIST> formal_tails,
+                             ADT_BOOL merge, bool report_leftover, const naming& names,
+                             const Bind& bind) {
   ostrel_frame frame(__func__);
-  std::array<std::byte, kPairingRoom> room;
-  std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
-  std::pmr::vector<KAV_VAR_LIST> formal_tails(&arena);
-  formal_tails.reserve(count_of(formals));
-  for (KAV_VAR_LIST rest = formals; KAV_LIST_IS_CONS(rest); rest = rest->VAR_LIST.tail)
-    formal_tails.push_back(rest);
   const std::size_t paired = std::min(argument_count, formal_tails.size());
   if (argument_count < formal_tails.size() ||
       (report_leftover && argument_count > formal_tails.size())) {
     KAV_COMPILE_KAV_PRINT_ERROR_ARGUMENTS(names.written, names.instance, names.computed);
   }
-  std::pmr::vector<KAV_TYPE_ARG> bound(paired, &arena);
-  std::pmr::vector<ADT_STRING> position_names(paired, &arena);
+  position_array<bound_position> bound(paired);
   bool next_system = false;  // the system flag of the positions after this one
   for (std::size_t i = paired; i-- > 0;) {
-    bound_position position = bind(i, formal_tails[i]->VAR_LIST.head);
-    bound[i] = position.argument;
-    position_names[i] = position.name;
-    const bool system = is_true(position.argument->Is_System_Param);
+    bound[i] = bind(i, formal_tails[i]->VAR_LIST.head);
+    const bool system = is_true(bound[i].argument->Is_System_Param);
     const bool followed = i + 1 < formal_tails.size();
     if (!is_true(merge) && followed && system != next_system) {
       KAV_COMPILE_KAV_PRINT_ERROR_UNEXPECTED_CHANNEL_IN_SYSTEM(names.instance, formal_tails[i],
@@ -439,20 +488,47 @@ paired_result pair_positions(std::size_t argument_count, KAV_VAR_LIST formals, A
     }
     next_system = system;
   }
-  // The connection name joined once: "_" and each non-empty name, in order.
-  std::pmr::string joined(&arena);
-  for (ADT_STRING name : position_names) {
-    if (name[0] == '\0') continue;
-    joined.append(kNameSeparator).append(name);
+  // The connection name joined once: "_" and each non-empty name, in order;
+  // the bound list made from the last position to the first.
+  joined_name joined;
+  for (const bound_position& position : bound.items()) {
+    if (position.name[0] == '\0') continue;
+    joined.append(kNameSeparator, sizeof kNameSeparator - 1);
+    joined.append(position.name, std::strlen(position.name));
   }
+  KAV_ARG_LIST list = KAV_ADT_NIL_ARG_LIST();
+  for (std::size_t i = paired; i-- > 0;) list = KAV_ADT_ARG_LIST(bound[i].argument, list);
   const ADT_STRING connection_name =
-      joined.empty() ? KAV_COMPILE_KAV_GET_DEFAULT_NAME() : connection_text(joined);
-  paired_result result{arg_list_of(bound), connection_name, kFalse, kFalse};
+      joined.empty() ? KAV_COMPILE_KAV_GET_DEFAULT_NAME() : connection_text(joined.view());
+  paired_result result{list, connection_name, kFalse, kFalse};
   if (paired != 0) {
-    result.first_system = bound.front()->Is_System_Param;
-    result.first_connected = bound.front()->Connected;
+    result.first_system = bound[0].argument->Is_System_Param;
+    result.first_connected = bound[0].argument->Connected;
   }
   return result;
+}
+
+std::size_t count_of(KAV_VAR_LIST list) {
+  ostrel_frame frame(__func__);
+  std::size_t count = 0;
+  for (; KAV_LIST_IS_CONS(list); list = list->VAR_LIST.tail) ++count;
+  return count;
+}
+
+/// The cells of the formal list into `formal_tails` (sized for them), and the
+/// items of the argument list up to as many into `items`: their number, and in
+/// `rest` the arguments left (whether any is left over is all that counts).
+template <class Item, class List, class Walk>
+std::size_t gather_positions(KAV_VAR_LIST formals, List arguments, const Walk& walk,
+                             position_array<KAV_VAR_LIST>& formal_tails,
+                             position_array<Item>& items, List& rest) {
+  ostrel_frame frame(__func__);
+  for (std::size_t i = 0; KAV_LIST_IS_CONS(formals); formals = formals->VAR_LIST.tail)
+    formal_tails[i++] = formals;
+  std::size_t given = 0;
+  for (rest = arguments; KAV_LIST_IS_CONS(rest) && given < formal_tails.size(); ++given)
+    rest = walk(rest, items[given]);
+  return given;
 }
 
 /// The formal channel's name and types, the connection name as its text.
@@ -613,32 +689,40 @@ KAV_MEM_LIST find_memories(ADT_NAT definition_no, ADT_STRING prefix, KAV_MEM_LIS
 }
 
 /// The instance table of one body with the place of the first record of each
-/// name and number; records are replaced in place.
+/// name and number; records are replaced in place. Most bodies have a handful
+/// of instances, which are searched in order; a larger table is indexed. The
+/// records sit in a pooled vector, so a body allocates nothing once the pool
+/// has grown.
 class instance_records {
  public:
   explicit instance_records(KAV_INST_LIST list) {
     ostrel_frame frame(__func__);
-    for (; KAV_LIST_IS_CONS(list); list = list->INST_LIST.tail) {
-      KAV_TYPE_INST record = list->INST_LIST.head;
-      first_.try_emplace(key{record->Name, record->No}, records_.size());
-      records_.push_back(record);
+    for (; KAV_LIST_IS_CONS(list); list = list->INST_LIST.tail)
+      records_->push_back(list->INST_LIST.head);
+    if (records_->size() <= kSearchedRecords) return;
+    first_.emplace();
+    for (std::size_t place = 0; place < records_->size(); ++place) {
+      KAV_TYPE_INST record = (*records_)[place];
+      first_->try_emplace(key{record->Name, record->No}, place);
     }
   }
   /// `KAV_COMPILE_KAV_UPDATE_INSTANCES_LIST` then `KAV_COMPILE_KAV_FIND_MEM_LIST`.
   KAV_MEM_LIST add_params(ADT_STRING name, ADT_NAT no, KAV_ACTUAL_PARAM_LIST params) {
     ostrel_frame frame(__func__);
-    auto found = first_.find(key{name, no});
-    if (found == first_.end()) return KAV_ADT_NIL_MEM_LIST();
+    const std::size_t place = find(name, no);
+    if (place == kNotFound) return KAV_ADT_NIL_MEM_LIST();
     // The records were made for this scope's table alone, which nobody reads
     // while it is built: the record is completed in place, and the table's
     // list stays the one it was made from.
-    KAV_TYPE_INST record = records_[found->second];
+    KAV_TYPE_INST record = (*records_)[place];
     record->is_block = kTrue;
     record->Params = KAV_COMPILE_KAV_ADD_ACTUAL_PARAMS(record->Params, params);
     return record->memories;
   }
 
  private:
+  static constexpr std::size_t kSearchedRecords = 8;  // tables up to this size are not indexed
+  static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
   struct key {
     std::string_view name;
     ADT_NAT no;
@@ -649,8 +733,50 @@ class instance_records {
       return std::hash<std::string_view>()(k.name) ^ (std::hash<ADT_NAT>()(k.no) << 1);
     }
   };
-  std::vector<KAV_TYPE_INST> records_;
-  std::unordered_map<key, std::size_t, key_hash> first_;
+  /// The place of the first record of that name and number.
+  std::size_t find(ADT_STRING name, ADT_NAT no) const {
+    if (first_) {
+      auto found = first_->find(key{name, no});
+      return found == first_->end() ? kNotFound : found->second;
+    }
+    for (std::size_t place = 0; place < records_->size(); ++place) {
+      KAV_TYPE_INST record = (*records_)[place];
+      if (record->No == no && same_text(record->Name, name)) return place;
+    }
+    return kNotFound;
+  }
+  kav_pooled_vector<KAV_TYPE_INST> records_;
+  std::optional<std::unordered_map<key, std::size_t, key_hash>> first_;
+};
+
+/// A binding table borrowed for the scope of one definition from a pool of
+/// emptied ones, so that the scopes reuse their room; given back empty, so
+/// nothing but room passes from one definition (or run) to the next.
+class borrowed_bindings {
+ public:
+  borrowed_bindings() {
+    std::vector<std::unique_ptr<KAV_ID_TABLE>>& pool = spare();
+    if (pool.empty()) {
+      table_ = std::make_unique<KAV_ID_TABLE>();
+    } else {
+      table_ = std::move(pool.back());
+      pool.pop_back();
+    }
+  }
+  ~borrowed_bindings() {
+    table_->clear();
+    spare().push_back(std::move(table_));
+  }
+  borrowed_bindings(const borrowed_bindings&) = delete;
+  borrowed_bindings& operator=(const borrowed_bindings&) = delete;
+  KAV_ID_TABLE& operator*() { return *table_; }
+
+ private:
+  static std::vector<std::unique_ptr<KAV_ID_TABLE>>& spare() {
+    static auto* pool = new std::vector<std::unique_ptr<KAV_ID_TABLE>>;  // lives for the whole run
+    return *pool;
+  }
+  std::unique_ptr<KAV_ID_TABLE> table_;
 };
 
 // -------------------------------------------------------------- bodies
@@ -708,7 +834,9 @@ void KAV_COMPILE_KAV_BUILD_BASIC_STATEMENT(KAV_BASIC_STATEMENT statement, KAV_PA
 void KAV_COMPILE_KAV_BUILD_STATEMENT(KAV_STATEMENT body, KAV_PARAM_LIST formals, ADT_BOOL merge,
                                      KAV_ID_TABLE& bindings, instance_records& instances) {
   ostrel_frame frame(__func__);
-  std::vector<body_step> pending{{body, false}};
+  kav_pooled_vector<body_step> pooled;
+  std::vector<body_step>& pending = *pooled;
+  pending.push_back({body, false});
   while (!pending.empty()) {
     body_step step = pending.back();
     pending.pop_back();
@@ -771,24 +899,32 @@ KAV_MEM_LIST KAV_COMPILE_KAV_FINISH_DEFINITION(KAV_IDENTIFIER name, ADT_NAT defi
   return own;
 }
 
+/// The first constant parameter of a definition, or null.
+KAV_TYPE_PARAM first_constant_param(KAV_PARAM_LIST table, ADT_NAT definition_no) {
+  ostrel_frame frame(__func__);
+  for (KAV_TYPE_PARAM param : definition_params(table, definition_no)) {
+    if (static_cast<KAV_CHANNEL_KIND>(param->IO_Type) == KAV_CHANNEL_KIND_CONST) return param;
+  }
+  return nullptr;
+}
+
 /// The constant arguments of a declared instance bound to the definition's
-/// first constant parameter.
+/// first constant parameter `parameter` (null when it declares none).
 KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BUILD_CONST_ARGUMENTS(KAV_CONST_ARGUMENTS arguments,
                                                             KAV_IDENTIFIER definition,
                                                             KAV_IDENTIFIER instance,
-                                                            KAV_PARAM_LIST parameters,
+                                                            KAV_TYPE_PARAM parameter,
                                                             ADT_BOOL merge, ADT_BOOL computed) {
   ostrel_frame frame(__func__);
   if (arguments == nullptr) unexpected_code_reached();
   const bool given = arguments->tag == KAV_CONST_ARGUMENTS_TAG;
-  const bool declared = KAV_LIST_IS_CONS(parameters);
+  const bool declared = parameter != nullptr;
   if (given && !declared) {
     KAV_COMPILE_KAV_PRINT_ERROR_CONSTANT_ARGUMENTS(definition, instance, computed);
   } else if (!given && declared) {
     KAV_COMPILE_KAV_PRINT_ERROR_NO_CONSTANT_ARGUMENTS(definition, instance, computed);
   }
   if (!given || !declared) return KAV_ADT_NIL_ACTUAL_PARAM_LIST();
-  KAV_TYPE_PARAM parameter = parameters->PARAM_LIST.head;
   KAV_ARG_LIST bound = KAV_ADT_NIL_ARG_LIST();
   KAV_ARGUMENT_LIST leftover = KAV_ADT_NIL_ARGUMENT_LIST();
   ADT_STRING connection_name = KAV_COMPILE_KAV_GET_DEFAULT_NAME();
@@ -831,19 +967,20 @@ void KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT_LIST(
     ADT_BOOL& first_connected) {
   ostrel_frame frame(__func__);
   const naming names{instance, written, computed};
-  std::array<std::byte, kPairingRoom> room;
-  std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
-  std::pmr::vector<KAV_BASIC_ARGUMENT> items(&arena);
-  KAV_BASIC_ARGUMENT_LIST rest = arguments;
   const std::size_t formal_count = count_of(formals);
-  items.reserve(formal_count);
-  for (; KAV_LIST_IS_CONS(rest) && items.size() < formal_count;
-       rest = rest->BASIC_ARGUMENT_LIST.tail) {
-    items.push_back(rest->BASIC_ARGUMENT_LIST.head);
-  }
-  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_count + 1 : items.size();
-  paired_result result =
-      pair_positions(count, formals, merge, false, names, [&](std::size_t i, KAV_TYPE_VAR formal) {
+  position_array<KAV_VAR_LIST> formal_tails(formal_count);
+  position_array<KAV_BASIC_ARGUMENT> items(formal_count);
+  KAV_BASIC_ARGUMENT_LIST rest = arguments;
+  const std::size_t given = gather_positions(
+      formals, arguments,
+      [](KAV_BASIC_ARGUMENT_LIST list, KAV_BASIC_ARGUMENT& into) {
+        into = list->BASIC_ARGUMENT_LIST.head;
+        return list->BASIC_ARGUMENT_LIST.tail;
+      },
+      formal_tails, items, rest);
+  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_count + 1 : given;
+  paired_result result = pair_positions(
+      count, formal_tails.items(), merge, false, names, [&](std::size_t i, KAV_TYPE_VAR formal) {
         return KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT(items[i], formal, kind, is_true(block),
                                                     system_variables, formal_names, names);
       });
@@ -865,18 +1002,20 @@ void KAV_COMPILE_KAV_BUILD_ARGUMENT_LIST(KAV_ARGUMENT_LIST arguments, KAV_VAR_LI
                                          ADT_BOOL& first_system, ADT_BOOL& first_connected) {
   ostrel_frame frame(__func__);
   const naming names{instance, written, computed};
-  std::array<std::byte, kPairingRoom> room;
-  std::pmr::monotonic_buffer_resource arena(room.data(), room.size());
-  std::pmr::vector<KAV_ARGUMENT> items(&arena);
-  KAV_ARGUMENT_LIST rest = arguments;
   const std::size_t formal_count = count_of(formals);
-  items.reserve(formal_count);
-  for (; KAV_LIST_IS_CONS(rest) && items.size() < formal_count; rest = rest->ARGUMENT_LIST.tail) {
-    items.push_back(rest->ARGUMENT_LIST.head);
-  }
-  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_count + 1 : items.size();
+  position_array<KAV_VAR_LIST> formal_tails(formal_count);
+  position_array<KAV_ARGUMENT> items(formal_count);
+  KAV_ARGUMENT_LIST rest = arguments;
+  const std::size_t given = gather_positions(
+      formals, arguments,
+      [](KAV_ARGUMENT_LIST list, KAV_ARGUMENT& into) {
+        into = list->ARGUMENT_LIST.head;
+        return list->ARGUMENT_LIST.tail;
+      },
+      formal_tails, items, rest);
+  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_count + 1 : given;
   paired_result result =
-      pair_positions(count, formals, merge, is_true(report_leftover), names,
+      pair_positions(count, formal_tails.items(), merge, is_true(report_leftover), names,
                      [&](std::size_t i, KAV_TYPE_VAR formal) {
                        return KAV_COMPILE_KAV_BUILD_ARGUMENT(
                            items[i], formal, kind, is_true(system_lookup),
@@ -893,9 +1032,11 @@ KAV_ACTUAL_PARAM_LIST KAV_COMPILE_KAV_BIND_INSTANCE_ARGUMENT_LIST(
     KAV_ARGUMENT_LIST arguments, KAV_IDENTIFIER instance, KAV_PARAM_LIST formals, ADT_BOOL merge,
     KAV_IDENTIFIER written, ADT_BOOL computed) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_TYPE_ACTUAL_PARAM> params;
+  kav_pooled_vector<KAV_TYPE_ACTUAL_PARAM> pooled;
+  std::vector<KAV_TYPE_ACTUAL_PARAM>& params = *pooled;
   KAV_ARGUMENT_LIST rest = arguments;
-  for (KAV_TYPE_PARAM formal : items_of(formals)) {
+  for (; KAV_LIST_IS_CONS(formals); formals = formals->PARAM_LIST.tail) {
+    KAV_TYPE_PARAM formal = formals->PARAM_LIST.head;
     if (!KAV_LIST_IS_CONS(rest)) {
       KAV_COMPILE_KAV_PRINT_ERROR_CHANNEL_ARGUMENTS(written, instance, computed);
       return actual_param_list_of(params);
@@ -922,7 +1063,8 @@ void KAV_COMPILE_KAV_CHECK_DUPLICATE_OUT_PARAMETERS(KAV_ACTUAL_PARAM_LIST params
   ostrel_frame frame(__func__);
   // The output variables of the output and send parameters, in order, grouped
   // by name and binding number: each is reported once for every earlier one.
-  std::vector<KAV_VARIABLE> outputs;
+  kav_pooled_vector<KAV_VARIABLE> pooled;
+  std::vector<KAV_VARIABLE>& outputs = *pooled;
   for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list);
        list = list->ACTUAL_PARAM_LIST.tail) {
     KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
@@ -1011,8 +1153,7 @@ void KAV_COMPILE_KAV_BUILD_INSTANCE_LIST(KAV_INSTANCE_LIST declarations, KAV_PAR
                                                 bindings, definition_no, number);
       KAV_ACTUAL_PARAM_LIST params = KAV_COMPILE_KAV_BUILD_CONST_ARGUMENTS(
           declaration->const_arguments, declaration->name, instance->name,
-          find_params(formals, definition_no, KAV_CHANNEL_KIND_CONST, KAV_CHANNEL_KIND_CONST),
-          merge, declaration->flag);
+          first_constant_param(formals, definition_no), merge, declaration->flag);
       KAV_MEM_LIST copies = find_memories(definition_no, instance->name->lexeme, memories);
       KAV_COMPILE_KAV_BUILD_INSTANCES_LIST(instance->name->lexeme, declaration->name->lexeme,
                                            number, definition_no, copies, KAV_ADT_NIL_CST_LIST(),
@@ -1056,7 +1197,8 @@ void KAV_COMPILE_KAV_BUILD_BODY(KAV_BODY body, KAV_PARAM_LIST formals, ADT_BOOL 
 void KAV_COMPILE_KAV_BUILD_BLOCK(KAV_BLOCK block, KAV_MEM_LIST memories, KAV_PARAM_LIST formals,
                                  ADT_BOOL merge, KAV_CST_LIST& constants) {
   ostrel_frame frame(__func__);
-  KAV_ID_TABLE bindings;
+  borrowed_bindings borrowed;
+  KAV_ID_TABLE& bindings = *borrowed;
   KAV_INST_LIST instances = KAV_ADT_NIL_INST_LIST();
   KAV_COMPILE_KAV_BUILD_CONST_PARAMETERS(block->const_parameters, block->No, block->constant_names,
                                          kFalse, constants);
@@ -1078,7 +1220,8 @@ void KAV_COMPILE_KAV_BUILD_ENVIRONMENT(KAV_ENVIRONMENT environment, KAV_MEM_LIST
                                        KAV_PARAM_LIST formals, ADT_BOOL merge,
                                        KAV_CST_LIST& constants) {
   ostrel_frame frame(__func__);
-  KAV_ID_TABLE bindings;
+  borrowed_bindings borrowed;
+  KAV_ID_TABLE& bindings = *borrowed;
   KAV_INST_LIST instances = KAV_ADT_NIL_INST_LIST();
   KAV_COMPILE_KAV_BUILD_CONST_PARAMETERS(environment->const_parameters, environment->No,
                                          environment->constant_names, kFalse, constants);
@@ -1093,7 +1236,8 @@ void KAV_COMPILE_KAV_BUILD_ENVIRONMENT(KAV_ENVIRONMENT environment, KAV_MEM_LIST
 void KAV_COMPILE_KAV_BUILD_MEDIUM(KAV_MEDIUM medium, KAV_MEM_LIST memories, KAV_PARAM_LIST formals,
                                   ADT_BOOL merge, KAV_CST_LIST& constants) {
   ostrel_frame frame(__func__);
-  KAV_ID_TABLE bindings;
+  borrowed_bindings borrowed;
+  KAV_ID_TABLE& bindings = *borrowed;
   KAV_INST_LIST instances = KAV_ADT_NIL_INST_LIST();
   KAV_COMPILE_KAV_BUILD_CONST_PARAMETERS(medium->const_parameters, medium->No,
                                          medium->constant_names, kFalse, constants);
@@ -1103,6 +1247,12 @@ void KAV_COMPILE_KAV_BUILD_MEDIUM(KAV_MEDIUM medium, KAV_MEM_LIST memories, KAV_
                                                        instances, constants);
   KAV_MEDIUM_ASSIGN_6(medium, instances);
   KAV_MEDIUM_ASSIGN_7(medium, own);
+}
+
+std::span<const KAV_TYPE_PARAM> KAV_COMPILE_KAV_DEFINITION_PARAMS(KAV_PARAM_LIST table,
+                                                                  ADT_NAT definition_no) {
+  ostrel_frame frame(__func__);
+  return definition_params(table, definition_no);
 }
 
 void KAV_COMPILE_KAV_DROP_DEFINITION_INDEXES() {

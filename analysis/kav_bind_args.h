@@ -3,6 +3,8 @@
 // declared instances of a scope, bodies, constant records and the definitions.
 #pragma once
 
+#include <span>
+
 #include "analysis/kav_id_table.h"
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
@@ -103,6 +105,12 @@ void KAV_COMPILE_KAV_BUILD_ENVIRONMENT(KAV_ENVIRONMENT environment, KAV_MEM_LIST
                                        KAV_CST_LIST& constants);
 void KAV_COMPILE_KAV_BUILD_MEDIUM(KAV_MEDIUM medium, KAV_MEM_LIST memories, KAV_PARAM_LIST formals,
                                   ADT_BOOL merge, KAV_CST_LIST& constants);
+
+/// The formal parameters of one definition in `table`, in table order, read
+/// through the index kept for the table last asked about (valid until another
+/// table is asked about).
+std::span<const KAV_TYPE_PARAM> KAV_COMPILE_KAV_DEFINITION_PARAMS(KAV_PARAM_LIST table,
+                                                                  ADT_NAT definition_no);
 
 /// Drops the indexes of the formal parameters and memories of each definition
 /// that the binding keeps for the table it was last asked about (they are

@@ -236,12 +236,15 @@ TEST_F(BindArgs, SystemPositionFlagsOfParametersAndConstantNames) {
 }
 
 TEST_F(BindArgs, SystemFlagFollowsTheParametersOfEachSystem) {
-  // Two systems bound one after the other, then the first again: x is a
-  // parameter of the first only, y of the second only.
+  // Systems bound one after the other, then again: x is a parameter of the
+  // first and of the one with many parameters, y of the second only.
   KAV_VAR_LIST first = var_list({formal("x")});
   KAV_VAR_LIST second = var_list({formal("y")});
+  KAV_VAR_LIST many =
+      var_list({formal("p0"), formal("p1"), formal("p2"), formal("p3"), formal("p4"), formal("p5"),
+                formal("p6"), formal("p7"), formal("p8"), formal("x")});
   std::vector<std::string> bound;
-  for (KAV_VAR_LIST system : {first, second, first}) {
+  for (KAV_VAR_LIST system : {first, second, first, many, second}) {
     group_call c{basic_args({var_arg("x"), var_arg("y")}), var_list({formal("a"), formal("b")}),
                  KAV_CHANNEL_KIND_INPUT};
     c.merge = T;
@@ -250,7 +253,9 @@ TEST_F(BindArgs, SystemFlagFollowsTheParametersOfEachSystem) {
   }
   EXPECT_EQ(bound, (std::vector<std::string>{"in x#4:bool [CNS-]", "in y#4:bool [CN--]",
                                              "in x#4:bool [CN--]", "in y#4:bool [CNS-]",
-                                             "in x#4:bool [CNS-]", "in y#4:bool [CN--]"}));
+                                             "in x#4:bool [CNS-]", "in y#4:bool [CN--]",
+                                             "in x#4:bool [CNS-]", "in y#4:bool [CN--]",
+                                             "in x#4:bool [CN--]", "in y#4:bool [CNS-]"}));
 }
 
 TEST_F(BindArgs, ComputedInstanceMessagesNameTheCall) {
@@ -311,6 +316,39 @@ TEST_F(BindArgs, PairingCountsAndOrder) {
   EXPECT_EQ(r4.messages, "");
   EXPECT_EQ(r4.first_connected, F);
   EXPECT_EQ(r4.connection_name, "");
+}
+
+TEST_F(BindArgs, WideChannelsWithLongNamesArePairedWhole) {
+  // More positions, and a longer connection name, than a pairing holds on the
+  // stack: every position is bound and the name joins them all.
+  constexpr int kPositions = 24;
+  std::vector<std::string> actual_names;
+  std::vector<std::string> formal_names;
+  for (int i = 0; i < kPositions; ++i) {
+    actual_names.emplace_back("a_rather_long_variable_name_");
+    actual_names.back().append(std::to_string(100 + i));
+    formal_names.emplace_back(1, 'f');
+    formal_names.back().append(std::to_string(100 + i));
+  }
+  std::string expected_name;
+  for (const std::string& name : actual_names) expected_name.append(1, '_').append(name);
+  for (int extra : {0, 1}) {
+    KAV_BASIC_ARGUMENT_LIST arguments = KAV_ADT_NIL_BASIC_ARGUMENT_LIST();
+    if (extra != 0) arguments = KAV_ADT_BASIC_ARGUMENT_LIST(var_arg("spare"), arguments);
+    KAV_VAR_LIST formals = KAV_ADT_NIL_VAR_LIST();
+    for (int i = kPositions; i-- > 0;) {
+      arguments = KAV_ADT_BASIC_ARGUMENT_LIST(var_arg(actual_names[i].c_str()), arguments);
+      formals = KAV_ADT_VAR_LIST(formal(formal_names[i].c_str()), formals);
+    }
+    group_result r = bind_group({arguments, formals, KAV_CHANNEL_KIND_OUTPUT});
+    EXPECT_EQ(r.messages, "");
+    ASSERT_EQ(r.bound.size(), static_cast<std::size_t>(kPositions));
+    EXPECT_EQ(r.bound.front(), "out a_rather_long_variable_name_100#4 [CN--]");
+    EXPECT_EQ(r.bound.back(), "out a_rather_long_variable_name_123#4 [CN--]");
+    EXPECT_EQ(r.connection_name, expected_name);
+    EXPECT_EQ(r.leftover, extra);
+    EXPECT_EQ(r.first_connected, T);
+  }
 }
 
 TEST_F(BindArgs, SystemChannelsAreUsedAsAWhole) {

@@ -34,7 +34,8 @@ constexpr const char* kKindNames[] = {"constant", "input",   "output",
                                       "send",     "receive", "activation"};
 
 constexpr std::size_t kHashMultiplier = 1000003;  // mixes the parts of a composite hash key
-constexpr std::size_t kSearchedTable = 8;         // instance tables up to this size are not indexed
+constexpr std::size_t kSearchedTable = 16;        // instance tables up to this size are not indexed
+constexpr std::size_t kSearchedNames = 32;  // synchronisation names searched in order up to this
 constexpr ADT_NAT kInactiveWithoutInstance = 14;  // internal error: inactive name, no record
 
 constexpr char kListSeparator[] = ", ";
@@ -140,7 +141,14 @@ std::size_t KAV_INST_TABLE::key_hash::operator()(
 }
 
 KAV_INST_TABLE::KAV_INST_TABLE(KAV_INST_LIST list) {
-  ostrel_frame frame("KAV_INST_TABLE");
+  reset(list);
+}
+
+void KAV_INST_TABLE::reset(KAV_INST_LIST list) {
+  ostrel_frame frame("KAV_INST_TABLE::reset");
+  records_.clear();
+  first_.clear();
+  first_of_name_.clear();
   std::size_t count = 0;
   for (KAV_INST_LIST rest = list; KAV_LIST_IS_CONS(rest); rest = rest->INST_LIST.tail) ++count;
   records_.reserve(count);
@@ -219,6 +227,19 @@ std::size_t KAV_SYNCHRO_TABLE::first_sharing(const argument_names& names) const 
   // so a record shares a name with it exactly when it holds the plain first
   // name of the new list's first argument.
   if (names.empty() || !names.front().second) return kNotFound;
+  if (!indexed_) {
+    // In order, the hashes first: a text is compared only when its hash matches.
+    const ADT_STRING first = names.front().first;
+    const std::uint32_t hash = kav_name_hash(first);
+    for (std::size_t k = 0; k < names_.size(); ++k) {
+      if (name_hashes_[k] != hash || !names_[k].second || !same_text(names_[k].first, first))
+        continue;
+      // The record holding name k: the last one starting at or before it.
+      const auto after = std::upper_bound(names_start_.begin(), names_start_.end(), k);
+      return static_cast<std::size_t>(after - names_start_.begin()) - 1;
+    }
+    return kNotFound;
+  }
   auto it = first_with_name_.find(names.front().first);
   return it == first_with_name_.end() ? kNotFound : it->second;
 }
@@ -254,13 +275,38 @@ void KAV_SYNCHRO_TABLE::append(KAV_TYPE_SYNCHRO record) {
 
 void KAV_SYNCHRO_TABLE::append(KAV_TYPE_SYNCHRO record, const argument_names& names) {
   ostrel_frame frame("KAV_SYNCHRO_TABLE::append");
-  for (const auto& [name, plain] : names) {
-    if (plain) first_with_name_.emplace(name, records_.size());
+  if (indexed_) {
+    for (const auto& [name, plain] : names) {
+      if (plain) first_with_name_.emplace(name, records_.size());
+    }
   }
   store_.push_back(*record);
   records_.push_back(&store_.back());
   names_start_.push_back(names_.size());
   names_.insert(names_.end(), names.begin(), names.end());
+  for (const auto& [name, plain] : names) name_hashes_.push_back(kav_name_hash(name));
+  if (!indexed_ && names_.size() > kSearchedNames) {
+    // Too many names to search in order: index all of them at once.
+    indexed_ = true;
+    for (std::size_t place = 0; place < names_start_.size(); ++place) {
+      const std::size_t end =
+          place + 1 < names_start_.size() ? names_start_[place + 1] : names_.size();
+      for (std::size_t k = names_start_[place]; k < end; ++k) {
+        if (names_[k].second) first_with_name_.emplace(names_[k].first, place);
+      }
+    }
+  }
+}
+
+void KAV_SYNCHRO_TABLE::clear() {
+  ostrel_frame frame("KAV_SYNCHRO_TABLE::clear");
+  store_.clear();
+  records_.clear();
+  names_.clear();
+  names_start_.clear();
+  name_hashes_.clear();
+  indexed_ = false;
+  first_with_name_.clear();
 }
 
 KAV_SYNCHRO_LIST KAV_SYNCHRO_TABLE::list() const {
@@ -429,7 +475,8 @@ void KAV_COMPILE_KAV_CHECK_SYNCHRO_LIST(const KAV_SYNCHRO_TABLE& synchro, KAV_ID
   };
   // The places of the records joining both sides, grouped by key, each group
   // in list order.
-  std::vector<std::size_t> grouped;
+  kav_pooled_vector<std::size_t> pooled_grouped;
+  std::vector<std::size_t>& grouped = *pooled_grouped;
   for (std::size_t i = 0; i < records.size(); ++i) {
     KAV_TYPE_SYNCHRO record = records[i];
     if (record->Block_No == KAV_COMPILE_KAV_GET_DEFAULT_NO() ||
@@ -437,10 +484,17 @@ void KAV_COMPILE_KAV_CHECK_SYNCHRO_LIST(const KAV_SYNCHRO_TABLE& synchro, KAV_ID
       continue;
     grouped.push_back(i);
   }
-  std::stable_sort(grouped.begin(), grouped.end(),
-                   [&key](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  // Places are distinct, so ordering by (key, place) keeps list order within
+  // a group without the stable sort's buffer.
+  std::sort(grouped.begin(), grouped.end(), [&key](std::size_t a, std::size_t b) {
+    const auto key_a = key(a);
+    const auto key_b = key(b);
+    return key_a < key_b || (key_a == key_b && a < b);
+  });
   // next_other[i]: the first later place of i's group whose name differs from i's.
-  std::vector<std::size_t> next_other(records.size(), KAV_SYNCHRO_TABLE::kNotFound);
+  kav_pooled_vector<std::size_t> pooled_next;
+  std::vector<std::size_t>& next_other = *pooled_next;
+  next_other.assign(records.size(), KAV_SYNCHRO_TABLE::kNotFound);
   for (std::size_t k = grouped.size(); k-- > 1;) {
     const std::size_t here = grouped[k - 1];
     const std::size_t next = grouped[k];
@@ -478,7 +532,8 @@ bool KAV_COMPILE_KAV_GET_BLOCK_INACTIVE_INSTANCES_LIST(const KAV_INST_TABLE& ins
 KAV_STRING_LIST KAV_COMPILE_KAV_GET_BLOCK_INACTIVE_INSTANCES(const KAV_INST_TABLE& instances,
                                                              KAV_STRING_LIST names) {
   ostrel_frame frame(__func__);
-  std::vector<ADT_STRING> kept;
+  kav_pooled_vector<ADT_STRING> pooled;
+  std::vector<ADT_STRING>& kept = *pooled;
   for (KAV_STRING_LIST rest = names; KAV_LIST_IS_CONS(rest); rest = rest->STRING_LIST.tail) {
     if (KAV_COMPILE_KAV_GET_BLOCK_INACTIVE_INSTANCES_LIST(instances, rest->STRING_LIST.head))
       kept.push_back(rest->STRING_LIST.head);
@@ -700,33 +755,45 @@ class name_set {
   std::unordered_set<std::string_view> present_;
 };
 
+/// What the instances of one system share while it is bound. One is kept for
+/// the whole pass and emptied before each system, so that its tables keep
+/// their room from one system to the next.
+struct system_state {
+  void reset() {
+    ostrel_frame frame("system_state::reset");
+    bindings.clear();
+    instances.reset(KAV_ADT_NIL_INST_LIST());
+    instance_list = KAV_ADT_NIL_INST_LIST();
+    synchro.clear();
+    system_variables = KAV_ADT_NIL_VAR_LIST();
+  }
+  KAV_ID_TABLE bindings;
+  KAV_INST_TABLE instances;
+  KAV_INST_LIST instance_list = KAV_ADT_NIL_INST_LIST();  // the table as a list
+  KAV_SYNCHRO_TABLE synchro;
+  KAV_VAR_LIST system_variables = KAV_ADT_NIL_VAR_LIST();
+};
+
 /// What the binding of every definition shares: the modes, the formal
-/// parameters (with an index by definition), the memories copied along the
-/// call tree, and the three program tables being built.
+/// parameters, the memories copied along the call tree, and the three program
+/// tables being built.
 struct program_state {
   program_state(KAV_PROGRAM program, ADT_BOOL merge_flag, ADT_BOOL sync_flag)
       : merge(merge_flag),
         sync(sync_flag),
         parameters(program->parameters),
         memories(program->memories),
-        channels(program->channels) {
-    ostrel_frame frame("program_state");
-    for (KAV_PARAM_LIST rest = parameters; KAV_LIST_IS_CONS(rest); rest = rest->PARAM_LIST.tail) {
-      KAV_TYPE_PARAM parameter = rest->PARAM_LIST.head;
-      parameters_of[parameter->Def_No].push_back(parameter);
-    }
-  }
+        channels(program->channels) {}
 
   /// The formals of the definition of kinds k1, k2, k3, in table order, put in
-  /// `selected`. They are picked out for every instance: a list kept per
-  /// definition would outlive the pass, and most definitions have one instance.
+  /// `selected`. They are picked out for every instance (through the index of
+  /// the table by definition): a list kept per definition would outlive the
+  /// pass, and most definitions have one instance.
   void select_formals(ADT_NAT definition_no, KAV_CHANNEL_KIND k1, KAV_CHANNEL_KIND k2,
                       KAV_CHANNEL_KIND k3, std::vector<KAV_TYPE_PARAM>& selected) const {
     ostrel_frame frame("program_state::select_formals");
     selected.clear();
-    auto it = parameters_of.find(definition_no);
-    if (it == parameters_of.end()) return;
-    for (KAV_TYPE_PARAM parameter : it->second) {
+    for (KAV_TYPE_PARAM parameter : KAV_COMPILE_KAV_DEFINITION_PARAMS(parameters, definition_no)) {
       const auto kind = static_cast<KAV_CHANNEL_KIND>(parameter->IO_Type);
       if (kind == k1 || kind == k2 || kind == k3) selected.push_back(parameter);
     }
@@ -735,21 +802,11 @@ struct program_state {
   ADT_BOOL merge;
   ADT_BOOL sync;
   KAV_PARAM_LIST parameters;
-  // The formal parameters of each definition, in table order.
-  std::unordered_map<ADT_NAT, std::vector<KAV_TYPE_PARAM>> parameters_of;
   KAV_MEM_LIST memories;
   channel_set channels;
   KAV_CST_LIST constants = KAV_ADT_NIL_CST_LIST();
   name_set block_instances;
-};
-
-/// What the instances of one system share while it is bound.
-struct system_state {
-  KAV_ID_TABLE bindings;
-  KAV_INST_TABLE instances;
-  KAV_INST_LIST instance_list = KAV_ADT_NIL_INST_LIST();  // the table as a list
-  KAV_SYNCHRO_TABLE synchro;
-  KAV_VAR_LIST system_variables = KAV_ADT_NIL_VAR_LIST();
+  system_state system;  // the system being bound
 };
 
 /// `first` followed by `rest` (as ADD_ACTUAL_PARAMS), for a list `first` that
@@ -916,7 +973,7 @@ void KAV_COMPILE_KAV_BUILD_SYSTEM_CONTENTS(KAV_SYSTEM_CONTENTS contents, program
   KAV_INST_LIST instances = KAV_ADT_NIL_INST_LIST();
   KAV_COMPILE_KAV_BUILD_INSTANCE_LIST(contents->instances, program.parameters, program.memories,
                                       program.merge, system.bindings, instances);
-  system.instances = KAV_INST_TABLE(instances);
+  system.instances.reset(instances);
   system.instance_list = instances;
   for (KAV_COM_BLOCK_INSTANCE_LIST rest = contents->network; KAV_LIST_IS_CONS(rest);
        rest = rest->COM_BLOCK_INSTANCE_LIST.tail)
@@ -935,7 +992,8 @@ void KAV_COMPILE_KAV_BUILD_SYSTEM_CONTENTS(KAV_SYSTEM_CONTENTS contents, program
 
 void KAV_COMPILE_KAV_BUILD_SYSTEM(KAV_SYSTEM node, program_state& program) {
   ostrel_frame frame(__func__);
-  system_state system;
+  system_state& system = program.system;
+  system.reset();
   KAV_COMPILE_KAV_BUILD_CONST_PARAMETERS(node->const_parameters, node->No,
                                          KAV_ADT_NIL_STRING_LIST(), kTrue, program.constants);
   system.system_variables =

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <span>
 #include <string_view>
@@ -23,6 +24,8 @@ class KAV_INST_TABLE {
   static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
   KAV_INST_TABLE() = default;
   explicit KAV_INST_TABLE(KAV_INST_LIST list);
+  /// Holds `list` instead, keeping the room of the former table.
+  void reset(KAV_INST_LIST list);
   std::size_t size() const { return records_.size(); }
   /// The place of the first record with that name and number, or `kNotFound`.
   std::size_t find(ADT_STRING name, ADT_NAT no) const;
@@ -46,10 +49,12 @@ class KAV_INST_TABLE {
   std::unordered_map<std::string_view, std::size_t> first_of_name_;
 };
 
-/// The synchronisation list of one system, in list order, with an index from
-/// each plain first name of an argument to the first record holding it: the
-/// records that the connection check stops at are exactly those that share
-/// the first argument of the new connection. The records belong to the table
+/// The synchronisation list of one system, in list order, with the first
+/// record holding each plain first name of an argument (searched in order
+/// while the names are few, through an index beyond): the records that the
+/// connection check stops at are exactly those that share the first argument
+/// of the new connection. The table is emptied and used again for the next
+/// system, keeping its room. The records belong to the table
 /// (they live while their system is bound, and nothing in the tree refers to
 /// them), so they are kept here and not made in the tree.
 class KAV_SYNCHRO_TABLE {
@@ -75,6 +80,8 @@ class KAV_SYNCHRO_TABLE {
   void append(KAV_TYPE_SYNCHRO record, const argument_names& names);
   /// The records as a list of copies made in the tree.
   KAV_SYNCHRO_LIST list() const;
+  /// Empties the table for the next system, keeping its room.
+  void clear();
 
  private:
   std::deque<KAV_TYPE_SYNCHRO_node> store_;  // never moves its elements
@@ -83,6 +90,10 @@ class KAV_SYNCHRO_TABLE {
   // of each record start.
   argument_names names_;
   std::vector<std::size_t> names_start_;
+  std::vector<std::uint32_t> name_hashes_;  // of each name in names_, as kav_name_hash
+  // The first record of each plain name, kept only once the names are too
+  // many to be searched in order (most systems have a handful).
+  bool indexed_ = false;
   std::unordered_map<std::string_view, std::size_t> first_with_name_;
 };
 

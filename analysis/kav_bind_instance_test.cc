@@ -69,6 +69,44 @@ TEST_F(BindInstance, BlockToBlockOneRecordThenSameDirectionIsAFlowError) {
   EXPECT_EQ(table.records()[0]->IO_Type, KAV_CHANNEL_KIND_OUTPUT);
 }
 
+TEST_F(BindInstance, ManyChannelsAreFoundBeforeAndAfterTheTableIsIndexed) {
+  // Forty single-variable channels: the first ones are searched in order, the
+  // later ones once the table holds too many names for that.
+  constexpr int kChannels = 40;
+  std::vector<std::string> names;
+  names.reserve(kChannels);
+  for (int i = 0; i < kChannels; ++i) {
+    names.emplace_back(1, 'x');
+    names.back().append(std::to_string(i));
+  }
+  KAV_SYNCHRO_TABLE table;
+  output_capture out;
+  for (const std::string& name : names) {
+    connect(table, "A", kBlockA, 0, KAV_CHANNEL_KIND_OUTPUT, args({out_arg(name.c_str(), v_)}));
+  }
+  ASSERT_EQ(table.size(), static_cast<std::size_t>(kChannels));
+  for (int i : {0, 20, kChannels - 1}) {
+    connect(table, "E", 0, kEnvironment, KAV_CHANNEL_KIND_INPUT,
+            args({in_arg(names[i].c_str(), v_)}));
+    EXPECT_EQ(table.records()[i]->Env_Med_No, kEnvironment) << i;
+  }
+  EXPECT_EQ(out.text(), "");
+  EXPECT_EQ(table.size(), static_cast<std::size_t>(kChannels));
+  EXPECT_EQ(table.records()[1]->Env_Med_No, 0u);
+  connect(table, "M", 0, kMedium, KAV_CHANNEL_KIND_COM_INPUT,
+          args({in_arg(names[20].c_str(), v_)}));
+  EXPECT_EQ(out.text(),
+            kHeader + "channel \"x20\" in instance M has been found in several connections" + kEnd);
+
+  // Emptied for the next system: the same channel is new there.
+  table.clear();
+  EXPECT_EQ(table.size(), 0u);
+  connect(table, "B", kBlockB, 0, KAV_CHANNEL_KIND_INPUT, args({in_arg(names[20].c_str(), v_)}));
+  ASSERT_EQ(table.size(), 1u);
+  EXPECT_EQ(table.records()[0]->Block_No, kBlockB);
+  EXPECT_EQ(errors(), 1);
+}
+
 TEST_F(BindInstance, EnvironmentCompletesAndAMediumIsOneConnectionTooMany) {
   KAV_SYNCHRO_TABLE table;
   output_capture out;
@@ -257,9 +295,12 @@ TEST_F(BindInstance, LargeInstanceTableFindsTheFirstRecordOfANameAndNumber) {
     return KAV_ADT_INST(name, definition, 0, no, 2, KAV_ADT_NIL_MEM_LIST(), KAV_ADT_NIL_CST_LIST(),
                         KAV_ADT_NIL_ACTUAL_PARAM_LIST());
   };
-  static const char* const kNames[] = {"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7", "n8", "n9"};
+  static const char* const kNames[] = {"n0",  "n1",  "n2",  "n3",  "n4",  "n5",  "n6",
+                                       "n7",  "n8",  "n9",  "n10", "n11", "n12", "n13",
+                                       "n14", "n15", "n16", "n17", "n18", "n19"};
+  constexpr ADT_NAT kCount = 20;
   std::vector<KAV_TYPE_INST> records;
-  for (ADT_NAT i = 0; i < 10; ++i) records.push_back(record(kNames[i], 3 * i + 3, "D"));
+  for (ADT_NAT i = 0; i < kCount; ++i) records.push_back(record(kNames[i], 3 * i + 3, "D"));
   records.push_back(record("x", 3, "first"));
   records.push_back(record("x", 3, "second"));
   records.push_back(record("x", 9, "third"));
@@ -268,10 +309,17 @@ TEST_F(BindInstance, LargeInstanceTableFindsTheFirstRecordOfANameAndNumber) {
   KAV_INST_TABLE table(list);
   EXPECT_EQ(table.find("n4", 15), 4u);
   EXPECT_EQ(table.find("n4", 3), KAV_INST_TABLE::kNotFound);
-  EXPECT_EQ(table.find("x", 3), 10u);
-  EXPECT_EQ(table.find("x", 9), 12u);
-  EXPECT_EQ(table.find_name("x"), 10u);
+  EXPECT_EQ(table.find("x", 3), 20u);
+  EXPECT_EQ(table.find("x", 9), 22u);
+  EXPECT_EQ(table.find_name("x"), 20u);
   EXPECT_EQ(table.find_name("y"), KAV_INST_TABLE::kNotFound);
+
+  // The same table holding a small list instead: nothing of the large one is found.
+  table.reset(KAV_ADT_INST_LIST(record("n4", 6, "E"), KAV_ADT_NIL_INST_LIST()));
+  EXPECT_EQ(table.size(), 1u);
+  EXPECT_EQ(table.find("n4", 6), 0u);
+  EXPECT_EQ(table.find("n4", 15), KAV_INST_TABLE::kNotFound);
+  EXPECT_EQ(table.find_name("x"), KAV_INST_TABLE::kNotFound);
 }
 
 }  // namespace

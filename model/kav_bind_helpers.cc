@@ -4,6 +4,7 @@
 #include "model/kav_bind_helpers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -16,6 +17,7 @@
 #include "model/kav_config.h"
 #include "model/kav_list_walk.h"
 #include "model/kav_naming.h"
+#include "model/kav_pooled_vector.h"
 #include "runtime/ostrel_except.h"
 
 namespace {
@@ -27,9 +29,10 @@ constexpr char kNameSeparator[] = "_";
 constexpr const char* kConcatOperation = "ADT_CONCAT_STRING";
 constexpr int kConcatLine = 925;
 
-// items_of(list): the elements in list order; each_of(list): the same, walked
+// items_of(list): the elements in list order (items_into(list, items): the
+// same into a vector whose room serves again); each_of(list): the same, walked
 // in place without a vector (for a walk from the head); list_of(items, tail):
-// the elements in order followed by tail.
+// the elements in order followed by tail; cons_of(item, tail): one cell.
 #define KAV_LIST_ACCESS(LIST, FIELD, ITEM)                                    \
   struct FIELD##_range {                                                      \
     struct iterator {                                                         \
@@ -48,11 +51,18 @@ constexpr int kConcatLine = 925;
   [[maybe_unused]] FIELD##_range each_of(LIST list) {                         \
     return {list};                                                            \
   }                                                                           \
-  [[maybe_unused]] std::vector<ITEM> items_of(LIST list) {                    \
-    std::vector<ITEM> items;                                                  \
+  [[maybe_unused]] void items_into(LIST list, std::vector<ITEM>& items) {     \
+    items.clear();                                                            \
     for (LIST rest = list; KAV_LIST_IS_CONS(rest); rest = rest->FIELD.tail)   \
       items.push_back(rest->FIELD.head);                                      \
+  }                                                                           \
+  [[maybe_unused]] std::vector<ITEM> items_of(LIST list) {                    \
+    std::vector<ITEM> items;                                                  \
+    items_into(list, items);                                                  \
     return items;                                                             \
+  }                                                                           \
+  [[maybe_unused]] LIST cons_of(ITEM item, LIST tail) {                       \
+    return KAV_ADT_##FIELD(item, tail);                                       \
   }                                                                           \
   [[maybe_unused]] LIST list_of(const std::vector<ITEM>& items, LIST tail) {  \
     LIST result = tail;                                                       \
@@ -294,32 +304,93 @@ KAV_ENUM_IDENTIFIER enum_from_identifier(KAV_IDENTIFIER id) {
 
 /// Entries of a memory or constant list grouped by their number. Each group is
 /// kept with the entry nearest the tail first, so that putting a new entry at the
-/// head of the list is a push_back on its group.
+/// head of the list adds it at the end of its group. The groups are chains
+/// through one vector of cells; the ends of each are found by number in a table
+/// of open addressing (numbers are binding numbers, far more than the groups).
 template <class Entry>
 class entries_by_no {
  public:
   explicit entries_by_no(const std::vector<Entry>& head_first) {
-    for (auto it = head_first.rbegin(); it != head_first.rend(); ++it)
-      groups_[(*it)->No].push_back(*it);
+    ostrel_frame frame("entries_by_no");
+    cells_.reserve(head_first.size());
+    for (auto it = head_first.rbegin(); it != head_first.rend(); ++it) append(*it);
   }
   /// The entries numbered `no`, nearest the tail first: a copy, since entries
   /// put at the head meanwhile may join the same group, in a room kept from
   /// one call to the next.
   const std::vector<Entry>& tail_first(ADT_NAT no) {
     copy_.clear();
-    auto found = groups_.find(no);
-    if (found != groups_.end()) copy_.assign(found->second.begin(), found->second.end());
+    const ends* group = find(no, false);
+    if (group == nullptr) return copy_;
+    for (std::uint32_t at = group->first; at != kNone; at = cells_[at].next)
+      copy_.push_back(cells_[at].entry);
     return copy_;
   }
   void put_at_head(Entry entry) {
-    groups_[entry->No].push_back(entry);
+    append(entry);
     added_.push_back(entry);
   }
   /// Every entry put at the head, the first put first.
   const std::vector<Entry>& added() const { return added_; }
 
  private:
-  std::unordered_map<ADT_NAT, std::vector<Entry>> groups_;
+  static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+  static constexpr std::size_t kFirstSlots = 64;                   // a power of two
+  static constexpr std::uint64_t kSpread = 0x9E3779B97F4A7C15ULL;  // Fibonacci hashing
+  struct cell {
+    Entry entry;
+    std::uint32_t next;  // the next cell of the same group, or kNone
+  };
+  struct ends {
+    std::uint32_t first = kNone;  // kNone: the slot is free
+    std::uint32_t last = kNone;
+  };
+  struct slot {
+    ADT_NAT no = 0;
+    ends group;
+  };
+  /// The ends of the group numbered `no`; with `add`, a free slot for it when
+  /// it has none yet (its `first` still kNone), else null. At most half the
+  /// slots are used, so every probe ends at a free one.
+  ends* find(ADT_NAT no, bool add) {
+    if (add && 2 * (used_ + 1) > slots_.size()) grow();
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    std::uint64_t spread = std::uint64_t{no} * kSpread;
+    for (std::size_t at = (spread ^ (spread >> 32)) & mask;; at = (at + 1) & mask) {
+      slot& here = slots_[at];
+      if (here.group.first == kNone) {
+        if (!add) return nullptr;
+        here.no = no;
+        ++used_;
+        return &here.group;
+      }
+      if (here.no == no) return &here.group;
+    }
+  }
+  void grow() {
+    std::vector<slot> old(slots_.empty() ? kFirstSlots : 2 * slots_.size());
+    old.swap(slots_);
+    used_ = 0;
+    for (const slot& moved : old) {
+      if (moved.group.first != kNone) *find(moved.no, true) = moved.group;
+    }
+  }
+  void append(Entry entry) {
+    const auto at = static_cast<std::uint32_t>(cells_.size());
+    cells_.push_back({entry, kNone});
+    ends& group = *find(entry->No, true);
+    if (group.last == kNone) {
+      group.first = at;
+    } else {
+      cells_[group.last].next = at;
+    }
+    group.last = at;
+  }
+
+  std::vector<cell> cells_;
+  std::vector<slot> slots_;
+  std::size_t used_ = 0;
   std::vector<Entry> added_;
   std::vector<Entry> copy_;
 };
@@ -327,7 +398,8 @@ class entries_by_no {
 /// The list after putting each added entry at its head, the first added first.
 template <class List, class Entry>
 List put_all_at_head(const std::vector<Entry>& added, List list) {
-  return list_of(std::vector<Entry>(added.rbegin(), added.rend()), list);
+  for (Entry entry : added) list = cons_of(entry, list);
+  return list;
 }
 
 /// The extra names of the copies taken under one prefix: the entries of one
@@ -1277,7 +1349,9 @@ void KAV_COMPILE_KAV_GET_CST_LIST_FROM_INSTANCES(KAV_INST_LIST instances, ADT_ST
                                                  ADT_NAT owner_no, ADT_BOOL init_sys,
                                                  KAV_CST_LIST& constants) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_TYPE_INST> insts = items_of(instances);
+  kav_pooled_vector<KAV_TYPE_INST> pooled;
+  std::vector<KAV_TYPE_INST>& insts = *pooled;
+  items_into(instances, insts);
   for (auto it = insts.rbegin(); it != insts.rend(); ++it) {
     KAV_COMPILE_KAV_GET_CST_LIST_FROM_INSTANCES_ACTUAL_PARAMS(*it, (*it)->Params, owner_no,
                                                               init_sys, constants);
@@ -1295,7 +1369,9 @@ void KAV_COMPILE_KAV_GET_CST_LIST_FROM_INSTANCES_ACTUAL_PARAMS(KAV_TYPE_INST ins
     if (param->IO_Type == KAV_CHANNEL_KIND_CONST) any_constant = true;
   }
   if (!any_constant) return;
-  std::vector<KAV_TYPE_ACTUAL_PARAM> all = items_of(params);
+  kav_pooled_vector<KAV_TYPE_ACTUAL_PARAM> pooled;
+  std::vector<KAV_TYPE_ACTUAL_PARAM>& all = *pooled;
+  items_into(params, all);
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     if ((*it)->IO_Type != KAV_CHANNEL_KIND_CONST) continue;
     KAV_COMPILE_KAV_GET_CST_LIST_FROM_INSTANCES_ARG_LIST(instance, (*it)->Variables, owner_no,
@@ -1308,7 +1384,9 @@ void KAV_COMPILE_KAV_GET_CST_LIST_FROM_INSTANCES_ARG_LIST(KAV_TYPE_INST instance
                                                           ADT_BOOL init_sys,
                                                           KAV_CST_LIST& constants) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_TYPE_ARG> all = items_of(arguments);
+  kav_pooled_vector<KAV_TYPE_ARG> pooled;
+  std::vector<KAV_TYPE_ARG>& all = *pooled;
+  items_into(arguments, all);
   for (auto it = all.rbegin(); it != all.rend(); ++it) {
     KAV_TYPE_ARG argument = *it;
     KAV_TYPE_VAR formal = argument->Param;

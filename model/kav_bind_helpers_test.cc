@@ -732,6 +732,58 @@ TEST_F(BindHelpers, MemoriesOfInstancesReachTheirCallers) {
   EXPECT_EQ(mem_names(simple), (names_t{"b1_VESK_m", "VESK_m"}));
 }
 
+TEST_F(BindHelpers, MemoriesReachTheirCallersWhateverTheNumbers) {
+  // The chain S -> B (b1) -> C (c1) of the test above, with numbers close
+  // together, with a caller numbered far beyond the memories' numbers, and
+  // with memories numbered far apart from the start.
+  constexpr ADT_NAT kFar = 4000000;
+  struct numbers_t {
+    ADT_NAT s, b, c;
+  };
+  for (const numbers_t& n : {numbers_t{2, 5, 8}, numbers_t{kFar, 5, 8}, numbers_t{2, 5, kFar}}) {
+    KAV_MEM_LIST built = mems({mem("VESK_m", n.b), mem("VESK_n", n.c)});
+    KAV_COMPILE_KAV_BUILD_MEM_LIST(
+        calls({edge(n.s, n.b, "b1"), edge(n.b, n.c, "c1"), edge(n.c, 0, "")}), built);
+    EXPECT_EQ(mem_names(built),
+              (names_t{"b1_VESK_m", "b1_c1_VESK_n", "c1_VESK_n", "VESK_m", "VESK_n"}))
+        << n.s << " " << n.c;
+    std::vector<ADT_NAT> numbers;
+    for (KAV_MEM_LIST l = built; l->tag == KAV_MEM_LIST_TAG; l = l->MEM_LIST.tail) {
+      numbers.push_back(l->MEM_LIST.head->No);
+    }
+    EXPECT_EQ(numbers, (std::vector<ADT_NAT>{n.s, n.s, n.b, n.b, n.c})) << n.s << " " << n.c;
+  }
+}
+
+TEST_F(BindHelpers, MemoriesOfManyDefinitionsReachOneCaller) {
+  // S instantiates each of a hundred definitions i (numbered i) as b<i>, each
+  // with one memory m<i>: the walk takes the last edge first, so the copy of
+  // b1 ends at the head.
+  constexpr ADT_NAT kDefinitions = 100;
+  constexpr ADT_NAT S = 1000;
+  std::vector<std::string> memory_names, instance_names;
+  for (ADT_NAT i = 1; i <= kDefinitions; ++i) {
+    memory_names.emplace_back("VESK_m");
+    memory_names.back().append(std::to_string(i));
+    instance_names.emplace_back(1, 'b');
+    instance_names.back().append(std::to_string(i));
+  }
+  KAV_MEM_LIST memories = KAV_ADT_NIL_MEM_LIST();
+  KAV_CALL_LIST edges = KAV_ADT_NIL_CALL_LIST();
+  for (ADT_NAT i = kDefinitions; i >= 1; --i) {
+    memories = KAV_ADT_MEM_LIST(mem(memory_names[i - 1].c_str(), i), memories);
+    edges = KAV_ADT_CALL_LIST(edge(S, i, instance_names[i - 1].c_str()), edges);
+  }
+  names_t expected;
+  for (ADT_NAT i = 1; i <= kDefinitions; ++i)
+    expected.push_back(instance_names[i - 1] + "_" + memory_names[i - 1]);
+  for (const std::string& name : memory_names) expected.push_back(name);
+  KAV_MEM_LIST built = memories;
+  KAV_COMPILE_KAV_BUILD_MEM_LIST(edges, built);
+  EXPECT_EQ(mem_names(built), expected);
+  EXPECT_EQ(built->MEM_LIST.head->No, S);
+}
+
 // ------------------------------------------------------------- constant lists
 
 TEST_F(BindHelpers, DefinitionConstantsTakenPerPrefix) {
