@@ -185,11 +185,11 @@ KAV_BINDING_LIST KAV_ID_TABLE::in_signal_list() {
   return result;
 }
 
-std::vector<KAV_TYPE_TUPLE_ID_NO> KAV_ID_TABLE::in_signal_entries() {
+const std::vector<KAV_TYPE_TUPLE_ID_NO>& KAV_ID_TABLE::in_signal_entries() {
   ostrel_frame frame(__func__);
-  std::vector<KAV_TYPE_TUPLE_ID_NO> result;
-  for (std::size_t place : current_in_signal()) result.push_back(entries_[place]);
-  return result;
+  in_signal_entries_.clear();
+  for (std::size_t place : current_in_signal()) in_signal_entries_.push_back(entries_[place]);
+  return in_signal_entries_;
 }
 
 // ------------------------------------------------------------ the operations

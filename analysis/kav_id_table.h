@@ -60,8 +60,9 @@ class KAV_ID_TABLE {
   /// The entries now inside their signal (`Is_Enum` set), as a binding list in
   /// the same order as in `list()`.
   KAV_BINDING_LIST in_signal_list();
-  /// The same entries, the oldest first.
-  std::vector<KAV_TYPE_TUPLE_ID_NO> in_signal_entries();
+  /// The same entries, the oldest first, in room of the table's that the
+  /// next call fills again.
+  const std::vector<KAV_TYPE_TUPLE_ID_NO>& in_signal_entries();
 
  private:
   // The places of the entries inside their signal, oldest first, after
@@ -90,6 +91,7 @@ class KAV_ID_TABLE {
   // Places listed as inside their signal when they entered it, in any order;
   // an entry that has left it since is dropped when the list is next read.
   std::vector<std::size_t> in_signal_;
+  std::vector<KAV_TYPE_TUPLE_ID_NO> in_signal_entries_;  // what in_signal_entries() gives
 };
 
 /// The hash of a name by which the table and the other name indexes of the

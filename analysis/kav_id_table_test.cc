@@ -192,6 +192,13 @@ TEST_F(IdTable, TheInSignalListFollowsTheEntriesInsideTheirSignal) {
   KAV_COMPILE_KAV_FIND_NO(at("q"), F, F, T, F, F, T, 2, table, number, def_no, F);
   KAV_COMPILE_KAV_ADD_ID(at("s"), 10, "s", 0, T, 0, F, F, F, T, 1, "", 0, table);
   EXPECT_EQ(names_of(table.in_signal_list()), (std::vector<std::string>{"s", "p"}));
+  // The same entries, the oldest first, each time they are asked for.
+  for (int time = 0; time < 2; ++time) {
+    const std::vector<KAV_TYPE_TUPLE_ID_NO>& inside = table.in_signal_entries();
+    ASSERT_EQ(inside.size(), 2u);
+    EXPECT_STREQ(inside[0]->Name, "p");
+    EXPECT_STREQ(inside[1]->Name, "s");
+  }
 }
 
 // ------------------------------------------------------------ FIND_NO rules
