@@ -584,7 +584,8 @@ void KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(const KAV_BINDING_ENTRIES& entries, AD
   for (KAV_TYPE_TUPLE_ID_NO entry : entries) {
     if (entry->Is_Enum != 1 && check_all != 1) continue;
     const bool declared = entry->Ext == 1;
-    if (is_signal_name(entry) || entry->Nb_Util > 0 || !declared) {
+    // The fields first: most entries are used, and then their name is not read.
+    if (entry->Nb_Util > 0 || !declared || is_signal_name(entry)) {
       if (!declared && skip_undeclared != 1) KAV_COMPILE_KAV_PRINT_ERROR(entry->Element);
     } else if (check_all != 1) {
       KAV_COMPILE_KAV_PRINT_WARNING_UNUSED_SIGNAL_VAR(entry->Element);
@@ -606,7 +607,7 @@ void KAV_COMPILE_KAV_CHECK_UNUSED_SIGNAL(const KAV_BINDING_ENTRIES& entries,
   ostrel_frame frame(__func__);
   // From the newest entry: the first unused signal name is reported.
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (is_signal_name(*it) && (*it)->Nb_Util == 0) {
+    if ((*it)->Nb_Util == 0 && is_signal_name(*it)) {
       KAV_COMPILE_KAV_PRINT_ERROR_UNUSED_SIGNAL(entity);
       return;
     }
