@@ -71,43 +71,74 @@ std::uint32_t kav_name_hash(std::string_view name) {
 
 namespace {
 
-// Whether the entry at a place of `entries` is named `name`. The front end
-// keeps one copy of each identifier's text, so the same text is the common
-// case and is told before comparing characters.
-auto named(const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries, ADT_STRING name) {
-  return [&entries, name](std::size_t at) {
-    ADT_STRING held = entries[at]->Name;
+// Whether the entry at a place is named `name`, read from the table's names.
+// The front end keeps one copy of each identifier's text, so the same text is
+// the common case and is told before comparing characters.
+template <class Places>
+auto named(const Places& places, ADT_STRING name) {
+  return [&places, name](std::size_t at) {
+    ADT_STRING held = places[at].name;
     return held == name || std::strcmp(held, name) == 0;
   };
 }
 
+// Entries past the table's own room are kept in blocks of growing size: a
+// large scope takes few blocks.
+constexpr std::size_t kFirstBlock = 32;
+constexpr std::size_t kLargestBlockShift = 7;  // blocks of at most 32 << 7 entries
+
+std::size_t block_size(std::size_t block) {
+  return kFirstBlock << std::min(block, kLargestBlockShift);
+}
+
 }  // namespace
 
-std::size_t KAV_ID_TABLE::find(ADT_STRING name) const {
-  return index_.find(name_hash(name), named(entries_, name));
+std::uint32_t KAV_ID_TABLE::hash(ADT_STRING name) {
+  return name_hash(name);
+}
+
+std::size_t KAV_ID_TABLE::find(ADT_STRING name, std::uint32_t hash) const {
+  return index_.find(hash, named(places_, name));
 }
 
 void KAV_ID_TABLE::clear() {
-  store_.clear();
+  blocks_used_ = 0;
+  next_free_ = first_block_;
+  block_free_ = kInlineEntries;
   entries_.clear();
+  places_.clear();
   index_.clear();
   in_signal_.clear();
-  listed_.clear();
 }
 
 void KAV_ID_TABLE::push(const KAV_TYPE_TUPLE_ID_NO_node& entry) {
-  const std::size_t place = entries_.size();
-  entries_.push_back(&store_.emplace_back(entry));
-  index_.put(name_hash(entry.Name), place, named(entries_, entry.Name));
-  listed_.push_back(0);
-  changed(place);
+  ADT_STRING name = entry.Name;
+  push(entry, name, name_hash(name));
 }
 
-void KAV_ID_TABLE::changed(std::size_t place) {
-  if (is_true(entries_[place]->Is_Enum) && !listed_[place]) {
-    listed_[place] = 1;
-    in_signal_.push_back(place);
+void KAV_ID_TABLE::push(const KAV_TYPE_TUPLE_ID_NO_node& entry, ADT_STRING name,
+                        std::uint32_t hash) {
+  if (block_free_ == 0) {
+    const std::size_t size = block_size(blocks_used_);
+    if (blocks_used_ == blocks_.size()) {
+      blocks_.push_back(std::make_unique_for_overwrite<KAV_TYPE_TUPLE_ID_NO_node[]>(size));
+    }
+    next_free_ = blocks_[blocks_used_++].get();
+    block_free_ = size;
   }
+  KAV_TYPE_TUPLE_ID_NO_node* slot = next_free_++;
+  --block_free_;
+  *slot = entry;
+  if (entries_.capacity() == 0) {
+    // A new scope: room for the table's own entries at once.
+    entries_.reserve(kInlineEntries);
+    places_.reserve(kInlineEntries);
+  }
+  const std::size_t place = entries_.size();
+  entries_.push_back(slot);
+  places_.push_back(place_info{name, false});
+  index_.put(hash, place, named(places_, name));
+  changed(place);
 }
 
 const std::vector<std::size_t>& KAV_ID_TABLE::current_in_signal() {
@@ -116,7 +147,7 @@ const std::vector<std::size_t>& KAV_ID_TABLE::current_in_signal() {
     if (is_true(entries_[place]->Is_Enum)) {
       in_signal_[kept++] = place;
     } else {
-      listed_[place] = 0;
+      places_[place].listed = false;
     }
   }
   in_signal_.resize(kept);
@@ -154,11 +185,11 @@ KAV_BINDING_LIST KAV_ID_TABLE::in_signal_list() {
   return result;
 }
 
-std::vector<KAV_TYPE_TUPLE_ID_NO> KAV_ID_TABLE::in_signal_entries() {
+const std::vector<KAV_TYPE_TUPLE_ID_NO>& KAV_ID_TABLE::in_signal_entries() {
   ostrel_frame frame(__func__);
-  std::vector<KAV_TYPE_TUPLE_ID_NO> result;
-  for (std::size_t place : current_in_signal()) result.push_back(entries_[place]);
-  return result;
+  in_signal_entries_.clear();
+  for (std::size_t place : current_in_signal()) in_signal_entries_.push_back(entries_[place]);
+  return in_signal_entries_;
 }
 
 // ------------------------------------------------------------ the operations
@@ -168,9 +199,23 @@ namespace {
 // The operations below share these bodies and run them in their own frame:
 // one frame per identifier. Putting an entry cannot fail; a look-up reports
 // through the message functions, which open their own frames.
+//
+// A name as the operations use it: its reference as a node holds it (copied
+// from the identifier, not made again), its text and its hash, each found once.
+struct name_key {
+  text_ref ref;
+  ADT_STRING text;
+  std::uint32_t hash;
+};
+
+name_key key_of(text_ref name) {
+  ADT_STRING text = name;
+  return name_key{name, text, KAV_ID_TABLE::hash(text)};
+}
+
 // Inline in each operation: passing its fourteen arguments would cost more than
 // filling the entry.
-[[gnu::always_inline]] inline void add_id(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name,
+[[gnu::always_inline]] inline void add_id(KAV_IDENTIFIER element, ADT_NAT no, const name_key& name,
                                           ADT_NAT nb_util, ADT_BOOL ext, ADT_INT no_liste,
                                           ADT_BOOL cst, ADT_BOOL is_input, ADT_BOOL is_output,
                                           ADT_BOOL is_enum, ADT_NAT index, ADT_STRING def_name,
@@ -178,7 +223,7 @@ namespace {
   KAV_TYPE_TUPLE_ID_NO_node entry{};
   entry.Element = element;
   entry.No = no;
-  entry.Name = name;
+  entry.Name = name.ref;
   entry.Nb_Util = nb_util;
   entry.Ext = ext;
   entry.No_Liste = no_liste;
@@ -189,14 +234,17 @@ namespace {
   entry.Index = index;
   entry.Def_Name = def_name;
   entry.Def_No = def_no;
-  table.push(entry);
+  table.push(entry, name.text, name.hash);
 }
 
-void find_no(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT_BOOL declaration,
-             ADT_BOOL direction_check, ADT_BOOL input_use, ADT_BOOL output_use, ADT_BOOL signal_use,
-             ADT_NAT position, KAV_ID_TABLE& table, ADT_NAT& number, ADT_NAT& def_no,
-             ADT_BOOL cst_from_assignment) {
-  const std::size_t place = table.find(identifier->lexeme);
+// Inline in each operation too: it is most of what they do.
+[[gnu::always_inline]] inline void find_no(KAV_IDENTIFIER identifier, ADT_BOOL assignment,
+                                           ADT_BOOL declaration, ADT_BOOL direction_check,
+                                           ADT_BOOL input_use, ADT_BOOL output_use,
+                                           ADT_BOOL signal_use, ADT_NAT position,
+                                           KAV_ID_TABLE& table, ADT_NAT& number, ADT_NAT& def_no,
+                                           ADT_BOOL cst_from_assignment, const name_key& name) {
+  const std::size_t place = table.find(name.text, name.hash);
   if (place == KAV_ID_TABLE::kNotFound) {
     number = kNone;
     def_no = kNone;
@@ -250,13 +298,17 @@ void find_no(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT_BOOL declaratio
 
   const bool old_cst = is_true(entry->Cst);
   const ADT_NAT old_def_no = entry->Def_No;
+  // Most look-ups change the use count alone: the other fields are written
+  // only when they change.
   entry->Nb_Util = new_uses;
-  entry->Ext = as_bool(is_true(entry->Ext) || is_true(declaration));
-  entry->Cst = as_bool(old_cst || (is_true(cst_from_assignment) && is_true(assignment)));
-  entry->Is_Enum = as_bool(new_inside);
-  entry->Index = new_position;
-  entry->Def_No = new_def_no;
-  if (new_inside != inside) table.changed(place);
+  if (is_true(declaration) && !is_true(entry->Ext)) entry->Ext = kTrue;
+  if (!old_cst && is_true(cst_from_assignment) && is_true(assignment)) entry->Cst = kTrue;
+  if (new_position != declared_position) entry->Index = new_position;
+  if (new_def_no != old_def_no) entry->Def_No = new_def_no;
+  if (new_inside != inside) {
+    entry->Is_Enum = as_bool(new_inside);
+    table.changed(place);
+  }
   number = entry->No;
   def_no = old_def_no;
 
@@ -278,8 +330,8 @@ void KAV_COMPILE_KAV_ADD_ID(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name,
                             ADT_BOOL is_output, ADT_BOOL is_enum, ADT_NAT index,
                             ADT_STRING def_name, ADT_NAT def_no, KAV_ID_TABLE& table) {
   ostrel_frame frame(__func__);
-  add_id(element, no, name, nb_util, ext, no_liste, cst, is_input, is_output, is_enum, index,
-         def_name, def_no, table);
+  add_id(element, no, key_of(text_ref(name)), nb_util, ext, no_liste, cst, is_input, is_output,
+         is_enum, index, def_name, def_no, table);
 }
 
 void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT_BOOL declaration,
@@ -288,7 +340,7 @@ void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT
                              ADT_NAT& number, ADT_NAT& def_no, ADT_BOOL cst_from_assignment) {
   ostrel_frame frame(__func__);
   find_no(identifier, assignment, declaration, direction_check, input_use, output_use, signal_use,
-          position, table, number, def_no, cst_from_assignment);
+          position, table, number, def_no, cst_from_assignment, key_of(identifier->lexeme));
 }
 
 void KAV_COMPILE_KAV_UPDATE_VAR_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration, ADT_BOOL used,
@@ -298,7 +350,7 @@ void KAV_COMPILE_KAV_UPDATE_VAR_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declara
   ostrel_frame frame(__func__);
   if (is_true(declaration)) {
     number = next_number(table, kVariableKind);
-    add_id(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse, kTrue,
+    add_id(identifier, number, key_of(identifier->lexeme), is_true(used) ? kOneUse : kNoUse, kTrue,
            kNoScopeMark, assignment, input_use, output_use, signal_use, position, kNoName, kNone,
            table);
     return;
@@ -309,7 +361,7 @@ void KAV_COMPILE_KAV_UPDATE_VAR_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declara
   }
   ADT_NAT def_no = kNone;
   find_no(identifier, assignment, kFalse, direction_check, input_use, output_use, signal_use,
-          position, table, number, def_no, kFalse);
+          position, table, number, def_no, kFalse, key_of(identifier->lexeme));
 }
 
 void KAV_COMPILE_KAV_UPDATE_ENTITY_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration,
@@ -319,13 +371,13 @@ void KAV_COMPILE_KAV_UPDATE_ENTITY_LIST(KAV_IDENTIFIER identifier, ADT_BOOL decl
                                         ADT_BOOL cst_from_assignment) {
   ostrel_frame frame(__func__);
   ADT_NAT def_no = kNone;
+  const name_key name = key_of(identifier->lexeme);
   find_no(identifier, assignment, declaration, kFalse, input_use, output_use, enumeration,
-          kNoPosition, table, number, def_no, cst_from_assignment);
+          kNoPosition, table, number, def_no, cst_from_assignment, name);
   if (number != kNone) return;
   number = next_number(table, kEntityKind);
-  add_id(identifier, number, identifier->lexeme, is_true(used) ? kOneUse : kNoUse, declaration,
-         kNoScopeMark, assignment, input_use, output_use, enumeration, kNoPosition, kNoName, kNone,
-         table);
+  add_id(identifier, number, name, is_true(used) ? kOneUse : kNoUse, declaration, kNoScopeMark,
+         assignment, input_use, output_use, enumeration, kNoPosition, kNoName, kNone, table);
 }
 
 void KAV_COMPILE_KAV_UPDATE_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration,
@@ -335,8 +387,8 @@ void KAV_COMPILE_KAV_UPDATE_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration
   def_no_out = kNone;
   if (is_true(declaration)) {
     number = next_number(table, kInstanceKind);
-    add_id(identifier, number, identifier->lexeme, kNoUse, kTrue, kNoScopeMark, kFalse, kFalse,
-           kFalse, kFalse, kNoPosition, definition_name, definition_no, table);
+    add_id(identifier, number, key_of(identifier->lexeme), kNoUse, kTrue, kNoScopeMark, kFalse,
+           kFalse, kFalse, kFalse, kNoPosition, definition_name, definition_no, table);
     return;
   }
   if (table.empty()) {
@@ -345,7 +397,7 @@ void KAV_COMPILE_KAV_UPDATE_LIST(KAV_IDENTIFIER identifier, ADT_BOOL declaration
     return;
   }
   find_no(identifier, kFalse, kFalse, kFalse, kFalse, kFalse, kFalse, kNoPosition, table, number,
-          def_no_out, kFalse);
+          def_no_out, kFalse, key_of(identifier->lexeme));
   if (number == kNone) KAV_COMPILE_KAV_PRINT_ERROR(identifier);
 }
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -32,39 +32,66 @@ class KAV_ID_TABLE {
   /// The entries, the oldest first.
   const std::vector<KAV_TYPE_TUPLE_ID_NO>& entries() const { return entries_; }
   /// The place (0 for the oldest) of the newest entry named `name`, or
-  /// `kNotFound`.
+  /// `kNotFound`; `hash` is the name's `hash(name)`.
   static constexpr std::size_t kNotFound = kav_place_index::kNone;
-  std::size_t find(ADT_STRING name) const;
+  std::size_t find(ADT_STRING name) const { return find(name, hash(name)); }
+  std::size_t find(ADT_STRING name, std::uint32_t hash) const;
+  /// The hash by which the table finds a name (kav_name_hash of its text).
+  static std::uint32_t hash(ADT_STRING name);
 
   /// Empties the table for another scope, keeping its room.
   void clear();
 
   /// Puts a copy of `entry` after every other (at the head of the list).
+  /// `name` is the entry's `Name` and `hash` its hash, when the caller has them.
   void push(const KAV_TYPE_TUPLE_ID_NO_node& entry);
+  void push(const KAV_TYPE_TUPLE_ID_NO_node& entry, ADT_STRING name, std::uint32_t hash);
   /// Records that the entry at `place` has been changed in place (its signal
   /// state may be another).
-  void changed(std::size_t place);
+  void changed(std::size_t place) {
+    if (entries_[place]->Is_Enum == 1 && !places_[place].listed) {
+      places_[place].listed = true;
+      in_signal_.push_back(place);
+    }
+  }
 
   /// The table as a binding list, the newest entry at the head.
   KAV_BINDING_LIST list() const;
   /// The entries now inside their signal (`Is_Enum` set), as a binding list in
   /// the same order as in `list()`.
   KAV_BINDING_LIST in_signal_list();
-  /// The same entries, the oldest first.
-  std::vector<KAV_TYPE_TUPLE_ID_NO> in_signal_entries();
+  /// The same entries, the oldest first, in room of the table's that the
+  /// next call fills again.
+  const std::vector<KAV_TYPE_TUPLE_ID_NO>& in_signal_entries();
 
  private:
   // The places of the entries inside their signal, oldest first, after
   // dropping those that have left it since they were listed.
   const std::vector<std::size_t>& current_in_signal();
 
-  std::deque<KAV_TYPE_TUPLE_ID_NO_node> store_;  // never moves its elements
-  std::vector<KAV_TYPE_TUPLE_ID_NO> entries_;    // into store_, the oldest first
-  kav_place_index index_;                        // places by name
+  // The entries themselves, in blocks that never move: the first few in the
+  // table itself (most scopes hold a few names), the others in blocks of
+  // growing size, kept when the table is emptied.
+  static constexpr std::size_t kInlineEntries = 8;
+  KAV_TYPE_TUPLE_ID_NO_node first_block_[kInlineEntries];
+  std::vector<std::unique_ptr<KAV_TYPE_TUPLE_ID_NO_node[]>> blocks_;
+  std::size_t blocks_used_ = 0;  // blocks of blocks_ holding entries
+  KAV_TYPE_TUPLE_ID_NO_node* next_free_ = first_block_;
+  std::size_t block_free_ = kInlineEntries;    // free entries from next_free_ on
+  std::vector<KAV_TYPE_TUPLE_ID_NO> entries_;  // into the blocks, the oldest first
+  // Per place: the entry's name as it was given, read by look-ups so that
+  // they compare names without reaching the entries, and whether the place
+  // is in in_signal_.
+  struct place_info {
+    ADT_STRING name;
+    bool listed;
+  };
+  std::vector<place_info> places_;
+  kav_place_index index_;  // places by name
   // Places listed as inside their signal when they entered it, in any order;
   // an entry that has left it since is dropped when the list is next read.
   std::vector<std::size_t> in_signal_;
-  std::vector<unsigned char> listed_;  // per place: 1 when the place is in in_signal_
+  std::vector<KAV_TYPE_TUPLE_ID_NO> in_signal_entries_;  // what in_signal_entries() gives
 };
 
 /// The hash of a name by which the table and the other name indexes of the

@@ -159,6 +159,28 @@ TEST_F(IdTable, AClearedTableStartsAgainLikeANewOne) {
   EXPECT_EQ(names_of(table.list()), (std::vector<std::string>{"w", "v3"}));
 }
 
+TEST_F(IdTable, EntriesStayWhereTheyAreAsTheTableGrowsAndAfterAClear) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 300; ++i) {
+    std::string name = "n";
+    name += std::to_string(i);
+    names.push_back(name);
+  }
+  for (int round = 0; round < 2; ++round) {
+    declare_variable(names[0].c_str());
+    const KAV_TYPE_TUPLE_ID_NO first = table.entries()[0];
+    for (std::size_t i = 1; i < names.size(); ++i) declare_variable(names[i].c_str());
+    EXPECT_EQ(table.entries()[0], first);
+    EXPECT_STREQ(first->Name, "n0");
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(table.find(names[i].c_str()), i);
+      EXPECT_EQ(table.entries()[i]->No, 1 + 3 * i);
+      EXPECT_STREQ(table.entries()[i]->Name, names[i].c_str());
+    }
+    table.clear();
+  }
+}
+
 TEST_F(IdTable, TheInSignalListFollowsTheEntriesInsideTheirSignal) {
   KAV_COMPILE_KAV_ADD_ID(at("p"), 1, "p", 0, T, 0, F, T, F, F, 1, "", 0, table);
   KAV_COMPILE_KAV_ADD_ID(at("q"), 4, "q", 0, T, 0, F, T, F, T, 2, "", 0, table);
@@ -170,6 +192,13 @@ TEST_F(IdTable, TheInSignalListFollowsTheEntriesInsideTheirSignal) {
   KAV_COMPILE_KAV_FIND_NO(at("q"), F, F, T, F, F, T, 2, table, number, def_no, F);
   KAV_COMPILE_KAV_ADD_ID(at("s"), 10, "s", 0, T, 0, F, F, F, T, 1, "", 0, table);
   EXPECT_EQ(names_of(table.in_signal_list()), (std::vector<std::string>{"s", "p"}));
+  // The same entries, the oldest first, each time they are asked for.
+  for (int time = 0; time < 2; ++time) {
+    const std::vector<KAV_TYPE_TUPLE_ID_NO>& inside = table.in_signal_entries();
+    ASSERT_EQ(inside.size(), 2u);
+    EXPECT_STREQ(inside[0]->Name, "p");
+    EXPECT_STREQ(inside[1]->Name, "s");
+  }
 }
 
 // ------------------------------------------------------------ FIND_NO rules

@@ -190,38 +190,63 @@ bool same_but_for_case(ADT_STRING a, ADT_STRING b) {
 // so the duplicate check makes no allocation per entry.
 class newest_by_name {
  public:
-  explicit newest_by_name(const KAV_BINDING_ENTRIES& entries) : entries_(entries) {
+  explicit newest_by_name(const KAV_BINDING_ENTRIES& entries) {
+    keys_.reserve(entries.size());
+    for (KAV_TYPE_TUPLE_ID_NO entry : entries)
+      keys_.push_back(Key{entry->Element->lexeme, entry->No_Liste});
     std::size_t capacity = kMinCapacity;
     while (capacity < 2 * entries.size()) capacity *= 2;
-    slots_.assign(capacity, kEmpty);
+    slots_.assign(capacity, Slot{0, kEmpty});
   }
-  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
-  /// The slot of the key of the entry at `place`: it holds the newest earlier
-  /// place with the same key, or `kEmpty`; the caller stores `place` in it.
-  std::size_t& slot(std::size_t place) {
-    KAV_TYPE_TUPLE_ID_NO entry = entries_[place];
+  static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
+  /// The place held for the key of the entry at `place` (the newest earlier
+  /// place with the same key), or `kEmpty`; `place` is held from now on.
+  std::uint32_t swap_in(std::uint32_t place) {
+    const Key& key = keys_[place];
+    const std::uint32_t key_hash = hash(key);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = hash(entry) & mask;; at = (at + 1) & mask) {
-      const std::size_t held = slots_[at];
-      if (held == kEmpty || same_key(entries_[held], entry)) return slots_[at];
+    for (std::size_t at = key_hash & mask;; at = (at + 1) & mask) {
+      Slot& slot = slots_[at];
+      if (slot.place == kEmpty || (slot.hash == key_hash && same_key(keys_[slot.place], key))) {
+        const std::uint32_t earlier = slot.place;
+        slot = Slot{key_hash, place};
+        return earlier;
+      }
     }
   }
 
  private:
+  // A key's hash beside its place, so that only keys of the same hash are
+  // compared.
+  struct Slot {
+    std::uint32_t hash;
+    std::uint32_t place;
+  };
   static constexpr std::size_t kMinCapacity = 16;
   static constexpr std::uint64_t kFnvOffset = 14695981039346656037ULL;
   static constexpr std::uint64_t kFnvPrime = 1099511628211ULL;
   static constexpr unsigned kHighHalf = 32;
-  static std::size_t hash(KAV_TYPE_TUPLE_ID_NO entry) {
-    std::uint64_t h = kFnvOffset ^ static_cast<std::uint32_t>(entry->No_Liste);
-    for (ADT_STRING c = entry->Element->lexeme; *c != '\0'; ++c) h = (h ^ folded(*c)) * kFnvPrime;
-    return static_cast<std::size_t>(h ^ (h >> kHighHalf));
+  // An entry's name and scope number, read once from the entry.
+  struct Key {
+    ADT_STRING name;
+    ADT_INT scope;
+  };
+  // The hash drops the bit that tells a lower-case letter from its upper
+  // case (so characters 32 apart hash alike): keys equal but for letter case
+  // hash alike, and only keys of the same hash are compared.
+  static constexpr unsigned char kCaseBit = 'a' - 'A';
+  static std::uint32_t hash(const Key& key) {
+    std::uint64_t h = kFnvOffset ^ static_cast<std::uint32_t>(key.scope);
+    for (ADT_STRING c = key.name; *c != '\0'; ++c) {
+      h = (h ^ (static_cast<unsigned char>(*c) & ~kCaseBit)) * kFnvPrime;
+    }
+    return static_cast<std::uint32_t>(h ^ (h >> kHighHalf));
   }
-  static bool same_key(KAV_TYPE_TUPLE_ID_NO a, KAV_TYPE_TUPLE_ID_NO b) {
-    return a->No_Liste == b->No_Liste && same_but_for_case(a->Element->lexeme, b->Element->lexeme);
+  static bool same_key(const Key& a, const Key& b) {
+    return a.scope == b.scope && same_but_for_case(a.name, b.name);
   }
-  const KAV_BINDING_ENTRIES& entries_;
-  std::vector<std::size_t> slots_;
+  std::vector<Key> keys_;
+  std::vector<Slot> slots_;
 };
 
 // The message of one duplicate: the same name, or the same name but for
@@ -232,6 +257,37 @@ void report_duplicate(KAV_TYPE_TUPLE_ID_NO entry, KAV_TYPE_TUPLE_ID_NO earlier) 
     KAV_COMPILE_KAV_PRINT_ERROR_DUPLICATE_ID(entry->Element, earlier->Element);
   } else {
     KAV_COMPILE_KAV_PRINT_ERROR_DUPLICATE_CASE_ID(entry->Element, earlier->Element);
+  }
+}
+
+// Most scopes hold a few names: for at most this many entries the duplicate
+// check walks the older entries of each one, as the rule is stated, which
+// costs less than making the map.
+constexpr std::size_t kWalkedScope = 16;
+
+void check_duplicates_by_walk(const KAV_BINDING_ENTRIES& entries) {
+  ostrel_frame frame(__func__);
+  const std::size_t count = entries.size();
+  ADT_STRING names[kWalkedScope];
+  unsigned char firsts[kWalkedScope];  // the first character of each name, folded
+  ADT_INT scopes[kWalkedScope];
+  for (std::size_t at = 0; at < count; ++at) {
+    names[at] = entries[at]->Element->lexeme;
+    firsts[at] = folded(names[at][0]);
+    scopes[at] = entries[at]->No_Liste;
+  }
+  for (std::size_t position = 1; position < count; ++position) {
+    for (std::size_t earlier = position; earlier-- > 0;) {
+      if (scopes[earlier] == scopes[position]) {
+        if (firsts[earlier] == firsts[position] &&
+            same_but_for_case(names[position], names[earlier])) {
+          report_duplicate(entries[position], entries[earlier]);
+          break;
+        }
+      } else if (scopes[position] > scopes[earlier]) {
+        break;
+      }
+    }
   }
 }
 
@@ -475,6 +531,10 @@ void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(KAV_BINDING_LIST list) {
 
 void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(const KAV_BINDING_ENTRIES& entries) {
   ostrel_frame frame(__func__);
+  if (entries.size() <= kWalkedScope) {
+    check_duplicates_by_walk(entries);
+    return;
+  }
   newest_by_name newest(entries);
   std::vector<std::size_t> smaller_scopes;  // positions with increasing numbers
   for (std::size_t position = 0; position < entries.size(); ++position) {
@@ -486,11 +546,10 @@ void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(const KAV_BINDING_ENTRIES& entries) {
     const std::size_t bound = bounded ? smaller_scopes.back() : 0;
     smaller_scopes.push_back(position);
 
-    std::size_t& earlier = newest.slot(position);
+    const std::uint32_t earlier = newest.swap_in(static_cast<std::uint32_t>(position));
     if (earlier != newest_by_name::kEmpty && (!bounded || earlier > bound)) {
       report_duplicate(entry, entries[earlier]);
     }
-    earlier = position;
   }
 }
 
@@ -525,7 +584,8 @@ void KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(const KAV_BINDING_ENTRIES& entries, AD
   for (KAV_TYPE_TUPLE_ID_NO entry : entries) {
     if (entry->Is_Enum != 1 && check_all != 1) continue;
     const bool declared = entry->Ext == 1;
-    if (is_signal_name(entry) || entry->Nb_Util > 0 || !declared) {
+    // The fields first: most entries are used, and then their name is not read.
+    if (entry->Nb_Util > 0 || !declared || is_signal_name(entry)) {
       if (!declared && skip_undeclared != 1) KAV_COMPILE_KAV_PRINT_ERROR(entry->Element);
     } else if (check_all != 1) {
       KAV_COMPILE_KAV_PRINT_WARNING_UNUSED_SIGNAL_VAR(entry->Element);
@@ -547,7 +607,7 @@ void KAV_COMPILE_KAV_CHECK_UNUSED_SIGNAL(const KAV_BINDING_ENTRIES& entries,
   ostrel_frame frame(__func__);
   // From the newest entry: the first unused signal name is reported.
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    if (is_signal_name(*it) && (*it)->Nb_Util == 0) {
+    if ((*it)->Nb_Util == 0 && is_signal_name(*it)) {
       KAV_COMPILE_KAV_PRINT_ERROR_UNUSED_SIGNAL(entity);
       return;
     }

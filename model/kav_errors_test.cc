@@ -553,20 +553,32 @@ TEST_F(Diagnostics, TableTextsUseOnlyPlacesOneToFive) {
 // ---------------------------------------------------------------------------
 // Duplicate names.
 
+// A scope of a few names and one of many (the same names after others that
+// clash with nothing) give the same messages.
 TEST_F(Diagnostics, DuplicatesComeInDeclarationOrderAgainstTheNearestEarlierName) {
-  Written w = run([] {
-    KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(
-        table({{"a", 1}, {"b", 2}, {"A", 3}, {"a", 4}, {"c", 5}, {"b", 6}}));
-  });
-  EXPECT_EQ(w.text,
-            error_at(3,
-                     "identifier A cannot be defined in the same scope that identifier a "
-                     "defined at line 1") +
-                error_at(4,
-                         "identifier a cannot be defined in the same scope that identifier A "
-                         "defined at line 3") +
-                error_at(6, "identifier b has already been declared at line 2"));
-  EXPECT_EQ(w.errors, 3);
+  for (int others : {0, 30}) {
+    std::vector<Entry> entries;
+    std::vector<std::string> other_names;
+    for (int i = 0; i < others; ++i) {
+      std::string name = "other";
+      name += std::to_string(i);
+      other_names.push_back(name);
+    }
+    for (int i = 0; i < others; ++i) entries.push_back({other_names[i].c_str(), 100});
+    for (Entry e : std::vector<Entry>{{"a", 1}, {"b", 2}, {"A", 3}, {"a", 4}, {"c", 5}, {"b", 6}})
+      entries.push_back(e);
+    Written w = run([&] { KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(table(entries)); });
+    EXPECT_EQ(w.text,
+              error_at(3,
+                       "identifier A cannot be defined in the same scope that identifier a "
+                       "defined at line 1") +
+                  error_at(4,
+                           "identifier a cannot be defined in the same scope that identifier A "
+                           "defined at line 3") +
+                  error_at(6, "identifier b has already been declared at line 2"))
+        << others << " other names";
+    EXPECT_EQ(w.errors, 3);
+  }
 }
 
 TEST_F(Diagnostics, DuplicateWalkSkipsGreaterScopesAndStopsAtASmallerOne) {
@@ -590,7 +602,8 @@ TEST_F(Diagnostics, DuplicateCheckAgreesWithTheStepByStepWalk) {
   const char* names[] = {"a", "A", "b", "B", "ab", "aB"};
   for (int round = 0; round < 200; ++round) {
     std::vector<Entry> entries;
-    const int size = static_cast<int>(random() % 12);
+    // Scopes of a few names and of more than a few.
+    const int size = static_cast<int>(random() % 40);
     for (int i = 0; i < size; ++i) {
       entries.push_back({names[random() % 6], static_cast<ADT_NAT>(i + 1), 0, true, false,
                          static_cast<ADT_INT>(random() % 4) - 1});

@@ -46,11 +46,12 @@ using ostrel_pool::live_frames;
 
 trace_frame* new_frame(const char* failure) {
   if (free_frames == nullptr) {
-    free_frames = grow<trace_frame>([](trace_frame& f, trace_frame* n) { f.caller = n; });
+    free_frames = grow<trace_frame>(
+        [](trace_frame& f, trace_frame* n) { f.link = reinterpret_cast<std::uintptr_t>(n); });
     if (free_frames == nullptr) runtime_fatal(failure);
   }
   trace_frame* frame = free_frames;
-  free_frames = frame->caller;
+  free_frames = ostrel_pool::next_free(frame);
   ++live_frames;
   return frame;
 }
@@ -111,7 +112,7 @@ void release_one(trace_frame* frame) {
   release_records(frame);
   // A free frame keeps no links but the free list's.
   frame->callee = nullptr;
-  frame->caller = free_frames;
+  frame->link = reinterpret_cast<std::uintptr_t>(free_frames);
   free_frames = frame;
   --live_frames;
 }
@@ -131,13 +132,13 @@ void release_chain(trace_frame* frame) {
 // their guards own them.
 void release_up_to(trace_frame* from, trace_frame* to) {
   if (from == to) return;
-  if (from->pooled == 1) {
+  if (from->pooled()) {
     release_chain(from->callee);
     from->callee = nullptr;
   }
   while (from != to) {
-    trace_frame* up = from->caller;
-    if (from->pooled == 1) release_one(from);
+    trace_frame* up = from->caller();
+    if (from->pooled()) release_one(from);
     from = up;
   }
 }
@@ -145,9 +146,8 @@ void release_up_to(trace_frame* from, trace_frame* to) {
 void init_frame(trace_frame* frame, const char* name, trace_frame* caller) {
   frame->name = name;
   frame->open_handlers = 0;
-  frame->pooled = 1;
   frame->jump_target = nullptr;
-  frame->caller = caller;
+  frame->link_pooled(caller);
   frame->callee = nullptr;
   frame->handlers = nullptr;
   frame->exception = nullptr;
@@ -183,12 +183,12 @@ void ostrel_pool::enter_slow(const char* name) {
 void ostrel_pool::leave_slow(int mode) {
   trace_frame* frame = ostrel_current_frame;
   if (mode == 0) {
-    while (frame != nullptr && frame->name == try_block_marker) frame = frame->caller;
+    while (frame != nullptr && frame->name == try_block_marker) frame = frame->caller();
   }
   // Leaving the root, or leaving before OSTREL_INIT, is a fault of the caller.
-  if (frame == nullptr || frame->caller == nullptr)
+  if (frame == nullptr || frame->caller() == nullptr)
     runtime_fatal("no frame to leave in exceptions leave_function");
-  trace_frame* caller = frame->caller;
+  trace_frame* caller = frame->caller();
   release_up_to(ostrel_current_frame, caller);
   caller->callee = nullptr;
   ostrel_current_frame = caller;
@@ -197,16 +197,16 @@ void ostrel_pool::leave_slow(int mode) {
 void ostrel_frame::leave_slow() {
   trace_frame* const self = &frame_;
   trace_frame* f = ostrel_current_frame;
-  while (f != nullptr && f != self) f = f->caller;
+  while (f != nullptr && f != self) f = f->caller();
   if (f == nullptr) return;
   release_up_to(ostrel_current_frame, self);
-  ostrel_current_frame = self->caller;
+  ostrel_current_frame = self->caller();
 }
 
 handler_record* push_handler(const void* jump_target) {
   trace_frame* frame = ostrel_current_frame;
   // A guard leaves its frame on the assumption that it holds no handler.
-  if (frame == nullptr || frame->pooled != 1)
+  if (frame == nullptr || !frame->pooled())
     runtime_fatal("handler outside a try frame in exceptions push_handler");
   if (frame->open_handlers == 0) frame->jump_target = jump_target;
   ++frame->open_handlers;
@@ -260,8 +260,8 @@ void raise_common(handler_record* handler, exception_value value, const char* fi
   // linked below it, the upper first, until the handler's pop releases them;
   // guards' frames on the way leave with their calls as the raise unwinds them.
   trace_frame* below = nullptr;
-  for (trace_frame* f = ostrel_current_frame; f != nullptr && f != frame; f = f->caller) {
-    if (f->pooled != 1) continue;
+  for (trace_frame* f = ostrel_current_frame; f != nullptr && f != frame; f = f->caller()) {
+    if (!f->pooled()) continue;
     if (below != nullptr) f->callee = below;
     below = f;
   }
@@ -278,7 +278,7 @@ namespace {
 const exception_record* current_record() {
   // A guard's frame holds no exception record (raises go to try frames).
   const trace_frame* frame = ostrel_current_frame;
-  return frame != nullptr && frame->pooled == 1 ? frame->exception : nullptr;
+  return frame != nullptr && frame->pooled() ? frame->exception : nullptr;
 }
 
 }  // namespace
@@ -315,8 +315,8 @@ void unexpected_code_reached() {
 int64_t ostrel_live_frames() {
   // The pool's frames in use, and the guards' frames in the chain.
   int64_t count = live_frames;
-  for (const trace_frame* f = ostrel_current_frame; f != nullptr; f = f->caller) {
-    if (f->pooled == 0) ++count;
+  for (const trace_frame* f = ostrel_current_frame; f != nullptr; f = f->caller()) {
+    if (!f->pooled()) ++count;
   }
   return count;
 }

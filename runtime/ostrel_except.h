@@ -14,20 +14,33 @@ struct exception_record;
 using exception_value = const void*;
 
 /// One per active function of the logic or open try block. The frames form one
-/// chain through `caller`, from the current frame up to the root. A guard's frame
-/// (see ostrel_frame) sets only `name`, `caller`, `open_handlers` and `pooled`:
-/// the other fields are read of frames of the pool only. A pool frame's `callee`
-/// is the pool frame entered from it and not yet left, or the chain of pool frames
-/// a raise left below a handler's frame.
+/// chain through their callers, from the current frame up to the root. A
+/// guard's frame (see ostrel_frame) sets only `name` and `link`: the other
+/// fields are read of frames of the pool only. A pool frame's `callee` is the
+/// pool frame entered from it and not yet left, or the chain of pool frames a
+/// raise left below a handler's frame.
 struct trace_frame {
+  /// The lowest bit of `link`, set in frames taken from the pool. Frames are
+  /// aligned, so the bit is free in the caller's address; a guard's frame,
+  /// entered far more often, stores its caller as it is.
+  static constexpr std::uintptr_t kPooledBit = 1;
+
   const char* name;             ///< shared, not copied; a try frame holds `try_block_marker`
-  trace_frame* caller;          ///< the frame that entered this one (null for the root)
+  std::uintptr_t link;          ///< the caller's address (null for the root), and kPooledBit
   int32_t open_handlers;        ///< handlers opened in this frame and not yet closed
-  int32_t pooled;               ///< 1: taken from the pool; 0: held by an ostrel_frame guard
   const void* jump_target;      ///< identity of the try block of the frame's first open handler
   trace_frame* callee;          ///< pool frames only: see above
   handler_record* handlers;     ///< the frame's first open handler record
   exception_record* exception;  ///< the last exception raised to this frame
+
+  /// The frame that entered this one (null for the root).
+  trace_frame* caller() const { return reinterpret_cast<trace_frame*>(link & ~kPooledBit); }
+  /// Taken from the pool (not held by an ostrel_frame guard).
+  bool pooled() const { return (link & kPooledBit) != 0; }
+  /// Links a frame of the pool below `caller`.
+  void link_pooled(trace_frame* caller) {
+    link = reinterpret_cast<std::uintptr_t>(caller) | kPooledBit;
+  }
 };
 
 struct handler_record {
@@ -62,10 +75,14 @@ void OSTREL_INIT();
 /// The pool of frames. Every function of the logic enters and leaves a frame, so
 /// the common case of both is inline below; the rest stays out of line.
 namespace ostrel_pool {
-/// Released frames, linked through `caller`; their callee, handler list and
-/// exception record are already null, as a new frame needs them.
+/// Released frames, linked through `link` (plain addresses); their callee,
+/// handler list and exception record are already null, as a new frame needs
+/// them.
 extern trace_frame* free_frames;
 extern int64_t live_frames;
+inline trace_frame* next_free(const trace_frame* frame) {
+  return reinterpret_cast<trace_frame*>(frame->link);
+}
 /// enter_function without a free frame or before OSTREL_INIT (which stops the
 /// run).
 void enter_slow(const char* name);
@@ -84,13 +101,12 @@ inline void enter_function(const char* name) {
     ostrel_pool::enter_slow(name);
     return;
   }
-  ostrel_pool::free_frames = frame->caller;
+  ostrel_pool::free_frames = ostrel_pool::next_free(frame);
   ++ostrel_pool::live_frames;
   frame->name = name;
   frame->open_handlers = 0;
-  frame->pooled = 1;
   frame->jump_target = nullptr;
-  frame->caller = current;
+  frame->link_pooled(current);
   current->callee = frame;
   ostrel_current_frame = frame;
 }
@@ -102,13 +118,13 @@ inline void leave_function(int mode) {
   trace_frame* frame = ostrel_current_frame;
   // The common case: a plain frame with nothing below it and nothing to release
   // but itself.
-  if (frame != nullptr && frame->pooled == 1 && (mode != 0 || frame->name != try_block_marker) &&
-      frame->caller != nullptr && frame->callee == nullptr && frame->handlers == nullptr &&
+  if (frame != nullptr && frame->pooled() && (mode != 0 || frame->name != try_block_marker) &&
+      frame->caller() != nullptr && frame->callee == nullptr && frame->handlers == nullptr &&
       frame->exception == nullptr) [[likely]] {
-    trace_frame* caller = frame->caller;
+    trace_frame* caller = frame->caller();
     caller->callee = nullptr;
     ostrel_current_frame = caller;
-    frame->caller = ostrel_pool::free_frames;
+    frame->link = reinterpret_cast<std::uintptr_t>(ostrel_pool::free_frames);
     ostrel_pool::free_frames = frame;
     --ostrel_pool::live_frames;
     return;
@@ -158,9 +174,10 @@ struct ostrel_raise {
 
 /// Enters a frame for the lifetime of the guard: every function of the logic
 /// opens with one. The guard holds the frame itself and links it only upward
-/// (name and caller), so entering is a few stores and leaving a test and a
-/// store. Nothing below a guard's frame links to it: the chain is walked from
-/// the current frame up.
+/// (its name and its caller, without the pool's bit), so entering is two
+/// stores beside the current frame's and leaving a test and a store. Nothing
+/// below a guard's frame links to it: the chain is walked from the current
+/// frame up.
 class ostrel_frame {
  public:
   explicit ostrel_frame(const char* name) {
@@ -168,15 +185,13 @@ class ostrel_frame {
     if (current == nullptr) [[unlikely]]
       ostrel_pool::no_stack();
     frame_.name = name;
-    frame_.caller = current;
-    frame_.open_handlers = 0;
-    frame_.pooled = 0;
+    frame_.link = reinterpret_cast<std::uintptr_t>(current);
     ostrel_current_frame = &frame_;
   }
   ~ostrel_frame() {
     // The common case: the frame is current, nothing is below it.
     if (ostrel_current_frame == &frame_) [[likely]] {
-      ostrel_current_frame = frame_.caller;
+      ostrel_current_frame = reinterpret_cast<trace_frame*>(frame_.link);
       return;
     }
     leave_slow();
@@ -192,7 +207,7 @@ class ostrel_frame {
   // or the stack was started again: nothing refers to the frame.
   void leave_slow();
 
-  // Only the fields named above are set.
+  // Only `name` and `link` are set.
   trace_frame frame_;
 };
 
