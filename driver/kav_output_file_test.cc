@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -50,9 +51,11 @@ void write_cut_output(const fs::path& name, const fs::path& messages) {
 class KavOutputFileDeathTest : public testing::Test {
  protected:
   void SetUp() override {
+    // The process number keeps runs of the suite from different builds apart.
     dir_ = fs::path(testing::TempDir()) /
            ("kav_output_file_test_" +
-            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+            std::to_string(getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     old_dir_ = fs::current_path();
@@ -87,7 +90,8 @@ TEST_F(KavOutputFileDeathTest, FileBehindLinkIsEmptiedAndLinkKept) {
 }
 
 TEST(KavOutputFile, WrittenFileIsKept) {
-  std::string name = testing::TempDir() + "kav_output_file_test.plom";
+  std::string name =
+      testing::TempDir() + "kav_output_file_test_" + std::to_string(getpid()) + ".plom";
   FILE* file = kav_open_output(name.c_str());
   EXPECT_EQ(KAV_CURRENT_OUTPUT(), file);
   KAV_WRITE_STRING("text\n");
