@@ -49,6 +49,10 @@ struct Scanner {
   long saved_capacity;
   long unknown_keywords;
   long last_action;  // the last action record run, for commands 5 and 6
+  // The tables look ahead one character only (no code looks further) and
+  // state 1 does not look ahead: a look-ahead that the next character
+  // decides with a go or an end needs no look-ahead buffer (see peek).
+  bool peek_ahead;
 };
 
 // What an action record does, worked out at open for the two forms that
@@ -233,6 +237,23 @@ void plan_actions() {
       if (command_of(r[cls]) == kAction) plan_action(r[cls] & hs_scan_code::kIndexMask);
     }
   }
+}
+
+// Whether a look-ahead may be a peek at the next byte: the tables have no
+// look-ahead beyond one character and state 1 does not look ahead.
+bool ahead_by_peek() {
+  if (S.t->state_count < 1 || S.t->transitions[1][1] != 0) return false;
+  for (long state = 1; state <= S.t->state_count; ++state) {
+    const uint16_t* r = S.t->transitions[state];
+    for (long cls = 1; cls <= S.t->class_count; ++cls)
+      if (command_of(r[cls]) == kLookAheadNext) return false;
+  }
+  return true;
+}
+
+// True for a state of the tables that does not look ahead.
+inline bool stays_in_step(long state) {
+  return state >= 1 && state <= S.t->state_count && S.t->transitions[state][1] == 0;
 }
 
 // The buffer always keeps two free bytes: one for a character, one for the NUL.
@@ -567,6 +588,7 @@ void open(const HsGrammarTables* tables) {
     if (c < 1 || c > S.t->class_count) c = 1;
   build_code_rows();
   plan_actions();
+  S.peek_ahead = ahead_by_peek();
   S.capacity = kFirstTextSize;
   // Zeroed: the words of a text read past its length hold known bytes.
   S.text = static_cast<char*>(hs_mem_get_zeroed(static_cast<size_t>(S.capacity), 1));
@@ -761,6 +783,20 @@ restart:
       case kLookAhead:
         state = index;
         r = code_row(state);
+        // When the next byte is at hand and its code goes to a state that
+        // does not look ahead, or ends the token, the characters and
+        // positions read afterwards are the same without the look-ahead
+        // buffer: only a further look-ahead, a predicate of a look-ahead
+        // state or the recovery's error path in one reads that buffer.
+        if (S.peek_ahead && !hs_source.buffered && hs_source.next_byte != hs_source.end_byte) {
+          uint16_t peeked = r[*hs_source.next_byte];
+          long next = command_of(peeked);
+          if ((next == kGo && stays_in_step(peeked & hs_scan_code::kIndexMask)) || next == kEnd ||
+              next == kKeywordEnd) {
+            code = peeked;
+            continue;
+          }
+        }
         code = r[hs_source_lookahead_start()];
         continue;
       case kLookAheadNext:
