@@ -51,15 +51,16 @@ struct Scanner {
   long last_action;  // the last action record run, for commands 5 and 6
   // The tables look ahead one character only (no code looks further) and
   // state 1 does not look ahead: a look-ahead that the next character
-  // decides with a go or an end needs no look-ahead buffer (see peek).
+  // decides with a go or an end then needs no look-ahead buffer (the
+  // look-ahead command of the scan loop peeks at that character).
   bool peek_ahead;
 };
 
 // What an action record does, worked out at open for the two forms that
 // nearly every run of the records takes: a predicate list that tests one
-// counter and else always holds (a word's or a number's start), and a
-// counter's increase followed by a user action (a word's end). Any other
-// record is taken one by one.
+// counter and else always holds (the start of a word, of some numbers and
+// of a parenthesis), and a counter's increase followed by a user action (a
+// word's end). Any other record is taken one by one.
 enum class PlanKind : uint8_t { kRecords, kCounterTest, kCountThenUser };
 struct ActionPlan {
   PlanKind kind;
