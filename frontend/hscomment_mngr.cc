@@ -11,6 +11,7 @@
 
 HsGrowString* hs_comment_area = nullptr;
 HsSharedComment hs_shared_comments[HS_SHARED_COMMENTS];
+const char* hs_single_comments[HS_SINGLE_COMMENTS];
 
 namespace {
 
@@ -20,6 +21,7 @@ long current = 0;  // index of the area being filled
 
 void forget_shared() {
   for (HsSharedComment& s : hs_shared_comments) s = HsSharedComment{nullptr, 0};
+  for (const char*& kept : hs_single_comments) kept = nullptr;
 }
 
 }  // namespace
@@ -69,5 +71,12 @@ const char* hs_comment_keep_new(const char* text, long n, unsigned long slot) {
   char* room = hs_comment_space(n);
   std::memcpy(room, text, static_cast<size_t>(n));
   hs_shared_comments[slot] = HsSharedComment{room, n};
+  return room;
+}
+
+const char* hs_comment_keep_single(char c) {
+  char* room = hs_comment_space(1);
+  room[0] = c;
+  hs_single_comments[static_cast<unsigned char>(c)] = room;
   return room;
 }

@@ -38,12 +38,23 @@ inline unsigned long hs_shared_comment_slot(const char* text, long n) {
 /// A new copy of the n characters of text, made the shared one of its slot.
 const char* hs_comment_keep_new(const char* text, long n, unsigned long slot);
 
+/// The kept copy of each one-character text, or null: nearly every layout
+/// run between two tokens of a line is one blank.
+constexpr long HS_SINGLE_COMMENTS = 256;
+extern const char* hs_single_comments[HS_SINGLE_COMMENTS];
+/// A new copy of the one-character text c, made the shared one.
+const char* hs_comment_keep_single(char c);
+
 /// A kept copy of the n characters of text (n >= 1), NUL-terminated. Texts
 /// are never changed once kept, so a text equal to one kept recently is the
 /// same copy: a model's layout is a few runs of blanks and newlines repeated
 /// before nearly every token. Inline for the scanner: a shared copy is found
 /// here, only a new one takes the call.
 inline const char* hs_comment_keep(const char* text, long n) {
+  if (n == 1) {
+    const char* kept = hs_single_comments[static_cast<unsigned char>(text[0])];
+    return kept != nullptr ? kept : hs_comment_keep_single(text[0]);
+  }
   unsigned long slot = hs_shared_comment_slot(text, n);
   const HsSharedComment& s = hs_shared_comments[slot];
   // Short texts are compared byte by byte: a call costs more than the loop.

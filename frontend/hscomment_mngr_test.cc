@@ -91,11 +91,27 @@ TEST(CommentsKept, EqualTextsShareOneCopyAndOthersDoNot) {
   EXPECT_NE(long_b, long_a);
   EXPECT_EQ(hs_comment_keep("(* a longer commenT a *)", 24), long_b);
   EXPECT_STREQ(long_a, "(* a longer comment a *)");
+  // One-character texts: one copy each, whatever was kept in between.
+  const char* space = hs_comment_keep(" ", 1);
+  const char* newline = hs_comment_keep("\n", 1);
+  const char* nul = hs_comment_keep("\0", 1);
+  EXPECT_NE(newline, space);
+  EXPECT_NE(nul, space);
+  EXPECT_EQ(hs_comment_keep(" ", 1), space);
+  EXPECT_EQ(hs_comment_keep(" \n", 2), hs_comment_keep(" \n", 2));
+  EXPECT_EQ(hs_comment_keep(" ", 1), space);
+  EXPECT_EQ(hs_comment_keep("\n", 1), newline);
+  EXPECT_EQ(std::memcmp(space, " ", 2), 0);
+  EXPECT_EQ(std::memcmp(newline, "\n", 2), 0);
+  EXPECT_EQ(std::memcmp(nul, "\0", 2), 0);
   hscomment_mngr(HS_PHASE_CLOSE);
   // A store opened again shares nothing with the closed one's texts.
   hscomment_mngr(HS_PHASE_OPEN, 1024);
   const char* again = hs_comment_keep("\n   ", 4);
   EXPECT_STREQ(again, "\n   ");
   EXPECT_EQ(hs_comment_keep("\n   ", 4), again);
+  const char* space_again = hs_comment_keep(" ", 1);
+  EXPECT_EQ(std::memcmp(space_again, " ", 2), 0);
+  EXPECT_EQ(hs_comment_keep(" ", 1), space_again);
   hscomment_mngr(HS_PHASE_CLOSE);
 }

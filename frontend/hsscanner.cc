@@ -49,7 +49,29 @@ struct Scanner {
   long saved_capacity;
   long unknown_keywords;
   long last_action;  // the last action record run, for commands 5 and 6
+  // The tables look ahead one character only (no code looks further) and
+  // state 1 does not look ahead: a look-ahead that the next character
+  // decides with a go or an end then needs no look-ahead buffer (the
+  // look-ahead command of the scan loop peeks at that character).
+  bool peek_ahead;
 };
+
+// What an action record does, worked out at open for the two forms that
+// nearly every run of the records takes: a predicate list that tests one
+// counter and else always holds (the start of a word, of some numbers and
+// of a parenthesis), and a counter's increase followed by a user action (a
+// word's end). Any other record is taken one by one.
+enum class PlanKind : uint8_t { kRecords, kCounterTest, kCountThenUser };
+struct ActionPlan {
+  PlanKind kind;
+  long counter;       // the counter tested or increased (1..counters)
+  uint16_t if_set;    // kCounterTest: the code when the counter is not 0
+  uint16_t if_clear;  // kCounterTest: the code when it is 0
+  long user_record;   // kCountThenUser: the record of the user action
+  long user_number;   // kCountThenUser: its number
+  uint16_t next;      // kCountThenUser: the code after the user action
+};
+ActionPlan plans[hs_scan_code::kIndexMask + 1];
 
 Scanner S;
 
@@ -157,6 +179,82 @@ void build_code_rows() {
   for (long state = 0; state <= hs_scan_code::kIndexMask; ++state)
     S.code_rows[state] =
         S.codes + (state >= 1 && state <= states ? state : 0) * kCodes + kCodeOffset;
+}
+
+// The numbers of the system predicates and actions the plans take.
+constexpr long kAlways = 0;
+constexpr long kCounterSet = 2;
+constexpr long kCounterClear = 3;
+constexpr long kIncrease = 12;
+
+inline long command_of(uint16_t code) {
+  return code >> hs_scan_code::kCommandShift;
+}
+
+// The plan of action record index (see ActionPlan): the two frequent forms
+// are recognised, any other record stays one to take record by record.
+void plan_action(long index) {
+  ActionPlan& plan = plans[index];
+  plan = ActionPlan{PlanKind::kRecords, 0, 0, 0, 0, 0, 0};
+  const HsScanActionRecord& a = S.t->actions[index];
+  bool counter = a.parameter >= 1 && a.parameter <= S.t->counter_count;
+  if (a.predicate_list) {
+    // The second predicate is read only when the first fails, as the
+    // record-by-record walk does.
+    if (!a.system || (a.number != kCounterSet && a.number != kCounterClear) || !counter) return;
+    const HsScanActionRecord& b = (&a)[1];
+    if (!b.predicate_list || !b.system || b.number != kAlways) return;
+    bool set_holds = a.number == kCounterSet;
+    plan = ActionPlan{PlanKind::kCounterTest,
+                      a.parameter,
+                      set_holds ? a.next_code : b.next_code,
+                      set_holds ? b.next_code : a.next_code,
+                      0,
+                      0,
+                      0};
+    return;
+  }
+  uint16_t to_user = a.next_code;
+  if (!a.system || a.number != kIncrease || !counter || command_of(to_user) != kAction ||
+      (to_user & (kKeep | kRead)) != 0)
+    return;
+  long user = to_user & hs_scan_code::kIndexMask;
+  const HsScanActionRecord& u = S.t->actions[user];
+  long after = command_of(u.next_code);
+  // A user action whose code is an ending with an action, or a further
+  // record, is left to the walk.
+  if (u.predicate_list || u.system || after == kAction || after == kKeywordEndAction ||
+      after == kEndAction)
+    return;
+  plan = ActionPlan{PlanKind::kCountThenUser, a.parameter, 0, 0, user, u.number, u.next_code};
+}
+
+// Plans every action record a state's code names.
+void plan_actions() {
+  for (ActionPlan& plan : plans) plan = ActionPlan{PlanKind::kRecords, 0, 0, 0, 0, 0, 0};
+  for (long state = 1; state <= S.t->state_count; ++state) {
+    const uint16_t* r = S.t->transitions[state];
+    for (long cls = 1; cls <= S.t->class_count; ++cls) {
+      if (command_of(r[cls]) == kAction) plan_action(r[cls] & hs_scan_code::kIndexMask);
+    }
+  }
+}
+
+// Whether a look-ahead may be a peek at the next byte: the tables have no
+// look-ahead beyond one character and state 1 does not look ahead.
+bool ahead_by_peek() {
+  if (S.t->state_count < 1 || S.t->transitions[1][1] != 0) return false;
+  for (long state = 1; state <= S.t->state_count; ++state) {
+    const uint16_t* r = S.t->transitions[state];
+    for (long cls = 1; cls <= S.t->class_count; ++cls)
+      if (command_of(r[cls]) == kLookAheadNext) return false;
+  }
+  return true;
+}
+
+// True for a state of the tables that does not look ahead.
+inline bool stays_in_step(long state) {
+  return state >= 1 && state <= S.t->state_count && S.t->transitions[state][1] == 0;
 }
 
 // The buffer always keeps two free bytes: one for a character, one for the NUL.
@@ -490,8 +588,11 @@ void open(const HsGrammarTables* tables) {
   for (unsigned char& c : S.classes)
     if (c < 1 || c > S.t->class_count) c = 1;
   build_code_rows();
+  plan_actions();
+  S.peek_ahead = ahead_by_peek();
   S.capacity = kFirstTextSize;
-  S.text = static_cast<char*>(hs_mem_get(static_cast<size_t>(S.capacity)));
+  // Zeroed: the words of a text read past its length hold known bytes.
+  S.text = static_cast<char*>(hs_mem_get_zeroed(static_cast<size_t>(S.capacity), 1));
   S.length = 0;
   hs_scanner_counters = static_cast<long*>(
       hs_mem_get_zeroed(static_cast<size_t>(S.t->counter_count) + 1, sizeof(long)));
@@ -683,6 +784,20 @@ restart:
       case kLookAhead:
         state = index;
         r = code_row(state);
+        // When the next byte is at hand and its code goes to a state that
+        // does not look ahead, or ends the token, the characters and
+        // positions read afterwards are the same without the look-ahead
+        // buffer: only a further look-ahead, a predicate of a look-ahead
+        // state or the recovery's error path in one reads that buffer.
+        if (S.peek_ahead && !hs_source.buffered && hs_source.next_byte != hs_source.end_byte) {
+          uint16_t peeked = r[*hs_source.next_byte];
+          long next = command_of(peeked);
+          if ((next == kGo && stays_in_step(peeked & hs_scan_code::kIndexMask)) || next == kEnd ||
+              next == kKeywordEnd) {
+            code = peeked;
+            continue;
+          }
+        }
         code = r[hs_source_lookahead_start()];
         continue;
       case kLookAheadNext:
@@ -691,7 +806,24 @@ restart:
         code = r[hs_source_lookahead_next()];
         continue;
       case kAction:
-      action:
+      action : {
+        // The two planned forms first; their outcome is what the walk of
+        // their records below gives.
+        const ActionPlan& plan = plans[index];
+        if (plan.kind == PlanKind::kCounterTest) {
+          S.last_action = index;
+          code = hs_scanner_counters[plan.counter] != 0 ? plan.if_set : plan.if_clear;
+          goto after_actions;
+        }
+        if (plan.kind == PlanKind::kCountThenUser && S.token.system_actions) {
+          ++hs_scanner_counters[plan.counter];
+          S.last_action = plan.user_record;
+          S.token.state = state;
+          call_user_action(plan.user_number);
+          code = plan.next;
+          goto after_actions;
+        }
+      }
         // Action records that lead to further action records (a word's end:
         // count it, then the user action) run one after another here.
         for (;;) {
@@ -720,6 +852,7 @@ restart:
           keep_and_read(code);
           index = code & hs_scan_code::kIndexMask;
         }
+      after_actions:
         // An action mostly leads to a word's state (from the token start) or
         // to the end of a word: these go on here, not through the dispatch.
         {

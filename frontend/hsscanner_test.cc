@@ -178,6 +178,32 @@ TEST_F(HsScannerRun, SwitchesTurnUserActionsAndPredicatesOff) {
   EXPECT_TRUE(d.calls.empty());
 }
 
+// A predicate list that tests a counter and else always holds, and a
+// counter's increase followed by a user action: with system actions off the
+// increase is a user action of its own and the counter stays 0.
+TEST_F(HsScannerRun, CounterTestAndCountedUserActionFollowTheSystemActionsSwitch) {
+  using Calls = std::vector<std::pair<long, long>>;
+  {
+    Harness scan(">> > >", &hs_test_scanner_tables);
+    EXPECT_EQ(Codes(scan.All()), (Expected{{7, ""}, {6, ""}, {6, ""}, {kEof, ""}}));
+    EXPECT_EQ(hs_scanner_counter(2), 1);
+    EXPECT_EQ(d.calls, (Calls{{HS_PHASE_ACTION, 9}}));
+  }
+  d.calls.clear();
+  {
+    Harness scan(">> > >", &hs_test_scanner_tables);
+    hs_scanner_token().system_actions = false;
+    EXPECT_EQ(Codes(scan.All()), (Expected{{7, ""}, {7, ""}, {7, ""}, {kEof, ""}}));
+    EXPECT_EQ(hs_scanner_counter(2), 0);
+    EXPECT_EQ(d.calls, (Calls{{HS_PHASE_ACTION, 12},
+                              {HS_PHASE_ACTION, 9},
+                              {HS_PHASE_ACTION, 12},
+                              {HS_PHASE_ACTION, 9},
+                              {HS_PHASE_ACTION, 12},
+                              {HS_PHASE_ACTION, 9}}));
+  }
+}
+
 TEST_F(HsScannerRun, CharacterNeverToDeleteIsDeletedOnlyAsASecondChoice) {
   Harness scan("@a", &hs_test_scanner_tables);
   EXPECT_EQ(Codes(scan.All()), (Expected{{2, "a"}, {kEof, ""}}));

@@ -227,6 +227,43 @@ TEST(VeskPositions, RunsAcrossReadBlocksKeepTheirTextsAndPositions) {
   EXPECT_EQ(std::make_pair(t[2].line, t[2].column), std::make_pair(4ul, 65538ul));
 }
 
+TEST(VeskPositions, TokensStartingAtTheEndOfAReadBlockKeepTheirTextsAndPositions) {
+  // Each token starts at the second last, the last or the first byte of a
+  // read block (65536 bytes): at column `start`, after a ";" at `start` - 1.
+  // A "y" follows, after a blank unless the token is layout (code 0), which
+  // is then the comment of the "y".
+  struct Case {
+    std::string token;
+    long code;
+    unsigned long y_line;
+    unsigned long y_column;  // 0: on line 1, right after the token (and its blank)
+  };
+  const Case cases[] = {{"abc", 88, 1, 0},  {"123", 89, 1, 0},   {"-", 72, 1, 0},
+                        {"(", 5, 1, 0},     {"\n\n  ", 0, 3, 3}, {"(* c *)", 0, 1, 0},
+                        {"-- c\n", 0, 2, 1}};
+  for (unsigned long start : {65535ul, 65536ul, 65537ul}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.token + " at column " + std::to_string(start));
+      Scan scan(std::string(start - 2, ' ') + ";" + c.token + (c.code != 0 ? " y" : "y"));
+      std::vector<Token> t = scan.All();
+      ASSERT_EQ(t.size(), c.code != 0 ? 4u : 3u);
+      EXPECT_EQ(t[0].code, 36);
+      EXPECT_EQ(std::make_pair(t[0].line, t[0].column), std::make_pair(1ul, start - 1));
+      const Token& y = t[c.code != 0 ? 2 : 1];
+      EXPECT_EQ(y.text, "y");
+      EXPECT_EQ(y.comment, c.code != 0 ? " " : c.token);
+      unsigned long y_column =
+          c.y_column != 0 ? c.y_column : start + c.token.size() + (c.code != 0 ? 1 : 0);
+      EXPECT_EQ(std::make_pair(y.line, y.column), std::make_pair(c.y_line, y_column));
+      if (c.code != 0) {
+        EXPECT_EQ(t[1].code, c.code);
+        EXPECT_EQ(t[1].text, c.code == 88 || c.code == 89 ? c.token : "");
+        EXPECT_EQ(std::make_pair(t[1].line, t[1].column), std::make_pair(1ul, start));
+      }
+    }
+  }
+}
+
 TEST(VeskEndOfFile, IsRepeatedAtTheSamePosition) {
   Scan scan("x\n");
   std::vector<Token> t = scan.All();
