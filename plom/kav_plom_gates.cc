@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/kav_config.h"
@@ -656,8 +657,12 @@ void KAV_COMPILE_KAV_PRINT_ARGS_ARG_LIST_AD_STATEMENT(KAV_ARG_LIST args, ADT_BOO
 // The scope of the system being written, while it lives. It is forgotten
 // with the run caches too, for a run abandoned inside a system.
 namespace {
+void forget_spare_table();
 kav_system_gate_scope* current_gate_scope = nullptr;
-const bool gate_scope_registered = KAV_REGISTER_RUN_CACHE([] { current_gate_scope = nullptr; });
+const bool gate_scope_registered = KAV_REGISTER_RUN_CACHE([] {
+  current_gate_scope = nullptr;
+  forget_spare_table();
+});
 
 /// Whether a parameter counts as unconnected for the gate lists: its first
 /// argument is not connected, or it has none (never without inspecting the
@@ -742,22 +747,66 @@ void write_table_gates(const system_gate_flags& flags, ADT_BOOL& first,
 }
 }  // namespace
 
+/// The table of a system's parameters. Its room is kept from one system to
+/// the next (a system has a few dozen parameters), emptied when a scope ends.
+struct kav_system_gate_scope::table {
+  std::vector<KAV_INST_LIST> cells;  // by instance place, its cell in the list
+  std::vector<std::size_t> starts;   // by instance place, its first entry; then the end
+  std::vector<kav_system_gate_entry> entries;
+  kav_place_index last_with_gate;  // by gate text, the last entry with it
+
+  void clear() {
+    cells.clear();
+    starts.clear();
+    entries.clear();
+    last_with_gate.clear();
+  }
+};
+
+namespace {
+// The room of the table of the last scope that ended, for the next scope.
+// Forgotten with the run caches (a table still held by an abandoned scope is
+// never given back then).
+kav_system_gate_scope::table* spare_table = nullptr;
+
+void forget_spare_table() {
+  delete spare_table;
+  spare_table = nullptr;
+}
+}  // namespace
+
 kav_system_gate_scope::kav_system_gate_scope(KAV_INST_LIST instances) : instances_(instances) {
   (void)gate_scope_registered;
+  table_ = spare_table != nullptr ? std::exchange(spare_table, nullptr) : new table;
   outer_ = current_gate_scope;
   current_gate_scope = this;
 }
 
 kav_system_gate_scope::~kav_system_gate_scope() {
   if (current_gate_scope == this) current_gate_scope = outer_;
+  table_->clear();
+  if (spare_table == nullptr) {
+    spare_table = table_;
+  } else {
+    delete table_;
+  }
+}
+
+std::size_t kav_system_gate_scope::first_entry(std::size_t place) const {
+  return table_->starts[place];
+}
+
+const std::vector<kav_system_gate_entry>& kav_system_gate_scope::entries() const {
+  return table_->entries;
 }
 
 std::ptrdiff_t kav_system_gate_scope::instance_place(KAV_INST_LIST instances) {
   ostrel_frame frame(__func__);
   if (!made_) make_table();
   if (instances == instances_) return 0;
-  for (std::size_t place = 0; place < cells_.size(); ++place) {
-    if (cells_[place] == instances) return static_cast<std::ptrdiff_t>(place);
+  const std::vector<KAV_INST_LIST>& cells = table_->cells;
+  for (std::size_t place = 0; place < cells.size(); ++place) {
+    if (cells[place] == instances) return static_cast<std::ptrdiff_t>(place);
   }
   return -1;
 }
@@ -766,39 +815,39 @@ void kav_system_gate_scope::make_table() {
   ostrel_frame frame(__func__);
   made_ = true;
   const bool inspect_arguments = is_true(KAV_COMPILE_KAV_GET_PAR_UNCONNECTED_GATE());
-  kav_place_index last_with_gate;  // by gate text, the last entry with it
+  table& made = *table_;
+  made.clear();
+  std::vector<kav_system_gate_entry>& entries = made.entries;
   for (KAV_INST_LIST list = instances_; KAV_LIST_IS_CONS(list); list = list->INST_LIST.tail) {
-    cells_.push_back(list);
-    starts_.push_back(entries_.size());
+    made.cells.push_back(list);
+    made.starts.push_back(entries.size());
     for (KAV_ACTUAL_PARAM_LIST params = list->INST_LIST.head->Params; KAV_LIST_IS_CONS(params);
          params = params->ACTUAL_PARAM_LIST.tail) {
       KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
-      kav_system_gate_entry entry{};
+      kav_system_gate_entry& entry = entries.emplace_back();
       entry.param = param;
       entry.kind = kind_of(param);
       entry.system_arg = param->System_Arg == 1;
       entry.unconnected = counts_unconnected(param, inspect_arguments);
       const std::string_view text = gate_text(param);
-      if (!text.empty()) {
-        // The gate names all share the prefix: the texts tell them apart.
-        entry.text = text.data();
-        entry.length = static_cast<std::uint32_t>(text.size());
-        const std::uint32_t hash = fnv1a_hash(text);
-        const auto same = [&](std::size_t at) {
-          const kav_system_gate_entry& met = entries_[at];
-          return std::string_view(met.text, met.length) == text;
-        };
-        const std::size_t place = entries_.size();
-        const std::size_t before = last_with_gate.find(hash, same);
-        entry.previous =
-            before == kav_place_index::kNone ? 0 : static_cast<std::uint32_t>(before + 1);
-        last_with_gate.put(hash, place, same);
-      }
-      entries_.push_back(entry);
+      if (text.empty()) continue;
+      // The gate names all share the prefix: the texts tell them apart.
+      entry.text = text.data();
+      entry.length = static_cast<std::uint32_t>(text.size());
+      const std::uint32_t hash = fnv1a_hash(text);
+      const auto same = [&](std::size_t at) {
+        const kav_system_gate_entry& met = entries[at];
+        return std::string_view(met.text, met.length) == text;
+      };
+      const std::size_t place = entries.size() - 1;
+      const std::size_t before = made.last_with_gate.find(hash, same);
+      entry.previous =
+          before == kav_place_index::kNone ? 0 : static_cast<std::uint32_t>(before + 1);
+      made.last_with_gate.put(hash, place, same);
     }
   }
   // The end of the last instance's parameters.
-  starts_.push_back(entries_.size());
+  made.starts.push_back(entries.size());
 }
 
 void KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(kav_system_gate_config config, ADT_BOOL& first,

@@ -163,16 +163,16 @@ class kav_system_gate_scope {
   /// is not a cell of the system's list; the table is made when it is one.
   std::ptrdiff_t instance_place(KAV_INST_LIST instances);
   /// The parameters of the instances from the one at `place` on.
-  std::size_t first_entry(std::size_t place) const { return starts_[place]; }
-  const std::vector<kav_system_gate_entry>& entries() const { return entries_; }
+  std::size_t first_entry(std::size_t place) const;
+  const std::vector<kav_system_gate_entry>& entries() const;
+  /// The table's room (cells, starts, entries and the index of gates).
+  struct table;
 
  private:
   void make_table();
   KAV_INST_LIST instances_;
   bool made_ = false;
-  std::vector<KAV_INST_LIST> cells_;  // by instance place, its cell in the list
-  std::vector<std::size_t> starts_;   // by instance place, its first entry
-  std::vector<kav_system_gate_entry> entries_;
+  table* table_;                  // the room of a table, taken from the last scope's
   kav_system_gate_scope* outer_;  // the scope of an enclosing system, restored at the end
 };
 
