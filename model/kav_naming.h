@@ -35,7 +35,7 @@ inline void KAV_COMPILE_KAV_PRINT_INDENT(ADT_NAT level) {
   static const ADT_NAT spaces = KAV_COMPILE_KAV_GET_NB_INDENT_SPACES();
   const ADT_NAT blanks = level * spaces;
   FILE* out = kav_output_stream::buffered;
-  if (out != nullptr && blanks <= kav_layout::kMaxBlanks) [[likely]] {
+  if (blanks <= kav_layout::kMaxBlanks) [[likely]] {
     char* put = kav_output_stream::put_pointer(out);
     if (kav_output_stream::room_end(out) - put >= std::ptrdiff_t{kav_layout::kMaxBlanks})
         [[likely]] {
