@@ -753,13 +753,13 @@ struct kav_system_gate_scope::table {
   std::vector<KAV_INST_LIST> cells;  // by instance place, its cell in the list
   std::vector<std::size_t> starts;   // by instance place, its first entry; then the end
   std::vector<kav_system_gate_entry> entries;
-  kav_place_index last_with_gate;  // by gate text, the last entry with it
+  kav_place_index first_with_gate;  // by gate text, the first entry with it
 
   void clear() {
     cells.clear();
     starts.clear();
     entries.clear();
-    last_with_gate.clear();
+    first_with_gate.clear();
   }
 };
 
@@ -839,11 +839,15 @@ void kav_system_gate_scope::make_table() {
         const kav_system_gate_entry& met = entries[at];
         return std::string_view(met.text, met.length) == text;
       };
-      const std::size_t place = entries.size() - 1;
-      const std::size_t before = made.last_with_gate.find(hash, same);
-      entry.previous =
-          before == kav_place_index::kNone ? 0 : static_cast<std::uint32_t>(before + 1);
-      made.last_with_gate.put(hash, place, same);
+      // The index holds the first parameter with the gate, which keeps the
+      // place of the last one: one look-up per parameter.
+      const std::uint32_t place = static_cast<std::uint32_t>(entries.size() - 1);
+      entry.last = place;
+      const std::size_t first = made.first_with_gate.find_or_put(hash, place, same);
+      if (first == kav_place_index::kNone) continue;
+      kav_system_gate_entry& first_entry = entries[first];
+      entry.previous = first_entry.last + 1;
+      first_entry.last = place;
     }
   }
   // The end of the last instance's parameters.

@@ -140,6 +140,7 @@ struct kav_system_gate_entry {
   ADT_STRING text;         ///< the gate text; null when the parameter has no gate
   std::uint32_t length;    ///< the gate text's length
   std::uint32_t previous;  ///< 1 + the place of the last parameter before it with the same gate
+  std::uint32_t last;      ///< of the first parameter with a gate: the place of the last one so far
   KAV_CHANNEL_KIND kind;
   bool system_arg;   ///< System_Arg
   bool unconnected;  ///< its first argument is not Connected (or it has none)
