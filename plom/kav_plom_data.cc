@@ -22,15 +22,44 @@
 
 namespace {
 
-// Texts of the operators, by operator code.
-constexpr const char* kBinaryOperators[] = {
-    " + ",  " - ",  " * ",  " div ", " mod ", " ** ",      " < ",   " > ",   " >= ",
-    " <= ", " == ", " != ", " or ",  " and ", " implies ", " equ ", " xor ",
+// Texts of the operators, by operator code, each kept padded with its length
+// so that it is written as one piece of a fixed size.
+struct operator_text {
+  char padded[kav_output_stream::kWidePaddedRoom];
+  size_t length;
 };
-constexpr const char* kUnaryOperators[] = {
-    "+",           "-",         "not ",       "abs ",        "Conv_Nat8 ",
-    "Conv_Nat16 ", "Conv_Nat ", "Conv_Int8 ", "Conv_Int16 ", "Conv_Int ",
+
+constexpr operator_text padded_operator(std::string_view text) {
+  operator_text made{};
+  for (size_t at = 0; at < text.size(); ++at) made.padded[at] = text[at];
+  made.length = text.size();
+  return made;
+}
+
+template <size_t Count>
+constexpr bool all_fit(const operator_text (&texts)[Count]) {
+  for (const operator_text& text : texts) {
+    if (text.length >= kav_output_stream::kWidePaddedRoom) return false;
+  }
+  return true;
+}
+
+constexpr operator_text kBinaryOperators[] = {
+    padded_operator(" + "),   padded_operator(" - "),   padded_operator(" * "),
+    padded_operator(" div "), padded_operator(" mod "), padded_operator(" ** "),
+    padded_operator(" < "),   padded_operator(" > "),   padded_operator(" >= "),
+    padded_operator(" <= "),  padded_operator(" == "),  padded_operator(" != "),
+    padded_operator(" or "),  padded_operator(" and "), padded_operator(" implies "),
+    padded_operator(" equ "), padded_operator(" xor "),
 };
+constexpr operator_text kUnaryOperators[] = {
+    padded_operator("+"),         padded_operator("-"),          padded_operator("not "),
+    padded_operator("abs "),      padded_operator("Conv_Nat8 "), padded_operator("Conv_Nat16 "),
+    padded_operator("Conv_Nat "), padded_operator("Conv_Int8 "), padded_operator("Conv_Int16 "),
+    padded_operator("Conv_Int "),
+};
+static_assert(all_fit(kBinaryOperators) && all_fit(kUnaryOperators));
+constexpr operator_text kNoOperator = padded_operator("");
 constexpr size_t kBinaryOperatorCount = sizeof(kBinaryOperators) / sizeof(kBinaryOperators[0]);
 constexpr size_t kUnaryOperatorCount = sizeof(kUnaryOperators) / sizeof(kUnaryOperators[0]);
 // Written where a unary minus follows another: "--" would open a Plom comment.
@@ -163,16 +192,20 @@ bool force_type(KAV_TYPE type) {
   return KAV_COMPILE_KAV_GET_FORCE_TYPE(type) == 1;  // reports the unexpected tag
 }
 
-const char* binary_operator_text(unsigned op) {
+const operator_text& binary_operator_text(unsigned op) {
   if (op >= kBinaryOperatorCount) unexpected_code_reached();
   return kBinaryOperators[op];
 }
 
 /// The operator's text; the unary "+" is not written in patterns and bounds.
-const char* unary_operator_text(unsigned op, bool pattern) {
+const operator_text& unary_operator_text(unsigned op, bool pattern) {
   if (op >= kUnaryOperatorCount) unexpected_code_reached();
-  if (op == KAV_UNARY_OPERATOR_PLUS && pattern) return kNoPrefix;
+  if (op == KAV_UNARY_OPERATOR_PLUS && pattern) return kNoOperator;
   return kUnaryOperators[op];
+}
+
+void write_operator(const operator_text& text) {
+  kav_output_stream::write_padded(text.padded, text.length);
 }
 
 // ---------------------------------------------------------------------------
@@ -181,7 +214,7 @@ const char* unary_operator_text(unsigned op, bool pattern) {
 // do on a stack of steps instead of recursing: a step writes a text, or one part
 // of an expression and pushes the parts that follow it (the last first).
 
-enum class Step : unsigned char { kText, kType, kBinary, kUnary, kBasic, kList };
+enum class Step : unsigned char { kText, kOperator, kType, kBinary, kUnary, kBasic, kList };
 
 // A step is copied on every push and pop, so it is kept small: the prefix
 // written before the names of variables is one for a whole expression and is
@@ -194,8 +227,9 @@ struct Task {
   KAV_PLOM_CONTEXT context;
   bool first;  // kList: nothing written yet
   union {
-    void* node;        // the part to write
-    const char* text;  // kText: the text
+    void* node;                      // the part to write
+    const char* text;                // kText: the text
+    const operator_text* operator_;  // kOperator: the operator's text
   };
   KAV_TYPE_LIST types;  // kList: the types of the expressions still to write
 };
@@ -273,7 +307,10 @@ void write_operand(const Task& task, ADT_STRING prefix) {
     while (expression->tag == KAV_BINARY_EXPRESSION_TAG) {
       operand.node = expression->BINARY_EXPRESSION.right;
       push(operand);
-      push_text(binary_operator_text(expression->BINARY_EXPRESSION.operator_));
+      Task operator_task =
+          part_task(Step::kOperator, nullptr, false, false, KAV_PLOM_CONTEXT_EXPRESSION);
+      operator_task.operator_ = &binary_operator_text(expression->BINARY_EXPRESSION.operator_);
+      push(operator_task);
       expression = expression->BINARY_EXPRESSION.left;
     }
     node = expression->NIL_BINARY_EXPRESSION.right;
@@ -284,10 +321,10 @@ void write_operand(const Task& task, ADT_STRING prefix) {
     auto expression = static_cast<KAV_UNARY_EXPRESSION>(node);
     while (expression->tag == KAV_UNARY_EXPRESSION_TAG) {
       unsigned op = expression->UNARY_EXPRESSION.operator_;
-      const char* text = unary_operator_text(op, pattern);
-      if (text[0] != '\0') {
+      const operator_text& text = unary_operator_text(op, pattern);
+      if (text.length != 0) {
         if (after_minus && op == KAV_UNARY_OPERATOR_MINES) KAV_WRITE_STRING(kMinusSeparator);
-        KAV_WRITE_STRING(text);
+        write_operator(text);
         after_minus = op == KAV_UNARY_OPERATOR_MINES;
       }
       expression = expression->UNARY_EXPRESSION.operand;
@@ -414,6 +451,9 @@ void write(const Task& root, ADT_STRING prefix) {
     switch (task.step) {
       case Step::kText:
         KAV_WRITE_STRING(task.text);
+        break;
+      case Step::kOperator:
+        write_operator(*task.operator_);
         break;
       case Step::kType:
         kav_plom_data::write_type(static_cast<KAV_TYPE>(task.node));
@@ -596,12 +636,12 @@ void kav_plom_data::write_type(KAV_TYPE type) {
 
 void KAV_COMPILE_KAV_GENERATE_BINARY_OPERATOR(KAV_BINARY_OPERATOR op) {
   ostrel_frame frame(__func__);
-  KAV_WRITE_STRING(binary_operator_text(op));
+  write_operator(binary_operator_text(op));
 }
 
 void KAV_COMPILE_KAV_GENERATE_UNARY_OPERATOR(KAV_UNARY_OPERATOR op, ADT_BOOL pattern) {
   ostrel_frame frame(__func__);
-  KAV_WRITE_STRING(unary_operator_text(op, pattern == 1));
+  write_operator(unary_operator_text(op, pattern == 1));
 }
 
 void KAV_COMPILE_KAV_GENERATE_EXPRESSION(KAV_EXPRESSION expression, ADT_STRING prefix,

@@ -70,14 +70,17 @@ namespace kav_output_stream {
 /// The room of a short text kept in a table: its characters and then anything,
 /// so that it is copied as one piece of a fixed size.
 inline constexpr size_t kPaddedRoom = 8;
-/// Writes the first `length` characters (at most kPaddedRoom) of `padded`:
-/// while the free room holds the whole array it is copied there at its fixed
-/// size, and the put pointer moves past `length` characters only.
-inline void write_padded(const char (&padded)[kPaddedRoom], size_t length) {
+/// The room of a longer text kept so (the operators of expressions).
+inline constexpr size_t kWidePaddedRoom = 16;
+/// Writes the first `length` characters (at most `Room`) of `padded`: while
+/// the free room holds the whole array it is copied there at its fixed size,
+/// and the put pointer moves past `length` characters only.
+template <size_t Room>
+inline void write_padded(const char (&padded)[Room], size_t length) {
   FILE* out = buffered;
   char* put = put_pointer(out);
-  if (room_end(out) - put >= static_cast<std::ptrdiff_t>(kPaddedRoom)) [[likely]] {
-    std::memcpy(put, padded, kPaddedRoom);
+  if (room_end(out) - put >= static_cast<std::ptrdiff_t>(Room)) [[likely]] {
+    std::memcpy(put, padded, Room);
     put_pointer(out) = put + length;
     return;
   }
