@@ -268,15 +268,27 @@ Task nested(Step step, void* node, bool only_variables_reserved) {
   return part_task(step, node, false, only_variables_reserved, KAV_PLOM_CONTEXT_EXPRESSION);
 }
 
+/// The prefix written before the names of variables, in two pieces: a text
+/// (null for none) and then, when `opening` is set, the reserved opening
+/// "VESK_". The prefix of an instance's initial values is its path and the
+/// opening, written so without joining them.
+struct name_prefix {
+  ADT_STRING text;
+  bool opening;
+};
+
 /// A name of an indexed operand, a field access or a plain operand; written
 /// for nearly every operand, so it has no frame of its own.
-void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, ADT_STRING prefix,
-                bool plain_operand) {
+void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task,
+                const name_prefix* prefix, bool plain_operand) {
   // The prefix goes before a variable's name (KAV_COMPILE_KAV_PRINT_PREFIX),
   // decided once for both uses below; an empty one (null here) writes nothing.
   const bool variable = kav_naming::is_local_var(number);
   const bool prefixed = variable && prefix != nullptr;
-  if (prefixed) KAV_WRITE_STRING(prefix);
+  if (prefixed) {
+    if (prefix->text != nullptr) KAV_WRITE_STRING(prefix->text);
+    if (prefix->opening) kav_naming::write_reserved_opening();
+  }
   bool plain = prefixed || task.plain;
   if (plain_operand && task.only_variables_reserved && !variable && !is_global_constant(number)) {
     plain = true;
@@ -294,7 +306,7 @@ void write_annotation(KAV_TYPE type) {
 /// kUnary step an operand with its unary operators, for a kBasic step a basic
 /// operand alone. A step of every operand: it runs in the frame of the entry
 /// whose loop calls it.
-void write_operand(const Task& task, ADT_STRING prefix) {
+void write_operand(const Task& task, const name_prefix* prefix) {
   void* node = task.node;
   if (task.step == Step::kBinary) {
     // The innermost operand first, then each operator with its right operand,
@@ -439,11 +451,9 @@ void write_list(const Task& task) {
 /// Writes `root` and everything it pushes. The stack may already hold the work
 /// of an enclosing writer; only what lies above it is done here. Each public
 /// entry below is this loop on a root step, so the loop runs in the entry's
-/// frame and has none of its own. `prefix` goes before the names of variables
-/// in the whole expression.
-void write(const Task& root, ADT_STRING prefix) {
-  const ADT_STRING written_prefix =
-      prefix == nullptr || ADT_EMPTY_STRING(prefix) == 1 ? nullptr : prefix;
+/// frame and has none of its own. `prefix` (null for none) goes before the
+/// names of variables in the whole expression.
+void write_prefixed(const Task& root, const name_prefix* prefix) {
   size_t base = tasks.size();
   push(root);
   while (tasks.size() > base) {
@@ -461,13 +471,24 @@ void write(const Task& root, ADT_STRING prefix) {
       case Step::kBinary:
       case Step::kUnary:
       case Step::kBasic:
-        write_operand(task, written_prefix);
+        write_operand(task, prefix);
         break;
       case Step::kList:
         write_list(task);
         break;
     }
   }
+}
+
+/// write_prefixed with the prefix `prefix`, which goes before the names of
+/// variables in the whole expression (nothing for an empty one).
+void write(const Task& root, ADT_STRING prefix) {
+  if (prefix == nullptr || ADT_EMPTY_STRING(prefix) == 1) {
+    write_prefixed(root, nullptr);
+    return;
+  }
+  const name_prefix pieces{prefix, false};
+  write_prefixed(root, &pieces);
 }
 
 Task root_task(Step step, void* node, ADT_BOOL mode, ADT_BOOL only_variables_reserved,
@@ -507,15 +528,26 @@ void write_separator(ADT_BOOL& first) {
   }
 }
 
-/// The prefix of the variables of an instance path: the path followed by
-/// "VESK_". A copied entry's path already ends with "_" (instance names joined
-/// to the empty path, as its copied name is), so nothing goes between them:
-/// "oo_ii_" gives "oo_ii_VESK_", the empty path "VESK_" alone.
-ADT_STRING instance_prefix(ADT_STRING path) {
+/// PRINT_VAR_INITIALIZATION of an instance's constant or memory with the
+/// prefix of the variables of its instance path `path`: the path followed by
+/// "VESK_" ("VESK_" alone for the empty path). A copied entry's path already
+/// ends with "_" (instance names joined to the empty path, as its copied name
+/// is), so nothing goes between them: "oo_ii_" gives "oo_ii_VESK_". The prefix
+/// is never empty, so the variable's name is written plain; it is written in
+/// its two pieces instead of being joined first.
+void write_instance_initialization(KAV_TYPE_VAR variable, ADT_STRING path) {
   ostrel_frame frame(__func__);
-  const ADT_STRING opening =
-      KAV_RUN_CACHED([] { return KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix); });
-  return ADT_EMPTY_STRING(path) == 1 ? opening : ADT_CONCAT_STRING(path, opening);
+  KAV_WRITE_STRING(variable->Variable);
+  KAV_OPT_INITIALIZATION initialization = variable->Init;
+  if (initialization->tag == KAV_OPT_INITIALIZATION_TAG) {
+    KAV_WRITE_STRING(kAssign);
+    const name_prefix prefix{ADT_EMPTY_STRING(path) == 1 ? nullptr : path, true};
+    write_prefixed(root_task(Step::kBinary, initialization->OPT_INITIALIZATION.expression,
+                             kReservedMode, 0, KAV_PLOM_CONTEXT_EXPRESSION),
+                   &prefix);
+  }
+  KAV_WRITE_STRING(kStatementEnd);
+  KAV_COMPILE_KAV_PRINT_NEW_LINE();
 }
 
 /// The declarations of the items that `for_each_item` visits and `declared`
@@ -863,7 +895,8 @@ void KAV_COMPILE_KAV_PRINT_CST_LIST_INITIALIZATION(KAV_CST_LIST constants, ADT_B
     KAV_TYPE_CST constant = items[i];
     if (system_values) names_from_here.insert(constant->Constante->Variable);
     if (!initialised(constant)) continue;
-    ADT_STRING prefix = instance_prefix(constant->Extra_Name);
+    // The path of the instance, or none when the value names the system's copy.
+    ADT_STRING path = constant->Extra_Name;
     if (constant->Init_Sys == 1) {
       KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
       ADT_BOOL plain = 0;
@@ -871,13 +904,13 @@ void KAV_COMPILE_KAV_PRINT_CST_LIST_INITIALIZATION(KAV_CST_LIST constants, ADT_B
                                        names, plain);
       for (; KAV_LIST_IS_CONS(names); names = names->STRING_LIST.tail) {
         if (names_from_here.count(KAV_COMPILE_KAV_MAKE_RESERVED_NAME(names->STRING_LIST.head))) {
-          prefix = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix);
+          path = kNoPrefix;
           break;
         }
       }
     }
     KAV_COMPILE_KAV_PRINT_INDENT(kItemLevel);
-    KAV_COMPILE_KAV_PRINT_VAR_INITIALIZATION(constant->Constante, prefix);
+    write_instance_initialization(constant->Constante, path);
   }
 }
 
@@ -889,7 +922,7 @@ void KAV_COMPILE_KAV_PRINT_MEM_LIST_INITIALIZATION(KAV_MEM_LIST memories, ADT_BO
   for_each_memory(memories, [](KAV_TYPE_MEM memory) {
     if (!has_value(memory->Memoire)) return;
     KAV_COMPILE_KAV_PRINT_INDENT(kItemLevel);
-    KAV_COMPILE_KAV_PRINT_VAR_INITIALIZATION(memory->Memoire, instance_prefix(memory->Extra_Name));
+    write_instance_initialization(memory->Memoire, memory->Extra_Name);
   });
 }
 
