@@ -214,7 +214,9 @@ void write_operator(const operator_text& text) {
 // do on a stack of steps instead of recursing: a step writes a text, or one part
 // of an expression and pushes the parts that follow it (the last first).
 
-enum class Step : unsigned char { kText, kOperator, kType, kBinary, kUnary, kBasic, kList };
+// kOperated: a binary operator and then its right operand, written as a kUnary
+// step; one step instead of two for each operator of a chain.
+enum class Step : unsigned char { kText, kType, kBinary, kOperated, kUnary, kBasic, kList };
 
 // A step is copied on every push and pop, so it is kept small: the prefix
 // written before the names of variables is one for a whole expression and is
@@ -227,11 +229,13 @@ struct Task {
   KAV_PLOM_CONTEXT context;
   bool first;  // kList: nothing written yet
   union {
-    void* node;                      // the part to write
-    const char* text;                // kText: the text
-    const operator_text* operator_;  // kOperator: the operator's text
+    void* node;        // the part to write
+    const char* text;  // kText: the text
   };
-  KAV_TYPE_LIST types;  // kList: the types of the expressions still to write
+  union {
+    KAV_TYPE_LIST types;             // kList: the types of the expressions still to write
+    const operator_text* operator_;  // kOperated: the operator's text
+  };
 };
 
 /// A step on the part `node`, with nothing written yet.
@@ -303,11 +307,13 @@ void write_annotation(KAV_TYPE type) {
 }
 
 /// One step of an expression: for a kBinary step a left-nested chain, for a
-/// kUnary step an operand with its unary operators, for a kBasic step a basic
+/// kUnary step an operand with its unary operators (after its binary operator
+/// for a kOperated step), for a kBasic step a basic
 /// operand alone. A step of every operand: it runs in the frame of the entry
 /// whose loop calls it.
 void write_operand(const Task& task, const name_prefix* prefix) {
   void* node = task.node;
+  if (task.step == Step::kOperated) write_operator(*task.operator_);
   if (task.step == Step::kBinary) {
     // The innermost operand first, then each operator with its right operand,
     // outwards. The operators and right operands are pushed in the reverse of
@@ -315,14 +321,11 @@ void write_operand(const Task& task, const name_prefix* prefix) {
     // written right away, below.
     auto expression = static_cast<KAV_BINARY_EXPRESSION>(node);
     Task operand = task;
-    operand.step = Step::kUnary;
+    operand.step = Step::kOperated;
     while (expression->tag == KAV_BINARY_EXPRESSION_TAG) {
       operand.node = expression->BINARY_EXPRESSION.right;
+      operand.operator_ = &binary_operator_text(expression->BINARY_EXPRESSION.operator_);
       push(operand);
-      Task operator_task =
-          part_task(Step::kOperator, nullptr, false, false, KAV_PLOM_CONTEXT_EXPRESSION);
-      operator_task.operator_ = &binary_operator_text(expression->BINARY_EXPRESSION.operator_);
-      push(operator_task);
       expression = expression->BINARY_EXPRESSION.left;
     }
     node = expression->NIL_BINARY_EXPRESSION.right;
@@ -462,13 +465,11 @@ void write_prefixed(const Task& root, const name_prefix* prefix) {
       case Step::kText:
         KAV_WRITE_STRING(task.text);
         break;
-      case Step::kOperator:
-        write_operator(*task.operator_);
-        break;
       case Step::kType:
         kav_plom_data::write_type(static_cast<KAV_TYPE>(task.node));
         break;
       case Step::kBinary:
+      case Step::kOperated:
       case Step::kUnary:
       case Step::kBasic:
         write_operand(task, prefix);
