@@ -72,12 +72,12 @@ FILE* kav_output_stream::buffered = &no_room_stream;
 
 // Texts of unknown length (names, mostly) are copied character by character.
 // While the free room holds a whole run, the run is copied without a look at
-// the room, four characters to a step; the NUL that ends the text is copied
+// the room, eight characters to a step; the NUL that ends the text is copied
 // too, into the free room that the put pointer does not cover.
 void kav_output_stream::write_text(const char* text) {
   FILE* out = buffered;
   constexpr std::ptrdiff_t kUncheckedRun = 64;
-  constexpr std::ptrdiff_t kStep = 4;
+  constexpr std::ptrdiff_t kStep = 8;
   char* put = put_pointer(out);
   char* const end = room_end(out);
   while (end - put >= kUncheckedRun) {
