@@ -527,22 +527,40 @@ void KAV_COMPILE_KAV_PRINT_IO_PARAMS(KAV_CHANNEL_KIND kind, ADT_BOOL only, ADT_B
     KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(kind_of(param), typed, plain, 0, first,
                                              drop_unconnected_inputs, any, param->Variables);
   };
-  // A short list (an instance has a few parameters) is searched after each
-  // parameter; a long one is indexed once.
+  // A short list (an instance has a few parameters) is read once into a small
+  // table of each parameter's first formal name (null without arguments) and
+  // searched after each parameter as IS_IN_ACTUAL_PARAM_LIST searches the
+  // list; a long one is indexed once.
+  struct short_item {
+    KAV_TYPE_ACTUAL_PARAM param;
+    ADT_STRING formal;
+  };
+  short_item short_items[kShortParamList];
   size_t length = 0;
   for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list) && length <= kShortParamList;
        list = list->ACTUAL_PARAM_LIST.tail) {
+    if (length < kShortParamList) {
+      KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
+      KAV_TYPE_ARG arg = first_argument(param);
+      short_items[length] = {param, arg == nullptr ? nullptr : arg->Param->Variable};
+    }
     ++length;
   }
   if (length <= kShortParamList) {
-    for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
-      KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
+    for (size_t i = 0; i < length; ++i) {
+      const short_item& item = short_items[i];
       // A parameter of a kind not written is not searched for.
-      if (!selected(param)) continue;
-      if (KAV_COMPILE_KAV_IS_IN_ACTUAL_PARAM_LIST(params->ACTUAL_PARAM_LIST.tail, param) == 1) {
-        continue;
+      if (!selected(item.param)) continue;
+      bool bound_later = false;
+      if (item.formal != nullptr) {
+        for (size_t j = i + 1; j < length && short_items[j].formal != nullptr; ++j) {
+          if (std::strcmp(short_items[j].formal, item.formal) == 0) {
+            bound_later = true;
+            break;
+          }
+        }
       }
-      print(param);
+      if (!bound_later) print(item.param);
     }
     return;
   }

@@ -505,6 +505,10 @@ TEST_F(PlomIoParams, OnlyTheLastParameterBindingAFormalCounts) {
       {"a parameter without arguments stops the search", params({first_x, none, last_x}),
        "VESK_x, ?VESK_x"},
       {"x bound three times", params({first_x, first_x, t, last_x}), "VESK_t, ?VESK_x"},
+      // Eight parameters, the most a list searched parameter by parameter has.
+      {"eight parameters", params({first_x, t, t, t, t, t, t, last_x}), "VESK_t, ?VESK_x"},
+      {"eight parameters, one without arguments", params({first_x, none, t, t, t, t, t, last_x}),
+       "VESK_x, VESK_t, ?VESK_x"},
       // Lists longer than a few parameters are indexed instead of searched.
       {"a long list", params({first_x, t, t, t, t, t, t, t, t, last_x}), "VESK_t, ?VESK_x"},
       {"a long list with a parameter without arguments",
