@@ -161,9 +161,10 @@ class kav_system_gate_scope {
   kav_system_gate_scope& operator=(const kav_system_gate_scope&) = delete;
 
   /// The place of the instance whose list cell is `instances`, or -1 when it
-  /// is not a cell of the system's list; the table is made when it is one.
+  /// is not a cell of the system's list; the table is made on the first call.
   std::ptrdiff_t instance_place(KAV_INST_LIST instances);
-  /// The parameters of the instances from the one at `place` on.
+  /// The place of the first parameter of the instance at `place` in
+  /// entries() (their end for the place after the last instance).
   std::size_t first_entry(std::size_t place) const;
   const std::vector<kav_system_gate_entry>& entries() const;
   /// The table's room (cells, starts, entries and the index of gates).
@@ -177,8 +178,9 @@ class kav_system_gate_scope {
   kav_system_gate_scope* outer_;  // the scope of an enclosing system, restored at the end
 };
 
-/// Writes the gate list `config` of a system's `instances` (a fresh duplicate
-/// filter for each call).
+/// Writes the gate list `config` of a system's `instances`: from the table of
+/// the current system scope when they are its list or the rest of it from one
+/// of its instances, otherwise with a fresh duplicate filter.
 void KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(kav_system_gate_config config, ADT_BOOL& first,
                                             KAV_INST_LIST instances);
 
