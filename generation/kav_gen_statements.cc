@@ -69,6 +69,7 @@ enum class Step : unsigned char {
   kEnd,          // ";" and a line end: the end of a statement that another follows
   kExpression,   // the expression
   kStatement,    // a statement sequence
+  kContinued,    // ";" and a line end, then the statement sequence that continues one
   kBasic,        // a basic statement that is no activation
   kFlush,        // the deferred activation of the sequence, at its end
   kPopCell,      // the end of a sequence that has a cell of its own
@@ -222,6 +223,21 @@ void write_deferred_activation(ADT_NAT level, bool separator) {
 
 void write_basic(const Task& task);
 
+/// Whether writing the basic statement leaves work on the stack (its branches,
+/// bodies or items).
+bool pushes_work(KAV_BASIC_STATEMENT statement) {
+  switch (statement->tag) {
+    case KAV_BASIC_IF_STATEMENT_TAG:
+    case KAV_BASIC_WHILE_STATEMENT_TAG:
+    case KAV_BASIC_FOR_STATEMENT_TAG:
+    case KAV_BASIC_CASE_STATEMENT_TAG:
+    case KAV_BASIC_SELECT_STATEMENT_TAG:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void write_statement(const Task& task) {
   ostrel_frame frame(__func__);
   auto statement = static_cast<KAV_STATEMENT>(task.node);
@@ -238,22 +254,30 @@ void write_statement(const Task& task) {
         write_deferred_activation(task.level, false);
         return;
       }
+      // The basic statement comes next: written at once rather than pushed.
+      // The sequence's deferred activation follows all of its work: at once
+      // after a statement that leaves none on the stack.
+      if (!pushes_work(single.basic)) {
+        write_basic(make(Step::kBasic, single.basic, task.level));
+        write_deferred_activation(task.level, true);
+        return;
+      }
       Task flush = make(Step::kFlush, nullptr, task.level);
       flush.first = true;
       push(flush);
-      // The basic statement comes next: written at once rather than pushed.
       write_basic(make(Step::kBasic, single.basic, task.level));
       return;
     }
     case KAV_SEQUENCE_STATEMENT_TAG: {
       auto& sequence = statement->SEQUENCE_STATEMENT;
       if (task.stop && sequence.flag != 1) write_line(task.level, kStop);
-      push_continuation(sequence.statement, task.level);
       if (is_activation(sequence.basic)) {
         cells.top() = sequence.basic->ACT_SIGNAL_STATEMENT.variable;
+        push_continuation(sequence.statement, task.level);
         return;
       }
-      push(make(Step::kEnd));
+      // The rest comes after the ";" that ends the basic statement.
+      push(make(Step::kContinued, sequence.statement, task.level, false));
       write_basic(make(Step::kBasic, sequence.basic, task.level));
       return;
     }
@@ -516,6 +540,11 @@ void run(const Task& root, ADT_STRING definition, KAV_VARIABLE& activation) {
         write_expression(static_cast<KAV_EXPRESSION>(task.node));
         break;
       case Step::kStatement:
+        write_statement(task);
+        break;
+      case Step::kContinued:
+        KAV_WRITE_STRING(kSeparator);
+        KAV_COMPILE_KAV_PRINT_NEW_LINE();
         write_statement(task);
         break;
       case Step::kBasic:

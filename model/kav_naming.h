@@ -3,6 +3,7 @@
 // prefixes, the variable test on binding numbers and the printing of small parts.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
@@ -35,7 +36,7 @@ inline void KAV_COMPILE_KAV_PRINT_INDENT(ADT_NAT level) {
   static const ADT_NAT spaces = KAV_COMPILE_KAV_GET_NB_INDENT_SPACES();
   const ADT_NAT blanks = level * spaces;
   FILE* out = kav_output_stream::buffered;
-  if (out != nullptr && blanks <= kav_layout::kMaxBlanks) [[likely]] {
+  if (blanks <= kav_layout::kMaxBlanks) [[likely]] {
     char* put = kav_output_stream::put_pointer(out);
     if (kav_output_stream::room_end(out) - put >= std::ptrdiff_t{kav_layout::kMaxBlanks})
         [[likely]] {
@@ -88,11 +89,20 @@ inline constexpr char kNameSeparator[] = "_";
 /// Writes the opening of every reserved name: the reserved prefix, a fixed
 /// text that is never empty, and "_". A shim without a frame for the writers
 /// of names, copied at the lengths the compiler knows.
+/// The reserved prefix and "_" joined at compile time, so that the opening is
+/// copied as one piece.
+inline constexpr auto kReservedOpening = [] {
+  constexpr std::string_view prefix = KAV_COMPILE_KAV_GET_RESERVED_KEYWORD_PREFIX();
+  constexpr std::string_view separator = kNameSeparator;
+  std::array<char, prefix.size() + separator.size() + 1> joined{};
+  prefix.copy(joined.data(), prefix.size());
+  separator.copy(joined.data() + prefix.size(), separator.size());
+  return joined;
+}();
 inline void write_reserved_opening() {
   static_assert(KAV_COMPILE_KAV_GET_RESERVED_KEYWORD_PREFIX()[0] != '\0',
                 "the reserved form joins a prefix that is never empty");
-  KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_RESERVED_KEYWORD_PREFIX());
-  KAV_WRITE_STRING(kNameSeparator);
+  KAV_WRITE_STRING(kReservedOpening.data(), kReservedOpening.size() - 1);
 }
 /// KAV_COMPILE_KAV_PRINT_RESERVED_NAME without a frame, for the writers that
 /// name every formal and gate of a list.

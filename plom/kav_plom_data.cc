@@ -22,15 +22,44 @@
 
 namespace {
 
-// Texts of the operators, by operator code.
-constexpr const char* kBinaryOperators[] = {
-    " + ",  " - ",  " * ",  " div ", " mod ", " ** ",      " < ",   " > ",   " >= ",
-    " <= ", " == ", " != ", " or ",  " and ", " implies ", " equ ", " xor ",
+// Texts of the operators, by operator code, each kept padded with its length
+// so that it is written as one piece of a fixed size.
+struct operator_text {
+  char padded[kav_output_stream::kWidePaddedRoom];
+  size_t length;
 };
-constexpr const char* kUnaryOperators[] = {
-    "+",           "-",         "not ",       "abs ",        "Conv_Nat8 ",
-    "Conv_Nat16 ", "Conv_Nat ", "Conv_Int8 ", "Conv_Int16 ", "Conv_Int ",
+
+constexpr operator_text padded_operator(std::string_view text) {
+  operator_text made{};
+  for (size_t at = 0; at < text.size(); ++at) made.padded[at] = text[at];
+  made.length = text.size();
+  return made;
+}
+
+template <size_t Count>
+constexpr bool all_fit(const operator_text (&texts)[Count]) {
+  for (const operator_text& text : texts) {
+    if (text.length >= kav_output_stream::kWidePaddedRoom) return false;
+  }
+  return true;
+}
+
+constexpr operator_text kBinaryOperators[] = {
+    padded_operator(" + "),   padded_operator(" - "),   padded_operator(" * "),
+    padded_operator(" div "), padded_operator(" mod "), padded_operator(" ** "),
+    padded_operator(" < "),   padded_operator(" > "),   padded_operator(" >= "),
+    padded_operator(" <= "),  padded_operator(" == "),  padded_operator(" != "),
+    padded_operator(" or "),  padded_operator(" and "), padded_operator(" implies "),
+    padded_operator(" equ "), padded_operator(" xor "),
 };
+constexpr operator_text kUnaryOperators[] = {
+    padded_operator("+"),         padded_operator("-"),          padded_operator("not "),
+    padded_operator("abs "),      padded_operator("Conv_Nat8 "), padded_operator("Conv_Nat16 "),
+    padded_operator("Conv_Nat "), padded_operator("Conv_Int8 "), padded_operator("Conv_Int16 "),
+    padded_operator("Conv_Int "),
+};
+static_assert(all_fit(kBinaryOperators) && all_fit(kUnaryOperators));
+constexpr operator_text kNoOperator = padded_operator("");
 constexpr size_t kBinaryOperatorCount = sizeof(kBinaryOperators) / sizeof(kBinaryOperators[0]);
 constexpr size_t kUnaryOperatorCount = sizeof(kUnaryOperators) / sizeof(kUnaryOperators[0]);
 // Written where a unary minus follows another: "--" would open a Plom comment.
@@ -163,16 +192,20 @@ bool force_type(KAV_TYPE type) {
   return KAV_COMPILE_KAV_GET_FORCE_TYPE(type) == 1;  // reports the unexpected tag
 }
 
-const char* binary_operator_text(unsigned op) {
+const operator_text& binary_operator_text(unsigned op) {
   if (op >= kBinaryOperatorCount) unexpected_code_reached();
   return kBinaryOperators[op];
 }
 
 /// The operator's text; the unary "+" is not written in patterns and bounds.
-const char* unary_operator_text(unsigned op, bool pattern) {
+const operator_text& unary_operator_text(unsigned op, bool pattern) {
   if (op >= kUnaryOperatorCount) unexpected_code_reached();
-  if (op == KAV_UNARY_OPERATOR_PLUS && pattern) return kNoPrefix;
+  if (op == KAV_UNARY_OPERATOR_PLUS && pattern) return kNoOperator;
   return kUnaryOperators[op];
+}
+
+void write_operator(const operator_text& text) {
+  kav_output_stream::write_padded(text.padded, text.length);
 }
 
 // ---------------------------------------------------------------------------
@@ -181,7 +214,9 @@ const char* unary_operator_text(unsigned op, bool pattern) {
 // do on a stack of steps instead of recursing: a step writes a text, or one part
 // of an expression and pushes the parts that follow it (the last first).
 
-enum class Step : unsigned char { kText, kType, kBinary, kUnary, kBasic, kList };
+// kOperated: a binary operator and then its right operand, written as a kUnary
+// step; one step instead of two for each operator of a chain.
+enum class Step : unsigned char { kText, kType, kBinary, kOperated, kUnary, kBasic, kList };
 
 // A step is copied on every push and pop, so it is kept small: the prefix
 // written before the names of variables is one for a whole expression and is
@@ -197,7 +232,10 @@ struct Task {
     void* node;        // the part to write
     const char* text;  // kText: the text
   };
-  KAV_TYPE_LIST types;  // kList: the types of the expressions still to write
+  union {
+    KAV_TYPE_LIST types;             // kList: the types of the expressions still to write
+    const operator_text* operator_;  // kOperated: the operator's text
+  };
 };
 
 /// A step on the part `node`, with nothing written yet.
@@ -234,15 +272,27 @@ Task nested(Step step, void* node, bool only_variables_reserved) {
   return part_task(step, node, false, only_variables_reserved, KAV_PLOM_CONTEXT_EXPRESSION);
 }
 
+/// The prefix written before the names of variables, in two pieces: a text
+/// (null for none) and then, when `opening` is set, the reserved opening
+/// "VESK_". The prefix of an instance's initial values is its path and the
+/// opening, written so without joining them.
+struct name_prefix {
+  ADT_STRING text;
+  bool opening;
+};
+
 /// A name of an indexed operand, a field access or a plain operand; written
 /// for nearly every operand, so it has no frame of its own.
-void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task, ADT_STRING prefix,
-                bool plain_operand) {
+void write_name(KAV_IDENTIFIER identifier, ADT_NAT number, const Task& task,
+                const name_prefix* prefix, bool plain_operand) {
   // The prefix goes before a variable's name (KAV_COMPILE_KAV_PRINT_PREFIX),
   // decided once for both uses below; an empty one (null here) writes nothing.
   const bool variable = kav_naming::is_local_var(number);
   const bool prefixed = variable && prefix != nullptr;
-  if (prefixed) KAV_WRITE_STRING(prefix);
+  if (prefixed) {
+    if (prefix->text != nullptr) KAV_WRITE_STRING(prefix->text);
+    if (prefix->opening) kav_naming::write_reserved_opening();
+  }
   bool plain = prefixed || task.plain;
   if (plain_operand && task.only_variables_reserved && !variable && !is_global_constant(number)) {
     plain = true;
@@ -257,11 +307,13 @@ void write_annotation(KAV_TYPE type) {
 }
 
 /// One step of an expression: for a kBinary step a left-nested chain, for a
-/// kUnary step an operand with its unary operators, for a kBasic step a basic
+/// kUnary step an operand with its unary operators (after its binary operator
+/// for a kOperated step), for a kBasic step a basic
 /// operand alone. A step of every operand: it runs in the frame of the entry
 /// whose loop calls it.
-void write_operand(const Task& task, ADT_STRING prefix) {
+void write_operand(const Task& task, const name_prefix* prefix) {
   void* node = task.node;
+  if (task.step == Step::kOperated) write_operator(*task.operator_);
   if (task.step == Step::kBinary) {
     // The innermost operand first, then each operator with its right operand,
     // outwards. The operators and right operands are pushed in the reverse of
@@ -269,11 +321,11 @@ void write_operand(const Task& task, ADT_STRING prefix) {
     // written right away, below.
     auto expression = static_cast<KAV_BINARY_EXPRESSION>(node);
     Task operand = task;
-    operand.step = Step::kUnary;
+    operand.step = Step::kOperated;
     while (expression->tag == KAV_BINARY_EXPRESSION_TAG) {
       operand.node = expression->BINARY_EXPRESSION.right;
+      operand.operator_ = &binary_operator_text(expression->BINARY_EXPRESSION.operator_);
       push(operand);
-      push_text(binary_operator_text(expression->BINARY_EXPRESSION.operator_));
       expression = expression->BINARY_EXPRESSION.left;
     }
     node = expression->NIL_BINARY_EXPRESSION.right;
@@ -284,10 +336,10 @@ void write_operand(const Task& task, ADT_STRING prefix) {
     auto expression = static_cast<KAV_UNARY_EXPRESSION>(node);
     while (expression->tag == KAV_UNARY_EXPRESSION_TAG) {
       unsigned op = expression->UNARY_EXPRESSION.operator_;
-      const char* text = unary_operator_text(op, pattern);
-      if (text[0] != '\0') {
+      const operator_text& text = unary_operator_text(op, pattern);
+      if (text.length != 0) {
         if (after_minus && op == KAV_UNARY_OPERATOR_MINES) KAV_WRITE_STRING(kMinusSeparator);
-        KAV_WRITE_STRING(text);
+        write_operator(text);
         after_minus = op == KAV_UNARY_OPERATOR_MINES;
       }
       expression = expression->UNARY_EXPRESSION.operand;
@@ -402,11 +454,9 @@ void write_list(const Task& task) {
 /// Writes `root` and everything it pushes. The stack may already hold the work
 /// of an enclosing writer; only what lies above it is done here. Each public
 /// entry below is this loop on a root step, so the loop runs in the entry's
-/// frame and has none of its own. `prefix` goes before the names of variables
-/// in the whole expression.
-void write(const Task& root, ADT_STRING prefix) {
-  const ADT_STRING written_prefix =
-      prefix == nullptr || ADT_EMPTY_STRING(prefix) == 1 ? nullptr : prefix;
+/// frame and has none of its own. `prefix` (null for none) goes before the
+/// names of variables in the whole expression.
+void write_prefixed(const Task& root, const name_prefix* prefix) {
   size_t base = tasks.size();
   push(root);
   while (tasks.size() > base) {
@@ -419,15 +469,27 @@ void write(const Task& root, ADT_STRING prefix) {
         kav_plom_data::write_type(static_cast<KAV_TYPE>(task.node));
         break;
       case Step::kBinary:
+      case Step::kOperated:
       case Step::kUnary:
       case Step::kBasic:
-        write_operand(task, written_prefix);
+        write_operand(task, prefix);
         break;
       case Step::kList:
         write_list(task);
         break;
     }
   }
+}
+
+/// write_prefixed with the prefix `prefix`, which goes before the names of
+/// variables in the whole expression (nothing for an empty one).
+void write(const Task& root, ADT_STRING prefix) {
+  if (prefix == nullptr || ADT_EMPTY_STRING(prefix) == 1) {
+    write_prefixed(root, nullptr);
+    return;
+  }
+  const name_prefix pieces{prefix, false};
+  write_prefixed(root, &pieces);
 }
 
 Task root_task(Step step, void* node, ADT_BOOL mode, ADT_BOOL only_variables_reserved,
@@ -467,15 +529,26 @@ void write_separator(ADT_BOOL& first) {
   }
 }
 
-/// The prefix of the variables of an instance path: the path followed by
-/// "VESK_". A copied entry's path already ends with "_" (instance names joined
-/// to the empty path, as its copied name is), so nothing goes between them:
-/// "oo_ii_" gives "oo_ii_VESK_", the empty path "VESK_" alone.
-ADT_STRING instance_prefix(ADT_STRING path) {
+/// PRINT_VAR_INITIALIZATION of an instance's constant or memory with the
+/// prefix of the variables of its instance path `path`: the path followed by
+/// "VESK_" ("VESK_" alone for the empty path). A copied entry's path already
+/// ends with "_" (instance names joined to the empty path, as its copied name
+/// is), so nothing goes between them: "oo_ii_" gives "oo_ii_VESK_". The prefix
+/// is never empty, so the variable's name is written plain; it is written in
+/// its two pieces instead of being joined first.
+void write_instance_initialization(KAV_TYPE_VAR variable, ADT_STRING path) {
   ostrel_frame frame(__func__);
-  const ADT_STRING opening =
-      KAV_RUN_CACHED([] { return KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix); });
-  return ADT_EMPTY_STRING(path) == 1 ? opening : ADT_CONCAT_STRING(path, opening);
+  KAV_WRITE_STRING(variable->Variable);
+  KAV_OPT_INITIALIZATION initialization = variable->Init;
+  if (initialization->tag == KAV_OPT_INITIALIZATION_TAG) {
+    KAV_WRITE_STRING(kAssign);
+    const name_prefix prefix{ADT_EMPTY_STRING(path) == 1 ? nullptr : path, true};
+    write_prefixed(root_task(Step::kBinary, initialization->OPT_INITIALIZATION.expression,
+                             kReservedMode, 0, KAV_PLOM_CONTEXT_EXPRESSION),
+                   &prefix);
+  }
+  KAV_WRITE_STRING(kStatementEnd);
+  KAV_COMPILE_KAV_PRINT_NEW_LINE();
 }
 
 /// The declarations of the items that `for_each_item` visits and `declared`
@@ -596,12 +669,12 @@ void kav_plom_data::write_type(KAV_TYPE type) {
 
 void KAV_COMPILE_KAV_GENERATE_BINARY_OPERATOR(KAV_BINARY_OPERATOR op) {
   ostrel_frame frame(__func__);
-  KAV_WRITE_STRING(binary_operator_text(op));
+  write_operator(binary_operator_text(op));
 }
 
 void KAV_COMPILE_KAV_GENERATE_UNARY_OPERATOR(KAV_UNARY_OPERATOR op, ADT_BOOL pattern) {
   ostrel_frame frame(__func__);
-  KAV_WRITE_STRING(unary_operator_text(op, pattern == 1));
+  write_operator(unary_operator_text(op, pattern == 1));
 }
 
 void KAV_COMPILE_KAV_GENERATE_EXPRESSION(KAV_EXPRESSION expression, ADT_STRING prefix,
@@ -823,7 +896,8 @@ void KAV_COMPILE_KAV_PRINT_CST_LIST_INITIALIZATION(KAV_CST_LIST constants, ADT_B
     KAV_TYPE_CST constant = items[i];
     if (system_values) names_from_here.insert(constant->Constante->Variable);
     if (!initialised(constant)) continue;
-    ADT_STRING prefix = instance_prefix(constant->Extra_Name);
+    // The path of the instance, or none when the value names the system's copy.
+    ADT_STRING path = constant->Extra_Name;
     if (constant->Init_Sys == 1) {
       KAV_STRING_LIST names = KAV_ADT_NIL_STRING_LIST();
       ADT_BOOL plain = 0;
@@ -831,13 +905,13 @@ void KAV_COMPILE_KAV_PRINT_CST_LIST_INITIALIZATION(KAV_CST_LIST constants, ADT_B
                                        names, plain);
       for (; KAV_LIST_IS_CONS(names); names = names->STRING_LIST.tail) {
         if (names_from_here.count(KAV_COMPILE_KAV_MAKE_RESERVED_NAME(names->STRING_LIST.head))) {
-          prefix = KAV_COMPILE_KAV_MAKE_RESERVED_NAME(kNoPrefix);
+          path = kNoPrefix;
           break;
         }
       }
     }
     KAV_COMPILE_KAV_PRINT_INDENT(kItemLevel);
-    KAV_COMPILE_KAV_PRINT_VAR_INITIALIZATION(constant->Constante, prefix);
+    write_instance_initialization(constant->Constante, path);
   }
 }
 
@@ -849,7 +923,7 @@ void KAV_COMPILE_KAV_PRINT_MEM_LIST_INITIALIZATION(KAV_MEM_LIST memories, ADT_BO
   for_each_memory(memories, [](KAV_TYPE_MEM memory) {
     if (!has_value(memory->Memoire)) return;
     KAV_COMPILE_KAV_PRINT_INDENT(kItemLevel);
-    KAV_COMPILE_KAV_PRINT_VAR_INITIALIZATION(memory->Memoire, instance_prefix(memory->Extra_Name));
+    write_instance_initialization(memory->Memoire, memory->Extra_Name);
   });
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/kav_config.h"
@@ -143,6 +144,14 @@ std::vector<bool> bound_again_later(const std::vector<KAV_TYPE_ACTUAL_PARAM>& pa
     }
   }
   return later;
+}
+
+/// FNV-1a over the characters of `text`, continued from `hash`.
+constexpr std::uint32_t kFnvStart = 2166136261U;
+std::uint32_t fnv1a_hash(std::string_view text, std::uint32_t hash = kFnvStart) {
+  constexpr std::uint32_t kHashFactor = 16777619U;
+  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * kHashFactor;
+  return hash;
 }
 
 /// One row of the system gate configurations: the flags of PRINT_SYSTEM_GATES.
@@ -379,7 +388,7 @@ void KAV_COMPILE_KAV_REMOVE_SYSTEM_GATES(ADT_BOOL declare, ADT_BOOL unconnected_
     KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
     // The set's own look-up of the gate name, made of the prefix and the gate
     // text without joining them (CHECK_AND_ADD_GATE's answer for that name).
-    const bool found = gates.met_before(gate_prefix, gate_text(param));
+    const bool found = gates.check_and_add(gate_prefix, gate_text(param));
     KAV_TYPE_ARG arg = first_argument(param);
     const bool unconnected = inspect_arguments && (arg == nullptr || arg->Connected != 1);
     bool keep;
@@ -424,14 +433,9 @@ bool kav_gate_list::check_and_add(std::string_view name) {
 }
 
 bool kav_gate_list::check_and_add(std::string_view prefix, std::string_view rest) {
-  // FNV-1a over the characters of the name, the prefix's and then the rest's,
-  // so that a name gets one hash however it is split.
-  constexpr std::uint32_t kHashStart = 2166136261U;
-  constexpr std::uint32_t kHashFactor = 16777619U;
-  std::uint32_t hash = kHashStart;
-  for (std::string_view piece : {prefix, rest}) {
-    for (char c : piece) hash = (hash ^ static_cast<unsigned char>(c)) * kHashFactor;
-  }
+  // The prefix's characters and then the rest's, so that a name gets one hash
+  // however it is split.
+  const std::uint32_t hash = fnv1a_hash(rest, fnv1a_hash(prefix));
   const std::size_t length = prefix.size() + rest.size();
   const auto same = [&](std::size_t at) {
     const std::string_view met = text(at);
@@ -445,17 +449,6 @@ bool kav_gate_list::check_and_add(std::string_view prefix, std::string_view rest
   texts_.append(prefix).append(rest);
   ends_.push_back(texts_.size());
   return false;
-}
-
-bool kav_gate_list::met_before(std::string_view prefix, ADT_STRING rest) {
-  if (record_ == nullptr) return check_and_add(prefix, rest);
-  if (record_->complete) {
-    if (replayed_ == record_->met.size()) unexpected_code_reached();
-    return record_->met[replayed_++];
-  }
-  const bool met = check_and_add(prefix, rest);
-  record_->met.push_back(met);
-  return met;
 }
 
 std::vector<std::string_view> kav_gate_list::names() const {
@@ -534,22 +527,40 @@ void KAV_COMPILE_KAV_PRINT_IO_PARAMS(KAV_CHANNEL_KIND kind, ADT_BOOL only, ADT_B
     KAV_COMPILE_KAV_PRINT_IO_PARAMS_ARG_LIST(kind_of(param), typed, plain, 0, first,
                                              drop_unconnected_inputs, any, param->Variables);
   };
-  // A short list (an instance has a few parameters) is searched after each
-  // parameter; a long one is indexed once.
+  // A short list (an instance has a few parameters) is read once into a small
+  // table of each parameter's first formal name (null without arguments) and
+  // searched after each parameter as IS_IN_ACTUAL_PARAM_LIST searches the
+  // list; a long one is indexed once.
+  struct short_item {
+    KAV_TYPE_ACTUAL_PARAM param;
+    ADT_STRING formal;
+  };
+  short_item short_items[kShortParamList];
   size_t length = 0;
   for (KAV_ACTUAL_PARAM_LIST list = params; KAV_LIST_IS_CONS(list) && length <= kShortParamList;
        list = list->ACTUAL_PARAM_LIST.tail) {
+    if (length < kShortParamList) {
+      KAV_TYPE_ACTUAL_PARAM param = list->ACTUAL_PARAM_LIST.head;
+      KAV_TYPE_ARG arg = first_argument(param);
+      short_items[length] = {param, arg == nullptr ? nullptr : arg->Param->Variable};
+    }
     ++length;
   }
   if (length <= kShortParamList) {
-    for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
-      KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
+    for (size_t i = 0; i < length; ++i) {
+      const short_item& item = short_items[i];
       // A parameter of a kind not written is not searched for.
-      if (!selected(param)) continue;
-      if (KAV_COMPILE_KAV_IS_IN_ACTUAL_PARAM_LIST(params->ACTUAL_PARAM_LIST.tail, param) == 1) {
-        continue;
+      if (!selected(item.param)) continue;
+      bool bound_later = false;
+      if (item.formal != nullptr) {
+        for (size_t j = i + 1; j < length && short_items[j].formal != nullptr; ++j) {
+          if (std::strcmp(short_items[j].formal, item.formal) == 0) {
+            bound_later = true;
+            break;
+          }
+        }
       }
-      print(param);
+      if (!bound_later) print(item.param);
     }
     return;
   }
@@ -661,47 +672,269 @@ void KAV_COMPILE_KAV_PRINT_ARGS_ARG_LIST_AD_STATEMENT(KAV_ARG_LIST args, ADT_BOO
   }
 }
 
-// The record of the system being written, while its scope lives. It is
-// emptied with the run caches too, for a run abandoned inside a system.
+// The scope of the system being written, while it lives. It is forgotten
+// with the run caches too, for a run abandoned inside a system.
 namespace {
-kav_gate_record* current_gate_record = nullptr;
-const bool gate_record_registered = KAV_REGISTER_RUN_CACHE([] { current_gate_record = nullptr; });
+void forget_spare_table();
+kav_system_gate_scope* current_gate_scope = nullptr;
+const bool gate_scope_registered = KAV_REGISTER_RUN_CACHE([] {
+  current_gate_scope = nullptr;
+  forget_spare_table();
+});
+
+/// Whether a parameter counts as unconnected for the gate lists: its first
+/// argument is not connected, or it has none (never without inspecting the
+/// arguments).
+bool counts_unconnected(KAV_TYPE_ACTUAL_PARAM param, bool inspect_arguments) {
+  KAV_TYPE_ARG arg = first_argument(param);
+  return inspect_arguments && (arg == nullptr || arg->Connected != 1);
+}
+
+/// The gate list `flags` (walked per parameter) of the instances from the
+/// one at `place` on, from the table of `scope`: the keep rules of
+/// REMOVE_SYSTEM_GATES and then the selection, separators and items of
+/// PRINT_GATE_PARAMS with the flags PRINT_SYSTEM_GATES gives it. Those flags
+/// drop the constant and activation parameters, so no "Start" is written.
+void write_table_gates(const system_gate_flags& flags, ADT_BOOL& first,
+                       const kav_system_gate_scope& scope, std::size_t place) {
+  ostrel_frame frame(__func__);
+  const bool declare = is_true(flags.declare);
+  const bool unconnected_only = is_true(flags.unconnected_only);
+  const bool visible = is_true(flags.visible);
+  const bool bare = is_true(flags.bare);
+  const bool typed = declare;
+  const bool branches = unconnected_only;
+  const std::vector<kav_system_gate_entry>& entries = scope.entries();
+  const std::size_t from = scope.first_entry(place);
+  const ADT_STRING gate_prefix = KAV_COMPILE_KAV_GET_GATE_PREFIX();
+  const ADT_STRING channel_prefix = KAV_COMPILE_KAV_GET_CHAN_PREFIX();
+  for (std::size_t at = from; at < entries.size(); ++at) {
+    const kav_system_gate_entry& entry = entries[at];
+    if (entry.text == nullptr) continue;
+    // Met before in this walk: the last parameter with the same gate lies in it.
+    const bool found = entry.previous > from;
+    bool keep;
+    if (declare) {
+      keep = !found && (!unconnected_only || entry.unconnected);
+    } else if (!unconnected_only) {
+      keep = found;
+    } else {
+      keep = entry.unconnected && !found;
+    }
+    if (!keep) continue;
+    if (typed && entry.system_arg != visible) continue;
+    if (entry.kind == KAV_CHANNEL_KIND_CONST || entry.kind == KAV_CHANNEL_KIND_ACTIVATION) continue;
+
+    if (is_true(first)) {
+      first = 0;
+      if (visible && typed) {
+        KAV_WRITE_STRING(kOpenBracket);
+      } else if (bare && branches) {
+        KAV_WRITE_STRING(kBlank);
+      }
+    } else if (branches && !bare) {
+      KAV_COMPILE_KAV_PRINT_NEW_LINE();
+      KAV_COMPILE_KAV_PRINT_INDENT(kChoiceLevel);
+      KAV_WRITE_STRING(kChoice);
+      KAV_COMPILE_KAV_PRINT_NEW_LINE();
+      KAV_COMPILE_KAV_PRINT_INDENT(kBranchLevel);
+    } else {
+      KAV_WRITE_STRING(kListSeparator);
+    }
+    KAV_WRITE_STRING(gate_prefix);
+    KAV_WRITE_STRING(entry.text, entry.length);
+    if (bare) continue;
+    KAV_TYPE_CHANNEL channel = entry.param->Channel;
+    if (typed) {
+      KAV_WRITE_STRING(kTypeSeparator);
+      KAV_WRITE_STRING(channel_prefix);
+      KAV_WRITE_STRING(channel->name);
+    } else if (branches) {
+      KAV_WRITE_STRING(kOpenParen);
+      bool first_type = true;
+      for (KAV_TYPE_LIST types = channel->types; KAV_LIST_IS_CONS(types);
+           types = types->TYPE_LIST.tail) {
+        if (!first_type) KAV_WRITE_STRING(kListSeparator);
+        first_type = false;
+        KAV_WRITE_STRING(kAnyOffer);
+        kav_plom_data::write_type(types->TYPE_LIST.head);
+      }
+      KAV_WRITE_STRING(kCloseParen);
+    }
+  }
+}
 }  // namespace
 
-kav_system_gate_scope::kav_system_gate_scope(KAV_INST_LIST instances) {
-  (void)gate_record_registered;
-  record_.instances = instances;
-  outer_ = current_gate_record;
-  current_gate_record = &record_;
+/// The table of a system's parameters. Its room is kept from one system to
+/// the next (a system has a few dozen parameters), emptied when a scope ends.
+struct kav_system_gate_scope::table {
+  std::vector<KAV_INST_LIST> cells;  // by instance place, its cell in the list
+  std::vector<std::size_t> starts;   // by instance place, its first entry; then the end
+  std::vector<kav_system_gate_entry> entries;
+  kav_place_index first_with_gate;  // by gate text, the first entry with it
+
+  void clear() {
+    cells.clear();
+    starts.clear();
+    entries.clear();
+    first_with_gate.clear();
+  }
+};
+
+namespace {
+// The room of the table of the last scope that ended, for the next scope.
+// Forgotten with the run caches (a table still held by an abandoned scope is
+// never given back then).
+kav_system_gate_scope::table* spare_table = nullptr;
+
+void forget_spare_table() {
+  delete spare_table;
+  spare_table = nullptr;
+}
+}  // namespace
+
+kav_system_gate_scope::kav_system_gate_scope(KAV_INST_LIST instances) : instances_(instances) {
+  (void)gate_scope_registered;
+  table_ = spare_table != nullptr ? std::exchange(spare_table, nullptr) : new table;
+  outer_ = current_gate_scope;
+  current_gate_scope = this;
 }
 
 kav_system_gate_scope::~kav_system_gate_scope() {
-  if (current_gate_record == &record_) current_gate_record = outer_;
+  if (current_gate_scope == this) current_gate_scope = outer_;
+  table_->clear();
+  if (spare_table == nullptr) {
+    spare_table = table_;
+  } else {
+    delete table_;
+  }
+}
+
+std::size_t kav_system_gate_scope::first_entry(std::size_t place) const {
+  return table_->starts[place];
+}
+
+const std::vector<kav_system_gate_entry>& kav_system_gate_scope::entries() const {
+  return table_->entries;
+}
+
+std::ptrdiff_t kav_system_gate_scope::instance_place(KAV_INST_LIST instances) {
+  ostrel_frame frame(__func__);
+  if (!made_) make_table();
+  if (instances == instances_) return 0;
+  const std::vector<KAV_INST_LIST>& cells = table_->cells;
+  for (std::size_t place = 0; place < cells.size(); ++place) {
+    if (cells[place] == instances) return static_cast<std::ptrdiff_t>(place);
+  }
+  return -1;
+}
+
+void kav_system_gate_scope::make_table() {
+  ostrel_frame frame(__func__);
+  made_ = true;
+  const bool inspect_arguments = is_true(KAV_COMPILE_KAV_GET_PAR_UNCONNECTED_GATE());
+  table& made = *table_;
+  made.clear();
+  std::vector<kav_system_gate_entry>& entries = made.entries;
+  for (KAV_INST_LIST list = instances_; KAV_LIST_IS_CONS(list); list = list->INST_LIST.tail) {
+    made.cells.push_back(list);
+    made.starts.push_back(entries.size());
+    for (KAV_ACTUAL_PARAM_LIST params = list->INST_LIST.head->Params; KAV_LIST_IS_CONS(params);
+         params = params->ACTUAL_PARAM_LIST.tail) {
+      KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
+      kav_system_gate_entry& entry = entries.emplace_back();
+      entry.param = param;
+      entry.kind = kind_of(param);
+      entry.system_arg = param->System_Arg == 1;
+      entry.unconnected = counts_unconnected(param, inspect_arguments);
+      const std::string_view text = gate_text(param);
+      if (text.empty()) continue;
+      // The gate names all share the prefix: the texts tell them apart.
+      entry.text = text.data();
+      entry.length = static_cast<std::uint32_t>(text.size());
+      const std::uint32_t hash = fnv1a_hash(text);
+      const auto same = [&](std::size_t at) {
+        const kav_system_gate_entry& met = entries[at];
+        return std::string_view(met.text, met.length) == text;
+      };
+      // The index holds the first parameter with the gate, which keeps the
+      // place of the last one: one look-up per parameter.
+      const std::uint32_t place = static_cast<std::uint32_t>(entries.size() - 1);
+      entry.last = place;
+      const std::size_t first = made.first_with_gate.find_or_put(hash, place, same);
+      if (first == kav_place_index::kNone) continue;
+      kav_system_gate_entry& first_entry = entries[first];
+      entry.previous = first_entry.last + 1;
+      first_entry.last = place;
+    }
+  }
+  // The end of the last instance's parameters.
+  made.starts.push_back(entries.size());
 }
 
 void KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(kav_system_gate_config config, ADT_BOOL& first,
                                             KAV_INST_LIST instances) {
   ostrel_frame frame(__func__);
   const system_gate_flags& flags = kSystemGateConfigs[static_cast<size_t>(config)];
-  // A walk per parameter of the whole instance list of the system being
-  // written meets the gates as every other such walk does.
-  kav_gate_record* record = current_gate_record;
-  const bool shared = record != nullptr && record->instances == instances &&
-                      is_true(flags.per_parameter) && KAV_LIST_IS_CONS(instances);
+  // A walk per parameter over the system being written, or over the rest of
+  // its list from one of its instances, reads the system's table.
+  kav_system_gate_scope* scope = current_gate_scope;
+  if (scope != nullptr && is_true(flags.per_parameter) && KAV_LIST_IS_CONS(instances)) {
+    const std::ptrdiff_t place = scope->instance_place(instances);
+    if (place >= 0) {
+      write_table_gates(flags, first, *scope, static_cast<std::size_t>(place));
+      return;
+    }
+  }
   KAV_COMPILE_KAV_PRINT_SYSTEM_GATES(flags.per_parameter, flags.declare, first, flags.visible,
                                      flags.sync, flags.bare, flags.unconnected_only,
-                                     shared ? kav_gate_list(record) : kav_gate_list{}, instances);
-  if (shared) record->complete = true;
+                                     kav_gate_list{}, instances);
 }
 
 void KAV_COMPILE_KAV_PRINT_INSTANCE_GATES(ADT_BOOL typed, ADT_BOOL& first,
                                           KAV_ACTUAL_PARAM_LIST params) {
   ostrel_frame frame(__func__);
-  ADT_BOOL start = 1;
-  KAV_COMPILE_KAV_PRINT_GATE_PARAMS(KAV_CHANNEL_KIND_CONST, KAV_CHANNEL_KIND_ACTIVATION, 0, typed,
-                                    0, 0, 0, 0, first, start, params);
-  KAV_COMPILE_KAV_PRINT_GATE_PARAMS(KAV_CHANNEL_KIND_ACTIVATION, KAV_CHANNEL_KIND_ACTIVATION, 1,
-                                    typed, 0, 0, 0, 0, first, start, params);
+  // PRINT_GATE_PARAMS over every parameter but the constant and activation
+  // ones, and then over the activation ones alone with the same start cell:
+  // the gates in order, then "Start" once when an activation parameter has a
+  // gate. One walk writes the gates and notes the activation.
+  bool activation = false;
+  const ADT_STRING gate_prefix = KAV_COMPILE_KAV_GET_GATE_PREFIX();
+  for (; KAV_LIST_IS_CONS(params); params = params->ACTUAL_PARAM_LIST.tail) {
+    KAV_TYPE_ACTUAL_PARAM param = params->ACTUAL_PARAM_LIST.head;
+    KAV_TYPE_CHANNEL channel = param->Channel;
+    ADT_STRING text = channel->text;
+    if (text == nullptr || text[0] == '\0') continue;
+    const KAV_CHANNEL_KIND kind = kind_of(param);
+    if (kind == KAV_CHANNEL_KIND_ACTIVATION) {
+      activation = true;
+      continue;
+    }
+    if (kind == KAV_CHANNEL_KIND_CONST) continue;
+    if (is_true(first)) {
+      first = 0;
+    } else {
+      KAV_WRITE_STRING(kListSeparator);
+    }
+    KAV_WRITE_STRING(gate_prefix);
+    KAV_WRITE_STRING(text);
+    if (is_true(typed)) {
+      KAV_WRITE_STRING(kTypeSeparator);
+      KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_CHAN_PREFIX());
+      KAV_WRITE_STRING(channel->name);
+    }
+  }
+  if (!activation) return;
+  if (is_true(first)) {
+    first = 0;
+  } else {
+    KAV_WRITE_STRING(kListSeparator);
+  }
+  KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_LOCK_GATE());
+  if (is_true(typed)) {
+    KAV_WRITE_STRING(kTypeSeparator);
+    KAV_WRITE_STRING(KAV_COMPILE_KAV_GET_LOCK_CHAN_NAME());
+  }
 }
 
 void KAV_COMPILE_KAV_PRINT_IO_PARAMS_CONFIG(kav_io_params_config config, ADT_BOOL& first,

@@ -4,6 +4,8 @@
 // the named flag sets with which the system and instance processes call them.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,15 +15,6 @@
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
 
-/// For each parameter of a system's instances, in the order of the walk of a
-/// system gate list from an empty duplicate filter, whether its gate was met
-/// before: the same for every such list of the same instances.
-struct kav_gate_record {
-  KAV_INST_LIST instances = nullptr;
-  std::vector<bool> met;
-  bool complete = false;  // a whole walk is recorded
-};
-
 /// The gate names already met while one gate list is written. Only whether a
 /// name was met is ever asked, so the names are kept as copies in one text,
 /// found through an open-addressing index, which go when the list goes,
@@ -29,23 +22,10 @@ struct kav_gate_record {
 /// the parameters a filter keeps.
 class kav_gate_list {
  public:
-  kav_gate_list() = default;
-  /// A filter for a walk of all the instances of `record`, from the head of
-  /// their list: it writes the record while the record is not complete, and
-  /// then answers from it instead (keeping no names of its own).
-  /// A walk abandoned before the end left a partial record: the next one
-  /// records from the start again.
-  explicit kav_gate_list(kav_gate_record* record) : record_(record) {
-    if (!record->complete) record->met.clear();
-  }
-
   /// Whether `name` was met; when it was not, it is added.
   bool check_and_add(std::string_view name);
   /// check_and_add of the name made of `prefix` and `rest`, without making it.
   bool check_and_add(std::string_view prefix, std::string_view rest);
-  /// check_and_add of a parameter's gate name (`prefix` and `rest`), answered
-  /// from the record when there is a complete one.
-  bool met_before(std::string_view prefix, ADT_STRING rest);
   std::size_t size() const { return ends_.size(); }
   /// The names met, in the order they were added.
   std::vector<std::string_view> names() const;
@@ -53,8 +33,6 @@ class kav_gate_list {
 
  private:
   std::string_view text(std::size_t place) const;
-  kav_gate_record* record_ = nullptr;
-  std::size_t replayed_ = 0;       // answers read from a complete record
   std::string texts_;              // the names, one after the other
   std::vector<std::size_t> ends_;  // by place: where its name ends in texts_
   kav_place_index index_;          // places by name
@@ -155,10 +133,26 @@ enum class kav_system_gate_config : unsigned char {
   sync_hide_list,        ///< the hide block and «G_c : any» of hidden block instances
   sync_main_call,        ///< « [G_a_b, G_c»: merged gate names of visible block instances
 };
+/// One parameter of a system's instances as the gate lists walked per
+/// parameter read it.
+struct kav_system_gate_entry {
+  KAV_TYPE_ACTUAL_PARAM param;
+  ADT_STRING text;         ///< the gate text; null when the parameter has no gate
+  std::uint32_t length;    ///< the gate text's length
+  std::uint32_t previous;  ///< 1 + the place of the last parameter before it with the same gate
+  std::uint32_t last;      ///< of the first parameter with a gate: the place of the last one so far
+  KAV_CHANNEL_KIND kind;
+  bool system_arg;   ///< System_Arg
+  bool unconnected;  ///< its first argument is not Connected (or it has none)
+};
+
 /// While it lives, the gate lists of one system that are walked per parameter
-/// from the head of its instance list share one look-up of the gates met: the
-/// first records it and the next read it (the tree does not change while the
-/// system is written). One system at a time.
+/// from its instance list or from an instance further down it are written from
+/// one table of the system's parameters, made on the first such list (the tree
+/// does not change while the system is written): a parameter's gate was met
+/// before in a walk from instance `s` on exactly when the last parameter with
+/// the same gate before it lies at or after the first parameter of `s`. One
+/// system at a time; a nested scope gives the outer one its table back.
 class kav_system_gate_scope {
  public:
   explicit kav_system_gate_scope(KAV_INST_LIST instances);
@@ -166,13 +160,27 @@ class kav_system_gate_scope {
   kav_system_gate_scope(const kav_system_gate_scope&) = delete;
   kav_system_gate_scope& operator=(const kav_system_gate_scope&) = delete;
 
+  /// The place of the instance whose list cell is `instances`, or -1 when it
+  /// is not a cell of the system's list; the table is made on the first call.
+  std::ptrdiff_t instance_place(KAV_INST_LIST instances);
+  /// The place of the first parameter of the instance at `place` in
+  /// entries() (their end for the place after the last instance).
+  std::size_t first_entry(std::size_t place) const;
+  const std::vector<kav_system_gate_entry>& entries() const;
+  /// The table's room (cells, starts, entries and the index of gates).
+  struct table;
+
  private:
-  kav_gate_record record_;
-  kav_gate_record* outer_;  // the record of an enclosing scope, restored at the end
+  void make_table();
+  KAV_INST_LIST instances_;
+  bool made_ = false;
+  table* table_;                  // the room of a table, taken from the last scope's
+  kav_system_gate_scope* outer_;  // the scope of an enclosing system, restored at the end
 };
 
-/// Writes the gate list `config` of a system's `instances` (a fresh duplicate
-/// filter for each call).
+/// Writes the gate list `config` of a system's `instances`: from the table of
+/// the current system scope when they are its list or the rest of it from one
+/// of its instances, otherwise with a fresh duplicate filter.
 void KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(kav_system_gate_config config, ADT_BOOL& first,
                                             KAV_INST_LIST instances);
 

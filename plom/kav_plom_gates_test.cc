@@ -98,10 +98,10 @@ TEST_F(PlomGates, SystemGateConfigurationsOfTheWorkedExample) {
   }
 }
 
-// Within a system's scope the lists of its instance list share one look-up of
-// the gates met; each list comes out as on its own, and a list of another
-// instance list (here the list from Q on, where GATE_v is met first) is not
-// answered from that look-up.
+// Within a system's scope the lists of its instance list are written from one
+// table of its parameters; each list comes out as on its own, also a list from
+// an instance further down (from Q on, where GATE_v is met first), from an
+// instance list that is not the system's, and inside a nested scope.
 TEST_F(PlomGates, SystemGateListsInOneSystemScopeComeOutAsOnTheirOwn) {
   const KAV_INST_LIST system = top();
   const kav_system_gate_scope scope(system);
@@ -118,7 +118,35 @@ TEST_F(PlomGates, SystemGateListsInOneSystemScopeComeOutAsOnTheirOwn) {
                                                        system->INST_LIST.tail);
               }),
               ", GATE_v : CHANNEL_nat32");
+    first = 1;
+    EXPECT_EQ(written([&] {
+                KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(kav_system_gate_config::synchronisation_set,
+                                                       first, system->INST_LIST.tail);
+              }),
+              "");
+    first = 1;
+    EXPECT_EQ(written([&] {
+                KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(kav_system_gate_config::header, first,
+                                                       top()->INST_LIST.tail);
+              }),
+              " [GATE_w : CHANNEL_nat32");
   }
+  {
+    const KAV_INST_LIST other = top()->INST_LIST.tail;
+    const kav_system_gate_scope inner(other);
+    ADT_BOOL first = 1;
+    EXPECT_EQ(written([&] {
+                KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(kav_system_gate_config::main_call_visible,
+                                                       first, other);
+              }),
+              " [GATE_w");
+  }
+  ADT_BOOL first = 1;
+  EXPECT_EQ(written([&] {
+              KAV_COMPILE_KAV_PRINT_SYSTEM_GATE_LIST(kav_system_gate_config::synchronisation_set,
+                                                     first, system);
+            }),
+            "GATE_v");
 }
 
 TEST_F(PlomGates, SystemGatesStartFromTheGivenGateList) {
@@ -477,6 +505,10 @@ TEST_F(PlomIoParams, OnlyTheLastParameterBindingAFormalCounts) {
       {"a parameter without arguments stops the search", params({first_x, none, last_x}),
        "VESK_x, ?VESK_x"},
       {"x bound three times", params({first_x, first_x, t, last_x}), "VESK_t, ?VESK_x"},
+      // Eight parameters, the most a list searched parameter by parameter has.
+      {"eight parameters", params({first_x, t, t, t, t, t, t, last_x}), "VESK_t, ?VESK_x"},
+      {"eight parameters, one without arguments", params({first_x, none, t, t, t, t, t, last_x}),
+       "VESK_x, VESK_t, ?VESK_x"},
       // Lists longer than a few parameters are indexed instead of searched.
       {"a long list", params({first_x, t, t, t, t, t, t, t, t, last_x}), "VESK_t, ?VESK_x"},
       {"a long list with a parameter without arguments",

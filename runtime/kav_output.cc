@@ -24,6 +24,17 @@ FILE* discarding_sink() {
   return sink;
 }
 
+// The stand-in of kav_output_stream::buffered for the unbuffered standard
+// output: its put pointer and the end of its free room are one place, so no
+// text fits (an empty text copies nothing there).
+char no_room[1];
+constinit FILE no_room_stream = [] {
+  FILE stream{};
+  stream._IO_write_ptr = no_room;
+  stream._IO_write_end = no_room;
+  return stream;
+}();
+
 FILE* output() {
   return current_output != nullptr ? current_output : stdout;
 }
@@ -32,7 +43,7 @@ FILE* output() {
 void point_output_at(FILE* stream) {
   current_output = stream;
   FILE* out = output();
-  kav_output_stream::buffered = out == stdout ? nullptr : out;
+  kav_output_stream::buffered = out == stdout ? &no_room_stream : out;
 }
 
 // The letters a-z in upper case; every other byte unchanged.
@@ -57,24 +68,16 @@ void KAV_SET_OUTPUT(FILE* stream) {
 // fit comes here. Standard output is unbuffered: there a character at a time
 // would be a system call each, so it gets whole strings.
 
-FILE* kav_output_stream::buffered = nullptr;
-
-void kav_output_stream::write_unbuffered(const char* text) {
-  fputs_unlocked(text, stdout);
-}
+FILE* kav_output_stream::buffered = &no_room_stream;
 
 // Texts of unknown length (names, mostly) are copied character by character.
 // While the free room holds a whole run, the run is copied without a look at
-// the room, four characters to a step; the NUL that ends the text is copied
+// the room, eight characters to a step; the NUL that ends the text is copied
 // too, into the free room that the put pointer does not cover.
 void kav_output_stream::write_text(const char* text) {
   FILE* out = buffered;
-  if (out == nullptr) {
-    write_unbuffered(text);
-    return;
-  }
   constexpr std::ptrdiff_t kUncheckedRun = 64;
-  constexpr std::ptrdiff_t kStep = 4;
+  constexpr std::ptrdiff_t kStep = 8;
   char* put = put_pointer(out);
   char* const end = room_end(out);
   while (end - put >= kUncheckedRun) {
@@ -157,7 +160,7 @@ void KAV_CLOSE_WARNING() {
 }
 
 void KAV_RESET_OUTPUT() {
-  current_output = nullptr;
+  point_output_at(nullptr);
   saved_output = nullptr;
   warnings_hidden = false;
   error_count = 0;

@@ -14,11 +14,13 @@ void KAV_SET_OUTPUT(FILE* stream);
 
 /// The printers write many short strings, so the common writes are inline.
 namespace kav_output_stream {
-/// The current output stream while it is buffered (an output file, the
-/// warnings sink), null while it is the unbuffered standard output.
+/// The stream whose buffer the inline writes fill: the current output stream
+/// while it is buffered (an output file, the warnings sink). While the current
+/// stream is the unbuffered standard output it is a stand-in that is never
+/// handed to stdio and whose buffer has no free room, so that every write takes
+/// the path of a text that does not fit, which writes to standard output in
+/// whole pieces. It is never null, so the writes test only the room.
 extern FILE* buffered;
-/// KAV_WRITE_STRING to standard output: the whole string in one write.
-void write_unbuffered(const char* text);
 /// KAV_WRITE_STRING of a text whose length is not known before it is read.
 void write_text(const char* text);
 /// The part of a text that did not fit in the buffer's free room, and a text
@@ -56,13 +58,11 @@ inline void KAV_WRITE_STRING(const char* text) {
 /// the length): one copy into the buffer's free room when they fit.
 inline void KAV_WRITE_STRING(const char* text, size_t length) {
   FILE* out = kav_output_stream::buffered;
-  if (out != nullptr) {
-    char* put = kav_output_stream::put_pointer(out);
-    if (static_cast<size_t>(kav_output_stream::room_end(out) - put) >= length) [[likely]] {
-      std::memcpy(put, text, length);
-      kav_output_stream::put_pointer(out) = put + length;
-      return;
-    }
+  char* put = kav_output_stream::put_pointer(out);
+  if (static_cast<size_t>(kav_output_stream::room_end(out) - put) >= length) [[likely]] {
+    std::memcpy(put, text, length);
+    kav_output_stream::put_pointer(out) = put + length;
+    return;
   }
   kav_output_stream::write_rest(text, length);
 }
@@ -70,18 +70,19 @@ namespace kav_output_stream {
 /// The room of a short text kept in a table: its characters and then anything,
 /// so that it is copied as one piece of a fixed size.
 inline constexpr size_t kPaddedRoom = 8;
-/// Writes the first `length` characters (at most kPaddedRoom) of `padded`:
-/// while the free room holds the whole array it is copied there at its fixed
-/// size, and the put pointer moves past `length` characters only.
-inline void write_padded(const char (&padded)[kPaddedRoom], size_t length) {
+/// The room of a longer text kept so (the operators of expressions).
+inline constexpr size_t kWidePaddedRoom = 16;
+/// Writes the first `length` characters (at most `Room`) of `padded`: while
+/// the free room holds the whole array it is copied there at its fixed size,
+/// and the put pointer moves past `length` characters only.
+template <size_t Room>
+inline void write_padded(const char (&padded)[Room], size_t length) {
   FILE* out = buffered;
-  if (out != nullptr) {
-    char* put = put_pointer(out);
-    if (room_end(out) - put >= static_cast<std::ptrdiff_t>(kPaddedRoom)) [[likely]] {
-      std::memcpy(put, padded, kPaddedRoom);
-      put_pointer(out) = put + length;
-      return;
-    }
+  char* put = put_pointer(out);
+  if (room_end(out) - put >= static_cast<std::ptrdiff_t>(Room)) [[likely]] {
+    std::memcpy(put, padded, Room);
+    put_pointer(out) = put + length;
+    return;
   }
   write_rest(padded, length);
 }

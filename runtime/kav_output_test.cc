@@ -175,13 +175,19 @@ TEST(KavOutput, StandardOutputGetsTheSameText) {
     lower += "ab_9";
     upper += "AB_9";
   }
+  const char padded[kav_output_stream::kPaddedRoom] = {'N', 'a', 't', 'x', 'x', 'x', 'x', 'x'};
+  const std::string empty;
   KAV_SET_OUTPUT(nullptr);
   testing::internal::CaptureStdout();
   KAV_WRITE_STRING("plain, ");
   KAV_WRITE_UPPER_STRING(lower.c_str());
   KAV_WRITE_STRING("end", 2);
+  KAV_WRITE_STRING(empty.c_str());
+  KAV_WRITE_STRING(empty.c_str(), 0);
+  kav_output_stream::write_padded(padded, 3);
+  KAV_WRITE_STRING(lower.c_str());
   fflush(stdout);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "plain, " + upper + "en");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "plain, " + upper + "enNat" + lower);
 }
 
 // Runs in a child so that hiding warnings does not leak into other tests.
@@ -233,6 +239,11 @@ TEST(KavOutputDeathTest, ResetGivesTheStateOfAFreshProcess) {
         KAV_OPEN_WARNING();  // a stop inside a hidden warning leaves the sink current
         KAV_RESET_OUTPUT();
         bool ok = KAV_ERRORS() == 0 && KAV_WARNINGS() == 0 && KAV_CURRENT_OUTPUT() == stdout;
+        // The writes go to standard output again, not into the sink's buffer.
+        testing::internal::CaptureStdout();
+        KAV_WRITE_STRING("out", 3);
+        fflush(stdout);
+        ok = ok && testing::internal::GetCapturedStdout() == "out";
         Capture after;
         KAV_OPEN_WARNING();
         KAV_WRITE_STRING("shown");
