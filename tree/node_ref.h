@@ -1,7 +1,7 @@
 // 32-bit references to tree nodes, the form in which a node holds its node
-// fields: the number of an arena block and the place of the node in it, in
-// 4-byte units. The zero reference is the absent node. A reference fits 31
-// bits, so that it can share a word with a one-bit tag or flag.
+// fields: the node's address in 4-byte units. Nodes lie in the low 8 GB of the
+// address space (tree/node_arena.h), so a reference fits 31 bits and can share
+// a word with a one-bit tag or flag. The zero reference is the absent node.
 #pragma once
 
 #include <cassert>
@@ -11,34 +11,21 @@
 
 namespace node_blocks {
 
-// Nodes live in blocks of kBlockBytes bytes, each aligned at its size. A
-// reference holds the block's number above kOffsetBits bits of offset.
+// A node's address is its reference times kUnit; the arena places every node
+// below kSpaceEnd, the first address that kReferenceBits bits cannot name.
 constexpr unsigned kUnitShift = 2;
-constexpr unsigned kOffsetBits = 20;
-constexpr size_t kBlockBytes = size_t{1} << (kOffsetBits + kUnitShift);  // 4 MB
-constexpr uint32_t kOffsetMask = (uint32_t{1} << kOffsetBits) - 1;
-// References take 31 bits (kReferenceBits), so blocks are numbered below
-// kMaxBlocks: 8 GB of nodes.
 constexpr unsigned kReferenceBits = 31;
-constexpr size_t kMaxBlocks = size_t{1} << (kReferenceBits - kOffsetBits);
-
-// The address of each block by its number, kept in the block's first word too.
-// Number 0 is no block and its base is 0, so reference 0 reads as null.
-extern uintptr_t bases[kMaxBlocks];
+constexpr uintptr_t kSpaceEnd = uintptr_t{1} << (kReferenceBits + kUnitShift);  // 8 GB
 
 inline void* pointer_of(uint32_t reference) {
-  return reinterpret_cast<void*>(bases[reference >> kOffsetBits] +
-                                 (uintptr_t{reference & kOffsetMask} << kUnitShift));
+  return reinterpret_cast<void*>(uintptr_t{reference} << kUnitShift);
 }
 
 inline uint32_t reference_of(const void* node) {
-  if (node == nullptr) return 0;
   const uintptr_t at = reinterpret_cast<uintptr_t>(node);
-  const uintptr_t base = at & ~uintptr_t{kBlockBytes - 1};
-  const uint32_t number = *reinterpret_cast<const uint32_t*>(base);
-  // A node made outside the arena (on the stack, say) has no block.
-  assert(number != 0 && number < kMaxBlocks && bases[number] == base);
-  return number << kOffsetBits | static_cast<uint32_t>((at - base) >> kUnitShift);
+  // A node made outside the arena (on the stack, say) has no reference.
+  assert(at < kSpaceEnd && at % (uintptr_t{1} << kUnitShift) == 0);
+  return static_cast<uint32_t>(at >> kUnitShift);
 }
 
 }  // namespace node_blocks
