@@ -1,4 +1,4 @@
-// Storage of tree nodes: blocks mapped in the low 8 GB of the address space
+// Storage of tree nodes: blocks mapped in the low 4 GB of the address space
 // (with poisoned gaps between the nodes under the address sanitizer), their
 // release between runs, and the memory-shortage stops.
 #include "tree/node_arena.h"
@@ -26,7 +26,7 @@ using node_blocks::kSpaceEnd;
 
 // The stretch of the referenced space where the default source maps blocks,
 // from the top down, as the system hands out its own mappings. Below
-// kSpaceBottom the space is left to the program's image and its heap. Under
+// kSpaceBottom the space is left to a program image loaded low and its heap. Under
 // the address sanitizer the low memory that it lets a program use ends where
 // its shadow begins.
 #if defined(VESK_ADDRESS_SANITIZER)
@@ -35,7 +35,7 @@ constexpr uintptr_t kSpaceTop = kSanitizerShadowStart & ~uintptr_t{kBlockBytes -
 #else
 constexpr uintptr_t kSpaceTop = kSpaceEnd;
 #endif
-constexpr uintptr_t kSpaceBottom = uintptr_t{1} << 30;
+constexpr uintptr_t kSpaceBottom = uintptr_t{1} << 26;  // 64 MB
 static_assert(kSpaceTop <= kSpaceEnd && kSpaceBottom < kSpaceTop);
 
 // The stretches the default source has mapped, each a run of adjoining

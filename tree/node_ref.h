@@ -1,7 +1,8 @@
 // 32-bit references to tree nodes, the form in which a node holds its node
-// fields: the node's address in 4-byte units. Nodes lie in the low 8 GB of the
-// address space (tree/node_arena.h), so a reference fits 31 bits and can share
-// a word with a one-bit tag or flag. The zero reference is the absent node.
+// fields: the node's address itself. Nodes lie in the low 4 GB of the address
+// space on 4-byte boundaries (tree/node_arena.h), so a reference is the low
+// word of the address and its low bits are free for a one-bit tag or flag.
+// The zero reference is the absent node.
 #pragma once
 
 #include <cassert>
@@ -11,21 +12,24 @@
 
 namespace node_blocks {
 
-// A node's address is its reference times kUnit; the arena places every node
-// below kSpaceEnd, the first address that kReferenceBits bits cannot name.
+// The arena places every node below kSpaceEnd, the first address that 32 bits
+// cannot name, and on a kUnit boundary.
 constexpr unsigned kUnitShift = 2;
+constexpr uintptr_t kSpaceEnd = uintptr_t{1} << 32;  // 4 GB
+// A word that holds a reference leaves its 32 - kReferenceBits low bits to a
+// tag or flag (the tree generator lays out nodes by this).
 constexpr unsigned kReferenceBits = 31;
-constexpr uintptr_t kSpaceEnd = uintptr_t{1} << (kReferenceBits + kUnitShift);  // 8 GB
+static_assert(32 - kReferenceBits <= kUnitShift);
 
 inline void* pointer_of(uint32_t reference) {
-  return reinterpret_cast<void*>(uintptr_t{reference} << kUnitShift);
+  return reinterpret_cast<void*>(uintptr_t{reference});
 }
 
 inline uint32_t reference_of(const void* node) {
   const uintptr_t at = reinterpret_cast<uintptr_t>(node);
   // A node made outside the arena (on the stack, say) has no reference.
   assert(at < kSpaceEnd && at % (uintptr_t{1} << kUnitShift) == 0);
-  return static_cast<uint32_t>(at >> kUnitShift);
+  return static_cast<uint32_t>(at);
 }
 
 }  // namespace node_blocks
@@ -63,10 +67,10 @@ class node_ref {
 };
 
 /// A node field that shares the first word of a node with its tag or flag
-/// bit-fields: the reference sits above their `TagBits` low bits, which it
-/// leaves alone. Read and set as a `node_ref`; zero-filled memory holds the
-/// absent node. Assigned from another such field, it takes that field's node,
-/// not its bits.
+/// bit-fields: the reference leaves their `TagBits` low bits (always zero in a
+/// node's address) to them. Read and set as a `node_ref`; zero-filled memory
+/// holds the absent node. Assigned from another such field, it takes that
+/// field's node, not its bits.
 template <typename Node, unsigned TagBits>
 class node_ref_behind_bits {
   static_assert(std::is_pointer_v<Node>);
@@ -82,7 +86,7 @@ class node_ref_behind_bits {
   }
 
   node_ref_behind_bits& operator=(Node node) {
-    word_ = node_blocks::reference_of(node) << TagBits | (word_ & kTagMask);
+    word_ = node_blocks::reference_of(node) | (word_ & kTagMask);
     return *this;
   }
   node_ref_behind_bits& operator=(std::nullptr_t) {
@@ -90,13 +94,13 @@ class node_ref_behind_bits {
     return *this;
   }
 
-  operator Node() const { return static_cast<Node>(node_blocks::pointer_of(word_ >> TagBits)); }
+  operator Node() const { return static_cast<Node>(node_blocks::pointer_of(word_ & ~kTagMask)); }
   Node operator->() const { return *this; }
-  explicit operator bool() const { return (word_ >> TagBits) != 0; }
+  explicit operator bool() const { return (word_ & ~kTagMask) != 0; }
 
   friend bool operator==(node_ref_behind_bits a, std::nullptr_t) { return !a; }
   friend bool operator==(node_ref_behind_bits a, node_ref_behind_bits b) {
-    return a.word_ >> TagBits == b.word_ >> TagBits;
+    return (a.word_ & ~kTagMask) == (b.word_ & ~kTagMask);
   }
 
  private:
