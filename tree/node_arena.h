@@ -38,7 +38,9 @@ inline void* node_arena_allocate(size_t size, size_t align = node_arena_block::k
   // Every room takes whole units, so the free room starts on a unit.
   char* room = next;
   if (align > kUnit) room += -reinterpret_cast<uintptr_t>(next) & (align - 1);
-  if (static_cast<ptrdiff_t>(size) <= end - room) {
+  // Blocks end below node_blocks::kSpaceEnd, so the end of the room cannot
+  // wrap: one comparison with the block's end.
+  if (reinterpret_cast<uintptr_t>(room) + size <= reinterpret_cast<uintptr_t>(end)) {
     next = room + size;
     return room;
   }
@@ -89,7 +91,7 @@ Node* new_node(size_t size, const char* operation, const char* function, const c
   const size_t units = (size + kUnit - 1) & ~(kUnit - 1);
   char* room = next;
   if (alignof(Node) > kUnit) room += -reinterpret_cast<uintptr_t>(next) & (alignof(Node) - 1);
-  if (static_cast<ptrdiff_t>(units) <= end - room) [[likely]] {
+  if (reinterpret_cast<uintptr_t>(room) + units <= reinterpret_cast<uintptr_t>(end)) [[likely]] {
     next = room + units;
     return reinterpret_cast<Node*>(room);
   }
