@@ -26,9 +26,9 @@ using node_blocks::kSpaceEnd;
 
 // The stretch of the referenced space where the default source maps blocks,
 // from the top down, as the system hands out its own mappings. Below
-// kSpaceBottom the space is left to a program image loaded low and its heap. Under
-// the address sanitizer the low memory that it lets a program use ends where
-// its shadow begins.
+// kSpaceBottom the space is left to a program image loaded low and its heap.
+// Under the address sanitizer the low memory that it lets a program use ends
+// where its shadow begins.
 #if defined(VESK_ADDRESS_SANITIZER)
 constexpr uintptr_t kSanitizerShadowStart = 0x7fff8000;
 constexpr uintptr_t kSpaceTop = kSanitizerShadowStart & ~uintptr_t{kBlockBytes - 1};
