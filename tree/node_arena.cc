@@ -1,7 +1,11 @@
-// Storage of tree nodes: new numbered blocks of the arena (with poisoned gaps
-// between the nodes under the address sanitizer) and the memory-shortage stops.
+// Storage of tree nodes: blocks mapped in the low 4 GB of the address space
+// (with poisoned gaps between the nodes under the address sanitizer), their
+// release between runs, and the memory-shortage stops.
 #include "tree/node_arena.h"
 
+#include <sys/mman.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -17,22 +21,78 @@
 
 namespace {
 
-void* system_source(size_t count, size_t size) {
-  return std::calloc(count, size);
+using node_arena_block::kBlockBytes;
+using node_blocks::kSpaceEnd;
+
+// The stretch of the referenced space where the default source maps blocks,
+// from the top down, as the system hands out its own mappings. Below
+// kSpaceBottom the space is left to a program image loaded low and its heap.
+// Under the address sanitizer the low memory that it lets a program use ends
+// where its shadow begins.
+#if defined(VESK_ADDRESS_SANITIZER)
+constexpr uintptr_t kSanitizerShadowStart = 0x7fff8000;
+constexpr uintptr_t kSpaceTop = kSanitizerShadowStart & ~uintptr_t{kBlockBytes - 1};
+#else
+constexpr uintptr_t kSpaceTop = kSpaceEnd;
+#endif
+constexpr uintptr_t kSpaceBottom = uintptr_t{1} << 26;  // 64 MB
+static_assert(kSpaceTop <= kSpaceEnd && kSpaceBottom < kSpaceTop);
+
+// The stretches the default source has mapped, each a run of adjoining
+// mappings, newest (lowest) last, so that they can be released; a place taken
+// by another mapping starts a new stretch. Every mapping takes at least one
+// block of the space, so there are never more stretches than blocks.
+struct Stretch {
+  uintptr_t start;
+  size_t bytes;
+};
+constexpr size_t kMaxStretches = (kSpaceTop - kSpaceBottom) / kBlockBytes;
+Stretch stretches[kMaxStretches];
+size_t stretch_count = 0;
+// The end of the next mapping: every place above it is mapped or taken.
+uintptr_t lowest_place = kSpaceTop;
+
+void record_mapping(uintptr_t start, size_t bytes) {
+  if (stretch_count != 0 && stretches[stretch_count - 1].start == start + bytes) {
+    stretches[stretch_count - 1].start = start;
+    stretches[stretch_count - 1].bytes += bytes;
+  } else {
+    stretches[stretch_count++] = Stretch{start, bytes};
+  }
 }
 
-node_block_source source = &system_source;
+// Zero-filled memory for count x size bytes mapped right below the places
+// mapped or taken so far, in whole blocks; null when the system has no memory
+// left or the stretch is full.
+void* map_below_space_end(size_t count, size_t size) {
+  if (size != 0 && count > (kSpaceTop - kSpaceBottom) / size) return nullptr;
+  const size_t bytes = (count * size + kBlockBytes - 1) & ~(kBlockBytes - 1);
+  while (lowest_place - kSpaceBottom >= bytes) {
+    const uintptr_t place = lowest_place - bytes;
+    void* wanted = reinterpret_cast<void*>(place);
+    void* got = mmap(wanted, bytes, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED_NOREPLACE, -1, 0);
+    if (got == wanted) {
+      lowest_place = place;
+      record_mapping(place, bytes);
+      return got;
+    }
+    if (got == MAP_FAILED) {
+      // Any answer but "the place is taken" means no memory is left.
+      if (errno != EEXIST) return nullptr;
+    } else {
+      // A system that takes the place as a hint only mapped it elsewhere.
+      munmap(got, bytes);
+    }
+    lowest_place = place;
+  }
+  return nullptr;
+}
 
-using node_blocks::kBlockBytes;
-using node_blocks::kMaxBlocks;
+node_block_source source = &map_below_space_end;
 
-// A request above kLarge gets a block of its own, outside the numbered blocks.
+// A request above kLarge gets a block of its own.
 constexpr size_t kLarge = kBlockBytes / 4;
-// The first word of a numbered block holds its number; nodes follow.
-constexpr size_t kHeader = node_arena_block::kAlign;
-
-// The number of blocks handed out; the next one gets the number after it.
-size_t blocks_made = 0;
 
 #if defined(VESK_ADDRESS_SANITIZER)
 // Under the address sanitizer poisoned bytes follow every room, so that an
@@ -47,23 +107,17 @@ constexpr size_t kRedZone = 16;
   std::_Exit(EXIT_FAILURE);
 }
 
-// A new numbered block, made the current one; false when none can be had.
+// A new block below the space's end, made the current one; false when none can
+// be had.
 bool start_block() {
-  const size_t number = blocks_made + 1;
-  if (number >= kMaxBlocks) return false;
-  // Twice the size, so that an aligned block fits whatever the source returns;
-  // the pages outside it are never touched.
-  char* raw = static_cast<char*>(source(1, 2 * kBlockBytes));
-  if (raw == nullptr) return false;
-  const uintptr_t base = (reinterpret_cast<uintptr_t>(raw) + kBlockBytes - 1) & ~(kBlockBytes - 1);
-  char* block = raw + (base - reinterpret_cast<uintptr_t>(raw));
-  *reinterpret_cast<uint32_t*>(block) = static_cast<uint32_t>(number);
-  node_blocks::bases[number] = base;
-  blocks_made = number;
-  node_arena_block::next = block + kHeader;
+  char* block = static_cast<char*>(source(1, kBlockBytes));
+  if (block == nullptr) return false;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+  if (at > kSpaceEnd - kBlockBytes || at % node_arena_block::kAlign != 0) return false;
+  node_arena_block::next = block;
   node_arena_block::end = block + kBlockBytes;
 #if defined(VESK_ADDRESS_SANITIZER)
-  ASAN_POISON_MEMORY_REGION(node_arena_block::next, kBlockBytes - kHeader);
+  ASAN_POISON_MEMORY_REGION(node_arena_block::next, kBlockBytes);
   node_arena_block::next += kRedZone;
 #endif
   return true;
@@ -71,17 +125,20 @@ bool start_block() {
 
 }  // namespace
 
-uintptr_t node_blocks::bases[node_blocks::kMaxBlocks] = {};
-
 char* node_arena_block::next = nullptr;
 char* node_arena_block::end = nullptr;
 
 void* node_arena_block::allocate_slow(size_t size, size_t align) {
-  if (size > kLarge) return source(1, size);
 #if defined(VESK_ADDRESS_SANITIZER)
+  if (size > kLarge) {
+    char* room = static_cast<char*>(source(1, size + kRedZone));
+    if (room != nullptr) ASAN_POISON_MEMORY_REGION(room + size, kRedZone);
+    return room;
+  }
   align = kAlign;
   size_t gap = kRedZone;
 #else
+  if (size > kLarge) return source(1, size);
   size_t gap = 0;
 #endif
   auto room_in_block = [&]() -> char* {
@@ -102,7 +159,7 @@ void* node_arena_block::allocate_slow(size_t size, size_t align) {
 }
 
 void node_arena_set_source(node_block_source new_source) {
-  source = new_source != nullptr ? new_source : &system_source;
+  source = new_source != nullptr ? new_source : &map_below_space_end;
   node_arena_block::next = node_arena_block::end = nullptr;
 }
 
@@ -112,8 +169,11 @@ void node_arena_forget_blocks() {
   text_megabytes::forget();
   source_places::forget();
   packed_nats::forget();
-  for (size_t number = 1; number <= blocks_made; ++number) node_blocks::bases[number] = 0;
-  blocks_made = 0;
+  for (size_t at = 0; at < stretch_count; ++at) {
+    munmap(reinterpret_cast<void*>(stretches[at].start), stretches[at].bytes);
+  }
+  stretch_count = 0;
+  lowest_place = kSpaceTop;
   node_arena_block::next = node_arena_block::end = nullptr;
 }
 

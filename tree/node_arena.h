@@ -12,23 +12,25 @@
 #include "tree/node_ref.h"
 
 /// The arena's current block: nodes are carved from its free room, most of them
-/// by the inline step below; the rest of the work is out of line. Blocks are
-/// aligned at their size and numbered, so that a node in one can be named by a
-/// 32-bit reference (tree/node_ref.h).
+/// by the inline step below; the rest of the work is out of line. Blocks lie
+/// below node_blocks::kSpaceEnd, so that a node in one is named by its address
+/// in a 32-bit reference (tree/node_ref.h).
 namespace node_arena_block {
 constexpr size_t kAlign = 8;  // the alignment of rooms that are not nodes
 constexpr size_t kUnit = size_t{1} << node_blocks::kUnitShift;
+constexpr size_t kBlockBytes = size_t{4} << 20;
 extern char* next;
 extern char* end;
 /// Room for `size` bytes (a multiple of kUnit) aligned at `align` from a new
 /// block, or a block of its own for a large request; null when the system has
-/// no memory left or every block number is taken.
+/// no memory left or the space below node_blocks::kSpaceEnd is full.
 void* allocate_slow(size_t size, size_t align);
 }  // namespace node_arena_block
 
 /// Zero-filled room for `size` bytes aligned at `align` (at most kAlign); null
 /// when the system has no memory left. Only rooms of up to a quarter of a block
-/// lie in a numbered block, so only they can be referenced.
+/// are sure to lie below node_blocks::kSpaceEnd, so only they can be
+/// referenced.
 inline void* node_arena_allocate(size_t size, size_t align = node_arena_block::kAlign) {
   using namespace node_arena_block;
   size = (size + kUnit - 1) & ~(kUnit - 1);
@@ -36,7 +38,9 @@ inline void* node_arena_allocate(size_t size, size_t align = node_arena_block::k
   // Every room takes whole units, so the free room starts on a unit.
   char* room = next;
   if (align > kUnit) room += -reinterpret_cast<uintptr_t>(next) & (align - 1);
-  if (static_cast<ptrdiff_t>(size) <= end - room) {
+  // Blocks end below node_blocks::kSpaceEnd, so the end of the room cannot
+  // wrap: one comparison with the block's end.
+  if (reinterpret_cast<uintptr_t>(room) + size <= reinterpret_cast<uintptr_t>(end)) {
     next = room + size;
     return room;
   }
@@ -44,16 +48,20 @@ inline void* node_arena_allocate(size_t size, size_t align = node_arena_block::k
   return allocate_slow(size, align);
 }
 
-/// Where the arena's blocks come from (calloc by default; null restores it). The
-/// room still free in the current block is abandoned, so the next node is made
-/// from the new source.
+/// Where the arena's blocks come from (null restores the default, which maps
+/// them below node_blocks::kSpaceEnd). A block that does not lie wholly below
+/// that end is of no use: the arena then has no memory. The room still free in
+/// the current block is abandoned, so the next node is made from the new
+/// source.
 using node_block_source = void* (*)(size_t count, size_t size);
 void node_arena_set_source(node_block_source source);
 
-/// Test entry for runs of the whole translation in one process, once every
-/// block of the arena has been released: the block numbers are taken anew from
-/// the first and the current block is dropped; the megabytes that held the
-/// nodes' texts and the files of their source places are numbered anew too.
+/// Test entry for runs of the whole translation in one process, once the run
+/// is over: the blocks the default source mapped are released (those of
+/// another source are that source's to release), the current block is dropped,
+/// and the next blocks are mapped where the first ones were; the megabytes that
+/// held the nodes' texts and the files of their source places are numbered
+/// anew too.
 void node_arena_forget_blocks();
 
 /// The stop of a constructor or record setter that found no memory: the
@@ -83,7 +91,7 @@ Node* new_node(size_t size, const char* operation, const char* function, const c
   const size_t units = (size + kUnit - 1) & ~(kUnit - 1);
   char* room = next;
   if (alignof(Node) > kUnit) room += -reinterpret_cast<uintptr_t>(next) & (alignof(Node) - 1);
-  if (static_cast<ptrdiff_t>(units) <= end - room) [[likely]] {
+  if (reinterpret_cast<uintptr_t>(room) + units <= reinterpret_cast<uintptr_t>(end)) [[likely]] {
     next = room + units;
     return reinterpret_cast<Node*>(room);
   }

@@ -1,7 +1,8 @@
 // Tests of the node arena: zero-filled, aligned, distinct rooms, references that
 // name a room in any block and read back as its address, null once its source
-// of blocks has no memory left or every block number is taken, and (under the
-// address sanitizer) the poisoned gap behind each room.
+// of blocks has no memory left or gives a block beyond the referenced space or
+// that space is full, the same rooms again after the blocks are released, and
+// (under the address sanitizer) the poisoned gap behind each room.
 #include "tree/node_arena.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,21 @@ TEST(NodeArena, GivesDistinctZeroFilledAlignedRooms) {
   }
 }
 
-TEST(NodeArena, GivesNullWhenItsSourceHasNoMemory) {
-  node_arena_set_source(no_memory);
-  EXPECT_EQ(node_arena_allocate(16), nullptr);
-  node_arena_set_source(nullptr);
-  EXPECT_NE(node_arena_allocate(16), nullptr);
+// A block of the ordinary heap, which lies far above the referenced space.
+void* heap_block(size_t count, size_t size) {
+  static void* block = std::calloc(count, size);
+  return block;
+}
+
+TEST(NodeArena, GivesNullWhenItsSourceHasNoMemoryOrAnUnreferencedBlock) {
+  for (node_block_source source : {&no_memory, &heap_block}) {
+    node_arena_set_source(source);
+    EXPECT_EQ(node_arena_allocate(16), nullptr);
+    node_arena_set_source(nullptr);
+    void* room = node_arena_allocate(16);
+    ASSERT_NE(room, nullptr);
+    EXPECT_LT(reinterpret_cast<uintptr_t>(room), node_blocks::kSpaceEnd);
+  }
 }
 
 struct Cell {
@@ -66,7 +77,7 @@ TEST(NodeRef, ZeroFillAndNullReadAsTheAbsentNode) {
 // A chain longer than a block: every link reads back as the room it was set to,
 // in the first block and in later ones.
 TEST(NodeRef, ReadsBackTheNodeItWasSetToInEveryBlock) {
-  const size_t count = 2 * node_blocks::kBlockBytes / sizeof(Cell) + 3;
+  const size_t count = 2 * node_arena_block::kBlockBytes / sizeof(Cell) + 3;
   std::vector<Cell*> cells;
   Cell* previous = nullptr;
   for (size_t i = 0; i < count; ++i) {
@@ -84,26 +95,52 @@ TEST(NodeRef, ReadsBackTheNodeItWasSetToInEveryBlock) {
   }
 }
 
-// One room of the size of two blocks serves every block: only the block
-// numbers are looked at.
-void* same_room(size_t, size_t) {
-  static void* room = std::calloc(1, 2 * node_blocks::kBlockBytes);
-  return room;
-}
+// The largest room a block gives: a few fill a block.
+constexpr size_t kLargestRoom = node_arena_block::kBlockBytes / 4;
 
-TEST(NodeArenaDeathTest, GivesNullOnceEveryBlockNumberIsTaken) {
+TEST(NodeArenaDeathTest, GivesNullOnceTheReferencedSpaceIsFull) {
   EXPECT_EXIT(
       {
-        node_arena_forget_blocks();
-        node_arena_set_source(same_room);
-        // The largest room a block gives: a few fill a block.
-        const size_t largest = node_blocks::kBlockBytes / 4;
-        for (size_t made = 0; made < 4 * node_blocks::kMaxBlocks; ++made) {
-          if (node_arena_allocate(largest) == nullptr) {
-            std::exit(made >= node_blocks::kMaxBlocks - 1 ? 0 : 1);
-          }
+        const size_t most = node_blocks::kSpaceEnd / kLargestRoom;
+        for (size_t made = 0; made < most; ++made) {
+          void* room = node_arena_allocate(kLargestRoom);
+          if (room == nullptr) std::exit(made > 0 ? 0 : 1);
+          const uintptr_t at = reinterpret_cast<uintptr_t>(room);
+          if (at + kLargestRoom > node_blocks::kSpaceEnd) std::exit(2);
+          if (node_blocks::pointer_of(node_blocks::reference_of(room)) != room) std::exit(3);
         }
-        std::exit(2);
+        std::exit(4);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// Once released, the blocks are mapped again where they were and zero-filled,
+// so that a second run in one process places its nodes as the first did. (In
+// a child: the nodes of other tests go with the blocks.)
+TEST(NodeArenaDeathTest, GivesTheSameZeroFilledRoomsAfterItsBlocksAreReleased) {
+  EXPECT_EXIT(
+      {
+        auto rooms = [] {
+          std::vector<unsigned char*> made;
+          for (size_t size :
+               {size_t{8}, kLargestRoom, kLargestRoom, size_t{12}, 2 * kLargestRoom}) {
+            made.push_back(static_cast<unsigned char*>(node_arena_allocate(size)));
+          }
+          return made;
+        };
+        node_arena_forget_blocks();
+        const std::vector<unsigned char*> first = rooms();
+        for (unsigned char* room : first) {
+          if (room == nullptr) std::exit(1);
+          room[0] = 0xFF;
+        }
+        node_arena_forget_blocks();
+        const std::vector<unsigned char*> second = rooms();
+        if (second != first) std::exit(2);
+        for (unsigned char* room : second) {
+          if (room[0] != 0) std::exit(3);
+        }
+        std::exit(0);
       },
       testing::ExitedWithCode(0), "");
 }

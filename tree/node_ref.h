@@ -1,7 +1,8 @@
 // 32-bit references to tree nodes, the form in which a node holds its node
-// fields: the number of an arena block and the place of the node in it, in
-// 4-byte units. The zero reference is the absent node. A reference fits 31
-// bits, so that it can share a word with a one-bit tag or flag.
+// fields: the node's address itself. Nodes lie in the low 4 GB of the address
+// space on 4-byte boundaries (tree/node_arena.h), so a reference is the low
+// word of the address and its low bits are free for a one-bit tag or flag.
+// The zero reference is the absent node.
 #pragma once
 
 #include <cassert>
@@ -11,34 +12,24 @@
 
 namespace node_blocks {
 
-// Nodes live in blocks of kBlockBytes bytes, each aligned at its size. A
-// reference holds the block's number above kOffsetBits bits of offset.
+// The arena places every node below kSpaceEnd, the first address that 32 bits
+// cannot name, and on a kUnit boundary.
 constexpr unsigned kUnitShift = 2;
-constexpr unsigned kOffsetBits = 20;
-constexpr size_t kBlockBytes = size_t{1} << (kOffsetBits + kUnitShift);  // 4 MB
-constexpr uint32_t kOffsetMask = (uint32_t{1} << kOffsetBits) - 1;
-// References take 31 bits (kReferenceBits), so blocks are numbered below
-// kMaxBlocks: 8 GB of nodes.
+constexpr uintptr_t kSpaceEnd = uintptr_t{1} << 32;  // 4 GB
+// A word that holds a reference leaves its 32 - kReferenceBits low bits to a
+// tag or flag (the tree generator lays out nodes by this).
 constexpr unsigned kReferenceBits = 31;
-constexpr size_t kMaxBlocks = size_t{1} << (kReferenceBits - kOffsetBits);
-
-// The address of each block by its number, kept in the block's first word too.
-// Number 0 is no block and its base is 0, so reference 0 reads as null.
-extern uintptr_t bases[kMaxBlocks];
+static_assert(32 - kReferenceBits <= kUnitShift);
 
 inline void* pointer_of(uint32_t reference) {
-  return reinterpret_cast<void*>(bases[reference >> kOffsetBits] +
-                                 (uintptr_t{reference & kOffsetMask} << kUnitShift));
+  return reinterpret_cast<void*>(uintptr_t{reference});
 }
 
 inline uint32_t reference_of(const void* node) {
-  if (node == nullptr) return 0;
   const uintptr_t at = reinterpret_cast<uintptr_t>(node);
-  const uintptr_t base = at & ~uintptr_t{kBlockBytes - 1};
-  const uint32_t number = *reinterpret_cast<const uint32_t*>(base);
-  // A node made outside the arena (on the stack, say) has no block.
-  assert(number != 0 && number < kMaxBlocks && bases[number] == base);
-  return number << kOffsetBits | static_cast<uint32_t>((at - base) >> kUnitShift);
+  // A node made outside the arena (on the stack, say) has no reference.
+  assert(at < kSpaceEnd && at % (uintptr_t{1} << kUnitShift) == 0);
+  return static_cast<uint32_t>(at);
 }
 
 }  // namespace node_blocks
@@ -76,10 +67,10 @@ class node_ref {
 };
 
 /// A node field that shares the first word of a node with its tag or flag
-/// bit-fields: the reference sits above their `TagBits` low bits, which it
-/// leaves alone. Read and set as a `node_ref`; zero-filled memory holds the
-/// absent node. Assigned from another such field, it takes that field's node,
-/// not its bits.
+/// bit-fields: the reference leaves their `TagBits` low bits (always zero in a
+/// node's address) to them. Read and set as a `node_ref`; zero-filled memory
+/// holds the absent node. Assigned from another such field, it takes that
+/// field's node, not its bits.
 template <typename Node, unsigned TagBits>
 class node_ref_behind_bits {
   static_assert(std::is_pointer_v<Node>);
@@ -95,7 +86,7 @@ class node_ref_behind_bits {
   }
 
   node_ref_behind_bits& operator=(Node node) {
-    word_ = node_blocks::reference_of(node) << TagBits | (word_ & kTagMask);
+    word_ = node_blocks::reference_of(node) | (word_ & kTagMask);
     return *this;
   }
   node_ref_behind_bits& operator=(std::nullptr_t) {
@@ -103,13 +94,13 @@ class node_ref_behind_bits {
     return *this;
   }
 
-  operator Node() const { return static_cast<Node>(node_blocks::pointer_of(word_ >> TagBits)); }
+  operator Node() const { return static_cast<Node>(node_blocks::pointer_of(word_ & ~kTagMask)); }
   Node operator->() const { return *this; }
-  explicit operator bool() const { return (word_ >> TagBits) != 0; }
+  explicit operator bool() const { return (word_ & ~kTagMask) != 0; }
 
   friend bool operator==(node_ref_behind_bits a, std::nullptr_t) { return !a; }
   friend bool operator==(node_ref_behind_bits a, node_ref_behind_bits b) {
-    return a.word_ >> TagBits == b.word_ >> TagBits;
+    return (a.word_ & ~kTagMask) == (b.word_ & ~kTagMask);
   }
 
  private:

@@ -4,9 +4,9 @@
 
 #include "tree/node_arena.h"
 
-uintptr_t text_megabytes::bases[text_megabytes::kMaxNumbers] = {};
+uintptr_t text_megabytes::deltas[text_megabytes::kMaxNumbers] = {};
 uintptr_t text_megabytes::megabytes[text_megabytes::kSlots] = {};
-uint32_t text_megabytes::high_bits[text_megabytes::kSlots] = {};
+uint32_t text_megabytes::shifts[text_megabytes::kSlots] = {};
 
 namespace {
 
@@ -15,28 +15,30 @@ uint32_t numbered = 0;
 
 }  // namespace
 
-uint32_t text_megabytes::high_bits_of_other(uintptr_t megabyte) {
+uint32_t text_megabytes::shift_of_other(uintptr_t megabyte) {
   size_t at = megabyte & (kSlots - 1);
   // Slot 0 counts as taken, by megabyte 0.
   while (at == 0 || megabytes[at] != 0) {
-    if (at != 0 && megabytes[at] == megabyte) return high_bits[at];
+    if (at != 0 && megabytes[at] == megabyte) return shifts[at];
     at = (at + 1) & (kSlots - 1);
   }
   if (numbered + 1 >= kMaxNumbers) {
-    walk_memory_shortage("text_megabytes::high_bits_of_other", __FILE__, __LINE__);
+    walk_memory_shortage("text_megabytes::shift_of_other", __FILE__, __LINE__);
   }
   const uint32_t number = ++numbered;
-  bases[number] = megabyte << kOffsetBits;
+  const uintptr_t number_start = uintptr_t{number} << kOffsetBits;
+  const uintptr_t megabyte_start = megabyte << kOffsetBits;
+  deltas[number] = megabyte_start - number_start;
   megabytes[at] = megabyte;
-  high_bits[at] = number << kOffsetBits;
-  return high_bits[at];
+  shifts[at] = static_cast<uint32_t>(number_start - megabyte_start);
+  return shifts[at];
 }
 
 void text_megabytes::forget() {
-  for (uint32_t number = 1; number <= numbered; ++number) bases[number] = 0;
+  for (uint32_t number = 1; number <= numbered; ++number) deltas[number] = 0;
   for (size_t at = 0; at < kSlots; ++at) {
     megabytes[at] = 0;
-    high_bits[at] = 0;
+    shifts[at] = 0;
   }
   numbered = 0;
 }

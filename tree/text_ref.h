@@ -15,39 +15,40 @@ namespace text_megabytes {
 // Megabytes are numbered on the first store of a text in them; the string
 // arena's blocks are megabytes of their own, so its strings take few numbers.
 constexpr unsigned kOffsetBits = 20;
-constexpr uint32_t kOffsetMask = (uint32_t{1} << kOffsetBits) - 1;
 constexpr size_t kMaxNumbers = size_t{1} << (32 - kOffsetBits);  // 4 GB of texts
 
-// The start address of each numbered megabyte. Number 0 is none and its
-// base is 0, so reference 0 reads as null.
-extern uintptr_t bases[kMaxNumbers];
+// A reference is the low 32 bits of the text's address plus its megabyte's
+// shift, (number - megabyte) << kOffsetBits modulo 2^32, and the address is the
+// reference plus its number's delta, (megabyte - number) << kOffsetBits: one
+// load and one add each way. Number 0 is none and its delta is 0, so
+// reference 0 reads as null.
+extern uintptr_t deltas[kMaxNumbers];
 
-// An open-addressing index from a megabyte (address >> kOffsetBits) to the
-// high bits of its references (its number << kOffsetBits), at most half full;
-// 0 is a free slot. A megabyte's home slot is its low bits: the arena's blocks
-// follow each other in memory, so they seldom share one. Slot 0 is never
-// taken: it holds megabyte 0 with number 0, whose base is 0, so that a null
-// text (or any address below 1 MB) is its own reference without a test.
+// An open-addressing index from a megabyte (address >> kOffsetBits) to its
+// shift, at most half full; 0 is a free slot. A megabyte's home slot is its
+// low bits: the arena's blocks follow each other in memory, so they seldom
+// share one. Slot 0 is never taken: it holds megabyte 0 with number 0 and
+// shift 0, so that a null text (or any address below 1 MB) is its own
+// reference without a test.
 constexpr size_t kSlots = 2 * kMaxNumbers;
 extern uintptr_t megabytes[kSlots];
-extern uint32_t high_bits[kSlots];
+extern uint32_t shifts[kSlots];
 
-/// The high bits of the references of `megabyte`, whose home slot holds
-/// another one or none: searched from there, and numbered when new (the
-/// memory-shortage stop once every number is taken).
-uint32_t high_bits_of_other(uintptr_t megabyte);
+/// The shift of `megabyte`, whose home slot holds another one or none:
+/// searched from there, and numbered when new (the memory-shortage stop once
+/// every number is taken).
+uint32_t shift_of_other(uintptr_t megabyte);
 
 inline uint32_t reference_of(const char* text) {
   const uintptr_t address = reinterpret_cast<uintptr_t>(text);
   const uintptr_t megabyte = address >> kOffsetBits;
   const size_t home = megabyte & (kSlots - 1);
-  const uint32_t high =
-      megabytes[home] == megabyte ? high_bits[home] : high_bits_of_other(megabyte);
-  return high | static_cast<uint32_t>(address & kOffsetMask);
+  const uint32_t shift = megabytes[home] == megabyte ? shifts[home] : shift_of_other(megabyte);
+  return static_cast<uint32_t>(address) + shift;
 }
 
 inline const char* text_of(uint32_t reference) {
-  return reinterpret_cast<const char*>(bases[reference >> kOffsetBits] + (reference & kOffsetMask));
+  return reinterpret_cast<const char*>(deltas[reference >> kOffsetBits] + reference);
 }
 
 /// Test entry for runs of the whole translation in one process, once every

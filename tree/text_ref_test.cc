@@ -137,7 +137,7 @@ TEST(TextMegabytesDeathTest, StopsForMemoryOnceEveryNumberIsTaken) {
         std::exit(0);
       },
       testing::KilledBySignal(SIGTERM),
-      "memory shortage in function text_megabytes::high_bits_of_other");
+      "memory shortage in function text_megabytes::shift_of_other");
 }
 
 }  // namespace

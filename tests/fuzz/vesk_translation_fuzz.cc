@@ -64,15 +64,9 @@ void stop_run(const char* format) {
   throw TranslationStop{};
 }
 
-// Every node and string block of a run, released together at its end: the
-// tree of one model is garbage once its run is over.
+// Every string block of a run, released together at its end with the node
+// arena's blocks: the tree of one model is garbage once its run is over.
 std::vector<void*> blocks;
-
-void* node_block(size_t count, size_t size) {
-  void* block = calloc(count, size);
-  if (block != nullptr) blocks.push_back(block);
-  return block;
-}
 
 void* string_block(size_t size) {
   void* block = malloc(size);
@@ -87,8 +81,7 @@ void release_blocks() {
   node_arena_forget_blocks();
   work_stacks_forget_room();
   KAV_CLEAR_RUN_CACHES();
-  // Installing the sources again drops what was left of the freed current blocks.
-  node_arena_set_source(&node_block);
+  // Installing the source again drops what was left of the freed current block.
   ADT_SET_ALLOCATOR(&string_block);
 }
 
