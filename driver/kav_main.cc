@@ -11,6 +11,7 @@
 #include <string>
 
 #include "driver/kav_check_output.h"
+#include "driver/kav_memory_handler.h"
 #include "driver/kav_options.h"
 #include "driver/kav_output_file.h"
 #include "driver/kav_phases.h"
@@ -33,6 +34,7 @@ class Driver {
   }
 
   void run(FILE* source) {
+    kav_memory_handler_scope memory_shortage;
     FILE* input = source != nullptr ? source : hs_open_source(input_path_.c_str());
     if (input == nullptr) DRUSEL_FATAL_ERROR("file ``%s'' is unreadable", input_path_.c_str());
     progress("%s: syntax analysis of ``%s''\n");
