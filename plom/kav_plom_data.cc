@@ -13,6 +13,7 @@
 #include "model/kav_errors.h"
 #include "model/kav_list_walk.h"
 #include "model/kav_naming.h"
+#include "model/kav_pooled_vector.h"
 #include "model/kav_types.h"
 #include "plom/kav_plom_helpers.h"
 #include "runtime/kav_output.h"
@@ -876,25 +877,35 @@ void KAV_COMPILE_KAV_PRINT_VAR_INITIALIZATION(KAV_TYPE_VAR variable, ADT_STRING 
 
 void KAV_COMPILE_KAV_PRINT_CST_LIST_INITIALIZATION(KAV_CST_LIST constants, ADT_BOOL first) {
   ostrel_frame frame(__func__);
-  std::vector<KAV_TYPE_CST> items;
-  for_each_constant(constants, [&](KAV_TYPE_CST constant) { items.push_back(constant); });
   auto initialised = [](KAV_TYPE_CST constant) {
     return constant->Is_In_Sys != 1 && has_value(constant->Constante);
   };
-  if (first == 1 && !items.empty() && initialised(items.front())) {
+  // The list read once into a borrowed vector (written from its end), noting
+  // whether some value is given by a system.
+  kav_pooled_vector<KAV_TYPE_CST> items;
+  bool system_values = false;
+  for_each_constant(constants, [&](KAV_TYPE_CST constant) {
+    items->push_back(constant);
+    if (constant->Init_Sys == 1 && initialised(constant)) system_values = true;
+  });
+  if (first == 1 && !items->empty() && initialised(items->front())) {
     KAV_COMPILE_KAV_PRINT_LINE_COMMENT(kItemLevel, kConstantInitialisations);
   }
   // Written from the last constant to the first. A value given by a system
   // that names one of the system's constants, which the list holds from this
   // constant on, names the system's own copy ("VESK_" alone as prefix).
-  // The names are kept only when some value is given by a system.
-  const bool system_values = std::any_of(items.begin(), items.end(), [&](KAV_TYPE_CST constant) {
-    return constant->Init_Sys == 1 && initialised(constant);
-  });
+  // The names are kept only when some value is given by a system, each
+  // without its reserved opening, so that a name of the value is looked up as
+  // it stands instead of being made into its reserved form first.
+  constexpr std::string_view opening(kav_naming::kReservedOpening.data(),
+                                     kav_naming::kReservedOpening.size() - 1);
   std::unordered_set<std::string_view> names_from_here;
-  for (size_t i = items.size(); i-- > 0;) {
-    KAV_TYPE_CST constant = items[i];
-    if (system_values) names_from_here.insert(constant->Constante->Variable);
+  for (size_t i = items->size(); i-- > 0;) {
+    KAV_TYPE_CST constant = (*items)[i];
+    if (system_values) {
+      const std::string_view name(constant->Constante->Variable);
+      if (name.starts_with(opening)) names_from_here.insert(name.substr(opening.size()));
+    }
     if (!initialised(constant)) continue;
     // The path of the instance, or none when the value names the system's copy.
     ADT_STRING path = constant->Extra_Name;
@@ -904,7 +915,7 @@ void KAV_COMPILE_KAV_PRINT_CST_LIST_INITIALIZATION(KAV_CST_LIST constants, ADT_B
       KAV_COMPILE_KAV_BUILD_EXPRESSION(constant->Constante->Init->OPT_INITIALIZATION.expression,
                                        names, plain);
       for (; KAV_LIST_IS_CONS(names); names = names->STRING_LIST.tail) {
-        if (names_from_here.count(KAV_COMPILE_KAV_MAKE_RESERVED_NAME(names->STRING_LIST.head))) {
+        if (names_from_here.count(std::string_view(names->STRING_LIST.head))) {
           path = kNoPrefix;
           break;
         }

@@ -652,6 +652,11 @@ TEST_F(KavPlomData, Initialisations) {
       constant(variable("VESK_N", int32(), value(one)), "", {.in_sys = true}),
       constant(variable("P_VESK_k", int32(), value(n)), "P_", {.init_sys = true}),
   });
+  // The name N without the reserved opening is not the system's constant N.
+  KAV_CST_LIST unreserved_after = constants({
+      constant(variable("P_VESK_k", int32(), value(n)), "P_", {.init_sys = true}),
+      constant(variable("N", int32(), value(one)), "", {.in_sys = true}),
+  });
   KAV_MEM_LIST mems = memories({
       memory(variable("P_VESK_m", nat32(), value(x)), "P_"),
       memory(variable("P_VESK_n", boolean()), "P_"),
@@ -696,6 +701,10 @@ TEST_F(KavPlomData, Initialisations) {
        "      P_VESK_k := VESK_N;\n"},
       {"constant given by a system, its constant before it",
        [&] { KAV_COMPILE_KAV_PRINT_CST_LIST_INITIALIZATION(system_first, 1); },
+       "      P_VESK_k := P_VESK_N;\n"},
+      {"constant given by a system, a name after it without the reserved opening",
+       [&] { KAV_COMPILE_KAV_PRINT_CST_LIST_INITIALIZATION(unreserved_after, 1); },
+       "      -- Constant variables initialization\n"
        "      P_VESK_k := P_VESK_N;\n"},
       {"memories in list order", [&] { KAV_COMPILE_KAV_PRINT_MEM_LIST_INITIALIZATION(mems, 1); },
        "      -- Permanent variables initialization\n"
