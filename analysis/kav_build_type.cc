@@ -590,7 +590,7 @@ class StatementWalk {
 
  private:
   void push(Task task, void* node, KAV_TYPE_LIST types = nullptr) {
-    stack_.push_back(Pending{task, node, types});
+    stack_->push_back(Pending{task, node, types});
   }
   void statement(KAV_STATEMENT node);
   void basic(KAV_BASIC_STATEMENT node);
@@ -604,15 +604,17 @@ class StatementWalk {
   }
 
   const KAV_TYPE_TABLES& t_;
-  std::vector<Pending> stack_;
+  // Pooled, so that the walk of a body allocates nothing once the pool's
+  // vector has grown to the deepest body met.
+  kav_pooled_vector<Pending> stack_;
 };
 
 void StatementWalk::run(KAV_STATEMENT body) {
   ostrel_frame frame(__func__);
   push(Task::statement, body);
-  while (!stack_.empty()) {
-    const Pending p = stack_.back();
-    stack_.pop_back();
+  while (!stack_->empty()) {
+    const Pending p = stack_->back();
+    stack_->pop_back();
     switch (p.task) {
       case Task::statement:
         statement(static_cast<KAV_STATEMENT>(p.node));

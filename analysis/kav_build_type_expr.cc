@@ -25,6 +25,8 @@ namespace {
 constexpr ADT_BOOL kTrue = 1;
 constexpr ADT_BOOL kFalse = 0;
 constexpr ADT_NAT kNoType = 0;
+// The number 0 is no binding number: nothing is reported for it.
+constexpr ADT_NAT kUnboundNumber = 0;
 constexpr unsigned kDecimalBase = 10;
 
 // Internal errors: a conversion to a range type without argument.
@@ -204,6 +206,20 @@ KAV_TYPE own_literal_type(KAV_UNARY_EXPRESSION operand) {
 KAV_TYPE own_literal_type(KAV_BINARY_EXPRESSION chain) {
   if (chain == nullptr || chain->tag != KAV_NIL_BINARY_EXPRESSION_TAG) return nullptr;
   return own_literal_type(chain->NIL_BINARY_EXPRESSION.right);
+}
+
+// KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO without a frame of its own, as the
+// operands call it once each: the scope's added entries answer first, then the
+// table the scope started with.
+void variable_by_no(ADT_NAT number, const KAV_TYPE_TABLES& t, ADT_BOOL& found, KAV_TYPE& type) {
+  if (t.added != nullptr) {
+    if (const KAV_TYPE* added = t.added->find(number)) {
+      found = kTrue;
+      type = *added;
+      return;
+    }
+  }
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(number, t.variables, found, type);
 }
 
 // ------------------------------------------------------------- the typing engine
@@ -459,6 +475,33 @@ constexpr int kCallEnd = 4;
 constexpr unsigned char kLeft = 1;
 constexpr unsigned char kRight = 2;
 
+// The context an operand is typed in, and whether its writes are logged.
+struct Want {
+  KAV_TYPE expected;
+  bool imposed;
+  bool int32_default;
+  bool logged;
+};
+// The type found and the found flag of a typing.
+struct Result {
+  KAV_TYPE type;
+  ADT_BOOL found;
+};
+
+// Operands that hold no sub-expression: names, fields and literals.
+bool is_leaf(KAV_BASIC_EXPRESSION node) {
+  switch (node->tag) {
+    case KAV_BASIC_EXPRESSION_TAG:
+    case KAV_BASIC_EXPRESSION_FIELD_TAG:
+    case KAV_BASIC_EXPRESSION_CONST_TAG:
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG:
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The containers of a typing, kept from one typing to the next so that their
 // room is reused.
 struct TyperRoom {
@@ -509,10 +552,21 @@ class Typer {
   void step_basic(Frame& f);
   void step_call(Frame& f, KAV_BASIC_EXPRESSION node);
   void call_end(Frame& f, KAV_BASIC_EXPRESSION node);
-  void name_operand(Frame& f, KAV_BASIC_EXPRESSION node);
-  void literal_operand(Frame& f, KAV_BASIC_EXPRESSION node);
-  void typed_enum_operand(Frame& f, KAV_BASIC_EXPRESSION node);
-  void write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number, const void* operand);
+  Result leaf_operand(KAV_BASIC_EXPRESSION node, const Want& w);
+  Result field_operand(KAV_BASIC_EXPRESSION node, const Want& w);
+  Result name_operand(KAV_BASIC_EXPRESSION node, const Want& w);
+  Result literal_operand(KAV_BASIC_EXPRESSION node, const Want& w);
+  Result typed_enum_operand(KAV_BASIC_EXPRESSION node, const Want& w);
+  // A write by a typing that is not logged is only made (the common case,
+  // so the assignment is made in place of the call); otherwise see log_write.
+  void write(bool logged, WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number,
+             const void* operand) {
+    if (!logged)
+      apply(Write{kind, node, type, number, operand});
+    else
+      log_write(Write{kind, node, type, number, operand});
+  }
+  void log_write(const Write& w);
   void apply(const Write& w);
   void make(const Write& w);
   bool disturbed(std::size_t taken) const;
@@ -561,13 +615,15 @@ bool Typer::check(KAV_TYPE type, KAV_TYPE_LIST expected) {
   return is_true(KAV_COMPILE_KAV_CHECK_TYPE(type, expected, t_.types, position_, t_.extern_types));
 }
 bool Typer::check(KAV_TYPE type, KAV_TYPE expected) {
+  // Two predefined types of one kind pass without a message.
+  if (!is_named(type) && type->tag == expected->tag) return true;
   return is_true(
       KAV_COMPILE_KAV_CHECK_ONE_TYPE(type, expected, t_.types, position_, t_.extern_types));
 }
 
 // Assignments into the tree change the field in place; a node of another
 // form than the write's is rejected by the assignment.
-void Typer::apply(const Write& w) {
+inline void Typer::apply(const Write& w) {
   switch (w.kind) {
     case WriteKind::operand_type:
       KAV_BASIC_EXPRESSION_ASSIGN_2(static_cast<KAV_BASIC_EXPRESSION>(w.node), w.type);
@@ -603,15 +659,10 @@ void Typer::make(const Write& w) {
 // written there means what the number read does (no variable of that number, 0
 // where it was 0), the reads do not depend on which typing wrote last, and the
 // tree need not follow the writes.
-void Typer::write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number, const void* operand) {
-  const Write w{kind, node, type, number, operand};
-  // The writer is the frame on top. A node typed once reads its number before
-  // it writes it, so no read depends on this write: the tree need not be kept
-  // exact for it.
-  if (!stack_.back().logged) {
-    apply(w);
-    return;
-  }
+void Typer::log_write(const Write& w) {
+  const WriteKind kind = w.kind;
+  void* node = w.node;
+  const ADT_NAT number = w.number;
   if (!exact_ && kind == WriteKind::operand_number &&
       number_matters(static_cast<KAV_BASIC_EXPRESSION>(node), number)) {
     // From here on the tree follows every write: it is made what it would be
@@ -772,6 +823,17 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
   // made at once. A repeatable typing and a repeat are logged, with all the
   // typings they are made of.
   const bool logged = (!stack_.empty() && stack_.back().logged) || repeatable || !fresh;
+  // An operand without sub-expressions typed once has nothing to log and
+  // starts no typing of its own: it is typed at once, without a frame, as its
+  // frame would have been stepped next.
+  if (!logged && kind == Kind::basic && node != nullptr &&
+      is_leaf(static_cast<KAV_BASIC_EXPRESSION>(node))) {
+    const Result r = leaf_operand(static_cast<KAV_BASIC_EXPRESSION>(node),
+                                  Want{expected, imposed, int32_default, false});
+    last_type_ = r.type;
+    last_found_ = r.found;
+    return;
+  }
   if (!fresh) {
     const Context c = context(kind, expected, imposed, int32_default);
     map_outcomes();
@@ -1033,57 +1095,23 @@ void Typer::step_basic(Frame& f) {
       }
       KAV_TYPE index = last_type_;
       const ADT_BOOL ok = as_bool(check(index, index_types()));
-      write(WriteKind::index_flag, node, nullptr,
+      write(f.logged, WriteKind::index_flag, node, nullptr,
             as_bool(!same_type(index, KAV_ADT_BASIC_TYPE_NAT32())), node);
       finish(f.element, ok);
       return;
     }
-    case KAV_BASIC_EXPRESSION_FIELD_TAG: {
-      KAV_IDENTIFIER x = node->BASIC_EXPRESSION_FIELD.identifier;
-      KAV_VARIABLE field = node->BASIC_EXPRESSION_FIELD.field;
-      ADT_BOOL found = kFalse;
-      KAV_TYPE xt = nullptr;
-      KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(node->BASIC_EXPRESSION_FIELD.No, t_, kTrue, x, found,
-                                            xt);
-      ADT_BOOL field_found = kFalse;
-      KAV_TYPE field_type = nullptr;
-      ADT_NAT record_no = 0;
-      ADT_NAT index = 0;
-      KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(field->identifier->lexeme, type_number(xt), t_.records,
-                                        field_found, field_type, record_no, index);
-      const bool belongs = is_named(xt) && is_true(field_found) && record_no == xt->TYPE.No;
-      ADT_BOOL ok = as_bool(!f.imposed);
-      if (belongs) {
-        write(WriteKind::field_number, field, nullptr, index, node);
-        if (f.imposed) ok = as_bool(check(field_type, f.expected));
-      } else {
-        KAV_COMPILE_KAV_PRINT_ERROR_RECORD_FIELD(field->identifier, xt);
-      }
-      finish(field_type, ok);
-      return;
-    }
-    case KAV_BASIC_EXPRESSION_TAG:
-      name_operand(f, node);
-      return;
     case KAV_BASIC_EXPRESSION_CALL_TAG:
       step_call(f, node);
       return;
+    case KAV_BASIC_EXPRESSION_TAG:
+    case KAV_BASIC_EXPRESSION_FIELD_TAG:
     case KAV_BASIC_EXPRESSION_CONST_TAG:
-      literal_operand(f, node);
-      return;
-    case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG: {
-      KAV_TYPE given = node->BASIC_EXPRESSION_TYPED_CONST.type;
-      ADT_BOOL ok = kTrue;
-      if (f.imposed)
-        ok = KAV_COMPILE_KAV_CHECK_TYPE_LITERAL(given, one_type(f.expected), t_.types,
-                                                node->BASIC_EXPRESSION_TYPED_CONST.typed_constant,
-                                                t_.extern_types);
-      finish(given, ok);
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG:
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG: {
+      const Result r = leaf_operand(node, Want{f.expected, f.imposed, f.int32_default, f.logged});
+      finish(r.type, r.found);
       return;
     }
-    case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG:
-      typed_enum_operand(f, node);
-      return;
     case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
       if (f.step == kStart) {
         f.step = kOperandTyped;
@@ -1109,64 +1137,104 @@ bool enum_literal(ADT_STRING name, KAV_TYPE expected, const KAV_TYPE_TABLES& t, 
   return is_true(found);
 }
 
-void Typer::name_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
+Result Typer::leaf_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
+  ostrel_frame frame(__func__);
+  switch (node->tag) {
+    case KAV_BASIC_EXPRESSION_TAG:
+      return name_operand(node, w);
+    case KAV_BASIC_EXPRESSION_FIELD_TAG:
+      return field_operand(node, w);
+    case KAV_BASIC_EXPRESSION_CONST_TAG:
+      return literal_operand(node, w);
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG: {
+      KAV_TYPE given = node->BASIC_EXPRESSION_TYPED_CONST.type;
+      ADT_BOOL ok = kTrue;
+      if (w.imposed)
+        ok = KAV_COMPILE_KAV_CHECK_TYPE_LITERAL(given, one_type(w.expected), t_.types,
+                                                node->BASIC_EXPRESSION_TYPED_CONST.typed_constant,
+                                                t_.extern_types);
+      return {given, ok};
+    }
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG:
+      return typed_enum_operand(node, w);
+    default:
+      unexpected_code_reached();
+  }
+}
+
+Result Typer::field_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
+  ostrel_frame frame(__func__);
+  KAV_IDENTIFIER x = node->BASIC_EXPRESSION_FIELD.identifier;
+  KAV_VARIABLE field = node->BASIC_EXPRESSION_FIELD.field;
+  ADT_BOOL found = kFalse;
+  KAV_TYPE xt = nullptr;
+  KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(node->BASIC_EXPRESSION_FIELD.No, t_, kTrue, x, found, xt);
+  ADT_BOOL field_found = kFalse;
+  KAV_TYPE field_type = nullptr;
+  ADT_NAT record_no = 0;
+  ADT_NAT index = 0;
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(field->identifier->lexeme, type_number(xt), t_.records,
+                                    field_found, field_type, record_no, index);
+  const bool belongs = is_named(xt) && is_true(field_found) && record_no == xt->TYPE.No;
+  ADT_BOOL ok = as_bool(!w.imposed);
+  if (belongs) {
+    write(w.logged, WriteKind::field_number, field, nullptr, index, node);
+    if (w.imposed) ok = as_bool(check(field_type, w.expected));
+  } else {
+    KAV_COMPILE_KAV_PRINT_ERROR_RECORD_FIELD(field->identifier, xt);
+  }
+  return {field_type, ok};
+}
+
+Result Typer::name_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
   ostrel_frame frame(__func__);
   KAV_IDENTIFIER x = node->BASIC_EXPRESSION.identifier;
   const ADT_NAT g = node->BASIC_EXPRESSION.No;
   ADT_BOOL is_variable = kFalse;
   KAV_TYPE variable_type = nullptr;
-  KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(g, t_, is_variable, variable_type);
+  variable_by_no(g, t_, is_variable, variable_type);
   KAV_TYPE enum_type = nullptr;
   ADT_NAT index = 0;
   KAV_TYPE type = nullptr;
   // A variable's name is no enumeration literal here: the literals are not
   // searched for it.
-  if (!is_true(is_variable) && enum_literal(x->lexeme, f.expected, t_, enum_type, index)) {
+  if (!is_true(is_variable) && enum_literal(x->lexeme, w.expected, t_, enum_type, index)) {
     type = enum_type;
-    write(WriteKind::operand_number, node, nullptr, index, node);
-    write(WriteKind::operand_type, node, type, 0, node);
+    write(w.logged, WriteKind::operand_number, node, nullptr, index, node);
+    write(w.logged, WriteKind::operand_type, node, type, 0, node);
   } else if (is_true(is_variable)) {
     type = variable_type;
-    write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_BOOL(), 0, node);
+    write(w.logged, WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_BOOL(), 0, node);
   } else if (KAV_LIST_IS_CONS(t_.extern_types) && g != 0) {
-    type = f.expected;
-    write(WriteKind::operand_type, node, f.expected, 0, node);
+    type = w.expected;
+    write(w.logged, WriteKind::operand_type, node, w.expected, 0, node);
   } else {
     if (g != 0) KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_TYPE(x);
-    write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_BOOL(), 0, node);
-    finish(KAV_ADT_BASIC_TYPE_BOOL(), as_bool(!f.imposed));
-    return;
+    write(w.logged, WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_BOOL(), 0, node);
+    return {KAV_ADT_BASIC_TYPE_BOOL(), as_bool(!w.imposed)};
   }
-  const ADT_BOOL ok = f.imposed ? as_bool(check(type, f.expected)) : kTrue;
-  finish(type, ok);
+  const ADT_BOOL ok = w.imposed ? as_bool(check(type, w.expected)) : kTrue;
+  return {type, ok};
 }
 
-void Typer::literal_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
+Result Typer::literal_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
   ostrel_frame frame(__func__);
   KAV_LITERAL_CONSTANT literal = node->BASIC_EXPRESSION_CONST.constant;
   if (literal == nullptr) unexpected_code_reached();
   if (literal->tag == KAV_INTEGER_TAG) {
-    if (f.int32_default) {
-      if (!f.imposed) {
-        finish(KAV_ADT_BASIC_TYPE_INT32(), kFalse);
-        return;
-      }
-      write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_INT32(), 0, node);
-      finish(KAV_ADT_BASIC_TYPE_INT32(), kTrue);
-      return;
+    if (w.int32_default) {
+      if (!w.imposed) return {KAV_ADT_BASIC_TYPE_INT32(), kFalse};
+      write(w.logged, WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_INT32(), 0, node);
+      return {KAV_ADT_BASIC_TYPE_INT32(), kTrue};
     }
-    if (!f.imposed) {
-      finish(f.expected, kFalse);
-      return;
-    }
+    if (!w.imposed) return {w.expected, kFalse};
     ADT_BOOL ok = kTrue;
-    if (!is_range_or_extern(f.expected, t_) && !is_integer(f.expected)) {
-      KAV_COMPILE_KAV_PRINT_ERROR_LITERAL_CST(literal, f.expected);
+    if (!is_integer(w.expected) && !is_range_or_extern(w.expected, t_)) {
+      KAV_COMPILE_KAV_PRINT_ERROR_LITERAL_CST(literal, w.expected);
       ok = kFalse;
     }
-    write(WriteKind::operand_type, node, f.expected, 0, node);
-    finish(f.expected, ok);
-    return;
+    write(w.logged, WriteKind::operand_type, node, w.expected, 0, node);
+    return {w.expected, ok};
   }
   KAV_TYPE own = nullptr;
   switch (literal->tag) {
@@ -1183,37 +1251,31 @@ void Typer::literal_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
     default:
       unexpected_code_reached();
   }
-  if (!f.imposed) {
-    finish(own, kFalse);
-    return;
-  }
-  const bool ok = same_type(own, f.expected);
-  if (!ok) KAV_COMPILE_KAV_PRINT_ERROR_LITERAL_CST(literal, f.expected);
-  write(WriteKind::operand_type, node, own, 0, node);
-  finish(own, as_bool(ok));
+  if (!w.imposed) return {own, kFalse};
+  const bool ok = same_type(own, w.expected);
+  if (!ok) KAV_COMPILE_KAV_PRINT_ERROR_LITERAL_CST(literal, w.expected);
+  write(w.logged, WriteKind::operand_type, node, own, 0, node);
+  return {own, as_bool(ok)};
 }
 
-void Typer::typed_enum_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
+Result Typer::typed_enum_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
   ostrel_frame frame(__func__);
   KAV_ENUM_IDENTIFIER literal = node->BASIC_EXPRESSION_TYPED_CONST_ID.enum_literal;
   KAV_TYPE given = node->BASIC_EXPRESSION_TYPED_CONST_ID.type;
-  if (f.imposed && !check(given, f.expected)) {
-    finish(given, kFalse);
-    return;
-  }
+  if (w.imposed && !check(given, w.expected)) return {given, kFalse};
   ADT_BOOL is_variable = kFalse;
   KAV_TYPE variable_type = nullptr;
-  KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(literal->No, t_, is_variable, variable_type);
+  variable_by_no(literal->No, t_, is_variable, variable_type);
   KAV_TYPE enum_type = nullptr;
   ADT_NAT index = 0;
-  KAV_TYPE type = f.expected;
+  KAV_TYPE type = w.expected;
   if (!is_true(is_variable) &&
-      enum_literal(literal->name->lexeme, f.expected, t_, enum_type, index))
+      enum_literal(literal->name->lexeme, w.expected, t_, enum_type, index))
     type = enum_type;
   else if (is_true(is_variable))
     type = variable_type;
-  const ADT_BOOL ok = f.imposed ? as_bool(check(type, f.expected)) : kTrue;
-  finish(type, ok);
+  const ADT_BOOL ok = w.imposed ? as_bool(check(type, w.expected)) : kTrue;
+  return {type, ok};
 }
 
 // Entries of a table by binding number, made in one walk of the table: the
@@ -1380,9 +1442,9 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
       KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(kRangeCastWithoutArgument);
     else if (count > 1)
       KAV_COMPILE_KAV_PRINT_ERROR_MULTIPLE_ARGUMENTS_CAST(name);
-    write(WriteKind::conversion_flag, node, nullptr, kTrue, node);
+    write(f.logged, WriteKind::conversion_flag, node, nullptr, kTrue, node);
   }
-  if (is_true(f.in_extern)) write(WriteKind::function_flag, node, nullptr, kTrue, node);
+  if (is_true(f.in_extern)) write(f.logged, WriteKind::function_flag, node, nullptr, kTrue, node);
   const bool typed =
       is_true(f.in_arrays) || is_true(f.in_records) || is_true(f.in_ranges) || is_true(f.in_extern);
   KAV_TYPE type = f.expected;
@@ -1400,7 +1462,8 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
     const bool predefined = !is_named(f.expected);
     const bool declared = is_true(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(t_.types, f.expected));
     if (predefined || declared) KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_PREDEFINED_FUNCTION(name);
-    write(WriteKind::function_flag, node, nullptr, as_bool(!(predefined || declared)), node);
+    write(f.logged, WriteKind::function_flag, node, nullptr, as_bool(!(predefined || declared)),
+          node);
   }
   finish(type, f.found);
 }
@@ -1412,14 +1475,7 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
 void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(ADT_NAT number, const KAV_TYPE_TABLES& tables,
                                               ADT_BOOL& found, KAV_TYPE& type) {
   ostrel_frame frame(__func__);
-  if (tables.added != nullptr) {
-    if (const KAV_TYPE* added = tables.added->find(number)) {
-      found = kTrue;
-      type = *added;
-      return;
-    }
-  }
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(number, tables.variables, found, type);
+  variable_by_no(number, tables, found, type);
 }
 
 void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(ADT_NAT number, const KAV_TYPE_TABLES& tables,
@@ -1430,12 +1486,10 @@ void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(ADT_NAT number, const KAV_TYPE_TABLES
     KAV_COMPILE_KAV_FIND_TYPE_ID(number, tables.variables, report, identifier, found, type);
     return;
   }
-  if (const KAV_TYPE* added = tables.added->find(number)) {
-    found = kTrue;
-    type = *added;
-    return;
-  }
-  KAV_COMPILE_KAV_FIND_TYPE_ID(number, tables.variables, report, identifier, found, type);
+  variable_by_no(number, tables, found, type);
+  // As the look-up of the starting table would report it.
+  if (!is_true(found) && number != kUnboundNumber && is_true(report))
+    KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_TYPE(identifier);
 }
 
 // ------------------------------------------------------------- operator rules
