@@ -545,6 +545,9 @@ class Typer {
   void call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default, bool fresh,
             bool repeatable = false);
   static bool first_call(Frame& f, unsigned char child);
+  static void unwrap(Kind& kind, void*& node);
+  void keep_outcome(KAV_TYPE type, ADT_BOOL found, std::size_t writes_begin, const void* node,
+                    const Context& context);
   void map_outcomes();
   void finish(KAV_TYPE type, ADT_BOOL found);
   void step_binary(Frame& f);
@@ -797,11 +800,10 @@ void Typer::map_outcomes() {
 // last_found_. A context met before gives its earlier result at once, with its
 // writes into the tree made again and its messages not repeated; `fresh` (the
 // node was never typed before) spares the search.
-void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
-                 bool fresh, bool repeatable) {
-  // A chain of one and an operand without operator have the result and the
-  // writes of their one sub-expression typed in the same context, and report
-  // nothing of their own: that sub-expression is typed in their place.
+// A chain of one and an operand without operator have the result and the
+// writes of their one sub-expression typed in the same context, and report
+// nothing of their own: that sub-expression is typed in their place.
+void Typer::unwrap(Kind& kind, void*& node) {
   for (;;) {
     if (kind == Kind::binary && node != nullptr &&
         static_cast<KAV_BINARY_EXPRESSION>(node)->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
@@ -812,9 +814,14 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
       node = static_cast<KAV_UNARY_EXPRESSION>(node)->UNARY_BASIC_EXPRESSION.basic;
       kind = Kind::basic;
     } else {
-      break;
+      return;
     }
   }
+}
+
+void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+                 bool fresh, bool repeatable) {
+  unwrap(kind, node);
   // Only a binary chain types a child again, and only after a first typing
   // that it calls `repeatable`. A first typing of a node that is part of no
   // such typing (no frame beneath it on the stack is logged) types a node
@@ -823,11 +830,11 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
   // made at once. A repeatable typing and a repeat are logged, with all the
   // typings they are made of.
   const bool logged = (!stack_.empty() && stack_.back().logged) || repeatable || !fresh;
-  // An operand without sub-expressions typed once has nothing to log and
-  // starts no typing of its own: it is typed at once, without a frame, as its
-  // frame would have been stepped next.
-  if (!logged && kind == Kind::basic && node != nullptr &&
-      is_leaf(static_cast<KAV_BASIC_EXPRESSION>(node))) {
+  const bool leaf =
+      kind == Kind::basic && node != nullptr && is_leaf(static_cast<KAV_BASIC_EXPRESSION>(node));
+  // An operand without sub-expressions typed once and not logged is typed at
+  // once (see below), before the test of `fresh`.
+  if (leaf && !logged) {
     const Result r = leaf_operand(static_cast<KAV_BASIC_EXPRESSION>(node),
                                   Want{expected, imposed, int32_default, false});
     last_type_ = r.type;
@@ -849,6 +856,19 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
       return;
     }
   }
+  // An operand without sub-expressions starts no typing of its own: it is
+  // typed at once, without a frame, as its frame would have been stepped next,
+  // and its outcome is kept as finish would keep it.
+  if (leaf) {
+    const std::size_t writes_begin = writes_.size();
+    const Result r = leaf_operand(static_cast<KAV_BASIC_EXPRESSION>(node),
+                                  Want{expected, imposed, int32_default, true});
+    last_type_ = r.type;
+    last_found_ = r.found;
+    keep_outcome(r.type, r.found, writes_begin, node,
+                 context(kind, expected, imposed, int32_default));
+    return;
+  }
   stack_.emplace_back(kind, node, expected, imposed, int32_default, fresh, logged, writes_.size());
 }
 
@@ -862,16 +882,34 @@ void Typer::finish(KAV_TYPE type, ADT_BOOL found) {
     stack_.pop_back();
     return;
   }
-  const auto id = static_cast<std::uint32_t>(outcomes_.size());
-  outcomes_.push_back(Outcome{type, found, f.writes_begin, writes_.size(), f.node, now_,
-                              context(f.kind, f.expected, f.imposed, f.int32_default), kNoOutcome});
+  keep_outcome(type, found, f.writes_begin, f.node,
+               context(f.kind, f.expected, f.imposed, f.int32_default));
   stack_.pop_back();
+}
+
+// An outcome of a logged typing, with the entry that closes its writes.
+void Typer::keep_outcome(KAV_TYPE type, ADT_BOOL found, std::size_t writes_begin, const void* node,
+                         const Context& context) {
+  const auto id = static_cast<std::uint32_t>(outcomes_.size());
+  outcomes_.push_back(
+      Outcome{type, found, writes_begin, writes_.size(), node, now_, context, kNoOutcome});
   writes_.push_back(Entry{Write{}, id, true});
 }
 
 void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
                 KAV_TYPE& type, ADT_BOOL& found) {
   ostrel_frame frame(__func__);
+  // An expression that is one operand without sub-expressions is typed at
+  // once: it logs nothing and takes nothing over, so the containers of the
+  // typing are not needed.
+  unwrap(kind, node);
+  if (kind == Kind::basic && node != nullptr && is_leaf(static_cast<KAV_BASIC_EXPRESSION>(node))) {
+    const Result r = leaf_operand(static_cast<KAV_BASIC_EXPRESSION>(node),
+                                  Want{expected, imposed, int32_default, false});
+    type = r.type;
+    found = r.found;
+    return;
+  }
   stack_.clear();
   writes_.clear();
   outcomes_.clear();
