@@ -525,6 +525,25 @@ TyperRoom& typer_room() {
   return *room;
 }
 
+// A chain of one and an operand without operator have the result and the
+// writes of their one sub-expression typed in the same context, and report
+// nothing of their own: that sub-expression is typed in their place.
+inline void unwrap(Kind& kind, void*& node) {
+  for (;;) {
+    if (kind == Kind::binary && node != nullptr &&
+        static_cast<KAV_BINARY_EXPRESSION>(node)->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
+      node = static_cast<KAV_BINARY_EXPRESSION>(node)->NIL_BINARY_EXPRESSION.right;
+      kind = Kind::unary;
+    } else if (kind == Kind::unary && node != nullptr &&
+               static_cast<KAV_UNARY_EXPRESSION>(node)->tag == KAV_UNARY_BASIC_EXPRESSION_TAG) {
+      node = static_cast<KAV_UNARY_EXPRESSION>(node)->UNARY_BASIC_EXPRESSION.basic;
+      kind = Kind::basic;
+    } else {
+      return;
+    }
+  }
+}
+
 class Typer {
  public:
   Typer(KAV_IDENTIFIER position, const KAV_TYPE_TABLES& tables)
@@ -538,14 +557,29 @@ class Typer {
         newest_(room.newest),
         places_(room.places) {}
 
-  void run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
-           KAV_TYPE& type, ADT_BOOL& found);
+  // Types the expression: one operand without sub-expressions at once (it
+  // logs nothing and takes nothing over, so the containers of the typing are
+  // not needed), any other through run.
+  void type_expression(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+                       KAV_TYPE& type, ADT_BOOL& found) {
+    unwrap(kind, node);
+    if (kind == Kind::basic && node != nullptr &&
+        is_leaf(static_cast<KAV_BASIC_EXPRESSION>(node))) {
+      const Result r = leaf_operand(static_cast<KAV_BASIC_EXPRESSION>(node),
+                                    Want{expected, imposed, int32_default, false});
+      type = r.type;
+      found = r.found;
+      return;
+    }
+    run(kind, node, expected, imposed, int32_default, type, found);
+  }
 
  private:
+  void run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+           KAV_TYPE& type, ADT_BOOL& found);
   void call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default, bool fresh,
             bool repeatable = false);
   static bool first_call(Frame& f, unsigned char child);
-  static void unwrap(Kind& kind, void*& node);
   void keep_outcome(KAV_TYPE type, ADT_BOOL found, std::size_t writes_begin, const void* node,
                     const Context& context);
   void map_outcomes();
@@ -800,25 +834,6 @@ void Typer::map_outcomes() {
 // last_found_. A context met before gives its earlier result at once, with its
 // writes into the tree made again and its messages not repeated; `fresh` (the
 // node was never typed before) spares the search.
-// A chain of one and an operand without operator have the result and the
-// writes of their one sub-expression typed in the same context, and report
-// nothing of their own: that sub-expression is typed in their place.
-void Typer::unwrap(Kind& kind, void*& node) {
-  for (;;) {
-    if (kind == Kind::binary && node != nullptr &&
-        static_cast<KAV_BINARY_EXPRESSION>(node)->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
-      node = static_cast<KAV_BINARY_EXPRESSION>(node)->NIL_BINARY_EXPRESSION.right;
-      kind = Kind::unary;
-    } else if (kind == Kind::unary && node != nullptr &&
-               static_cast<KAV_UNARY_EXPRESSION>(node)->tag == KAV_UNARY_BASIC_EXPRESSION_TAG) {
-      node = static_cast<KAV_UNARY_EXPRESSION>(node)->UNARY_BASIC_EXPRESSION.basic;
-      kind = Kind::basic;
-    } else {
-      return;
-    }
-  }
-}
-
 void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
                  bool fresh, bool repeatable) {
   unwrap(kind, node);
@@ -899,17 +914,6 @@ void Typer::keep_outcome(KAV_TYPE type, ADT_BOOL found, std::size_t writes_begin
 void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
                 KAV_TYPE& type, ADT_BOOL& found) {
   ostrel_frame frame(__func__);
-  // An expression that is one operand without sub-expressions is typed at
-  // once: it logs nothing and takes nothing over, so the containers of the
-  // typing are not needed.
-  unwrap(kind, node);
-  if (kind == Kind::basic && node != nullptr && is_leaf(static_cast<KAV_BASIC_EXPRESSION>(node))) {
-    const Result r = leaf_operand(static_cast<KAV_BASIC_EXPRESSION>(node),
-                                  Want{expected, imposed, int32_default, false});
-    type = r.type;
-    found = r.found;
-    return;
-  }
   stack_.clear();
   writes_.clear();
   outcomes_.clear();
@@ -1611,7 +1615,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_EXPRESSION(KAV_EXPRESSION expression, KAV_TYPE e
                                            ADT_BOOL& found) {
   ostrel_frame frame(__func__);
   Typer typer(position, tables);
-  typer.run(Kind::binary, expression, expected, is_true(imposed), false, type, found);
+  typer.type_expression(Kind::binary, expression, expected, is_true(imposed), false, type, found);
 }
 
 void KAV_COMPILE_KAV_BUILD_TYPE_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, KAV_TYPE expected,
@@ -1621,6 +1625,6 @@ void KAV_COMPILE_KAV_BUILD_TYPE_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression
                                                  ADT_BOOL& found) {
   ostrel_frame frame(__func__);
   Typer typer(position, tables);
-  typer.run(Kind::unary, expression, expected, is_true(imposed), is_true(int32_default), type,
-            found);
+  typer.type_expression(Kind::unary, expression, expected, is_true(imposed), is_true(int32_default),
+                        type, found);
 }
