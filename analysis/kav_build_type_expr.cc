@@ -546,16 +546,7 @@ inline void unwrap(Kind& kind, void*& node) {
 
 class Typer {
  public:
-  Typer(KAV_IDENTIFIER position, const KAV_TYPE_TABLES& tables)
-      : Typer(position, tables, typer_room()) {}
-  Typer(KAV_IDENTIFIER position, const KAV_TYPE_TABLES& tables, TyperRoom& room)
-      : position_(position),
-        t_(tables),
-        stack_(room.stack),
-        writes_(room.writes),
-        outcomes_(room.outcomes),
-        newest_(room.newest),
-        places_(room.places) {}
+  Typer(KAV_IDENTIFIER position, const KAV_TYPE_TABLES& tables) : position_(position), t_(tables) {}
 
   // Types the expression: one operand without sub-expressions at once (it
   // logs nothing and takes nothing over, so the containers of the typing are
@@ -593,6 +584,7 @@ class Typer {
   Result field_operand(KAV_BASIC_EXPRESSION node, const Want& w);
   Result name_operand(KAV_BASIC_EXPRESSION node, const Want& w);
   Result literal_operand(KAV_BASIC_EXPRESSION node, const Want& w);
+  Result typed_literal_operand(KAV_BASIC_EXPRESSION node, const Want& w);
   Result typed_enum_operand(KAV_BASIC_EXPRESSION node, const Want& w);
   // A write by a typing that is not logged is only made (the common case,
   // so the assignment is made in place of the call); otherwise see log_write.
@@ -616,11 +608,9 @@ class Typer {
 
   KAV_IDENTIFIER position_;
   const KAV_TYPE_TABLES& t_;
-  std::vector<Frame>& stack_;
-  std::vector<Entry>& writes_;
-  std::vector<Outcome>& outcomes_;
-  kav_reusable_map<const void*, std::uint32_t>& newest_;
-  Places& places_;
+  // The containers, taken when a typing runs: an expression that is one
+  // operand needs none.
+  TyperRoom* room_ = nullptr;
   // The expression typed, numbered when the tree is first kept exact.
   const void* root_ = nullptr;
   Kind root_kind_ = Kind::binary;
@@ -630,7 +620,7 @@ class Typer {
   bool exact_ = false;
   // Whether an earlier typing has been taken over since the typing began.
   bool taken_any_ = false;
-  // The outcomes entered in newest_ so far.
+  // The outcomes entered in room_->newest so far.
   std::size_t outcomes_mapped_ = 0;
   std::uint64_t now_ = 0;
   // The result of the typing that ended last.
@@ -686,7 +676,7 @@ inline void Typer::apply(const Write& w) {
 // A write made now, with the time it leaves on its place.
 void Typer::make(const Write& w) {
   apply(w);
-  places_.written(places_.place(w.operand), ++now_);
+  room_->places.written(room_->places.place(w.operand), ++now_);
 }
 
 // A write is made at once and logged. While the tree is not kept exact, the
@@ -704,14 +694,14 @@ void Typer::log_write(const Write& w) {
       number_matters(static_cast<KAV_BASIC_EXPRESSION>(node), number)) {
     // From here on the tree follows every write: it is made what it would be
     // now, and every earlier typing taken over later is replayed.
-    writes_.push_back(Entry{w, kOwnWrite});
+    room_->writes.push_back(Entry{w, kOwnWrite});
     if (taken_any_)
       settle();
     else
       apply(w);
     exact_ = true;
-    places_.number(root_, static_cast<unsigned char>(root_kind_));
-    places_.all_written(++now_);
+    room_->places.number(root_, static_cast<unsigned char>(root_kind_));
+    room_->places.all_written(++now_);
     return;
   }
   // Until a typing is taken over, the writes made at once leave the tree as
@@ -720,7 +710,7 @@ void Typer::log_write(const Write& w) {
     make(w);
   else
     apply(w);
-  writes_.push_back(Entry{w, kOwnWrite});
+  room_->writes.push_back(Entry{w, kOwnWrite});
 }
 
 // Whether writing `number` as the number of the name `node` could change a
@@ -742,20 +732,20 @@ bool Typer::number_matters(KAV_BASIC_EXPRESSION node, ADT_NAT number) const {
 // So each entry is walked at most once.
 void Typer::settle() {
   ostrel_frame frame(__func__);
-  TyperRoom& room = typer_room();
+  TyperRoom& room = *room_;
   kav_reusable_map<const void*, unsigned char>& fields = room.settled_fields;
   std::vector<unsigned char>& seen = room.settled_outcomes;
   fields.clear();
-  seen.assign(outcomes_.size(), 0);
+  seen.assign(room_->outcomes.size(), 0);
   std::vector<std::pair<std::size_t, std::size_t>>& ranges = room.settle_ranges;
-  ranges.assign(1, {0, writes_.size()});
+  ranges.assign(1, {0, room_->writes.size()});
   while (!ranges.empty()) {
     auto& range = ranges.back();
     if (range.second == range.first) {
       ranges.pop_back();
       continue;
     }
-    const Entry& e = writes_[--range.second];
+    const Entry& e = room_->writes[--range.second];
     if (e.taken == kOwnWrite) {
       const auto bit = static_cast<unsigned char>(1u << static_cast<unsigned>(e.write.kind));
       unsigned char& done = *fields.try_emplace(e.write.operand, 0).first;
@@ -765,7 +755,7 @@ void Typer::settle() {
       }
       continue;
     }
-    const Outcome& o = outcomes_[e.taken];
+    const Outcome& o = room_->outcomes[e.taken];
     if (seen[e.taken] != 0) {
       // Its entries inline before its closing entry are skipped too.
       if (e.closing) range.second = o.writes_begin;
@@ -777,30 +767,31 @@ void Typer::settle() {
 }
 
 bool Typer::disturbed(std::size_t taken) const {
-  const Outcome& o = outcomes_[taken];
-  const std::uint32_t first = places_.place(o.node);
-  return places_.last_write(first, places_.last(first)) > o.applied;
+  const Outcome& o = room_->outcomes[taken];
+  const std::uint32_t first = room_->places.place(o.node);
+  return room_->places.last_write(first, room_->places.last(first)) > o.applied;
 }
 
 // Makes the writes of an earlier typing again, in their order; the typings it
 // took over are made again only where their places saw writes since.
 void Typer::replay(std::size_t taken) {
   ostrel_frame frame(__func__);
-  std::vector<std::pair<std::size_t, std::size_t>> pending{{taken, outcomes_[taken].writes_begin}};
+  std::vector<std::pair<std::size_t, std::size_t>> pending{
+      {taken, room_->outcomes[taken].writes_begin}};
   while (!pending.empty()) {
     const std::size_t id = pending.back().first;
     const std::size_t next = pending.back().second;
-    if (next == outcomes_[id].writes_end) {
-      outcomes_[id].applied = now_;
+    if (next == room_->outcomes[id].writes_end) {
+      room_->outcomes[id].applied = now_;
       pending.pop_back();
       continue;
     }
     pending.back().second = next + 1;
-    const Entry e = writes_[next];
+    const Entry e = room_->writes[next];
     if (e.taken == kOwnWrite)
       make(e.write);
     else if (!e.closing && disturbed(e.taken))
-      pending.push_back({e.taken, outcomes_[e.taken].writes_begin});
+      pending.push_back({e.taken, room_->outcomes[e.taken].writes_begin});
   }
 }
 
@@ -817,13 +808,13 @@ bool Typer::first_call(Frame& f, unsigned char child) {
   return first;
 }
 
-// Enters the outcomes kept since the last search into newest_, each as the
+// Enters the outcomes kept since the last search into room_->newest, each as the
 // newest of its node, as finish would have entered them one by one: only a
 // search reads them.
 void Typer::map_outcomes() {
-  for (; outcomes_mapped_ < outcomes_.size(); ++outcomes_mapped_) {
-    Outcome& o = outcomes_[outcomes_mapped_];
-    auto [newest, made] = newest_.try_emplace(o.node, kNoOutcome);
+  for (; outcomes_mapped_ < room_->outcomes.size(); ++outcomes_mapped_) {
+    Outcome& o = room_->outcomes[outcomes_mapped_];
+    auto [newest, made] = room_->newest.try_emplace(o.node, kNoOutcome);
     o.older = *newest;
     *newest = static_cast<std::uint32_t>(outcomes_mapped_);
   }
@@ -844,7 +835,7 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
   // typing writes: its outcome and writes are not logged, and its writes are
   // made at once. A repeatable typing and a repeat are logged, with all the
   // typings they are made of.
-  const bool logged = (!stack_.empty() && stack_.back().logged) || repeatable || !fresh;
+  const bool logged = (!room_->stack.empty() && room_->stack.back().logged) || repeatable || !fresh;
   const bool leaf =
       kind == Kind::basic && node != nullptr && is_leaf(static_cast<KAV_BASIC_EXPRESSION>(node));
   // An operand without sub-expressions typed once and not logged is typed at
@@ -859,15 +850,15 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
   if (!fresh) {
     const Context c = context(kind, expected, imposed, int32_default);
     map_outcomes();
-    const std::uint32_t* newest = newest_.find(node);
+    const std::uint32_t* newest = room_->newest.find(node);
     for (std::uint32_t taken = newest != nullptr ? *newest : kNoOutcome; taken != kNoOutcome;
-         taken = outcomes_[taken].older) {
-      if (!(outcomes_[taken].context == c)) continue;
-      writes_.push_back(Entry{Write{}, taken});
+         taken = room_->outcomes[taken].older) {
+      if (!(room_->outcomes[taken].context == c)) continue;
+      room_->writes.push_back(Entry{Write{}, taken});
       taken_any_ = true;
       if (exact_ && disturbed(taken)) replay(taken);
-      last_type_ = outcomes_[taken].type;
-      last_found_ = outcomes_[taken].found;
+      last_type_ = room_->outcomes[taken].type;
+      last_found_ = room_->outcomes[taken].found;
       return;
     }
   }
@@ -875,7 +866,7 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
   // typed at once, without a frame, as its frame would have been stepped next,
   // and its outcome is kept as finish would keep it.
   if (leaf) {
-    const std::size_t writes_begin = writes_.size();
+    const std::size_t writes_begin = room_->writes.size();
     const Result r = leaf_operand(static_cast<KAV_BASIC_EXPRESSION>(node),
                                   Want{expected, imposed, int32_default, true});
     last_type_ = r.type;
@@ -884,51 +875,53 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
                  context(kind, expected, imposed, int32_default));
     return;
   }
-  stack_.emplace_back(kind, node, expected, imposed, int32_default, fresh, logged, writes_.size());
+  room_->stack.emplace_back(kind, node, expected, imposed, int32_default, fresh, logged,
+                            room_->writes.size());
 }
 
 // The outcome is kept, to be the newest of its node once mapped: a later
 // search finds it before any older outcome of the same context.
 void Typer::finish(KAV_TYPE type, ADT_BOOL found) {
-  const Frame& f = stack_.back();
+  const Frame& f = room_->stack.back();
   last_type_ = type;
   last_found_ = found;
   if (!f.logged) {
-    stack_.pop_back();
+    room_->stack.pop_back();
     return;
   }
   keep_outcome(type, found, f.writes_begin, f.node,
                context(f.kind, f.expected, f.imposed, f.int32_default));
-  stack_.pop_back();
+  room_->stack.pop_back();
 }
 
 // An outcome of a logged typing, with the entry that closes its writes.
 void Typer::keep_outcome(KAV_TYPE type, ADT_BOOL found, std::size_t writes_begin, const void* node,
                          const Context& context) {
-  const auto id = static_cast<std::uint32_t>(outcomes_.size());
-  outcomes_.push_back(
-      Outcome{type, found, writes_begin, writes_.size(), node, now_, context, kNoOutcome});
-  writes_.push_back(Entry{Write{}, id, true});
+  const auto id = static_cast<std::uint32_t>(room_->outcomes.size());
+  room_->outcomes.push_back(
+      Outcome{type, found, writes_begin, room_->writes.size(), node, now_, context, kNoOutcome});
+  room_->writes.push_back(Entry{Write{}, id, true});
 }
 
 void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
                 KAV_TYPE& type, ADT_BOOL& found) {
   ostrel_frame frame(__func__);
-  stack_.clear();
-  writes_.clear();
-  outcomes_.clear();
+  room_ = &typer_room();
+  room_->stack.clear();
+  room_->writes.clear();
+  room_->outcomes.clear();
   exact_ = false;
   taken_any_ = false;
   outcomes_mapped_ = 0;
   root_ = node;
   root_kind_ = kind;
-  newest_.clear();
+  room_->newest.clear();
   // The root is typed once: nothing was typed before it.
   call(kind, node, expected, imposed, int32_default, true);
   // The frame on top takes its next step: it either starts a callee (and is
   // stepped again when the callee has finished) or finishes.
-  while (!stack_.empty()) {
-    Frame& f = stack_.back();
+  while (!room_->stack.empty()) {
+    Frame& f = room_->stack.back();
     switch (f.kind) {
       case Kind::binary:
         step_binary(f);
@@ -1179,8 +1172,10 @@ bool enum_literal(ADT_STRING name, KAV_TYPE expected, const KAV_TYPE_TABLES& t, 
   return is_true(found);
 }
 
-Result Typer::leaf_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
-  ostrel_frame frame(__func__);
+// Only the choice of the operand's typing, made in the frame of the typing
+// that meets the operand (as the step of its frame made it before): each
+// typing chosen opens its own frame.
+inline Result Typer::leaf_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
   switch (node->tag) {
     case KAV_BASIC_EXPRESSION_TAG:
       return name_operand(node, w);
@@ -1188,20 +1183,24 @@ Result Typer::leaf_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
       return field_operand(node, w);
     case KAV_BASIC_EXPRESSION_CONST_TAG:
       return literal_operand(node, w);
-    case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG: {
-      KAV_TYPE given = node->BASIC_EXPRESSION_TYPED_CONST.type;
-      ADT_BOOL ok = kTrue;
-      if (w.imposed)
-        ok = KAV_COMPILE_KAV_CHECK_TYPE_LITERAL(given, one_type(w.expected), t_.types,
-                                                node->BASIC_EXPRESSION_TYPED_CONST.typed_constant,
-                                                t_.extern_types);
-      return {given, ok};
-    }
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG:
+      return typed_literal_operand(node, w);
     case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG:
       return typed_enum_operand(node, w);
     default:
       unexpected_code_reached();
   }
+}
+
+Result Typer::typed_literal_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
+  ostrel_frame frame(__func__);
+  KAV_TYPE given = node->BASIC_EXPRESSION_TYPED_CONST.type;
+  ADT_BOOL ok = kTrue;
+  if (w.imposed)
+    ok = KAV_COMPILE_KAV_CHECK_TYPE_LITERAL(given, one_type(w.expected), t_.types,
+                                            node->BASIC_EXPRESSION_TYPED_CONST.typed_constant,
+                                            t_.extern_types);
+  return {given, ok};
 }
 
 Result Typer::field_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
