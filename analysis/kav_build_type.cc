@@ -1003,8 +1003,12 @@ void KAV_COMPILE_KAV_BUILD_TYPE_PROGRAM_REC(KAV_PROGRAM program, const KAV_TYPE_
 void KAV_COMPILE_KAV_BUILD_TYPE_PROGRAM(KAV_PROGRAM program) {
   ostrel_frame frame(__func__);
   if (program == nullptr) return;
-  const KAV_TYPE_TABLES t{program->types,           program->arrays,  program->ranges,
-                          program->enums,           program->records, program->extern_types,
-                          program->global_constants};
+  // Every scope starts with the global constants: their index serves the
+  // look-ups that the scopes' own entries do not answer.
+  KAV_NUMBERED_TYPES globals(program->global_constants);
+  const KAV_TYPE_TABLES t{
+      program->types,   program->arrays,       program->ranges,           program->enums,
+      program->records, program->extern_types, program->global_constants, nullptr,
+      &globals};
   KAV_COMPILE_KAV_BUILD_TYPE_PROGRAM_REC(program, t);
 }

@@ -208,10 +208,23 @@ KAV_TYPE own_literal_type(KAV_BINARY_EXPRESSION chain) {
   return own_literal_type(chain->NIL_BINARY_EXPRESSION.right);
 }
 
+// The look-up of `number` in the table the scope started with, through its
+// index when there is one.
+void starting_by_no(ADT_NAT number, const KAV_TYPE_TABLES& t, ADT_BOOL& found, KAV_TYPE& type) {
+  if (t.starting != nullptr && t.starting->table() == t.variables) {
+    const KAV_TYPE* kept = t.starting->find(number);
+    found = as_bool(kept != nullptr);
+    type = kept != nullptr ? *kept : KAV_ADT_BASIC_TYPE_BOOL();
+    return;
+  }
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(number, t.variables, found, type);
+}
+
 // KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO without a frame of its own, as the
 // operands call it once each: the scope's added entries answer first, then the
 // table the scope started with.
-void variable_by_no(ADT_NAT number, const KAV_TYPE_TABLES& t, ADT_BOOL& found, KAV_TYPE& type) {
+inline void variable_by_no(ADT_NAT number, const KAV_TYPE_TABLES& t, ADT_BOOL& found,
+                           KAV_TYPE& type) {
   if (t.added != nullptr) {
     if (const KAV_TYPE* added = t.added->find(number)) {
       found = kTrue;
@@ -219,7 +232,7 @@ void variable_by_no(ADT_NAT number, const KAV_TYPE_TABLES& t, ADT_BOOL& found, K
       return;
     }
   }
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(number, t.variables, found, type);
+  starting_by_no(number, t, found, type);
 }
 
 // ------------------------------------------------------------- the typing engine
@@ -1512,6 +1525,15 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
 }  // namespace
 
 // ------------------------------------------------------------- variable tables
+
+// One walk from the head: the first entry of each number stays.
+void KAV_NUMBERED_TYPES::make() {
+  ostrel_frame frame("KAV_NUMBERED_TYPES::make");
+  for (KAV_MEM_LIST node = table_; node != nullptr && KAV_LIST_IS_CONS(node);
+       node = node->MEM_LIST.tail)
+    types_.try_emplace(node->MEM_LIST.head->No, node->MEM_LIST.head->Memoire->Type);
+  made_ = true;
+}
 
 void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(ADT_NAT number, const KAV_TYPE_TABLES& tables,
                                               ADT_BOOL& found, KAV_TYPE& type) {
