@@ -573,7 +573,7 @@ KAV_IDENTIFIER literal_identifier(KAV_LITERAL_CONSTANT literal) {
   }
 }
 
-enum class Task : unsigned char { statement, basic, condition, elsif, case_item };
+enum class Task : unsigned char { statement, condition, elsif, case_item };
 
 struct Pending {
   Task task;
@@ -619,9 +619,6 @@ void StatementWalk::run(KAV_STATEMENT body) {
       case Task::statement:
         statement(static_cast<KAV_STATEMENT>(p.node));
         break;
-      case Task::basic:
-        basic(static_cast<KAV_BASIC_STATEMENT>(p.node));
-        break;
       case Task::condition:
         condition(static_cast<KAV_EXPRESSION>(p.node));
         break;
@@ -640,22 +637,26 @@ void StatementWalk::run(KAV_STATEMENT body) {
   }
 }
 
+// The basic statement a statement starts with is typed at once: the tasks it
+// pushes go above the rest of a sequence, so they still run before it.
 void StatementWalk::statement(KAV_STATEMENT node) {
   ostrel_frame frame(__func__);
-  if (node == nullptr) unexpected_code_reached();
-  switch (node->tag) {
-    case KAV_BASIC_STATEMENT_TAG:
-      push(Task::basic, node->BASIC_STATEMENT.basic);
-      break;
-    case KAV_SEQUENCE_STATEMENT_TAG:
-      push(Task::statement, node->SEQUENCE_STATEMENT.statement);
-      push(Task::basic, node->SEQUENCE_STATEMENT.basic);
-      break;
-    case KAV_SIGNAL_STATEMENT_TAG:
-      push(Task::statement, node->SIGNAL_STATEMENT.statement);
-      break;
-    default:
-      unexpected_code_reached();
+  for (;;) {
+    if (node == nullptr) unexpected_code_reached();
+    switch (node->tag) {
+      case KAV_BASIC_STATEMENT_TAG:
+        basic(node->BASIC_STATEMENT.basic);
+        return;
+      case KAV_SEQUENCE_STATEMENT_TAG:
+        push(Task::statement, node->SEQUENCE_STATEMENT.statement);
+        basic(node->SEQUENCE_STATEMENT.basic);
+        return;
+      case KAV_SIGNAL_STATEMENT_TAG:
+        node = node->SIGNAL_STATEMENT.statement;
+        break;
+      default:
+        unexpected_code_reached();
+    }
   }
 }
 
