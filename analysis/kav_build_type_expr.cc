@@ -851,9 +851,18 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
   const bool logged = (!room_->stack.empty() && room_->stack.back().logged) || repeatable || !fresh;
   const bool leaf =
       kind == Kind::basic && node != nullptr && is_leaf(static_cast<KAV_BASIC_EXPRESSION>(node));
+  // An operand without sub-expressions of a binary chain that is not logged is
+  // typed only by that chain, whose frame is the only one of its node: each of
+  // its typings there has a context of its own (the first of an operand as a
+  // hint, the later ones imposed, the two of a compared operand with and
+  // without the int32 default). So no outcome of the operand is ever taken
+  // over, and its typings need neither a log nor a search.
+  const bool only_by_chain = leaf && !room_->stack.empty() &&
+                             room_->stack.back().kind == Kind::binary &&
+                             !room_->stack.back().logged;
   // An operand without sub-expressions typed once and not logged is typed at
   // once (see below), before the test of `fresh`.
-  if (leaf && !logged) {
+  if (leaf && (!logged || only_by_chain)) {
     const Result r = leaf_operand(static_cast<KAV_BASIC_EXPRESSION>(node),
                                   Want{expected, imposed, int32_default, false});
     last_type_ = r.type;
