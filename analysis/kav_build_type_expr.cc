@@ -581,7 +581,7 @@ class Typer {
  private:
   void run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
            KAV_TYPE& type, ADT_BOOL& found);
-  void call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default, bool fresh,
+  bool call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default, bool fresh,
             bool repeatable = false);
   static bool first_call(Frame& f, unsigned char child);
   void keep_outcome(KAV_TYPE type, ADT_BOOL found, std::size_t writes_begin, const void* node,
@@ -834,11 +834,14 @@ void Typer::map_outcomes() {
 }
 
 // Starts the typing of a sub-expression. The caller has set the step it goes
-// on with and returns at once; it then finds the result in last_type_ and
-// last_found_. A context met before gives its earlier result at once, with its
-// writes into the tree made again and its messages not repeated; `fresh` (the
-// node was never typed before) spares the search.
-void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+// on with; it finds the result in last_type_ and last_found_. True: the typing
+// finished at once, and the caller takes its next step itself; false: a frame
+// was pushed, and the caller returns at once (its frame reference may be moved
+// by the push), to be stepped again when that frame has finished. A context
+// met before gives its earlier result at once, with its writes into the tree
+// made again and its messages not repeated; `fresh` (the node was never typed
+// before) spares the search.
+bool Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
                  bool fresh, bool repeatable) {
   unwrap(kind, node);
   // Only a binary chain types a child again, and only after a first typing
@@ -867,7 +870,7 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
                                   Want{expected, imposed, int32_default, false});
     last_type_ = r.type;
     last_found_ = r.found;
-    return;
+    return true;
   }
   if (!fresh) {
     const Context c = context(kind, expected, imposed, int32_default);
@@ -881,7 +884,7 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
       if (exact_ && disturbed(taken)) replay(taken);
       last_type_ = room_->outcomes[taken].type;
       last_found_ = room_->outcomes[taken].found;
-      return;
+      return true;
     }
   }
   // An operand without sub-expressions starts no typing of its own: it is
@@ -895,10 +898,11 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
     last_found_ = r.found;
     keep_outcome(r.type, r.found, writes_begin, node,
                  context(kind, expected, imposed, int32_default));
-    return;
+    return true;
   }
   room_->stack.emplace_back(kind, node, expected, imposed, int32_default, fresh, logged,
                             room_->writes.size());
+  return false;
 }
 
 // The outcome is kept, to be the newest of its node once mapped: a later
@@ -962,7 +966,7 @@ void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int
 }
 
 // Steps of a binary chain L op R (the frame reference is not used after a
-// call, which may move the stack).
+// call that pushed a frame, which may move the stack).
 void Typer::step_binary(Frame& f) {
   ostrel_frame frame(__func__);
   KAV_BINARY_EXPRESSION node = static_cast<KAV_BINARY_EXPRESSION>(f.node);
@@ -972,104 +976,112 @@ void Typer::step_binary(Frame& f) {
   KAV_UNARY_EXPRESSION right = node->BINARY_EXPRESSION.right;
   KAV_TYPE u = nullptr;
   ADT_BOOL q = kFalse;
-  switch (f.step) {
-    case kStart:  // the top-down rule; a logical operator types both with the context
-      KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kFalse,
-                                                 f.expected, position_, t_, u, q);
-      if (is_true(q)) {
-        f.step = kLogicalLeft;
-        call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft));
+  // A step whose callee finished at once goes on with the next step here.
+  for (;;) {
+    switch (f.step) {
+      case kStart:  // the top-down rule; a logical operator types both with the context
+        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kFalse,
+                                                   f.expected, position_, t_, u, q);
+        if (is_true(q)) {
+          f.step = kLogicalLeft;
+          if (call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft))) continue;
+          return;
+        }
+        // L is typed again when it is not found as a hint.
+        f.step = kHintLeft;
+        if (call(Kind::binary, left, f.expected, false, false, first_call(f, kLeft), true))
+          continue;
         return;
-      }
-      // L is typed again when it is not found as a hint.
-      f.step = kHintLeft;
-      call(Kind::binary, left, f.expected, false, false, first_call(f, kLeft), true);
-      return;
-    case kLogicalLeft:
-      f.left_found = is_true(last_found_);
-      f.step = kLogicalRight;
-      call(Kind::unary, right, f.expected, true, false, first_call(f, kRight));
-      return;
-    case kLogicalRight:
-    case kImposedRight:  // both operands typed with the context
-      f.type = last_type_;
-      f.found = as_bool(f.left_found && is_true(last_found_));
-      break;
-    case kHintLeft:  // L typed as a hint
-      if (is_true(last_found_)) {
-        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
-                                                   last_type_, position_, t_, u, q);
-        f.step = kOperandLast;
-        call(Kind::unary, right, u, true, false, first_call(f, kRight));
+      case kLogicalLeft:
+        f.left_found = is_true(last_found_);
+        f.step = kLogicalRight;
+        if (call(Kind::unary, right, f.expected, true, false, first_call(f, kRight))) continue;
         return;
-      }
-      // R is typed again when it is not found as a hint either.
-      f.step = kHintRight;
-      call(Kind::unary, right, f.expected, false, false, first_call(f, kRight), true);
-      return;
-    case kOperandLast:  // the operand typed last decides
-      f.type = last_type_;
-      f.found = last_found_;
-      break;
-    case kHintRight:  // R typed as a hint, L was not found
-      if (is_true(last_found_)) {
-        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
-                                                   last_type_, position_, t_, u, q);
-        f.step = kOperandLast;
-        call(Kind::binary, left, u, true, false, first_call(f, kLeft));
-        return;
-      }
-      KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kTrue,
-                                                 f.expected, position_, t_, u, q);
-      if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
-        f.step = kImposedLeft;
-        call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft));
-        return;
-      }
-      {
-        // A character, string or truth literal compared is typed with its own
-        // type first, so that the comparison rule applies to that type.
-        KAV_TYPE own = own_literal_type(left);
-        f.step = kComparedLeft;
-        call(Kind::binary, left, own != nullptr ? own : f.expected, true, true,
-             first_call(f, kLeft));
-      }
-      return;
-    case kImposedLeft:
-      f.left_found = is_true(last_found_);
-      f.step = kImposedRight;
-      call(Kind::unary, right, f.expected, true, false, first_call(f, kRight));
-      return;
-    case kComparedLeft:  // a compared L typed with the int32 default
-      if (is_true(last_found_)) {
-        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
-                                                   last_type_, position_, t_, u, q);
-        f.step = kOperandLast;
-        call(Kind::unary, right, u, true, false, first_call(f, kRight));
-        return;
-      }
-      {
-        KAV_TYPE own = own_literal_type(right);
-        f.step = kComparedRight;
-        call(Kind::unary, right, own != nullptr ? own : f.expected, true, true,
-             first_call(f, kRight));
-      }
-      return;
-    case kComparedRight:  // a compared R typed with the int32 default
-      if (!is_true(last_found_)) {
+      case kLogicalRight:
+      case kImposedRight:  // both operands typed with the context
         f.type = last_type_;
-        f.found = kTrue;
-        f.warned = true;
-        KAV_COMPILE_KAV_PRINT_WARNING_TYPE_NOT_FOUND(position_);
+        f.found = as_bool(f.left_found && is_true(last_found_));
         break;
-      }
-      KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
-                                                 last_type_, position_, t_, u, q);
-      f.step = kOperandLast;
-      call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft));
-      return;
-    default:
-      unexpected_code_reached();
+      case kHintLeft:  // L typed as a hint
+        if (is_true(last_found_)) {
+          KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
+                                                     last_type_, position_, t_, u, q);
+          f.step = kOperandLast;
+          if (call(Kind::unary, right, u, true, false, first_call(f, kRight))) continue;
+          return;
+        }
+        // R is typed again when it is not found as a hint either.
+        f.step = kHintRight;
+        if (call(Kind::unary, right, f.expected, false, false, first_call(f, kRight), true))
+          continue;
+        return;
+      case kOperandLast:  // the operand typed last decides
+        f.type = last_type_;
+        f.found = last_found_;
+        break;
+      case kHintRight:  // R typed as a hint, L was not found
+        if (is_true(last_found_)) {
+          KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
+                                                     last_type_, position_, t_, u, q);
+          f.step = kOperandLast;
+          if (call(Kind::binary, left, u, true, false, first_call(f, kLeft))) continue;
+          return;
+        }
+        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kTrue,
+                                                   f.expected, position_, t_, u, q);
+        if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
+          f.step = kImposedLeft;
+          if (call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft))) continue;
+          return;
+        }
+        {
+          // A character, string or truth literal compared is typed with its own
+          // type first, so that the comparison rule applies to that type.
+          KAV_TYPE own = own_literal_type(left);
+          f.step = kComparedLeft;
+          if (call(Kind::binary, left, own != nullptr ? own : f.expected, true, true,
+                   first_call(f, kLeft)))
+            continue;
+        }
+        return;
+      case kImposedLeft:
+        f.left_found = is_true(last_found_);
+        f.step = kImposedRight;
+        if (call(Kind::unary, right, f.expected, true, false, first_call(f, kRight))) continue;
+        return;
+      case kComparedLeft:  // a compared L typed with the int32 default
+        if (is_true(last_found_)) {
+          KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
+                                                     last_type_, position_, t_, u, q);
+          f.step = kOperandLast;
+          if (call(Kind::unary, right, u, true, false, first_call(f, kRight))) continue;
+          return;
+        }
+        {
+          KAV_TYPE own = own_literal_type(right);
+          f.step = kComparedRight;
+          if (call(Kind::unary, right, own != nullptr ? own : f.expected, true, true,
+                   first_call(f, kRight)))
+            continue;
+        }
+        return;
+      case kComparedRight:  // a compared R typed with the int32 default
+        if (!is_true(last_found_)) {
+          f.type = last_type_;
+          f.found = kTrue;
+          f.warned = true;
+          KAV_COMPILE_KAV_PRINT_WARNING_TYPE_NOT_FOUND(position_);
+          break;
+        }
+        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
+                                                   last_type_, position_, t_, u, q);
+        f.step = kOperandLast;
+        if (call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft))) continue;
+        return;
+      default:
+        unexpected_code_reached();
+    }
+    break;  // the cases that break have the result
   }
   if (!is_true(f.found) && !f.warned) KAV_COMPILE_KAV_PRINT_WARNING_TYPE_NOT_FOUND(position_);
   finish(f.type, f.found);
@@ -1083,35 +1095,39 @@ void Typer::step_unary(Frame& f) {
   KAV_UNARY_EXPRESSION operand = node->UNARY_EXPRESSION.operand;
   KAV_TYPE u = nullptr;
   ADT_BOOL q = kFalse;
-  switch (f.step) {
-    case kStart:
-      KAV_COMPILE_KAV_BUILD_TYPE_UNARY_OPERATOR(op, f.expected, as_bool(f.imposed),
-                                                KAV_RULE_DIRECTION::top_down, position_, t_, u, q);
-      if (is_true(q)) {
-        f.step = kUnaryOperand;
-        call(Kind::unary, operand, u, f.imposed, f.int32_default, first_call(f, kLeft));
+  // A step whose callee finished at once goes on with the next step here.
+  for (;;) {
+    switch (f.step) {
+      case kStart:
+        KAV_COMPILE_KAV_BUILD_TYPE_UNARY_OPERATOR(
+            op, f.expected, as_bool(f.imposed), KAV_RULE_DIRECTION::top_down, position_, t_, u, q);
+        if (is_true(q)) {
+          f.step = kUnaryOperand;
+          if (call(Kind::unary, operand, u, f.imposed, f.int32_default, first_call(f, kLeft)))
+            continue;
+          return;
+        }
+        f.step = kCastOperand;
+        if (call(Kind::unary, operand, f.expected, false, false, first_call(f, kLeft))) continue;
+        return;
+      case kUnaryOperand:
+        finish(last_type_, last_found_);
+        return;
+      case kCastOperand: {  // a cast: its target type once the operand's type is known
+        const ADT_BOOL operand_found = last_found_;
+        KAV_TYPE result = cast_target(op);
+        if (is_true(operand_found)) {
+          KAV_COMPILE_KAV_BUILD_TYPE_UNARY_OPERATOR(
+              op, last_type_, kTrue, KAV_RULE_DIRECTION::bottom_up, position_, t_, result, q);
+        } else {
+          KAV_COMPILE_KAV_PRINT_WARNING_TYPE_NOT_FOUND(position_);
+        }
+        finish(result, operand_found);
         return;
       }
-      f.step = kCastOperand;
-      call(Kind::unary, operand, f.expected, false, false, first_call(f, kLeft));
-      return;
-    case kUnaryOperand:
-      finish(last_type_, last_found_);
-      return;
-    case kCastOperand: {  // a cast: its target type once the operand's type is known
-      const ADT_BOOL operand_found = last_found_;
-      KAV_TYPE result = cast_target(op);
-      if (is_true(operand_found)) {
-        KAV_COMPILE_KAV_BUILD_TYPE_UNARY_OPERATOR(
-            op, last_type_, kTrue, KAV_RULE_DIRECTION::bottom_up, position_, t_, result, q);
-      } else {
-        KAV_COMPILE_KAV_PRINT_WARNING_TYPE_NOT_FOUND(position_);
-      }
-      finish(result, operand_found);
-      return;
+      default:
+        unexpected_code_reached();
     }
-    default:
-      unexpected_code_reached();
   }
 }
 
@@ -1146,9 +1162,10 @@ void Typer::step_basic(Frame& f) {
         // The element type is held to the context only when that is imposed.
         if (f.imposed) check(f.element, f.expected);
         f.step = kOperandTyped;
-        call(Kind::binary, node->BASIC_EXPRESSION_ARRAY.expression, KAV_ADT_BASIC_TYPE_NAT32(),
-             false, false, first_call(f, kLeft));
-        return;
+        // The index typed at once is checked here.
+        if (!call(Kind::binary, node->BASIC_EXPRESSION_ARRAY.expression, KAV_ADT_BASIC_TYPE_NAT32(),
+                  false, false, first_call(f, kLeft)))
+          return;
       }
       KAV_TYPE index = last_type_;
       const ADT_BOOL ok = as_bool(check(index, index_types()));
@@ -1172,9 +1189,9 @@ void Typer::step_basic(Frame& f) {
     case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
       if (f.step == kStart) {
         f.step = kOperandTyped;
-        call(Kind::binary, node->BASIC_EXPRESSION_EXPRESSION.expression, f.expected, f.imposed,
-             false, first_call(f, kLeft));
-        return;
+        if (!call(Kind::binary, node->BASIC_EXPRESSION_EXPRESSION.expression, f.expected, f.imposed,
+                  false, first_call(f, kLeft)))
+          return;
       }
       finish(last_type_, last_found_);
       return;
@@ -1445,7 +1462,7 @@ void Typer::step_call(Frame& f, KAV_BASIC_EXPRESSION node) {
           f.arguments = f.arguments->EXPRESSION_LIST.tail;
           ++f.count;
           // Each argument is a child of its own, typed once in array mode.
-          call(Kind::binary, argument, f.element, true, false, f.fresh);
+          if (call(Kind::binary, argument, f.element, true, false, f.fresh)) break;
           return;
         }
         {
@@ -1477,7 +1494,9 @@ void Typer::step_call(Frame& f, KAV_BASIC_EXPRESSION node) {
           f.arguments = f.arguments->EXPRESSION_LIST.tail;
           f.fields = next_field(t_.records, f.fields);
           // Typed a second time when array mode typed the arguments too.
-          call(Kind::binary, argument, field_type, true, false, f.fresh && !is_true(f.in_arrays));
+          if (call(Kind::binary, argument, field_type, true, false,
+                   f.fresh && !is_true(f.in_arrays)))
+            break;
           return;
         }
         if (KAV_LIST_IS_CONS(f.fields)) KAV_COMPILE_KAV_PRINT_ERROR_INCORRECT_NB_ARG_TYPE(name);
