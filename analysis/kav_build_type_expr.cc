@@ -119,6 +119,13 @@ bool is_logical(KAV_BINARY_OPERATOR op) {
          op == KAV_BINARY_OPERATOR_XOR;
 }
 
+// The fixed list of an operator (other than a logical one), as kinds.
+unsigned fixed_kinds(KAV_BINARY_OPERATOR op) {
+  if (op == KAV_BINARY_OPERATOR_MOD) return kNaturalKinds;
+  if (is_arithmetic(op)) return kIntegerKinds;
+  return is_ordering(op) ? kOrderedKinds : kEqualityKinds;
+}
+
 // Whether an operator accepts operands of type `type`: a type of the
 // operator's tables accepts itself only (so always itself), any other type must
 // be in the operator's fixed list.
@@ -126,23 +133,24 @@ bool KAV_COMPILE_KAV_BUILD_TYPE_OPERATOR_ACCEPTS(KAV_BINARY_OPERATOR op, KAV_TYP
                                                  const KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
   if (is_logical(op)) return same_type(KAV_ADT_BASIC_TYPE_BOOL(), type);
-  unsigned fixed = 0;
   if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
     if (is_range_or_extern(type, t)) return true;
-    fixed = op == KAV_BINARY_OPERATOR_MOD ? kNaturalKinds : kIntegerKinds;
   } else {
     if (in_table(type, t.enums) || in_table(type, t.ranges) || in_table(type, t.records) ||
         in_table(type, t.arrays) || in_table(type, t.extern_types))
       return true;
-    fixed = is_ordering(op) ? kOrderedKinds : kEqualityKinds;
   }
-  return in_kinds(fixed, type);
+  return in_kinds(fixed_kinds(op), type);
 }
 
+// A predefined type is in no table: its kind alone decides, without the
+// look-ups of KAV_COMPILE_KAV_BUILD_TYPE_OPERATOR_ACCEPTS.
 void check_operator_type(KAV_BINARY_OPERATOR op, KAV_TYPE type, KAV_IDENTIFIER position,
                          const KAV_TYPE_TABLES& t) {
-  if (!KAV_COMPILE_KAV_BUILD_TYPE_OPERATOR_ACCEPTS(op, type, t))
-    KAV_COMPILE_KAV_PRINT_ERROR_BINARY_OPERATOR_TYPE(op, type, position);
+  const bool accepted = is_named(type)   ? KAV_COMPILE_KAV_BUILD_TYPE_OPERATOR_ACCEPTS(op, type, t)
+                        : is_logical(op) ? type->tag == KAV_BASIC_TYPE_BOOL_TAG
+                                         : in_kinds(fixed_kinds(op), type);
+  if (!accepted) KAV_COMPILE_KAV_PRINT_ERROR_BINARY_OPERATOR_TYPE(op, type, position);
 }
 
 bool is_cast(KAV_UNARY_OPERATOR op) {
@@ -581,6 +589,8 @@ class Typer {
  private:
   void run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
            KAV_TYPE& type, ADT_BOOL& found);
+  bool call_logged(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+                   bool fresh, bool repeatable);
   bool call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default, bool fresh,
             bool repeatable = false);
   static bool first_call(Frame& f, unsigned char child);
@@ -841,9 +851,33 @@ void Typer::map_outcomes() {
 // met before gives its earlier result at once, with its writes into the tree
 // made again and its messages not repeated; `fresh` (the node was never typed
 // before) spares the search.
-bool Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
-                 bool fresh, bool repeatable) {
+// The common case, inline at each step: an operand without sub-expressions
+// whose typing is not logged (see call_logged) is typed at once. An operand of
+// a binary chain that is not logged is typed only by that chain, whose frame
+// is the only one of its node: each of its typings there has a context of its
+// own (the first of an operand as a hint, the later ones imposed, the two of a
+// compared operand with and without the int32 default). So no outcome of the
+// operand is ever taken over, and its typings need neither a log nor a search.
+inline bool Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+                        bool fresh, bool repeatable) {
   unwrap(kind, node);
+  if (kind == Kind::basic && node != nullptr && is_leaf(static_cast<KAV_BASIC_EXPRESSION>(node))) {
+    const Frame* caller = room_->stack.empty() ? nullptr : &room_->stack.back();
+    const bool logged = (caller != nullptr && caller->logged) || repeatable || !fresh;
+    const bool only_by_chain = caller != nullptr && caller->kind == Kind::binary && !caller->logged;
+    if (!logged || only_by_chain) {
+      const Result r = leaf_operand(static_cast<KAV_BASIC_EXPRESSION>(node),
+                                    Want{expected, imposed, int32_default, false});
+      last_type_ = r.type;
+      last_found_ = r.found;
+      return true;
+    }
+  }
+  return call_logged(kind, node, expected, imposed, int32_default, fresh, repeatable);
+}
+
+bool Typer::call_logged(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+                        bool fresh, bool repeatable) {
   // Only a binary chain types a child again, and only after a first typing
   // that it calls `repeatable`. A first typing of a node that is part of no
   // such typing (no frame beneath it on the stack is logged) types a node
@@ -852,26 +886,10 @@ bool Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
   // made at once. A repeatable typing and a repeat are logged, with all the
   // typings they are made of.
   const bool logged = (!room_->stack.empty() && room_->stack.back().logged) || repeatable || !fresh;
+  // An operand without sub-expressions met here is logged (call typed the
+  // others).
   const bool leaf =
       kind == Kind::basic && node != nullptr && is_leaf(static_cast<KAV_BASIC_EXPRESSION>(node));
-  // An operand without sub-expressions of a binary chain that is not logged is
-  // typed only by that chain, whose frame is the only one of its node: each of
-  // its typings there has a context of its own (the first of an operand as a
-  // hint, the later ones imposed, the two of a compared operand with and
-  // without the int32 default). So no outcome of the operand is ever taken
-  // over, and its typings need neither a log nor a search.
-  const bool only_by_chain = leaf && !room_->stack.empty() &&
-                             room_->stack.back().kind == Kind::binary &&
-                             !room_->stack.back().logged;
-  // An operand without sub-expressions typed once and not logged is typed at
-  // once (see below), before the test of `fresh`.
-  if (leaf && (!logged || only_by_chain)) {
-    const Result r = leaf_operand(static_cast<KAV_BASIC_EXPRESSION>(node),
-                                  Want{expected, imposed, int32_default, false});
-    last_type_ = r.type;
-    last_found_ = r.found;
-    return true;
-  }
   if (!fresh) {
     const Context c = context(kind, expected, imposed, int32_default);
     map_outcomes();
