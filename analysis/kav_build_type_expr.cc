@@ -447,23 +447,24 @@ struct Frame {
   // be repeated or is a repeat (see Typer::call).
   bool logged;
   unsigned char called = 0;  // a bit per child typed so far (kLeft, kRight)
-  // Results and values kept between steps.
   bool warned = false;
-  bool left_found = false;
   int step = 0;
   void* node;
   KAV_TYPE expected;
   std::size_t writes_begin;
-  KAV_TYPE type = nullptr;
-  ADT_BOOL found = kFalse;
-  ADT_BOOL in_arrays = kFalse;
-  ADT_BOOL in_records = kFalse;
-  ADT_BOOL in_ranges = kFalse;
-  ADT_BOOL in_extern = kFalse;
-  KAV_TYPE element = nullptr;
-  KAV_EXPRESSION_LIST arguments = nullptr;
-  KAV_MEM_LIST fields = nullptr;
-  std::size_t count = 0;
+  // Results and values kept between steps, each set by the step that makes it
+  // before any step reads it.
+  bool left_found;
+  KAV_TYPE type;
+  ADT_BOOL found;
+  ADT_BOOL in_arrays;
+  ADT_BOOL in_records;
+  ADT_BOOL in_ranges;
+  ADT_BOOL in_extern;
+  KAV_TYPE element;
+  KAV_EXPRESSION_LIST arguments;
+  KAV_MEM_LIST fields;
+  std::size_t count;
 };
 
 // Steps of a frame: every frame starts at kStart; an indexed operand and a
@@ -631,24 +632,24 @@ class Typer {
 
   KAV_IDENTIFIER position_;
   const KAV_TYPE_TABLES& t_;
-  // The containers, taken when a typing runs: an expression that is one
-  // operand needs none.
-  TyperRoom* room_ = nullptr;
+  // The containers, taken when a typing runs, and the state of the typing,
+  // set then: an expression that is one operand is typed without them.
+  TyperRoom* room_;
   // The expression typed, numbered when the tree is first kept exact.
-  const void* root_ = nullptr;
-  Kind root_kind_ = Kind::binary;
+  const void* root_;
+  Kind root_kind_;
   // Whether the tree is kept as it is at each moment of the typing (writes
   // made at once and outcomes taken over replayed), or only made final at the
   // end from the log.
-  bool exact_ = false;
+  bool exact_;
   // Whether an earlier typing has been taken over since the typing began.
-  bool taken_any_ = false;
+  bool taken_any_;
   // The outcomes entered in room_->newest so far.
-  std::size_t outcomes_mapped_ = 0;
-  std::uint64_t now_ = 0;
+  std::size_t outcomes_mapped_;
+  std::uint64_t now_;
   // The result of the typing that ended last.
-  KAV_TYPE last_type_ = nullptr;
-  ADT_BOOL last_found_ = kFalse;
+  KAV_TYPE last_type_;
+  ADT_BOOL last_found_;
 };
 
 Context Typer::context(Kind kind, KAV_TYPE expected, bool imposed, bool int32_default) {
@@ -960,6 +961,9 @@ void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int
   root_ = node;
   root_kind_ = kind;
   room_->newest.clear();
+  now_ = 0;
+  last_type_ = nullptr;
+  last_found_ = kFalse;
   // The root is typed once: nothing was typed before it.
   call(kind, node, expected, imposed, int32_default, true);
   // The frame on top takes its next step: it either starts a callee (and is
