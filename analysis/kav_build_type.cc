@@ -573,7 +573,7 @@ KAV_IDENTIFIER literal_identifier(KAV_LITERAL_CONSTANT literal) {
   }
 }
 
-enum class Task : unsigned char { statement, basic, condition, elsif, case_item };
+enum class Task : unsigned char { statement, condition, elsif, case_item };
 
 struct Pending {
   Task task;
@@ -590,7 +590,7 @@ class StatementWalk {
 
  private:
   void push(Task task, void* node, KAV_TYPE_LIST types = nullptr) {
-    stack_.push_back(Pending{task, node, types});
+    stack_->push_back(Pending{task, node, types});
   }
   void statement(KAV_STATEMENT node);
   void basic(KAV_BASIC_STATEMENT node);
@@ -604,21 +604,20 @@ class StatementWalk {
   }
 
   const KAV_TYPE_TABLES& t_;
-  std::vector<Pending> stack_;
+  // Pooled, so that the walk of a body allocates nothing once the pool's
+  // vector has grown to the deepest body met.
+  kav_pooled_vector<Pending> stack_;
 };
 
 void StatementWalk::run(KAV_STATEMENT body) {
   ostrel_frame frame(__func__);
   push(Task::statement, body);
-  while (!stack_.empty()) {
-    const Pending p = stack_.back();
-    stack_.pop_back();
+  while (!stack_->empty()) {
+    const Pending p = stack_->back();
+    stack_->pop_back();
     switch (p.task) {
       case Task::statement:
         statement(static_cast<KAV_STATEMENT>(p.node));
-        break;
-      case Task::basic:
-        basic(static_cast<KAV_BASIC_STATEMENT>(p.node));
         break;
       case Task::condition:
         condition(static_cast<KAV_EXPRESSION>(p.node));
@@ -638,22 +637,26 @@ void StatementWalk::run(KAV_STATEMENT body) {
   }
 }
 
+// The basic statement a statement starts with is typed at once: the tasks it
+// pushes go above the rest of a sequence, so they still run before it.
 void StatementWalk::statement(KAV_STATEMENT node) {
   ostrel_frame frame(__func__);
-  if (node == nullptr) unexpected_code_reached();
-  switch (node->tag) {
-    case KAV_BASIC_STATEMENT_TAG:
-      push(Task::basic, node->BASIC_STATEMENT.basic);
-      break;
-    case KAV_SEQUENCE_STATEMENT_TAG:
-      push(Task::statement, node->SEQUENCE_STATEMENT.statement);
-      push(Task::basic, node->SEQUENCE_STATEMENT.basic);
-      break;
-    case KAV_SIGNAL_STATEMENT_TAG:
-      push(Task::statement, node->SIGNAL_STATEMENT.statement);
-      break;
-    default:
-      unexpected_code_reached();
+  for (;;) {
+    if (node == nullptr) unexpected_code_reached();
+    switch (node->tag) {
+      case KAV_BASIC_STATEMENT_TAG:
+        basic(node->BASIC_STATEMENT.basic);
+        return;
+      case KAV_SEQUENCE_STATEMENT_TAG:
+        push(Task::statement, node->SEQUENCE_STATEMENT.statement);
+        basic(node->SEQUENCE_STATEMENT.basic);
+        return;
+      case KAV_SIGNAL_STATEMENT_TAG:
+        node = node->SIGNAL_STATEMENT.statement;
+        break;
+      default:
+        unexpected_code_reached();
+    }
   }
 }
 
@@ -1001,8 +1004,12 @@ void KAV_COMPILE_KAV_BUILD_TYPE_PROGRAM_REC(KAV_PROGRAM program, const KAV_TYPE_
 void KAV_COMPILE_KAV_BUILD_TYPE_PROGRAM(KAV_PROGRAM program) {
   ostrel_frame frame(__func__);
   if (program == nullptr) return;
-  const KAV_TYPE_TABLES t{program->types,           program->arrays,  program->ranges,
-                          program->enums,           program->records, program->extern_types,
-                          program->global_constants};
+  // Every scope starts with the global constants: their index serves the
+  // look-ups that the scopes' own entries do not answer.
+  KAV_NUMBERED_TYPES globals(program->global_constants);
+  const KAV_TYPE_TABLES t{
+      program->types,   program->arrays,       program->ranges,           program->enums,
+      program->records, program->extern_types, program->global_constants, nullptr,
+      &globals};
   KAV_COMPILE_KAV_BUILD_TYPE_PROGRAM_REC(program, t);
 }

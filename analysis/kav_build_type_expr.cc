@@ -25,6 +25,8 @@ namespace {
 constexpr ADT_BOOL kTrue = 1;
 constexpr ADT_BOOL kFalse = 0;
 constexpr ADT_NAT kNoType = 0;
+// The number 0 is no binding number: nothing is reported for it.
+constexpr ADT_NAT kUnboundNumber = 0;
 constexpr unsigned kDecimalBase = 10;
 
 // Internal errors: a conversion to a range type without argument.
@@ -117,6 +119,13 @@ bool is_logical(KAV_BINARY_OPERATOR op) {
          op == KAV_BINARY_OPERATOR_XOR;
 }
 
+// The fixed list of an operator (other than a logical one), as kinds.
+unsigned fixed_kinds(KAV_BINARY_OPERATOR op) {
+  if (op == KAV_BINARY_OPERATOR_MOD) return kNaturalKinds;
+  if (is_arithmetic(op)) return kIntegerKinds;
+  return is_ordering(op) ? kOrderedKinds : kEqualityKinds;
+}
+
 // Whether an operator accepts operands of type `type`: a type of the
 // operator's tables accepts itself only (so always itself), any other type must
 // be in the operator's fixed list.
@@ -124,23 +133,24 @@ bool KAV_COMPILE_KAV_BUILD_TYPE_OPERATOR_ACCEPTS(KAV_BINARY_OPERATOR op, KAV_TYP
                                                  const KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
   if (is_logical(op)) return same_type(KAV_ADT_BASIC_TYPE_BOOL(), type);
-  unsigned fixed = 0;
   if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
     if (is_range_or_extern(type, t)) return true;
-    fixed = op == KAV_BINARY_OPERATOR_MOD ? kNaturalKinds : kIntegerKinds;
   } else {
     if (in_table(type, t.enums) || in_table(type, t.ranges) || in_table(type, t.records) ||
         in_table(type, t.arrays) || in_table(type, t.extern_types))
       return true;
-    fixed = is_ordering(op) ? kOrderedKinds : kEqualityKinds;
   }
-  return in_kinds(fixed, type);
+  return in_kinds(fixed_kinds(op), type);
 }
 
+// A predefined type is in no table: its kind alone decides, without the
+// look-ups of KAV_COMPILE_KAV_BUILD_TYPE_OPERATOR_ACCEPTS.
 void check_operator_type(KAV_BINARY_OPERATOR op, KAV_TYPE type, KAV_IDENTIFIER position,
                          const KAV_TYPE_TABLES& t) {
-  if (!KAV_COMPILE_KAV_BUILD_TYPE_OPERATOR_ACCEPTS(op, type, t))
-    KAV_COMPILE_KAV_PRINT_ERROR_BINARY_OPERATOR_TYPE(op, type, position);
+  const bool accepted = is_named(type)   ? KAV_COMPILE_KAV_BUILD_TYPE_OPERATOR_ACCEPTS(op, type, t)
+                        : is_logical(op) ? type->tag == KAV_BASIC_TYPE_BOOL_TAG
+                                         : in_kinds(fixed_kinds(op), type);
+  if (!accepted) KAV_COMPILE_KAV_PRINT_ERROR_BINARY_OPERATOR_TYPE(op, type, position);
 }
 
 bool is_cast(KAV_UNARY_OPERATOR op) {
@@ -204,6 +214,33 @@ KAV_TYPE own_literal_type(KAV_UNARY_EXPRESSION operand) {
 KAV_TYPE own_literal_type(KAV_BINARY_EXPRESSION chain) {
   if (chain == nullptr || chain->tag != KAV_NIL_BINARY_EXPRESSION_TAG) return nullptr;
   return own_literal_type(chain->NIL_BINARY_EXPRESSION.right);
+}
+
+// The look-up of `number` in the table the scope started with, through its
+// index when there is one.
+void starting_by_no(ADT_NAT number, const KAV_TYPE_TABLES& t, ADT_BOOL& found, KAV_TYPE& type) {
+  if (t.starting != nullptr && t.starting->table() == t.variables) {
+    const KAV_TYPE* kept = t.starting->find(number);
+    found = as_bool(kept != nullptr);
+    type = kept != nullptr ? *kept : KAV_ADT_BASIC_TYPE_BOOL();
+    return;
+  }
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(number, t.variables, found, type);
+}
+
+// KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO without a frame of its own, as the
+// operands call it once each: the scope's added entries answer first, then the
+// table the scope started with.
+inline void variable_by_no(ADT_NAT number, const KAV_TYPE_TABLES& t, ADT_BOOL& found,
+                           KAV_TYPE& type) {
+  if (t.added != nullptr) {
+    if (const KAV_TYPE* added = t.added->find(number)) {
+      found = kTrue;
+      type = *added;
+      return;
+    }
+  }
+  starting_by_no(number, t, found, type);
 }
 
 // ------------------------------------------------------------- the typing engine
@@ -410,23 +447,24 @@ struct Frame {
   // be repeated or is a repeat (see Typer::call).
   bool logged;
   unsigned char called = 0;  // a bit per child typed so far (kLeft, kRight)
-  // Results and values kept between steps.
   bool warned = false;
-  bool left_found = false;
   int step = 0;
   void* node;
   KAV_TYPE expected;
   std::size_t writes_begin;
-  KAV_TYPE type = nullptr;
-  ADT_BOOL found = kFalse;
-  ADT_BOOL in_arrays = kFalse;
-  ADT_BOOL in_records = kFalse;
-  ADT_BOOL in_ranges = kFalse;
-  ADT_BOOL in_extern = kFalse;
-  KAV_TYPE element = nullptr;
-  KAV_EXPRESSION_LIST arguments = nullptr;
-  KAV_MEM_LIST fields = nullptr;
-  std::size_t count = 0;
+  // Results and values kept between steps, each set by the step that makes it
+  // before any step reads it.
+  bool left_found;
+  KAV_TYPE type;
+  ADT_BOOL found;
+  ADT_BOOL in_arrays;
+  ADT_BOOL in_records;
+  ADT_BOOL in_ranges;
+  ADT_BOOL in_extern;
+  KAV_TYPE element;
+  KAV_EXPRESSION_LIST arguments;
+  KAV_MEM_LIST fields;
+  std::size_t count;
 };
 
 // Steps of a frame: every frame starts at kStart; an indexed operand and a
@@ -459,6 +497,33 @@ constexpr int kCallEnd = 4;
 constexpr unsigned char kLeft = 1;
 constexpr unsigned char kRight = 2;
 
+// The context an operand is typed in, and whether its writes are logged.
+struct Want {
+  KAV_TYPE expected;
+  bool imposed;
+  bool int32_default;
+  bool logged;
+};
+// The type found and the found flag of a typing.
+struct Result {
+  KAV_TYPE type;
+  ADT_BOOL found;
+};
+
+// Operands that hold no sub-expression: names, fields and literals.
+bool is_leaf(KAV_BASIC_EXPRESSION node) {
+  switch (node->tag) {
+    case KAV_BASIC_EXPRESSION_TAG:
+    case KAV_BASIC_EXPRESSION_FIELD_TAG:
+    case KAV_BASIC_EXPRESSION_CONST_TAG:
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG:
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The containers of a typing, kept from one typing to the next so that their
 // room is reused.
 struct TyperRoom {
@@ -482,26 +547,56 @@ TyperRoom& typer_room() {
   return *room;
 }
 
+// A chain of one and an operand without operator have the result and the
+// writes of their one sub-expression typed in the same context, and report
+// nothing of their own: that sub-expression is typed in their place.
+inline void unwrap(Kind& kind, void*& node) {
+  for (;;) {
+    if (kind == Kind::binary && node != nullptr &&
+        static_cast<KAV_BINARY_EXPRESSION>(node)->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
+      node = static_cast<KAV_BINARY_EXPRESSION>(node)->NIL_BINARY_EXPRESSION.right;
+      kind = Kind::unary;
+    } else if (kind == Kind::unary && node != nullptr &&
+               static_cast<KAV_UNARY_EXPRESSION>(node)->tag == KAV_UNARY_BASIC_EXPRESSION_TAG) {
+      node = static_cast<KAV_UNARY_EXPRESSION>(node)->UNARY_BASIC_EXPRESSION.basic;
+      kind = Kind::basic;
+    } else {
+      return;
+    }
+  }
+}
+
 class Typer {
  public:
-  Typer(KAV_IDENTIFIER position, const KAV_TYPE_TABLES& tables)
-      : Typer(position, tables, typer_room()) {}
-  Typer(KAV_IDENTIFIER position, const KAV_TYPE_TABLES& tables, TyperRoom& room)
-      : position_(position),
-        t_(tables),
-        stack_(room.stack),
-        writes_(room.writes),
-        outcomes_(room.outcomes),
-        newest_(room.newest),
-        places_(room.places) {}
+  Typer(KAV_IDENTIFIER position, const KAV_TYPE_TABLES& tables) : position_(position), t_(tables) {}
 
-  void run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
-           KAV_TYPE& type, ADT_BOOL& found);
+  // Types the expression: one operand without sub-expressions at once (it
+  // logs nothing and takes nothing over, so the containers of the typing are
+  // not needed), any other through run.
+  void type_expression(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+                       KAV_TYPE& type, ADT_BOOL& found) {
+    unwrap(kind, node);
+    if (kind == Kind::basic && node != nullptr &&
+        is_leaf(static_cast<KAV_BASIC_EXPRESSION>(node))) {
+      const Result r = leaf_operand(static_cast<KAV_BASIC_EXPRESSION>(node),
+                                    Want{expected, imposed, int32_default, false});
+      type = r.type;
+      found = r.found;
+      return;
+    }
+    run(kind, node, expected, imposed, int32_default, type, found);
+  }
 
  private:
-  void call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default, bool fresh,
+  void run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+           KAV_TYPE& type, ADT_BOOL& found);
+  bool call_logged(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+                   bool fresh, bool repeatable);
+  bool call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default, bool fresh,
             bool repeatable = false);
   static bool first_call(Frame& f, unsigned char child);
+  void keep_outcome(KAV_TYPE type, ADT_BOOL found, std::size_t writes_begin, const void* node,
+                    const Context& context);
   void map_outcomes();
   void finish(KAV_TYPE type, ADT_BOOL found);
   void step_binary(Frame& f);
@@ -509,10 +604,22 @@ class Typer {
   void step_basic(Frame& f);
   void step_call(Frame& f, KAV_BASIC_EXPRESSION node);
   void call_end(Frame& f, KAV_BASIC_EXPRESSION node);
-  void name_operand(Frame& f, KAV_BASIC_EXPRESSION node);
-  void literal_operand(Frame& f, KAV_BASIC_EXPRESSION node);
-  void typed_enum_operand(Frame& f, KAV_BASIC_EXPRESSION node);
-  void write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number, const void* operand);
+  Result leaf_operand(KAV_BASIC_EXPRESSION node, const Want& w);
+  Result field_operand(KAV_BASIC_EXPRESSION node, const Want& w);
+  Result name_operand(KAV_BASIC_EXPRESSION node, const Want& w);
+  Result literal_operand(KAV_BASIC_EXPRESSION node, const Want& w);
+  Result typed_literal_operand(KAV_BASIC_EXPRESSION node, const Want& w);
+  Result typed_enum_operand(KAV_BASIC_EXPRESSION node, const Want& w);
+  // A write by a typing that is not logged is only made (the common case,
+  // so the assignment is made in place of the call); otherwise see log_write.
+  void write(bool logged, WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number,
+             const void* operand) {
+    if (!logged)
+      apply(Write{kind, node, type, number, operand});
+    else
+      log_write(Write{kind, node, type, number, operand});
+  }
+  void log_write(const Write& w);
   void apply(const Write& w);
   void make(const Write& w);
   bool disturbed(std::size_t taken) const;
@@ -525,26 +632,24 @@ class Typer {
 
   KAV_IDENTIFIER position_;
   const KAV_TYPE_TABLES& t_;
-  std::vector<Frame>& stack_;
-  std::vector<Entry>& writes_;
-  std::vector<Outcome>& outcomes_;
-  kav_reusable_map<const void*, std::uint32_t>& newest_;
-  Places& places_;
+  // The containers, taken when a typing runs, and the state of the typing,
+  // set then: an expression that is one operand is typed without them.
+  TyperRoom* room_;
   // The expression typed, numbered when the tree is first kept exact.
-  const void* root_ = nullptr;
-  Kind root_kind_ = Kind::binary;
+  const void* root_;
+  Kind root_kind_;
   // Whether the tree is kept as it is at each moment of the typing (writes
   // made at once and outcomes taken over replayed), or only made final at the
   // end from the log.
-  bool exact_ = false;
+  bool exact_;
   // Whether an earlier typing has been taken over since the typing began.
-  bool taken_any_ = false;
-  // The outcomes entered in newest_ so far.
-  std::size_t outcomes_mapped_ = 0;
-  std::uint64_t now_ = 0;
+  bool taken_any_;
+  // The outcomes entered in room_->newest so far.
+  std::size_t outcomes_mapped_;
+  std::uint64_t now_;
   // The result of the typing that ended last.
-  KAV_TYPE last_type_ = nullptr;
-  ADT_BOOL last_found_ = kFalse;
+  KAV_TYPE last_type_;
+  ADT_BOOL last_found_;
 };
 
 Context Typer::context(Kind kind, KAV_TYPE expected, bool imposed, bool int32_default) {
@@ -561,13 +666,15 @@ bool Typer::check(KAV_TYPE type, KAV_TYPE_LIST expected) {
   return is_true(KAV_COMPILE_KAV_CHECK_TYPE(type, expected, t_.types, position_, t_.extern_types));
 }
 bool Typer::check(KAV_TYPE type, KAV_TYPE expected) {
+  // Two predefined types of one kind pass without a message.
+  if (!is_named(type) && type->tag == expected->tag) return true;
   return is_true(
       KAV_COMPILE_KAV_CHECK_ONE_TYPE(type, expected, t_.types, position_, t_.extern_types));
 }
 
 // Assignments into the tree change the field in place; a node of another
 // form than the write's is rejected by the assignment.
-void Typer::apply(const Write& w) {
+inline void Typer::apply(const Write& w) {
   switch (w.kind) {
     case WriteKind::operand_type:
       KAV_BASIC_EXPRESSION_ASSIGN_2(static_cast<KAV_BASIC_EXPRESSION>(w.node), w.type);
@@ -593,7 +700,7 @@ void Typer::apply(const Write& w) {
 // A write made now, with the time it leaves on its place.
 void Typer::make(const Write& w) {
   apply(w);
-  places_.written(places_.place(w.operand), ++now_);
+  room_->places.written(room_->places.place(w.operand), ++now_);
 }
 
 // A write is made at once and logged. While the tree is not kept exact, the
@@ -603,27 +710,22 @@ void Typer::make(const Write& w) {
 // written there means what the number read does (no variable of that number, 0
 // where it was 0), the reads do not depend on which typing wrote last, and the
 // tree need not follow the writes.
-void Typer::write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number, const void* operand) {
-  const Write w{kind, node, type, number, operand};
-  // The writer is the frame on top. A node typed once reads its number before
-  // it writes it, so no read depends on this write: the tree need not be kept
-  // exact for it.
-  if (!stack_.back().logged) {
-    apply(w);
-    return;
-  }
+void Typer::log_write(const Write& w) {
+  const WriteKind kind = w.kind;
+  void* node = w.node;
+  const ADT_NAT number = w.number;
   if (!exact_ && kind == WriteKind::operand_number &&
       number_matters(static_cast<KAV_BASIC_EXPRESSION>(node), number)) {
     // From here on the tree follows every write: it is made what it would be
     // now, and every earlier typing taken over later is replayed.
-    writes_.push_back(Entry{w, kOwnWrite});
+    room_->writes.push_back(Entry{w, kOwnWrite});
     if (taken_any_)
       settle();
     else
       apply(w);
     exact_ = true;
-    places_.number(root_, static_cast<unsigned char>(root_kind_));
-    places_.all_written(++now_);
+    room_->places.number(root_, static_cast<unsigned char>(root_kind_));
+    room_->places.all_written(++now_);
     return;
   }
   // Until a typing is taken over, the writes made at once leave the tree as
@@ -632,7 +734,7 @@ void Typer::write(WriteKind kind, void* node, KAV_TYPE type, ADT_NAT number, con
     make(w);
   else
     apply(w);
-  writes_.push_back(Entry{w, kOwnWrite});
+  room_->writes.push_back(Entry{w, kOwnWrite});
 }
 
 // Whether writing `number` as the number of the name `node` could change a
@@ -654,20 +756,20 @@ bool Typer::number_matters(KAV_BASIC_EXPRESSION node, ADT_NAT number) const {
 // So each entry is walked at most once.
 void Typer::settle() {
   ostrel_frame frame(__func__);
-  TyperRoom& room = typer_room();
+  TyperRoom& room = *room_;
   kav_reusable_map<const void*, unsigned char>& fields = room.settled_fields;
   std::vector<unsigned char>& seen = room.settled_outcomes;
   fields.clear();
-  seen.assign(outcomes_.size(), 0);
+  seen.assign(room_->outcomes.size(), 0);
   std::vector<std::pair<std::size_t, std::size_t>>& ranges = room.settle_ranges;
-  ranges.assign(1, {0, writes_.size()});
+  ranges.assign(1, {0, room_->writes.size()});
   while (!ranges.empty()) {
     auto& range = ranges.back();
     if (range.second == range.first) {
       ranges.pop_back();
       continue;
     }
-    const Entry& e = writes_[--range.second];
+    const Entry& e = room_->writes[--range.second];
     if (e.taken == kOwnWrite) {
       const auto bit = static_cast<unsigned char>(1u << static_cast<unsigned>(e.write.kind));
       unsigned char& done = *fields.try_emplace(e.write.operand, 0).first;
@@ -677,7 +779,7 @@ void Typer::settle() {
       }
       continue;
     }
-    const Outcome& o = outcomes_[e.taken];
+    const Outcome& o = room_->outcomes[e.taken];
     if (seen[e.taken] != 0) {
       // Its entries inline before its closing entry are skipped too.
       if (e.closing) range.second = o.writes_begin;
@@ -689,30 +791,31 @@ void Typer::settle() {
 }
 
 bool Typer::disturbed(std::size_t taken) const {
-  const Outcome& o = outcomes_[taken];
-  const std::uint32_t first = places_.place(o.node);
-  return places_.last_write(first, places_.last(first)) > o.applied;
+  const Outcome& o = room_->outcomes[taken];
+  const std::uint32_t first = room_->places.place(o.node);
+  return room_->places.last_write(first, room_->places.last(first)) > o.applied;
 }
 
 // Makes the writes of an earlier typing again, in their order; the typings it
 // took over are made again only where their places saw writes since.
 void Typer::replay(std::size_t taken) {
   ostrel_frame frame(__func__);
-  std::vector<std::pair<std::size_t, std::size_t>> pending{{taken, outcomes_[taken].writes_begin}};
+  std::vector<std::pair<std::size_t, std::size_t>> pending{
+      {taken, room_->outcomes[taken].writes_begin}};
   while (!pending.empty()) {
     const std::size_t id = pending.back().first;
     const std::size_t next = pending.back().second;
-    if (next == outcomes_[id].writes_end) {
-      outcomes_[id].applied = now_;
+    if (next == room_->outcomes[id].writes_end) {
+      room_->outcomes[id].applied = now_;
       pending.pop_back();
       continue;
     }
     pending.back().second = next + 1;
-    const Entry e = writes_[next];
+    const Entry e = room_->writes[next];
     if (e.taken == kOwnWrite)
       make(e.write);
     else if (!e.closing && disturbed(e.taken))
-      pending.push_back({e.taken, outcomes_[e.taken].writes_begin});
+      pending.push_back({e.taken, room_->outcomes[e.taken].writes_begin});
   }
 }
 
@@ -729,41 +832,53 @@ bool Typer::first_call(Frame& f, unsigned char child) {
   return first;
 }
 
-// Enters the outcomes kept since the last search into newest_, each as the
+// Enters the outcomes kept since the last search into room_->newest, each as the
 // newest of its node, as finish would have entered them one by one: only a
 // search reads them.
 void Typer::map_outcomes() {
-  for (; outcomes_mapped_ < outcomes_.size(); ++outcomes_mapped_) {
-    Outcome& o = outcomes_[outcomes_mapped_];
-    auto [newest, made] = newest_.try_emplace(o.node, kNoOutcome);
+  for (; outcomes_mapped_ < room_->outcomes.size(); ++outcomes_mapped_) {
+    Outcome& o = room_->outcomes[outcomes_mapped_];
+    auto [newest, made] = room_->newest.try_emplace(o.node, kNoOutcome);
     o.older = *newest;
     *newest = static_cast<std::uint32_t>(outcomes_mapped_);
   }
 }
 
 // Starts the typing of a sub-expression. The caller has set the step it goes
-// on with and returns at once; it then finds the result in last_type_ and
-// last_found_. A context met before gives its earlier result at once, with its
-// writes into the tree made again and its messages not repeated; `fresh` (the
-// node was never typed before) spares the search.
-void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
-                 bool fresh, bool repeatable) {
-  // A chain of one and an operand without operator have the result and the
-  // writes of their one sub-expression typed in the same context, and report
-  // nothing of their own: that sub-expression is typed in their place.
-  for (;;) {
-    if (kind == Kind::binary && node != nullptr &&
-        static_cast<KAV_BINARY_EXPRESSION>(node)->tag == KAV_NIL_BINARY_EXPRESSION_TAG) {
-      node = static_cast<KAV_BINARY_EXPRESSION>(node)->NIL_BINARY_EXPRESSION.right;
-      kind = Kind::unary;
-    } else if (kind == Kind::unary && node != nullptr &&
-               static_cast<KAV_UNARY_EXPRESSION>(node)->tag == KAV_UNARY_BASIC_EXPRESSION_TAG) {
-      node = static_cast<KAV_UNARY_EXPRESSION>(node)->UNARY_BASIC_EXPRESSION.basic;
-      kind = Kind::basic;
-    } else {
-      break;
+// on with; it finds the result in last_type_ and last_found_. True: the typing
+// finished at once, and the caller takes its next step itself; false: a frame
+// was pushed, and the caller returns at once (its frame reference may be moved
+// by the push), to be stepped again when that frame has finished. A context
+// met before gives its earlier result at once, with its writes into the tree
+// made again and its messages not repeated; `fresh` (the node was never typed
+// before) spares the search.
+// The common case, inline at each step: an operand without sub-expressions
+// whose typing is not logged (see call_logged) is typed at once. An operand of
+// a binary chain that is not logged is typed only by that chain, whose frame
+// is the only one of its node: each of its typings there has a context of its
+// own (the first of an operand as a hint, the later ones imposed, the two of a
+// compared operand with and without the int32 default). So no outcome of the
+// operand is ever taken over, and its typings need neither a log nor a search.
+inline bool Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+                        bool fresh, bool repeatable) {
+  unwrap(kind, node);
+  if (kind == Kind::basic && node != nullptr && is_leaf(static_cast<KAV_BASIC_EXPRESSION>(node))) {
+    const Frame* caller = room_->stack.empty() ? nullptr : &room_->stack.back();
+    const bool logged = (caller != nullptr && caller->logged) || repeatable || !fresh;
+    const bool only_by_chain = caller != nullptr && caller->kind == Kind::binary && !caller->logged;
+    if (!logged || only_by_chain) {
+      const Result r = leaf_operand(static_cast<KAV_BASIC_EXPRESSION>(node),
+                                    Want{expected, imposed, int32_default, false});
+      last_type_ = r.type;
+      last_found_ = r.found;
+      return true;
     }
   }
+  return call_logged(kind, node, expected, imposed, int32_default, fresh, repeatable);
+}
+
+bool Typer::call_logged(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
+                        bool fresh, bool repeatable) {
   // Only a binary chain types a child again, and only after a first typing
   // that it calls `repeatable`. A first typing of a node that is part of no
   // such typing (no frame beneath it on the stack is logged) types a node
@@ -771,60 +886,90 @@ void Typer::call(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool in
   // typing writes: its outcome and writes are not logged, and its writes are
   // made at once. A repeatable typing and a repeat are logged, with all the
   // typings they are made of.
-  const bool logged = (!stack_.empty() && stack_.back().logged) || repeatable || !fresh;
+  const bool logged = (!room_->stack.empty() && room_->stack.back().logged) || repeatable || !fresh;
+  // An operand without sub-expressions met here is logged (call typed the
+  // others).
+  const bool leaf =
+      kind == Kind::basic && node != nullptr && is_leaf(static_cast<KAV_BASIC_EXPRESSION>(node));
   if (!fresh) {
     const Context c = context(kind, expected, imposed, int32_default);
     map_outcomes();
-    const std::uint32_t* newest = newest_.find(node);
+    const std::uint32_t* newest = room_->newest.find(node);
     for (std::uint32_t taken = newest != nullptr ? *newest : kNoOutcome; taken != kNoOutcome;
-         taken = outcomes_[taken].older) {
-      if (!(outcomes_[taken].context == c)) continue;
-      writes_.push_back(Entry{Write{}, taken});
+         taken = room_->outcomes[taken].older) {
+      if (!(room_->outcomes[taken].context == c)) continue;
+      room_->writes.push_back(Entry{Write{}, taken});
       taken_any_ = true;
       if (exact_ && disturbed(taken)) replay(taken);
-      last_type_ = outcomes_[taken].type;
-      last_found_ = outcomes_[taken].found;
-      return;
+      last_type_ = room_->outcomes[taken].type;
+      last_found_ = room_->outcomes[taken].found;
+      return true;
     }
   }
-  stack_.emplace_back(kind, node, expected, imposed, int32_default, fresh, logged, writes_.size());
+  // An operand without sub-expressions starts no typing of its own: it is
+  // typed at once, without a frame, as its frame would have been stepped next,
+  // and its outcome is kept as finish would keep it.
+  if (leaf) {
+    const std::size_t writes_begin = room_->writes.size();
+    const Result r = leaf_operand(static_cast<KAV_BASIC_EXPRESSION>(node),
+                                  Want{expected, imposed, int32_default, true});
+    last_type_ = r.type;
+    last_found_ = r.found;
+    keep_outcome(r.type, r.found, writes_begin, node,
+                 context(kind, expected, imposed, int32_default));
+    return true;
+  }
+  room_->stack.emplace_back(kind, node, expected, imposed, int32_default, fresh, logged,
+                            room_->writes.size());
+  return false;
 }
 
 // The outcome is kept, to be the newest of its node once mapped: a later
 // search finds it before any older outcome of the same context.
 void Typer::finish(KAV_TYPE type, ADT_BOOL found) {
-  const Frame& f = stack_.back();
+  const Frame& f = room_->stack.back();
   last_type_ = type;
   last_found_ = found;
   if (!f.logged) {
-    stack_.pop_back();
+    room_->stack.pop_back();
     return;
   }
-  const auto id = static_cast<std::uint32_t>(outcomes_.size());
-  outcomes_.push_back(Outcome{type, found, f.writes_begin, writes_.size(), f.node, now_,
-                              context(f.kind, f.expected, f.imposed, f.int32_default), kNoOutcome});
-  stack_.pop_back();
-  writes_.push_back(Entry{Write{}, id, true});
+  keep_outcome(type, found, f.writes_begin, f.node,
+               context(f.kind, f.expected, f.imposed, f.int32_default));
+  room_->stack.pop_back();
+}
+
+// An outcome of a logged typing, with the entry that closes its writes.
+void Typer::keep_outcome(KAV_TYPE type, ADT_BOOL found, std::size_t writes_begin, const void* node,
+                         const Context& context) {
+  const auto id = static_cast<std::uint32_t>(room_->outcomes.size());
+  room_->outcomes.push_back(
+      Outcome{type, found, writes_begin, room_->writes.size(), node, now_, context, kNoOutcome});
+  room_->writes.push_back(Entry{Write{}, id, true});
 }
 
 void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int32_default,
                 KAV_TYPE& type, ADT_BOOL& found) {
   ostrel_frame frame(__func__);
-  stack_.clear();
-  writes_.clear();
-  outcomes_.clear();
+  room_ = &typer_room();
+  room_->stack.clear();
+  room_->writes.clear();
+  room_->outcomes.clear();
   exact_ = false;
   taken_any_ = false;
   outcomes_mapped_ = 0;
   root_ = node;
   root_kind_ = kind;
-  newest_.clear();
+  room_->newest.clear();
+  now_ = 0;
+  last_type_ = nullptr;
+  last_found_ = kFalse;
   // The root is typed once: nothing was typed before it.
   call(kind, node, expected, imposed, int32_default, true);
   // The frame on top takes its next step: it either starts a callee (and is
   // stepped again when the callee has finished) or finishes.
-  while (!stack_.empty()) {
-    Frame& f = stack_.back();
+  while (!room_->stack.empty()) {
+    Frame& f = room_->stack.back();
     switch (f.kind) {
       case Kind::binary:
         step_binary(f);
@@ -843,7 +988,7 @@ void Typer::run(Kind kind, void* node, KAV_TYPE expected, bool imposed, bool int
 }
 
 // Steps of a binary chain L op R (the frame reference is not used after a
-// call, which may move the stack).
+// call that pushed a frame, which may move the stack).
 void Typer::step_binary(Frame& f) {
   ostrel_frame frame(__func__);
   KAV_BINARY_EXPRESSION node = static_cast<KAV_BINARY_EXPRESSION>(f.node);
@@ -853,104 +998,112 @@ void Typer::step_binary(Frame& f) {
   KAV_UNARY_EXPRESSION right = node->BINARY_EXPRESSION.right;
   KAV_TYPE u = nullptr;
   ADT_BOOL q = kFalse;
-  switch (f.step) {
-    case kStart:  // the top-down rule; a logical operator types both with the context
-      KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kFalse,
-                                                 f.expected, position_, t_, u, q);
-      if (is_true(q)) {
-        f.step = kLogicalLeft;
-        call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft));
+  // A step whose callee finished at once goes on with the next step here.
+  for (;;) {
+    switch (f.step) {
+      case kStart:  // the top-down rule; a logical operator types both with the context
+        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kFalse,
+                                                   f.expected, position_, t_, u, q);
+        if (is_true(q)) {
+          f.step = kLogicalLeft;
+          if (call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft))) continue;
+          return;
+        }
+        // L is typed again when it is not found as a hint.
+        f.step = kHintLeft;
+        if (call(Kind::binary, left, f.expected, false, false, first_call(f, kLeft), true))
+          continue;
         return;
-      }
-      // L is typed again when it is not found as a hint.
-      f.step = kHintLeft;
-      call(Kind::binary, left, f.expected, false, false, first_call(f, kLeft), true);
-      return;
-    case kLogicalLeft:
-      f.left_found = is_true(last_found_);
-      f.step = kLogicalRight;
-      call(Kind::unary, right, f.expected, true, false, first_call(f, kRight));
-      return;
-    case kLogicalRight:
-    case kImposedRight:  // both operands typed with the context
-      f.type = last_type_;
-      f.found = as_bool(f.left_found && is_true(last_found_));
-      break;
-    case kHintLeft:  // L typed as a hint
-      if (is_true(last_found_)) {
-        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
-                                                   last_type_, position_, t_, u, q);
-        f.step = kOperandLast;
-        call(Kind::unary, right, u, true, false, first_call(f, kRight));
+      case kLogicalLeft:
+        f.left_found = is_true(last_found_);
+        f.step = kLogicalRight;
+        if (call(Kind::unary, right, f.expected, true, false, first_call(f, kRight))) continue;
         return;
-      }
-      // R is typed again when it is not found as a hint either.
-      f.step = kHintRight;
-      call(Kind::unary, right, f.expected, false, false, first_call(f, kRight), true);
-      return;
-    case kOperandLast:  // the operand typed last decides
-      f.type = last_type_;
-      f.found = last_found_;
-      break;
-    case kHintRight:  // R typed as a hint, L was not found
-      if (is_true(last_found_)) {
-        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
-                                                   last_type_, position_, t_, u, q);
-        f.step = kOperandLast;
-        call(Kind::binary, left, u, true, false, first_call(f, kLeft));
-        return;
-      }
-      KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kTrue,
-                                                 f.expected, position_, t_, u, q);
-      if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
-        f.step = kImposedLeft;
-        call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft));
-        return;
-      }
-      {
-        // A character, string or truth literal compared is typed with its own
-        // type first, so that the comparison rule applies to that type.
-        KAV_TYPE own = own_literal_type(left);
-        f.step = kComparedLeft;
-        call(Kind::binary, left, own != nullptr ? own : f.expected, true, true,
-             first_call(f, kLeft));
-      }
-      return;
-    case kImposedLeft:
-      f.left_found = is_true(last_found_);
-      f.step = kImposedRight;
-      call(Kind::unary, right, f.expected, true, false, first_call(f, kRight));
-      return;
-    case kComparedLeft:  // a compared L typed with the int32 default
-      if (is_true(last_found_)) {
-        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
-                                                   last_type_, position_, t_, u, q);
-        f.step = kOperandLast;
-        call(Kind::unary, right, u, true, false, first_call(f, kRight));
-        return;
-      }
-      {
-        KAV_TYPE own = own_literal_type(right);
-        f.step = kComparedRight;
-        call(Kind::unary, right, own != nullptr ? own : f.expected, true, true,
-             first_call(f, kRight));
-      }
-      return;
-    case kComparedRight:  // a compared R typed with the int32 default
-      if (!is_true(last_found_)) {
+      case kLogicalRight:
+      case kImposedRight:  // both operands typed with the context
         f.type = last_type_;
-        f.found = kTrue;
-        f.warned = true;
-        KAV_COMPILE_KAV_PRINT_WARNING_TYPE_NOT_FOUND(position_);
+        f.found = as_bool(f.left_found && is_true(last_found_));
         break;
-      }
-      KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
-                                                 last_type_, position_, t_, u, q);
-      f.step = kOperandLast;
-      call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft));
-      return;
-    default:
-      unexpected_code_reached();
+      case kHintLeft:  // L typed as a hint
+        if (is_true(last_found_)) {
+          KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
+                                                     last_type_, position_, t_, u, q);
+          f.step = kOperandLast;
+          if (call(Kind::unary, right, u, true, false, first_call(f, kRight))) continue;
+          return;
+        }
+        // R is typed again when it is not found as a hint either.
+        f.step = kHintRight;
+        if (call(Kind::unary, right, f.expected, false, false, first_call(f, kRight), true))
+          continue;
+        return;
+      case kOperandLast:  // the operand typed last decides
+        f.type = last_type_;
+        f.found = last_found_;
+        break;
+      case kHintRight:  // R typed as a hint, L was not found
+        if (is_true(last_found_)) {
+          KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
+                                                     last_type_, position_, t_, u, q);
+          f.step = kOperandLast;
+          if (call(Kind::binary, left, u, true, false, first_call(f, kLeft))) continue;
+          return;
+        }
+        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kTrue,
+                                                   f.expected, position_, t_, u, q);
+        if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
+          f.step = kImposedLeft;
+          if (call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft))) continue;
+          return;
+        }
+        {
+          // A character, string or truth literal compared is typed with its own
+          // type first, so that the comparison rule applies to that type.
+          KAV_TYPE own = own_literal_type(left);
+          f.step = kComparedLeft;
+          if (call(Kind::binary, left, own != nullptr ? own : f.expected, true, true,
+                   first_call(f, kLeft)))
+            continue;
+        }
+        return;
+      case kImposedLeft:
+        f.left_found = is_true(last_found_);
+        f.step = kImposedRight;
+        if (call(Kind::unary, right, f.expected, true, false, first_call(f, kRight))) continue;
+        return;
+      case kComparedLeft:  // a compared L typed with the int32 default
+        if (is_true(last_found_)) {
+          KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
+                                                     last_type_, position_, t_, u, q);
+          f.step = kOperandLast;
+          if (call(Kind::unary, right, u, true, false, first_call(f, kRight))) continue;
+          return;
+        }
+        {
+          KAV_TYPE own = own_literal_type(right);
+          f.step = kComparedRight;
+          if (call(Kind::unary, right, own != nullptr ? own : f.expected, true, true,
+                   first_call(f, kRight)))
+            continue;
+        }
+        return;
+      case kComparedRight:  // a compared R typed with the int32 default
+        if (!is_true(last_found_)) {
+          f.type = last_type_;
+          f.found = kTrue;
+          f.warned = true;
+          KAV_COMPILE_KAV_PRINT_WARNING_TYPE_NOT_FOUND(position_);
+          break;
+        }
+        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
+                                                   last_type_, position_, t_, u, q);
+        f.step = kOperandLast;
+        if (call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft))) continue;
+        return;
+      default:
+        unexpected_code_reached();
+    }
+    break;  // the cases that break have the result
   }
   if (!is_true(f.found) && !f.warned) KAV_COMPILE_KAV_PRINT_WARNING_TYPE_NOT_FOUND(position_);
   finish(f.type, f.found);
@@ -964,35 +1117,39 @@ void Typer::step_unary(Frame& f) {
   KAV_UNARY_EXPRESSION operand = node->UNARY_EXPRESSION.operand;
   KAV_TYPE u = nullptr;
   ADT_BOOL q = kFalse;
-  switch (f.step) {
-    case kStart:
-      KAV_COMPILE_KAV_BUILD_TYPE_UNARY_OPERATOR(op, f.expected, as_bool(f.imposed),
-                                                KAV_RULE_DIRECTION::top_down, position_, t_, u, q);
-      if (is_true(q)) {
-        f.step = kUnaryOperand;
-        call(Kind::unary, operand, u, f.imposed, f.int32_default, first_call(f, kLeft));
+  // A step whose callee finished at once goes on with the next step here.
+  for (;;) {
+    switch (f.step) {
+      case kStart:
+        KAV_COMPILE_KAV_BUILD_TYPE_UNARY_OPERATOR(
+            op, f.expected, as_bool(f.imposed), KAV_RULE_DIRECTION::top_down, position_, t_, u, q);
+        if (is_true(q)) {
+          f.step = kUnaryOperand;
+          if (call(Kind::unary, operand, u, f.imposed, f.int32_default, first_call(f, kLeft)))
+            continue;
+          return;
+        }
+        f.step = kCastOperand;
+        if (call(Kind::unary, operand, f.expected, false, false, first_call(f, kLeft))) continue;
+        return;
+      case kUnaryOperand:
+        finish(last_type_, last_found_);
+        return;
+      case kCastOperand: {  // a cast: its target type once the operand's type is known
+        const ADT_BOOL operand_found = last_found_;
+        KAV_TYPE result = cast_target(op);
+        if (is_true(operand_found)) {
+          KAV_COMPILE_KAV_BUILD_TYPE_UNARY_OPERATOR(
+              op, last_type_, kTrue, KAV_RULE_DIRECTION::bottom_up, position_, t_, result, q);
+        } else {
+          KAV_COMPILE_KAV_PRINT_WARNING_TYPE_NOT_FOUND(position_);
+        }
+        finish(result, operand_found);
         return;
       }
-      f.step = kCastOperand;
-      call(Kind::unary, operand, f.expected, false, false, first_call(f, kLeft));
-      return;
-    case kUnaryOperand:
-      finish(last_type_, last_found_);
-      return;
-    case kCastOperand: {  // a cast: its target type once the operand's type is known
-      const ADT_BOOL operand_found = last_found_;
-      KAV_TYPE result = cast_target(op);
-      if (is_true(operand_found)) {
-        KAV_COMPILE_KAV_BUILD_TYPE_UNARY_OPERATOR(
-            op, last_type_, kTrue, KAV_RULE_DIRECTION::bottom_up, position_, t_, result, q);
-      } else {
-        KAV_COMPILE_KAV_PRINT_WARNING_TYPE_NOT_FOUND(position_);
-      }
-      finish(result, operand_found);
-      return;
+      default:
+        unexpected_code_reached();
     }
-    default:
-      unexpected_code_reached();
   }
 }
 
@@ -1027,69 +1184,36 @@ void Typer::step_basic(Frame& f) {
         // The element type is held to the context only when that is imposed.
         if (f.imposed) check(f.element, f.expected);
         f.step = kOperandTyped;
-        call(Kind::binary, node->BASIC_EXPRESSION_ARRAY.expression, KAV_ADT_BASIC_TYPE_NAT32(),
-             false, false, first_call(f, kLeft));
-        return;
+        // The index typed at once is checked here.
+        if (!call(Kind::binary, node->BASIC_EXPRESSION_ARRAY.expression, KAV_ADT_BASIC_TYPE_NAT32(),
+                  false, false, first_call(f, kLeft)))
+          return;
       }
       KAV_TYPE index = last_type_;
       const ADT_BOOL ok = as_bool(check(index, index_types()));
-      write(WriteKind::index_flag, node, nullptr,
+      write(f.logged, WriteKind::index_flag, node, nullptr,
             as_bool(!same_type(index, KAV_ADT_BASIC_TYPE_NAT32())), node);
       finish(f.element, ok);
       return;
     }
-    case KAV_BASIC_EXPRESSION_FIELD_TAG: {
-      KAV_IDENTIFIER x = node->BASIC_EXPRESSION_FIELD.identifier;
-      KAV_VARIABLE field = node->BASIC_EXPRESSION_FIELD.field;
-      ADT_BOOL found = kFalse;
-      KAV_TYPE xt = nullptr;
-      KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(node->BASIC_EXPRESSION_FIELD.No, t_, kTrue, x, found,
-                                            xt);
-      ADT_BOOL field_found = kFalse;
-      KAV_TYPE field_type = nullptr;
-      ADT_NAT record_no = 0;
-      ADT_NAT index = 0;
-      KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(field->identifier->lexeme, type_number(xt), t_.records,
-                                        field_found, field_type, record_no, index);
-      const bool belongs = is_named(xt) && is_true(field_found) && record_no == xt->TYPE.No;
-      ADT_BOOL ok = as_bool(!f.imposed);
-      if (belongs) {
-        write(WriteKind::field_number, field, nullptr, index, node);
-        if (f.imposed) ok = as_bool(check(field_type, f.expected));
-      } else {
-        KAV_COMPILE_KAV_PRINT_ERROR_RECORD_FIELD(field->identifier, xt);
-      }
-      finish(field_type, ok);
-      return;
-    }
-    case KAV_BASIC_EXPRESSION_TAG:
-      name_operand(f, node);
-      return;
     case KAV_BASIC_EXPRESSION_CALL_TAG:
       step_call(f, node);
       return;
+    case KAV_BASIC_EXPRESSION_TAG:
+    case KAV_BASIC_EXPRESSION_FIELD_TAG:
     case KAV_BASIC_EXPRESSION_CONST_TAG:
-      literal_operand(f, node);
-      return;
-    case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG: {
-      KAV_TYPE given = node->BASIC_EXPRESSION_TYPED_CONST.type;
-      ADT_BOOL ok = kTrue;
-      if (f.imposed)
-        ok = KAV_COMPILE_KAV_CHECK_TYPE_LITERAL(given, one_type(f.expected), t_.types,
-                                                node->BASIC_EXPRESSION_TYPED_CONST.typed_constant,
-                                                t_.extern_types);
-      finish(given, ok);
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG:
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG: {
+      const Result r = leaf_operand(node, Want{f.expected, f.imposed, f.int32_default, f.logged});
+      finish(r.type, r.found);
       return;
     }
-    case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG:
-      typed_enum_operand(f, node);
-      return;
     case KAV_BASIC_EXPRESSION_EXPRESSION_TAG:
       if (f.step == kStart) {
         f.step = kOperandTyped;
-        call(Kind::binary, node->BASIC_EXPRESSION_EXPRESSION.expression, f.expected, f.imposed,
-             false, first_call(f, kLeft));
-        return;
+        if (!call(Kind::binary, node->BASIC_EXPRESSION_EXPRESSION.expression, f.expected, f.imposed,
+                  false, first_call(f, kLeft)))
+          return;
       }
       finish(last_type_, last_found_);
       return;
@@ -1109,64 +1233,110 @@ bool enum_literal(ADT_STRING name, KAV_TYPE expected, const KAV_TYPE_TABLES& t, 
   return is_true(found);
 }
 
-void Typer::name_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
+// Only the choice of the operand's typing, made in the frame of the typing
+// that meets the operand (as the step of its frame made it before): each
+// typing chosen opens its own frame.
+inline Result Typer::leaf_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
+  switch (node->tag) {
+    case KAV_BASIC_EXPRESSION_TAG:
+      return name_operand(node, w);
+    case KAV_BASIC_EXPRESSION_FIELD_TAG:
+      return field_operand(node, w);
+    case KAV_BASIC_EXPRESSION_CONST_TAG:
+      return literal_operand(node, w);
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_TAG:
+      return typed_literal_operand(node, w);
+    case KAV_BASIC_EXPRESSION_TYPED_CONST_ID_TAG:
+      return typed_enum_operand(node, w);
+    default:
+      unexpected_code_reached();
+  }
+}
+
+Result Typer::typed_literal_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
+  ostrel_frame frame(__func__);
+  KAV_TYPE given = node->BASIC_EXPRESSION_TYPED_CONST.type;
+  ADT_BOOL ok = kTrue;
+  if (w.imposed)
+    ok = KAV_COMPILE_KAV_CHECK_TYPE_LITERAL(given, one_type(w.expected), t_.types,
+                                            node->BASIC_EXPRESSION_TYPED_CONST.typed_constant,
+                                            t_.extern_types);
+  return {given, ok};
+}
+
+Result Typer::field_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
+  ostrel_frame frame(__func__);
+  KAV_IDENTIFIER x = node->BASIC_EXPRESSION_FIELD.identifier;
+  KAV_VARIABLE field = node->BASIC_EXPRESSION_FIELD.field;
+  ADT_BOOL found = kFalse;
+  KAV_TYPE xt = nullptr;
+  KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(node->BASIC_EXPRESSION_FIELD.No, t_, kTrue, x, found, xt);
+  ADT_BOOL field_found = kFalse;
+  KAV_TYPE field_type = nullptr;
+  ADT_NAT record_no = 0;
+  ADT_NAT index = 0;
+  KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(field->identifier->lexeme, type_number(xt), t_.records,
+                                    field_found, field_type, record_no, index);
+  const bool belongs = is_named(xt) && is_true(field_found) && record_no == xt->TYPE.No;
+  ADT_BOOL ok = as_bool(!w.imposed);
+  if (belongs) {
+    write(w.logged, WriteKind::field_number, field, nullptr, index, node);
+    if (w.imposed) ok = as_bool(check(field_type, w.expected));
+  } else {
+    KAV_COMPILE_KAV_PRINT_ERROR_RECORD_FIELD(field->identifier, xt);
+  }
+  return {field_type, ok};
+}
+
+Result Typer::name_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
   ostrel_frame frame(__func__);
   KAV_IDENTIFIER x = node->BASIC_EXPRESSION.identifier;
   const ADT_NAT g = node->BASIC_EXPRESSION.No;
   ADT_BOOL is_variable = kFalse;
   KAV_TYPE variable_type = nullptr;
-  KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(g, t_, is_variable, variable_type);
+  variable_by_no(g, t_, is_variable, variable_type);
   KAV_TYPE enum_type = nullptr;
   ADT_NAT index = 0;
   KAV_TYPE type = nullptr;
   // A variable's name is no enumeration literal here: the literals are not
   // searched for it.
-  if (!is_true(is_variable) && enum_literal(x->lexeme, f.expected, t_, enum_type, index)) {
+  if (!is_true(is_variable) && enum_literal(x->lexeme, w.expected, t_, enum_type, index)) {
     type = enum_type;
-    write(WriteKind::operand_number, node, nullptr, index, node);
-    write(WriteKind::operand_type, node, type, 0, node);
+    write(w.logged, WriteKind::operand_number, node, nullptr, index, node);
+    write(w.logged, WriteKind::operand_type, node, type, 0, node);
   } else if (is_true(is_variable)) {
     type = variable_type;
-    write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_BOOL(), 0, node);
+    write(w.logged, WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_BOOL(), 0, node);
   } else if (KAV_LIST_IS_CONS(t_.extern_types) && g != 0) {
-    type = f.expected;
-    write(WriteKind::operand_type, node, f.expected, 0, node);
+    type = w.expected;
+    write(w.logged, WriteKind::operand_type, node, w.expected, 0, node);
   } else {
     if (g != 0) KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_TYPE(x);
-    write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_BOOL(), 0, node);
-    finish(KAV_ADT_BASIC_TYPE_BOOL(), as_bool(!f.imposed));
-    return;
+    write(w.logged, WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_BOOL(), 0, node);
+    return {KAV_ADT_BASIC_TYPE_BOOL(), as_bool(!w.imposed)};
   }
-  const ADT_BOOL ok = f.imposed ? as_bool(check(type, f.expected)) : kTrue;
-  finish(type, ok);
+  const ADT_BOOL ok = w.imposed ? as_bool(check(type, w.expected)) : kTrue;
+  return {type, ok};
 }
 
-void Typer::literal_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
+Result Typer::literal_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
   ostrel_frame frame(__func__);
   KAV_LITERAL_CONSTANT literal = node->BASIC_EXPRESSION_CONST.constant;
   if (literal == nullptr) unexpected_code_reached();
   if (literal->tag == KAV_INTEGER_TAG) {
-    if (f.int32_default) {
-      if (!f.imposed) {
-        finish(KAV_ADT_BASIC_TYPE_INT32(), kFalse);
-        return;
-      }
-      write(WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_INT32(), 0, node);
-      finish(KAV_ADT_BASIC_TYPE_INT32(), kTrue);
-      return;
+    if (w.int32_default) {
+      if (!w.imposed) return {KAV_ADT_BASIC_TYPE_INT32(), kFalse};
+      write(w.logged, WriteKind::operand_type, node, KAV_ADT_BASIC_TYPE_INT32(), 0, node);
+      return {KAV_ADT_BASIC_TYPE_INT32(), kTrue};
     }
-    if (!f.imposed) {
-      finish(f.expected, kFalse);
-      return;
-    }
+    if (!w.imposed) return {w.expected, kFalse};
     ADT_BOOL ok = kTrue;
-    if (!is_range_or_extern(f.expected, t_) && !is_integer(f.expected)) {
-      KAV_COMPILE_KAV_PRINT_ERROR_LITERAL_CST(literal, f.expected);
+    if (!is_integer(w.expected) && !is_range_or_extern(w.expected, t_)) {
+      KAV_COMPILE_KAV_PRINT_ERROR_LITERAL_CST(literal, w.expected);
       ok = kFalse;
     }
-    write(WriteKind::operand_type, node, f.expected, 0, node);
-    finish(f.expected, ok);
-    return;
+    write(w.logged, WriteKind::operand_type, node, w.expected, 0, node);
+    return {w.expected, ok};
   }
   KAV_TYPE own = nullptr;
   switch (literal->tag) {
@@ -1183,37 +1353,31 @@ void Typer::literal_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
     default:
       unexpected_code_reached();
   }
-  if (!f.imposed) {
-    finish(own, kFalse);
-    return;
-  }
-  const bool ok = same_type(own, f.expected);
-  if (!ok) KAV_COMPILE_KAV_PRINT_ERROR_LITERAL_CST(literal, f.expected);
-  write(WriteKind::operand_type, node, own, 0, node);
-  finish(own, as_bool(ok));
+  if (!w.imposed) return {own, kFalse};
+  const bool ok = same_type(own, w.expected);
+  if (!ok) KAV_COMPILE_KAV_PRINT_ERROR_LITERAL_CST(literal, w.expected);
+  write(w.logged, WriteKind::operand_type, node, own, 0, node);
+  return {own, as_bool(ok)};
 }
 
-void Typer::typed_enum_operand(Frame& f, KAV_BASIC_EXPRESSION node) {
+Result Typer::typed_enum_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
   ostrel_frame frame(__func__);
   KAV_ENUM_IDENTIFIER literal = node->BASIC_EXPRESSION_TYPED_CONST_ID.enum_literal;
   KAV_TYPE given = node->BASIC_EXPRESSION_TYPED_CONST_ID.type;
-  if (f.imposed && !check(given, f.expected)) {
-    finish(given, kFalse);
-    return;
-  }
+  if (w.imposed && !check(given, w.expected)) return {given, kFalse};
   ADT_BOOL is_variable = kFalse;
   KAV_TYPE variable_type = nullptr;
-  KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(literal->No, t_, is_variable, variable_type);
+  variable_by_no(literal->No, t_, is_variable, variable_type);
   KAV_TYPE enum_type = nullptr;
   ADT_NAT index = 0;
-  KAV_TYPE type = f.expected;
+  KAV_TYPE type = w.expected;
   if (!is_true(is_variable) &&
-      enum_literal(literal->name->lexeme, f.expected, t_, enum_type, index))
+      enum_literal(literal->name->lexeme, w.expected, t_, enum_type, index))
     type = enum_type;
   else if (is_true(is_variable))
     type = variable_type;
-  const ADT_BOOL ok = f.imposed ? as_bool(check(type, f.expected)) : kTrue;
-  finish(type, ok);
+  const ADT_BOOL ok = w.imposed ? as_bool(check(type, w.expected)) : kTrue;
+  return {type, ok};
 }
 
 // Entries of a table by binding number, made in one walk of the table: the
@@ -1320,7 +1484,7 @@ void Typer::step_call(Frame& f, KAV_BASIC_EXPRESSION node) {
           f.arguments = f.arguments->EXPRESSION_LIST.tail;
           ++f.count;
           // Each argument is a child of its own, typed once in array mode.
-          call(Kind::binary, argument, f.element, true, false, f.fresh);
+          if (call(Kind::binary, argument, f.element, true, false, f.fresh)) break;
           return;
         }
         {
@@ -1352,7 +1516,9 @@ void Typer::step_call(Frame& f, KAV_BASIC_EXPRESSION node) {
           f.arguments = f.arguments->EXPRESSION_LIST.tail;
           f.fields = next_field(t_.records, f.fields);
           // Typed a second time when array mode typed the arguments too.
-          call(Kind::binary, argument, field_type, true, false, f.fresh && !is_true(f.in_arrays));
+          if (call(Kind::binary, argument, field_type, true, false,
+                   f.fresh && !is_true(f.in_arrays)))
+            break;
           return;
         }
         if (KAV_LIST_IS_CONS(f.fields)) KAV_COMPILE_KAV_PRINT_ERROR_INCORRECT_NB_ARG_TYPE(name);
@@ -1380,9 +1546,9 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
       KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(kRangeCastWithoutArgument);
     else if (count > 1)
       KAV_COMPILE_KAV_PRINT_ERROR_MULTIPLE_ARGUMENTS_CAST(name);
-    write(WriteKind::conversion_flag, node, nullptr, kTrue, node);
+    write(f.logged, WriteKind::conversion_flag, node, nullptr, kTrue, node);
   }
-  if (is_true(f.in_extern)) write(WriteKind::function_flag, node, nullptr, kTrue, node);
+  if (is_true(f.in_extern)) write(f.logged, WriteKind::function_flag, node, nullptr, kTrue, node);
   const bool typed =
       is_true(f.in_arrays) || is_true(f.in_records) || is_true(f.in_ranges) || is_true(f.in_extern);
   KAV_TYPE type = f.expected;
@@ -1400,7 +1566,8 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
     const bool predefined = !is_named(f.expected);
     const bool declared = is_true(KAV_COMPILE_KAV_IS_TYPE_IN_LIST(t_.types, f.expected));
     if (predefined || declared) KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_PREDEFINED_FUNCTION(name);
-    write(WriteKind::function_flag, node, nullptr, as_bool(!(predefined || declared)), node);
+    write(f.logged, WriteKind::function_flag, node, nullptr, as_bool(!(predefined || declared)),
+          node);
   }
   finish(type, f.found);
 }
@@ -1409,17 +1576,19 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
 
 // ------------------------------------------------------------- variable tables
 
+// One walk from the head: the first entry of each number stays.
+void KAV_NUMBERED_TYPES::make() {
+  ostrel_frame frame("KAV_NUMBERED_TYPES::make");
+  for (KAV_MEM_LIST node = table_; node != nullptr && KAV_LIST_IS_CONS(node);
+       node = node->MEM_LIST.tail)
+    types_.try_emplace(node->MEM_LIST.head->No, node->MEM_LIST.head->Memoire->Type);
+  made_ = true;
+}
+
 void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(ADT_NAT number, const KAV_TYPE_TABLES& tables,
                                               ADT_BOOL& found, KAV_TYPE& type) {
   ostrel_frame frame(__func__);
-  if (tables.added != nullptr) {
-    if (const KAV_TYPE* added = tables.added->find(number)) {
-      found = kTrue;
-      type = *added;
-      return;
-    }
-  }
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(number, tables.variables, found, type);
+  variable_by_no(number, tables, found, type);
 }
 
 void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(ADT_NAT number, const KAV_TYPE_TABLES& tables,
@@ -1430,12 +1599,10 @@ void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(ADT_NAT number, const KAV_TYPE_TABLES
     KAV_COMPILE_KAV_FIND_TYPE_ID(number, tables.variables, report, identifier, found, type);
     return;
   }
-  if (const KAV_TYPE* added = tables.added->find(number)) {
-    found = kTrue;
-    type = *added;
-    return;
-  }
-  KAV_COMPILE_KAV_FIND_TYPE_ID(number, tables.variables, report, identifier, found, type);
+  variable_by_no(number, tables, found, type);
+  // As the look-up of the starting table would report it.
+  if (!is_true(found) && number != kUnboundNumber && is_true(report))
+    KAV_COMPILE_KAV_PRINT_ERROR_UNKNOWN_TYPE(identifier);
 }
 
 // ------------------------------------------------------------- operator rules
@@ -1519,7 +1686,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_EXPRESSION(KAV_EXPRESSION expression, KAV_TYPE e
                                            ADT_BOOL& found) {
   ostrel_frame frame(__func__);
   Typer typer(position, tables);
-  typer.run(Kind::binary, expression, expected, is_true(imposed), false, type, found);
+  typer.type_expression(Kind::binary, expression, expected, is_true(imposed), false, type, found);
 }
 
 void KAV_COMPILE_KAV_BUILD_TYPE_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression, KAV_TYPE expected,
@@ -1529,6 +1696,6 @@ void KAV_COMPILE_KAV_BUILD_TYPE_UNARY_EXPRESSION(KAV_UNARY_EXPRESSION expression
                                                  ADT_BOOL& found) {
   ostrel_frame frame(__func__);
   Typer typer(position, tables);
-  typer.run(Kind::unary, expression, expected, is_true(imposed), is_true(int32_default), type,
-            found);
+  typer.type_expression(Kind::unary, expression, expected, is_true(imposed), is_true(int32_default),
+                        type, found);
 }

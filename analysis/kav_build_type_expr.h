@@ -29,6 +29,28 @@ class KAV_ADDED_VARIABLES {
   kav_reusable_map<ADT_NAT, KAV_TYPE> types_;
 };
 
+/// The types of a table by binding number: for each number, the type of the
+/// first entry from the head (the one a search of the table finds). Made in one
+/// walk of the table on the first look-up; list nodes are never changed, so the
+/// table stays what it was.
+class KAV_NUMBERED_TYPES {
+ public:
+  explicit KAV_NUMBERED_TYPES(KAV_MEM_LIST table) : table_(table) {}
+  /// The table indexed.
+  KAV_MEM_LIST table() const { return table_; }
+  /// The type of the first entry of `number`, or nullptr when there is none.
+  const KAV_TYPE* find(ADT_NAT number) {
+    if (!made_) make();
+    return types_.find(number);
+  }
+
+ private:
+  void make();
+  KAV_MEM_LIST table_;
+  bool made_ = false;
+  kav_reusable_map<ADT_NAT, KAV_TYPE> types_;
+};
+
 /// The tables every typing reads: the program's declared types and type tables
 /// and the variable types of the current scope. The scope's table is
 /// `variables`, or, when `added` is set, the entries of `added` in front of
@@ -44,6 +66,9 @@ struct KAV_TYPE_TABLES {
   KAV_MEM_LIST extern_types;
   KAV_MEM_LIST variables;
   KAV_ADDED_VARIABLES* added = nullptr;
+  /// When set, answers the look-ups by number in `variables` while it is the
+  /// table indexed (the table every scope starts with).
+  KAV_NUMBERED_TYPES* starting = nullptr;
 };
 
 /// KAV_COMPILE_KAV_FIND_TYPE_BY_NO in the scope's variable table.
