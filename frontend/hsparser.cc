@@ -224,27 +224,31 @@ long lookup(const HsRow* rows, long state, long symbol) {
   return row.default_code;
 }
 
-// The parse loop's look-ups go through full tables, state by symbol. Every
-// state has a terminal row, so that table is filled from the compressed rows
-// at open; only states with gotos have a nonterminal row, so that table is
-// filled the first time an entry is asked for.
+// The parse loop's look-ups go through full tables, one column of states per
+// symbol. Every state has a terminal row, so that table is filled from the
+// compressed rows at open; only states with gotos have a nonterminal row, so
+// that table is filled the first time an entry is asked for.
 constexpr int16_t kNotLookedUp = INT16_MIN;
 struct LookupCache {
   const HsRow* rows = nullptr;
   long states = 0;   // rows 0 .. states - 1
   long symbols = 0;  // symbols 0 .. symbols - 1
   std::vector<int16_t> codes;
+  std::vector<int16_t> outside;  // the column of the last symbol asked for outside the table
 
+  size_t index(long state, long symbol) const {
+    return static_cast<size_t>(symbol * states + state);
+  }
   void reset(const HsRow* table_rows, long state_count, long symbol_count, bool fill) {
     rows = table_rows;
     states = state_count;
     symbols = symbol_count;
     codes.assign(static_cast<size_t>(states * symbols), kNotLookedUp);
+    outside.assign(static_cast<size_t>(states), kNotLookedUp);
     if (!fill) return;
     for (long state = 0; state < states; ++state) {
       for (long symbol = 0; symbol < symbols; ++symbol)
-        codes[static_cast<size_t>(state * symbols + symbol)] =
-            static_cast<int16_t>(lookup(rows, state, symbol));
+        codes[index(state, symbol)] = static_cast<int16_t>(lookup(rows, state, symbol));
     }
   }
   long code(long state, long symbol) {
@@ -252,22 +256,29 @@ struct LookupCache {
     if (static_cast<unsigned long>(state) >= static_cast<unsigned long>(states) ||
         static_cast<unsigned long>(symbol) >= static_cast<unsigned long>(symbols))
       return lookup(rows, state, symbol);
-    int16_t& entry = codes[static_cast<size_t>(state * symbols + symbol)];
+    int16_t& entry = codes[index(state, symbol)];
     if (entry == kNotLookedUp) entry = static_cast<int16_t>(lookup(rows, state, symbol));
     return entry;
   }
   // A state of the parse loop and a symbol of the tables, both always in the
   // table: the goto of a reduction, looked up on first use.
   long known_code(long state, long symbol) {
-    int16_t& entry = codes[static_cast<size_t>(state * symbols + symbol)];
+    int16_t& entry = codes[index(state, symbol)];
     if (entry == kNotLookedUp) entry = static_cast<int16_t>(lookup(rows, state, symbol));
     return entry;
   }
-  // A state of the parse loop, always a row of the table, and a filled table.
-  long filled_code(long state, long symbol) const {
-    if (static_cast<unsigned long>(symbol) >= static_cast<unsigned long>(symbols))
-      return lookup(rows, state, symbol);
-    return codes[static_cast<size_t>(state * symbols + symbol)];
+  // The codes of a filled table's states on `symbol`, indexed by state. A
+  // symbol outside the table has its column looked up in the rows; it holds
+  // until the next such symbol is asked for.
+  const int16_t* column(long symbol) {
+    if (static_cast<unsigned long>(symbol) < static_cast<unsigned long>(symbols))
+      return codes.data() + index(0, symbol);
+    return outside_column(symbol);
+  }
+  [[gnu::noinline]] const int16_t* outside_column(long symbol) {
+    for (long state = 0; state < states; ++state)
+      outside[static_cast<size_t>(state)] = static_cast<int16_t>(lookup(rows, state, symbol));
+    return outside.data();
   }
 };
 LookupCache terminal_codes;
@@ -559,8 +570,10 @@ long run_loop() {
   const HsGrammarEntry direct = direct_actions();
 
   long terminal = token(hs_current_token).code;
+  // The look-ahead's codes by state.
+  const int16_t* column = terminal_codes.column(terminal);
   lists[current].start = p(W::kInitialState);
-  long code = resolve(terminal_codes.filled_code(p(W::kInitialState), terminal));
+  long code = resolve(column[p(W::kInitialState)]);
   shift_flag = false;
   start_path();
   append(lists[current], code);
@@ -569,6 +582,7 @@ long run_loop() {
       if (!recover(terminal, code)) return 0;
       terminal = token(hs_current_token).code;
       code = resolve(code);
+      column = terminal_codes.column(terminal);
       append(lists[current], code);
       continue;
     }
@@ -577,10 +591,13 @@ long run_loop() {
       if (!kPlainTables &&
           static_cast<unsigned long>(code - last_reduction - 1) < predicate_entries) {
         code = resolve(decide_predicate(code));
+        // The previous list ran: an action may have parsed again.
+        column = terminal_codes.column(terminal);
         append(lists[current], code);
         continue;
       }
       terminal = scan_lookahead<kPlainTables>(terminal, direct);
+      column = terminal_codes.column(terminal);
       // What follows the scan is what follows the same code without it.
       code = -code;
     }
@@ -626,11 +643,11 @@ long run_loop() {
           codes = list->codes;
           count = list->count;
           low = list->lowest_write;
-          code = terminal_codes.filled_code(s, terminal);
+          code = column[s];
         } else if (d - 1 < known_runs && (flush(), error_run_ahead(d - 1, s, terminal))) {
           code = 0;
         } else {
-          code = terminal_codes.filled_code(s, terminal);
+          code = column[s];
         }
       } else {
         const HsReduction& entry = reductions[a];
@@ -658,7 +675,9 @@ long run_loop() {
       if ((!kPlainTables || nonterminal) && code < lowest_deterministic) {
         flush();
         code = resolve_nondeterministic(code);
-        // The recovery may have parsed again and moved the lists and stacks.
+        // The recovery may have parsed again and moved the lists and stacks,
+        // and asked for another column outside the table.
+        column = terminal_codes.column(terminal);
         codes = list->codes;
         last_slot = list_capacity - 1;
         states = state_stack;
