@@ -87,18 +87,21 @@ HsGrammarEntry direct_actions() {
   return grammar_rules_only && hs_parse_control.semantic_actions ? block.semantic_actions : nullptr;
 }
 
-// Where the levels met on the current look-ahead start: the list and index of
-// its first code after the scan, the state stack's depth and that list's
-// lowest write there. They are found again from the deferred codes when the
-// look-ahead meets an error, instead of being noted at every goto.
+// Where the levels met on the current look-ahead start. A scan notes only the
+// state stack's depth and the current list's lowest write; the rest is found
+// when the look-ahead meets an error: its first code is the scan's, the last
+// code above zero in the list that holds it (the one current until the first
+// shift after the scan, the previous one after it). A start without a scan
+// (a parse's start, a recovery) notes its token, its list and its first code.
 struct LookaheadPath {
-  int list;
-  long index;  // the first code of the path
   long depth;
   long lowest_write;
-  bool swap_pending;  // the first shift exchanges the lists (after a scan)
-  bool usable;        // no predicate or non-deterministic entry on this look-ahead
+  long restart_token;  // the current token at the last start without a scan
+  int restart_list;    // and the list and first code of that start
+  long restart_index;
+  long unusable_token;  // a predicate or non-deterministic entry met on this token
 };
+constexpr long kNoToken = -1;
 LookaheadPath path = {};
 
 void forget_error_runs_from(long element) {
@@ -221,27 +224,31 @@ long lookup(const HsRow* rows, long state, long symbol) {
   return row.default_code;
 }
 
-// The parse loop's look-ups go through full tables, state by symbol. Every
-// state has a terminal row, so that table is filled from the compressed rows
-// at open; only states with gotos have a nonterminal row, so that table is
-// filled the first time an entry is asked for.
+// The parse loop's look-ups go through full tables, one column of states per
+// symbol. Every state has a terminal row, so that table is filled from the
+// compressed rows at open; only states with gotos have a nonterminal row, so
+// that table is filled the first time an entry is asked for.
 constexpr int16_t kNotLookedUp = INT16_MIN;
 struct LookupCache {
   const HsRow* rows = nullptr;
   long states = 0;   // rows 0 .. states - 1
   long symbols = 0;  // symbols 0 .. symbols - 1
   std::vector<int16_t> codes;
+  std::vector<int16_t> outside;  // the column of the last symbol asked for outside the table
 
+  size_t index(long state, long symbol) const {
+    return static_cast<size_t>(symbol * states + state);
+  }
   void reset(const HsRow* table_rows, long state_count, long symbol_count, bool fill) {
     rows = table_rows;
     states = state_count;
     symbols = symbol_count;
     codes.assign(static_cast<size_t>(states * symbols), kNotLookedUp);
+    outside.assign(static_cast<size_t>(states), kNotLookedUp);
     if (!fill) return;
     for (long state = 0; state < states; ++state) {
       for (long symbol = 0; symbol < symbols; ++symbol)
-        codes[static_cast<size_t>(state * symbols + symbol)] =
-            static_cast<int16_t>(lookup(rows, state, symbol));
+        codes[index(state, symbol)] = static_cast<int16_t>(lookup(rows, state, symbol));
     }
   }
   long code(long state, long symbol) {
@@ -249,22 +256,29 @@ struct LookupCache {
     if (static_cast<unsigned long>(state) >= static_cast<unsigned long>(states) ||
         static_cast<unsigned long>(symbol) >= static_cast<unsigned long>(symbols))
       return lookup(rows, state, symbol);
-    int16_t& entry = codes[static_cast<size_t>(state * symbols + symbol)];
+    int16_t& entry = codes[index(state, symbol)];
     if (entry == kNotLookedUp) entry = static_cast<int16_t>(lookup(rows, state, symbol));
     return entry;
   }
   // A state of the parse loop and a symbol of the tables, both always in the
   // table: the goto of a reduction, looked up on first use.
   long known_code(long state, long symbol) {
-    int16_t& entry = codes[static_cast<size_t>(state * symbols + symbol)];
+    int16_t& entry = codes[index(state, symbol)];
     if (entry == kNotLookedUp) entry = static_cast<int16_t>(lookup(rows, state, symbol));
     return entry;
   }
-  // A state of the parse loop, always a row of the table, and a filled table.
-  long filled_code(long state, long symbol) const {
-    if (static_cast<unsigned long>(symbol) >= static_cast<unsigned long>(symbols))
-      return lookup(rows, state, symbol);
-    return codes[static_cast<size_t>(state * symbols + symbol)];
+  // The codes of a filled table's states on `symbol`, indexed by state. A
+  // symbol outside the table has its column looked up in the rows; it holds
+  // until the next such symbol is asked for.
+  const int16_t* column(long symbol) {
+    if (static_cast<unsigned long>(symbol) < static_cast<unsigned long>(symbols))
+      return codes.data() + index(0, symbol);
+    return outside_column(symbol);
+  }
+  [[gnu::noinline]] const int16_t* outside_column(long symbol) {
+    for (long state = 0; state < states; ++state)
+      outside[static_cast<size_t>(state)] = static_cast<int16_t>(lookup(rows, state, symbol));
+    return outside.data();
   }
 };
 LookupCache terminal_codes;
@@ -370,7 +384,7 @@ template <bool kPlainTables>
 // A non-deterministic code is resolved by looking further ahead through the
 // pseudo-states it names; a failed resolution goes to the recovery.
 long resolve_nondeterministic(long code) {
-  path.usable = false;
+  path.unusable_token = hs_current_token;
   long k = hs_current_token;
   long pseudo_state = 0;
   while (code < -p(W::kLargestCode)) {
@@ -410,16 +424,25 @@ inline bool error_run_ahead(long below, long above, long terminal) {
 // found again from the deferred codes since its scan, with the writes the
 // lists had made at each step, and kept as known to end in this error.
 void remember_error_run(long terminal) {
-  if (!path.usable || !all_states_recorded) return;
+  if (path.unusable_token == hs_current_token || !all_states_recorded) return;
   const long shift_offset = p(W::kShiftOffset);
   const long largest_reduction = p(W::kLastReduction);
   const long last_goto_reduce = p(W::kLastGotoReduce);
+  int which = path.restart_list;
+  long i = path.restart_index;
+  bool swap_pending = false;
+  if (path.restart_token != hs_current_token) {
+    // After a scan: while its first shift has not exchanged the lists, the
+    // scan's code is in the current list, else it ends the previous one.
+    which = shift_flag ? current : 1 - current;
+    const ActionList& list = lists[which];
+    i = list.count;
+    while (i > list.base && list.codes[i] <= 0) --i;
+    swap_pending = true;
+  }
   long lowest[2] = {kNoElement, kNoElement};
-  lowest[path.list] = path.lowest_write;
+  lowest[which] = path.lowest_write;
   long depth_now = path.depth;
-  bool swap_pending = path.swap_pending;
-  int which = path.list;
-  long i = path.index;
   auto remember = [&](long below, long above) {
     if (below >= hs_parse_top || below >= lowest[0] || below >= lowest[1]) return;
     if (known_error_run(below, above, terminal)) return;
@@ -453,12 +476,12 @@ void remember_error_run(long terminal) {
   }
 }
 
-// The path of the look-ahead starts after the code just appended to the
-// current list (the scan, or nothing after a restart).
-void start_path(bool after_scan) {
+// The path of a look-ahead met without a scan starts at the current list's
+// next code.
+void start_path() {
   const ActionList& list = lists[current];
-  path = LookaheadPath{
-      current, after_scan ? list.count : list.base + 1, depth, list.lowest_write, after_scan, true};
+  path =
+      LookaheadPath{depth, list.lowest_write, hs_current_token, current, list.base + 1, kNoToken};
 }
 
 // The scan of the look-ahead's code just appended: the previous list runs,
@@ -471,14 +494,15 @@ template <bool kPlainTables>
   ++hs_current_token;
   terminal = next_lookahead(hs_current_token, terminal).code;
   shift_flag = true;
-  start_path(true);
+  path.depth = depth;
+  path.lowest_write = lists[current].lowest_write;
   return terminal;
 }
 
 // A predicate entry decides what to do with the look-ahead; it does not
 // consume it. Its code, appended last, is taken back.
 long decide_predicate(long code) {
-  path.usable = false;
+  path.unusable_token = hs_current_token;
   if (!is_empty(lists[1 - current])) execute(1 - current);
   --lists[current].count;
   code = hs_parse_predicate(code, hs_current_token);
@@ -516,7 +540,7 @@ bool recover(long terminal, long& code) {
   lists[current].start = hs_recovery_state;
   code = terminal_codes.code(hs_recovery_state, token(hs_current_token).code);
   shift_flag = false;
-  start_path(false);
+  start_path();
   return true;
 }
 
@@ -546,16 +570,19 @@ long run_loop() {
   const HsGrammarEntry direct = direct_actions();
 
   long terminal = token(hs_current_token).code;
+  // The look-ahead's codes by state.
+  const int16_t* column = terminal_codes.column(terminal);
   lists[current].start = p(W::kInitialState);
-  long code = resolve(terminal_codes.filled_code(p(W::kInitialState), terminal));
+  long code = resolve(column[p(W::kInitialState)]);
   shift_flag = false;
-  start_path(false);
+  start_path();
   append(lists[current], code);
   for (;;) {
     if (code == 0) {
       if (!recover(terminal, code)) return 0;
       terminal = token(hs_current_token).code;
       code = resolve(code);
+      column = terminal_codes.column(terminal);
       append(lists[current], code);
       continue;
     }
@@ -564,10 +591,13 @@ long run_loop() {
       if (!kPlainTables &&
           static_cast<unsigned long>(code - last_reduction - 1) < predicate_entries) {
         code = resolve(decide_predicate(code));
+        // The previous list ran: an action may have parsed again.
+        column = terminal_codes.column(terminal);
         append(lists[current], code);
         continue;
       }
       terminal = scan_lookahead<kPlainTables>(terminal, direct);
+      column = terminal_codes.column(terminal);
       // What follows the scan is what follows the same code without it.
       code = -code;
     }
@@ -613,11 +643,11 @@ long run_loop() {
           codes = list->codes;
           count = list->count;
           low = list->lowest_write;
-          code = terminal_codes.filled_code(s, terminal);
+          code = column[s];
         } else if (d - 1 < known_runs && (flush(), error_run_ahead(d - 1, s, terminal))) {
           code = 0;
         } else {
-          code = terminal_codes.filled_code(s, terminal);
+          code = column[s];
         }
       } else {
         const HsReduction& entry = reductions[a];
@@ -645,7 +675,9 @@ long run_loop() {
       if ((!kPlainTables || nonterminal) && code < lowest_deterministic) {
         flush();
         code = resolve_nondeterministic(code);
-        // The recovery may have parsed again and moved the lists and stacks.
+        // The recovery may have parsed again and moved the lists and stacks,
+        // and asked for another column outside the table.
+        column = terminal_codes.column(terminal);
         codes = list->codes;
         last_slot = list_capacity - 1;
         states = state_stack;
@@ -769,7 +801,7 @@ void begin() {
   }
   error_runs.clear();
   known_runs = 0;
-  path = LookaheadPath{};
+  path = LookaheadPath{0, kNoElement, kNoToken, 0, 0, kNoToken};
   current = 0;
 }
 

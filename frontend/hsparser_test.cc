@@ -330,6 +330,11 @@ TEST_F(SmallTables, TablesWithoutRarerEntriesParseAndRecoverAlike) {
       // End Of File after one "a" is an error; the recovery gives up, and the
       // reduction that never came is not executed.
       {"error", {1}, nullptr, 0, {}, {HS_PHASE_ACTION}},
+      // Code 7 lies beyond End Of File, outside the tables: state 1 has no
+      // entry for it, so its default (an error) is taken; the next parse reads
+      // the tables as before.
+      {"terminal outside the tables", {7}, nullptr, 0, {}, {HS_PHASE_ACTION}},
+      {"accepted after it", {1, 1}, nullptr, 1, {2}, {}},
   };
   hsparser(HS_PHASE_OPEN, &kPlainTables);
   for (const Case& c : cases) {
