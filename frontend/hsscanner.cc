@@ -292,7 +292,7 @@ inline void step_over(HsSourcePosition& at, int c) {
 
 // Bytes tested per step of a run: a run of a word or of layout mostly ends
 // within one step, and a step tests its bytes without the loop's own tests.
-constexpr long kRunStep = 8;
+constexpr long kRunStep = 16;
 
 // The first byte from q on, before limit, whose code in row r is not code.
 // With out, the bytes are also copied there as they are passed: a whole step
@@ -303,7 +303,7 @@ inline const unsigned char* run_end(const uint16_t* r, uint16_t code, const unsi
   while (limit - q >= kRunStep) {
     if (out != nullptr) std::memcpy(out, q, kRunStep);
     long i = 0;
-#pragma GCC unroll 8  // kRunStep
+#pragma GCC unroll 16  // kRunStep
     for (; i < kRunStep; ++i)
       if (r[q[i]] != code) break;
     if (i < kRunStep) return q + i;

@@ -336,11 +336,11 @@ TEST(VeskTexts, IdsComeFromTheStringTableAsItStandsWhenTheWordEnds) {
   EXPECT_EQ(a.string_id, 3);
 }
 
-TEST(VeskTexts, WordsAndLayoutRunsOfEveryLengthUpToTwentyKeepTheirTexts) {
-  // Runs of 1 to 20 characters: each ends at another place within the steps
+TEST(VeskTexts, WordsAndLayoutRunsOfEveryLengthUpToFortyKeepTheirTexts) {
+  // Runs of 1 to 40 characters: each ends at another place within the steps
   // in which a run's bytes are taken. A word and a blank run of n characters
   // each, then "z", ";" and the word again, written without layout.
-  for (unsigned long n = 1; n <= 20; ++n) {
+  for (unsigned long n = 1; n <= 40; ++n) {
     SCOPED_TRACE("runs of " + std::to_string(n));
     std::string word;
     for (unsigned long i = 0; i < n; ++i)
