@@ -290,6 +290,33 @@ inline void step_over(HsSourcePosition& at, int c) {
   }
 }
 
+// Bytes tested per step of a run: a run of a word or of layout mostly ends
+// within one step, and a step tests its bytes without the loop's own tests.
+constexpr long kRunStep = 16;
+
+// The first byte from q on, before limit, whose code in row r is not code.
+// With out, the bytes are also copied there as they are passed: a whole step
+// is copied before it is tested, the bytes copied past the run's end lying
+// beyond the text's length (the caller makes room for up to limit).
+inline const unsigned char* run_end(const uint16_t* r, uint16_t code, const unsigned char* q,
+                                    const unsigned char* limit, char* out) {
+  while (limit - q >= kRunStep) {
+    if (out != nullptr) std::memcpy(out, q, kRunStep);
+    long i = 0;
+#pragma GCC unroll 16  // kRunStep
+    for (; i < kRunStep; ++i)
+      if (r[q[i]] != code) break;
+    if (i < kRunStep) return q + i;
+    q += kRunStep;
+    if (out != nullptr) out += kRunStep;
+  }
+  while (q != limit && r[*q] == code) {
+    if (out != nullptr) *out++ = static_cast<char>(*q);
+    ++q;
+  }
+  return q;
+}
+
 // A run of one code in row r, taken straight from the source's read block:
 // the current character (which gives the code) and the bytes after it that
 // give the same code are consumed in one loop, kept when the code keeps, and
@@ -298,7 +325,7 @@ inline void step_over(HsSourcePosition& at, int c) {
 // column are set once per run. False when nothing can be taken this way (a
 // look-ahead buffer, the block used up, a full text buffer): the caller then
 // takes one character the ordinary way.
-bool take_run(const uint16_t* r, uint16_t code) {
+[[gnu::always_inline]] inline bool take_run(const uint16_t* r, uint16_t code) {
   HsSourceState& s = hs_source;
   if (s.buffered) return false;
   const unsigned char* p = s.next_byte;
@@ -313,10 +340,10 @@ bool take_run(const uint16_t* r, uint16_t code) {
     if (limit - p > room - 1) limit = p + (room - 1);
     char* out = S.text + S.length;
     *out++ = static_cast<char>(s.current);
-    while (q != limit && r[*q] == code) *out++ = static_cast<char>(*q++);
-    S.length = out - S.text;
+    q = run_end(r, code, p, limit, out);
+    S.length += 1 + (q - p);
   } else {
-    while (q != limit && r[*q] == code) ++q;
+    q = run_end(r, code, p, limit, nullptr);
   }
   long n = q - p;  // consumed after the current character
   if (r['\n'] == code) {
@@ -493,7 +520,7 @@ inline void keep_and_read(uint16_t code) {
 // kept (as the code says) and read; returns the code of the first character
 // that differs. Runs of one class (layout, words, digits) go without
 // re-dispatch.
-inline uint16_t stay(const uint16_t* r, uint16_t code) {
+[[gnu::always_inline]] inline uint16_t stay(const uint16_t* r, uint16_t code) {
   for (;;) {
     uint16_t next = r[hs_source.current];
     if (next != code) return next;

@@ -336,6 +336,31 @@ TEST(VeskTexts, IdsComeFromTheStringTableAsItStandsWhenTheWordEnds) {
   EXPECT_EQ(a.string_id, 3);
 }
 
+TEST(VeskTexts, WordsAndLayoutRunsOfEveryLengthUpToFortyKeepTheirTexts) {
+  // Runs of 1 to 40 characters: each ends at another place within the steps
+  // in which a run's bytes are taken. A word and a blank run of n characters
+  // each, then "z", ";" and the word again, written without layout.
+  for (unsigned long n = 1; n <= 40; ++n) {
+    SCOPED_TRACE("runs of " + std::to_string(n));
+    std::string word;
+    for (unsigned long i = 0; i < n; ++i)
+      word += static_cast<char>(i % 3 == 2 ? '0' + i % 10 : 'a' + i % 26);
+    const std::string blanks(n, ' ');
+    Scan scan(word + blanks + "z;" + word);
+    std::vector<Token> t = scan.All();
+    ASSERT_EQ(t.size(), 5u);
+    EXPECT_EQ(t[0].text, word);
+    EXPECT_EQ(t[1].text, "z");
+    EXPECT_EQ(t[1].comment, blanks);
+    EXPECT_EQ(t[1].column, 2 * n + 1);
+    EXPECT_EQ(t[2].code, 36);
+    EXPECT_EQ(t[3].text, word);
+    EXPECT_EQ(t[3].column, 2 * n + 3);
+    EXPECT_EQ(t[4].code, kEof);
+    EXPECT_EQ(t[4].column, 3 * n + 3);
+  }
+}
+
 TEST(VeskTexts, LongTextsGrowTheBuffer) {
   std::string word(119, 'w'), longer(1000, 'q');
   Scan scan(word + " \"" + longer + "\"");
