@@ -27,6 +27,11 @@ handler_record* free_handlers = nullptr;
 exception_slot* free_exceptions = nullptr;
 int64_t live_handlers = 0;
 
+// Set once a stack is started again while guards hold frames of the old one;
+// it then keeps `irregular` away from zero for the rest of the run.
+bool stale_guards = false;
+constexpr int64_t kStaleGuards = int64_t{1} << 40;
+
 // Records are carved from blocks of this many at a time.
 constexpr int kBlock = 256;
 
@@ -53,6 +58,7 @@ trace_frame* new_frame(const char* failure) {
   trace_frame* frame = free_frames;
   free_frames = ostrel_pool::next_free(frame);
   ++live_frames;
+  ++ostrel_pool::irregular;
   return frame;
 }
 
@@ -115,6 +121,7 @@ void release_one(trace_frame* frame) {
   frame->link = reinterpret_cast<std::uintptr_t>(free_frames);
   free_frames = frame;
   --live_frames;
+  --ostrel_pool::irregular;
 }
 
 // Releases `frame` and every frame below it through `callee` (frames of the
@@ -156,16 +163,23 @@ void init_frame(trace_frame* frame, const char* name, trace_frame* caller) {
 }  // namespace
 
 void OSTREL_INIT() {
-  // A second call releases the stack it replaces.
+  // A second call releases the stack it replaces. Guards still holding frames
+  // of that stack will find another frame current when they leave: from then
+  // on every guard leaves by the test that its frame is current.
+  for (const trace_frame* f = ostrel_current_frame; f != nullptr; f = f->caller()) {
+    if (!f->pooled()) stale_guards = true;
+  }
   if (ostrel_current_frame != nullptr) release_up_to(ostrel_current_frame, nullptr);
   predefined_exception = &predefined_exception_object;
   trace_frame* root = new_frame("memory full in exceptions init");
   init_frame(root, "ROOTS", nullptr);
   ostrel_current_frame = root;
+  ostrel_pool::irregular = live_frames - 1 + (stale_guards ? kStaleGuards : 0);
 }
 
 trace_frame* ostrel_pool::free_frames = nullptr;
 int64_t ostrel_pool::live_frames = 0;
+int64_t ostrel_pool::irregular = 0;
 
 void ostrel_pool::no_stack() {
   runtime_fatal("stack not initialized, was OSTREL_INIT () called in C ?\n");
@@ -194,11 +208,11 @@ void ostrel_pool::leave_slow(int mode) {
   ostrel_current_frame = caller;
 }
 
-void ostrel_frame::leave_slow() {
-  trace_frame* const self = &frame_;
-  trace_frame* f = ostrel_current_frame;
-  while (f != nullptr && f != self) f = f->caller();
-  if (f == nullptr) return;
+void ostrel_frame::leave_slow(std::uintptr_t link) {
+  // A guard's frame holds its caller's address without the pool's bit.
+  trace_frame* self = ostrel_current_frame;
+  while (self != nullptr && !(self->link == link && !self->pooled())) self = self->caller();
+  if (self == nullptr) return;
   release_up_to(ostrel_current_frame, self);
   ostrel_current_frame = self->caller();
 }

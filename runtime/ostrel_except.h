@@ -80,6 +80,12 @@ namespace ostrel_pool {
 /// them.
 extern trace_frame* free_frames;
 extern int64_t live_frames;
+/// Zero while a guard that leaves can only find its own frame current: no
+/// frame of the pool but the root is in use (none is a try frame, a frame a
+/// body left open, or the handler's frame of a raise on its way) and no stack
+/// was started again under live guards. Then a guard leaves on one test of
+/// this count instead of comparing the current frame with its own.
+extern int64_t irregular;
 inline trace_frame* next_free(const trace_frame* frame) {
   return reinterpret_cast<trace_frame*>(frame->link);
 }
@@ -103,6 +109,7 @@ inline void enter_function(const char* name) {
   }
   ostrel_pool::free_frames = ostrel_pool::next_free(frame);
   ++ostrel_pool::live_frames;
+  ++ostrel_pool::irregular;
   frame->name = name;
   frame->open_handlers = 0;
   frame->jump_target = nullptr;
@@ -127,6 +134,7 @@ inline void leave_function(int mode) {
     frame->link = reinterpret_cast<std::uintptr_t>(ostrel_pool::free_frames);
     ostrel_pool::free_frames = frame;
     --ostrel_pool::live_frames;
+    --ostrel_pool::irregular;
     return;
   }
   ostrel_pool::leave_slow(mode);
@@ -189,23 +197,27 @@ class ostrel_frame {
     ostrel_current_frame = &frame_;
   }
   ~ostrel_frame() {
-    // The common case: the frame is current, nothing is below it.
-    if (ostrel_current_frame == &frame_) [[likely]] {
+    // The common case: no frame of the pool below the root, so the frame is
+    // current and nothing is below it.
+    if (ostrel_pool::irregular == 0) [[likely]] {
       ostrel_current_frame = reinterpret_cast<trace_frame*>(frame_.link);
       return;
     }
-    leave_slow();
+    leave_slow(frame_.link);
   }
   ostrel_frame(const ostrel_frame&) = delete;
   ostrel_frame& operator=(const ostrel_frame&) = delete;
 
  private:
-  // The frame is not current. When it is in the chain above the current frame
+  // The frame may not be current. When it is in the chain above the current frame
   // (the body left frames of the pool open), those frames are released and the
   // caller becomes current. Otherwise a raise to a handler above it unwinds its
   // call (the frames of the pool below the handler wait for the handler's pop),
   // or the stack was started again: nothing refers to the frame.
-  void leave_slow();
+  // The frame is told by its link (`link`): in a chain one frame at most has a
+  // given caller, so the guard need not keep its own address for this rare
+  // case.
+  static void leave_slow(std::uintptr_t link);
 
   // Only `name` and `link` are set.
   trace_frame frame_;

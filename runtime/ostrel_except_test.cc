@@ -136,6 +136,41 @@ TEST_F(FrameChainTest, GuardOfAnEarlierStackLeavesNothing) {
   EXPECT_EQ(ostrel_live_frames(), 1);
 }
 
+TEST_F(FrameChainTest, GuardsLeaveInsideAndAfterATryFrame) {
+  ostrel_frame f("f");
+  enter_function(try_block_marker);
+  {
+    ostrel_frame g("g");
+    EXPECT_EQ(chain(), Names({"ROOTS", "f", "<try>", "g"}));
+  }
+  EXPECT_EQ(chain(), Names({"ROOTS", "f", "<try>"}));
+  leave_function(1);
+  {
+    ostrel_frame h("h");
+    EXPECT_EQ(chain(), Names({"ROOTS", "f", "h"}));
+  }
+  EXPECT_EQ(chain(), Names({"ROOTS", "f"}));
+  EXPECT_EQ(ostrel_live_frames(), 2);
+}
+
+TEST_F(FrameChainTest, GuardsOfANewStackLeaveWhileAGuardOfTheEarlierOneWaits) {
+  {
+    ostrel_frame f("f");
+    OSTREL_INIT();
+    {
+      ostrel_frame g("g");
+      {
+        ostrel_frame h("h");
+        EXPECT_EQ(chain(), Names({"ROOTS", "g", "h"}));
+      }
+      EXPECT_EQ(chain(), Names({"ROOTS", "g"}));
+    }
+    EXPECT_EQ(chain(), Names({"ROOTS"}));
+  }
+  EXPECT_EQ(chain(), Names({"ROOTS"}));
+  EXPECT_EQ(ostrel_live_frames(), 1);
+}
+
 // A guard below a frame of the pool, raising through the handler given.
 void raise_below_pool_frame(handler_record* h) {
   ostrel_frame frame("guarded");
