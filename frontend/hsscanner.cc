@@ -618,7 +618,8 @@ void open(const HsGrammarTables* tables) {
   plan_actions();
   S.peek_ahead = ahead_by_peek();
   S.capacity = kFirstTextSize;
-  // Zeroed: the words of a text read past its length hold known bytes.
+  // Zeroed, so that the words read past a short text start out as known bytes
+  // (half_of masks them; after a resize they may hold anything).
   S.text = static_cast<char*>(hs_mem_get_zeroed(static_cast<size_t>(S.capacity), 1));
   S.length = 0;
   hs_scanner_counters = static_cast<long*>(

@@ -28,7 +28,8 @@ exception_slot* free_exceptions = nullptr;
 int64_t live_handlers = 0;
 
 // Set once a stack is started again while guards hold frames of the old one;
-// it then keeps `irregular` away from zero for the rest of the run.
+// it then keeps `irregular` away from zero for the rest of the process (every
+// guard leaves by the slower exact test from then on; no translation does this).
 bool stale_guards = false;
 constexpr int64_t kStaleGuards = int64_t{1} << 40;
 

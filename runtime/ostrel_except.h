@@ -3,6 +3,7 @@
 // exception back to the frame of its handler, and the two fatal stops.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <type_traits>
 
@@ -200,6 +201,7 @@ class ostrel_frame {
     // The common case: no frame of the pool below the root, so the frame is
     // current and nothing is below it.
     if (ostrel_pool::irregular == 0) [[likely]] {
+      assert(ostrel_current_frame == &frame_);
       ostrel_current_frame = reinterpret_cast<trace_frame*>(frame_.link);
       return;
     }

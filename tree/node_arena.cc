@@ -84,7 +84,9 @@ void* map_below_space_end(size_t count, size_t size) {
       // A system that takes the place as a hint only mapped it elsewhere.
       munmap(got, bytes);
     }
-    lowest_place = place;
+    // One block lower: what is left above the place taken stays usable by
+    // the next attempt.
+    lowest_place -= kBlockBytes;
   }
   return nullptr;
 }
