@@ -194,6 +194,19 @@ constexpr io_params_flags kIoParamsConfigs[] = {
     {0, 0, 1, 1},  // sync_mode_inputs
 };
 
+// The offers of a gate in the branches of a choice: " (?any T1, ?any T2)".
+void write_any_offers(KAV_TYPE_LIST types) {
+  KAV_WRITE_STRING(kOpenParen);
+  bool first_type = true;
+  for (; KAV_LIST_IS_CONS(types); types = types->TYPE_LIST.tail) {
+    if (!first_type) KAV_WRITE_STRING(kListSeparator);
+    first_type = false;
+    KAV_WRITE_STRING(kAnyOffer);
+    kav_plom_data::write_type(types->TYPE_LIST.head);
+  }
+  KAV_WRITE_STRING(kCloseParen);
+}
+
 }  // namespace
 
 ADT_BOOL KAV_COMPILE_KAV_CHECK_GATE_VISIBILITY(KAV_ACTUAL_PARAM_LIST params) {
@@ -267,16 +280,7 @@ void KAV_COMPILE_KAV_PRINT_GATE_PARAMS(KAV_CHANNEL_KIND k1, KAV_CHANNEL_KIND k2,
         KAV_WRITE_STRING(param->Channel->name);
       }
     } else if (is_true(branches)) {
-      KAV_WRITE_STRING(kOpenParen);
-      bool first_type = true;
-      for (KAV_TYPE_LIST types = param->Channel->types; KAV_LIST_IS_CONS(types);
-           types = types->TYPE_LIST.tail) {
-        if (!first_type) KAV_WRITE_STRING(kListSeparator);
-        first_type = false;
-        KAV_WRITE_STRING(kAnyOffer);
-        kav_plom_data::write_type(types->TYPE_LIST.head);
-      }
-      KAV_WRITE_STRING(kCloseParen);
+      write_any_offers(param->Channel->types);
     }
   }
 }
@@ -750,16 +754,7 @@ void write_table_gates(const system_gate_flags& flags, ADT_BOOL& first,
       KAV_WRITE_STRING(channel_prefix);
       KAV_WRITE_STRING(channel->name);
     } else if (branches) {
-      KAV_WRITE_STRING(kOpenParen);
-      bool first_type = true;
-      for (KAV_TYPE_LIST types = channel->types; KAV_LIST_IS_CONS(types);
-           types = types->TYPE_LIST.tail) {
-        if (!first_type) KAV_WRITE_STRING(kListSeparator);
-        first_type = false;
-        KAV_WRITE_STRING(kAnyOffer);
-        kav_plom_data::write_type(types->TYPE_LIST.head);
-      }
-      KAV_WRITE_STRING(kCloseParen);
+      write_any_offers(channel->types);
     }
   }
 }
