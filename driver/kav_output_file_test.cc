@@ -101,4 +101,28 @@ TEST(KavOutputFile, WrittenFileIsKept) {
   remove(name.c_str());
 }
 
+// Two files open at once, each written well past one buffer's worth with the
+// writes interleaved: each must read back whole, with nothing of the other.
+TEST(KavOutputFile, TwoOpenFilesKeepTheirOwnText) {
+  constexpr int kLines = 40000;  // about 1 MB per file
+  const std::string base =
+      testing::TempDir() + "kav_output_file_test_two_" + std::to_string(getpid());
+  const std::string names[] = {base + "_a.plom", base + "_b.plom"};
+  const char* lines[] = {"a line of the first file\n", "the second file's line\n"};
+  FILE* files[] = {kav_open_output(names[0].c_str()), kav_open_output(names[1].c_str())};
+  std::string expected[2];
+  for (int i = 0; i < kLines; ++i) {
+    for (int f = 0; f < 2; ++f) {
+      KAV_SET_OUTPUT(files[f]);
+      KAV_WRITE_STRING(lines[f]);
+      expected[f] += lines[f];
+    }
+  }
+  for (int f = 0; f < 2; ++f) {
+    kav_close_output(files[f], names[f].c_str());
+    EXPECT_TRUE(read_file(names[f]) == expected[f]) << names[f];
+    remove(names[f].c_str());
+  }
+}
+
 }  // namespace
