@@ -1621,7 +1621,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_PROGRAM(KAV_PROGRAM program, const char* base_n
   }
   KAV_COMPILE_KAV_BIND_ENTITY_PROGRAM_REC(program, state);
   const KAV_BINDING_ENTRIES& scope = state.scope.entries();
-  KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(scope);
+  state.scope.check_duplicates();
   if (KAV_COMPILE_KAV_GET_FIND_UNUSED_ENTITIES() == kTrue) {
     KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(scope, kFalse, kTrue, state.imports_plom ? kTrue : kFalse);
   }
