@@ -54,13 +54,6 @@ namespace {
 constexpr std::uint32_t kFnvOffset = 2166136261U;
 constexpr std::uint32_t kFnvPrime = 16777619U;
 
-// kav_name_hash of a NUL-terminated name, without measuring it first.
-std::uint32_t name_hash(ADT_STRING name) {
-  std::uint32_t hash = kFnvOffset;
-  for (; *name != '\0'; ++name) hash = (hash ^ static_cast<unsigned char>(*name)) * kFnvPrime;
-  return hash;
-}
-
 }  // namespace
 
 std::uint32_t kav_name_hash(std::string_view name) {
@@ -74,10 +67,10 @@ namespace {
 // Whether the entry at a place is named `name`, read from the table's names.
 // The front end keeps one copy of each identifier's text, so the same text is
 // the common case and is told before comparing characters.
-template <class Places>
-auto named(const Places& places, ADT_STRING name) {
-  return [&places, name](std::size_t at) {
-    ADT_STRING held = places[at].name;
+template <class Keys>
+auto named(const Keys& keys, ADT_STRING name) {
+  return [&keys, name](std::size_t at) {
+    ADT_STRING held = keys[at].name;
     return held == name || std::strcmp(held, name) == 0;
   };
 }
@@ -94,7 +87,7 @@ std::size_t block_size(std::size_t block) {
 }  // namespace
 
 std::uint32_t KAV_ID_TABLE::hash(ADT_STRING name) {
-  return name_hash(name);
+  return kav_folded_name_hash(name);
 }
 
 std::size_t KAV_ID_TABLE::find(ADT_STRING name, std::uint32_t hash) const {
@@ -107,17 +100,28 @@ void KAV_ID_TABLE::clear() {
   block_free_ = kInlineEntries;
   entries_.clear();
   places_.clear();
+  own_entries_ = true;
   index_.clear();
   in_signal_.clear();
 }
 
 void KAV_ID_TABLE::push(const KAV_TYPE_TUPLE_ID_NO_node& entry) {
   ADT_STRING name = entry.Name;
-  push(entry, name, name_hash(name));
+  push(entry, name, hash(name));
 }
 
 void KAV_ID_TABLE::push(const KAV_TYPE_TUPLE_ID_NO_node& entry, ADT_STRING name,
                         std::uint32_t hash) {
+  if (own_entries_) {
+    ADT_STRING lexeme = entry.Element == nullptr ? nullptr : entry.Element->lexeme.get();
+    own_entries_ = lexeme != nullptr && (lexeme == name || std::strcmp(lexeme, name) == 0) &&
+                   entry.No_Liste == kNoScopeMark;
+  }
+  push_own(entry, name, hash);
+}
+
+void KAV_ID_TABLE::push_own(const KAV_TYPE_TUPLE_ID_NO_node& entry, ADT_STRING name,
+                            std::uint32_t hash) {
   if (block_free_ == 0) {
     const std::size_t size = block_size(blocks_used_);
     if (blocks_used_ == blocks_.size()) {
@@ -136,7 +140,7 @@ void KAV_ID_TABLE::push(const KAV_TYPE_TUPLE_ID_NO_node& entry, ADT_STRING name,
   }
   const std::size_t place = entries_.size();
   entries_.push_back(slot);
-  places_.push_back(place_info{name, false});
+  places_.push_back(place_info{name, hash, false});
   index_.put(hash, place, named(places_, name));
   changed(place);
 }
@@ -185,6 +189,18 @@ KAV_BINDING_LIST KAV_ID_TABLE::in_signal_list() {
   return result;
 }
 
+void KAV_ID_TABLE::check_duplicates() const {
+  ostrel_frame frame(__func__);
+  if (!own_entries_) {
+    KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(entries_);
+    return;
+  }
+  std::vector<kav_duplicate_key> keys;
+  keys.reserve(places_.size());
+  for (const place_info& place : places_) keys.push_back({place.name, place.hash});
+  KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(entries_, keys);
+}
+
 const std::vector<KAV_TYPE_TUPLE_ID_NO>& KAV_ID_TABLE::in_signal_entries() {
   ostrel_frame frame(__func__);
   in_signal_entries_.clear();
@@ -214,12 +230,13 @@ name_key key_of(text_ref name) {
 }
 
 // Inline in each operation: passing its fourteen arguments would cost more than
-// filling the entry.
+// filling the entry. `own`: the entry is named by the element's lexeme and has
+// scope number 0, as every operation but ADD_ID makes it.
 [[gnu::always_inline]] inline void add_id(KAV_IDENTIFIER element, ADT_NAT no, const name_key& name,
                                           ADT_NAT nb_util, ADT_BOOL ext, ADT_INT no_liste,
                                           ADT_BOOL cst, ADT_BOOL is_input, ADT_BOOL is_output,
                                           ADT_BOOL is_enum, ADT_NAT index, ADT_STRING def_name,
-                                          ADT_NAT def_no, KAV_ID_TABLE& table) {
+                                          ADT_NAT def_no, KAV_ID_TABLE& table, bool own = true) {
   KAV_TYPE_TUPLE_ID_NO_node entry{};
   entry.Element = element;
   entry.No = no;
@@ -234,7 +251,11 @@ name_key key_of(text_ref name) {
   entry.Index = index;
   entry.Def_Name = def_name;
   entry.Def_No = def_no;
-  table.push(entry, name.text, name.hash);
+  if (own) {
+    table.push_own(entry, name.text, name.hash);
+  } else {
+    table.push(entry, name.text, name.hash);
+  }
 }
 
 // Inline in each operation too: it is most of what they do.
@@ -331,7 +352,7 @@ void KAV_COMPILE_KAV_ADD_ID(KAV_IDENTIFIER element, ADT_NAT no, ADT_STRING name,
                             ADT_STRING def_name, ADT_NAT def_no, KAV_ID_TABLE& table) {
   ostrel_frame frame(__func__);
   add_id(element, no, key_of(text_ref(name)), nb_util, ext, no_liste, cst, is_input, is_output,
-         is_enum, index, def_name, def_no, table);
+         is_enum, index, def_name, def_no, table, false);
 }
 
 void KAV_COMPILE_KAV_FIND_NO(KAV_IDENTIFIER identifier, ADT_BOOL assignment, ADT_BOOL declaration,

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/kav_errors.h"
 #include "model/kav_place_index.h"
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
@@ -36,7 +37,8 @@ class KAV_ID_TABLE {
   static constexpr std::size_t kNotFound = kav_place_index::kNone;
   std::size_t find(ADT_STRING name) const { return find(name, hash(name)); }
   std::size_t find(ADT_STRING name, std::uint32_t hash) const;
-  /// The hash by which the table finds a name (kav_name_hash of its text).
+  /// The hash by which the table finds a name (kav_folded_name_hash of its
+  /// text, which the duplicate check reads too).
   static std::uint32_t hash(ADT_STRING name);
 
   /// Empties the table for another scope, keeping its room.
@@ -46,6 +48,9 @@ class KAV_ID_TABLE {
   /// `name` is the entry's `Name` and `hash` its hash, when the caller has them.
   void push(const KAV_TYPE_TUPLE_ID_NO_node& entry);
   void push(const KAV_TYPE_TUPLE_ID_NO_node& entry, ADT_STRING name, std::uint32_t hash);
+  /// The same for an entry whose `Name` is its element's lexeme and whose
+  /// `No_Liste` is 0, as the operations below make them.
+  void push_own(const KAV_TYPE_TUPLE_ID_NO_node& entry, ADT_STRING name, std::uint32_t hash);
   /// Records that the entry at `place` has been changed in place (its signal
   /// state may be another).
   void changed(std::size_t place) {
@@ -54,6 +59,12 @@ class KAV_ID_TABLE {
       in_signal_.push_back(place);
     }
   }
+
+  /// The duplicate-name messages of the entries, as
+  /// KAV_COMPILE_KAV_CHECK_DUPLICATE_ID gives them for entries(): from the names
+  /// and hashes kept beside the entries when every entry is one the operations
+  /// make (named by its element's lexeme, scope number 0).
+  void check_duplicates() const;
 
   /// The table as a binding list, the newest entry at the head.
   KAV_BINDING_LIST list() const;
@@ -79,14 +90,18 @@ class KAV_ID_TABLE {
   KAV_TYPE_TUPLE_ID_NO_node* next_free_ = first_block_;
   std::size_t block_free_ = kInlineEntries;    // free entries from next_free_ on
   std::vector<KAV_TYPE_TUPLE_ID_NO> entries_;  // into the blocks, the oldest first
-  // Per place: the entry's name as it was given, read by look-ups so that
-  // they compare names without reaching the entries, and whether the place
-  // is in in_signal_.
+  // Per place: the entry's name as it was given and its hash, read by
+  // look-ups and by the duplicate check so that they compare names without
+  // reaching the entries; and whether the place is in in_signal_.
   struct place_info {
     ADT_STRING name;
+    std::uint32_t hash;
     bool listed;
   };
   std::vector<place_info> places_;
+  // Whether every entry came through push_own: then the duplicate check
+  // reads places_ alone.
+  bool own_entries_ = true;
   kav_place_index index_;  // places by name
   // Places listed as inside their signal when they entered it, in any order;
   // an entry that has left it since is dropped when the list is next read.
@@ -94,8 +109,8 @@ class KAV_ID_TABLE {
   std::vector<KAV_TYPE_TUPLE_ID_NO> in_signal_entries_;  // what in_signal_entries() gives
 };
 
-/// The hash of a name by which the table and the other name indexes of the
-/// analysis find it (a byte-wise FNV-1a).
+/// The hash of a name by which the name indexes of the analysis other than
+/// the table find it (a byte-wise FNV-1a).
 std::uint32_t kav_name_hash(std::string_view name);
 
 /// Builds the entry from its 13 fields and puts it at the head of the table.

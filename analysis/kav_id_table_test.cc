@@ -181,6 +181,49 @@ TEST_F(IdTable, EntriesStayWhereTheyAreAsTheTableGrowsAndAfterAClear) {
   }
 }
 
+// The table's own duplicate check gives what the check over its entries
+// gives: for entries of the operations, and for entries of ADD_ID in other
+// scope numbers, where an entry of a smaller number ends the walk.
+TEST_F(IdTable, TheTablesDuplicateCheckIsTheCheckOverItsEntries) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> names;  // declared in this order, on lines 1, 2, ...
+    std::vector<ADT_INT> scopes;     // through ADD_ID when given
+    std::string messages;
+  };
+  const std::vector<Case> cases = {
+      {"variables",
+       {"x", "y", "X", "x"},
+       {},
+       error(3,
+             "identifier X cannot be defined in the same scope that identifier x defined "
+             "at line 1") +
+           error(4,
+                 "identifier x cannot be defined in the same scope that identifier X "
+                 "defined at line 3")},
+      {"one scope number",
+       {"a", "b", "a"},
+       {0, 0, 0},
+       error(3, "identifier a has already been declared at line 1")},
+      {"a smaller scope number between", {"a", "b", "a"}, {1, 0, 1}, ""},
+  };
+  for (const Case& c : cases) {
+    table.clear();
+    for (std::size_t i = 0; i < c.names.size(); ++i) {
+      const ADT_NAT line = static_cast<ADT_NAT>(i + 1);
+      if (c.scopes.empty()) {
+        declare_variable(c.names[i], line);
+      } else {
+        KAV_COMPILE_KAV_ADD_ID(at(c.names[i], line), 3 * line - 1, c.names[i], 0, T, c.scopes[i], F,
+                               F, F, F, 0, "", 0, table);
+      }
+    }
+    output_capture out;
+    table.check_duplicates();
+    EXPECT_EQ(out.text(), c.messages) << c.what;
+  }
+}
+
 TEST_F(IdTable, TheInSignalListFollowsTheEntriesInsideTheirSignal) {
   KAV_COMPILE_KAV_ADD_ID(at("p"), 1, "p", 0, T, 0, F, T, F, F, 1, "", 0, table);
   KAV_COMPILE_KAV_ADD_ID(at("q"), 4, "q", 0, T, 0, F, T, F, T, 2, "", 0, table);

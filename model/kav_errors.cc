@@ -16,6 +16,7 @@
 #include "model/kav_list_walk.h"
 #include "model/kav_messages.h"
 #include "model/kav_naming.h"
+#include "model/kav_place_index.h"
 #include "model/kav_print.h"
 #include "runtime/kav_output.h"
 #include "runtime/ostrel_except.h"
@@ -178,6 +179,9 @@ unsigned char folded(char c) {
   return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
 }
 
+// The bit that tells a lower-case letter from its upper case.
+constexpr unsigned char kCaseBit = 'a' - 'A';
+
 bool same_but_for_case(ADT_STRING a, ADT_STRING b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b) {
     if (folded(*a) != folded(*b)) return false;
@@ -231,10 +235,8 @@ class newest_by_name {
     ADT_STRING name;
     ADT_INT scope;
   };
-  // The hash drops the bit that tells a lower-case letter from its upper
-  // case (so characters 32 apart hash alike): keys equal but for letter case
-  // hash alike, and only keys of the same hash are compared.
-  static constexpr unsigned char kCaseBit = 'a' - 'A';
+  // The hash drops kCaseBit of every byte: keys equal but for letter
+  // case hash alike, and only keys of the same hash are compared.
   static std::uint32_t hash(const Key& key) {
     std::uint64_t h = kFnvOffset ^ static_cast<std::uint32_t>(key.scope);
     for (ADT_STRING c = key.name; *c != '\0'; ++c) {
@@ -550,6 +552,22 @@ void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(const KAV_BINDING_ENTRIES& entries) {
     if (earlier != newest_by_name::kEmpty && (!bounded || earlier > bound)) {
       report_duplicate(entry, entries[earlier]);
     }
+  }
+}
+
+// With one scope number for all entries the walk of the older entries ends at
+// the first with the same name but for letter case: the newest such entry,
+// which one index from the name keys to the newest place gives.
+void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(const KAV_BINDING_ENTRIES& entries,
+                                        const std::vector<kav_duplicate_key>& keys) {
+  ostrel_frame frame(__func__);
+  kav_place_index newest;
+  for (std::size_t place = 0; place < entries.size(); ++place) {
+    const kav_duplicate_key& key = keys[place];
+    const std::size_t earlier = newest.exchange(key.hash, place, [&](std::size_t at) {
+      return same_but_for_case(keys[at].name, key.name);
+    });
+    if (earlier != kav_place_index::kNone) report_duplicate(entries[place], entries[earlier]);
   }
 }
 

@@ -3,6 +3,7 @@
 // checks over a finished binding list that decide several of these messages.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "runtime/kelvon_predefined.h"
@@ -77,6 +78,30 @@ using KAV_BINDING_ENTRIES = std::vector<KAV_TYPE_TUPLE_ID_NO>;
 /// Duplicate-name errors: each entry against the entries older than it.
 void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(KAV_BINDING_LIST list);
 void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(const KAV_BINDING_ENTRIES& entries);
+/// A hash of a name under which names equal but for letter case fall
+/// together (FNV-1a over the bytes with the bit that tells a lower-case letter
+/// from its upper case dropped).
+/// Inline: the identifier table hashes every name it looks up with it.
+inline std::uint32_t kav_folded_name_hash(ADT_STRING name) {
+  constexpr std::uint32_t kOffset = 2166136261U;
+  constexpr std::uint32_t kPrime = 16777619U;
+  constexpr unsigned char kCaseBit = 'a' - 'A';
+  std::uint32_t hash = kOffset;
+  for (; *name != '\0'; ++name)
+    hash = (hash ^ (static_cast<unsigned char>(*name) & ~kCaseBit)) * kPrime;
+  return hash;
+}
+/// An entry as the duplicate check reads it when the caller keeps it beside
+/// the entry: the entry's lexeme and its kav_folded_name_hash.
+struct kav_duplicate_key {
+  ADT_STRING name;
+  std::uint32_t hash;
+};
+/// The same check for entries that all have the same `No_Liste`, `keys[i]`
+/// being the key of `entries[i]`: the entries and their identifiers are read
+/// only for the messages.
+void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(const KAV_BINDING_ENTRIES& entries,
+                                        const std::vector<kav_duplicate_key>& keys);
 /// One step of the duplicate check: `entry` against `older`, walked from its head.
 void KAV_COMPILE_KAV_COMPARE_ID(KAV_TYPE_TUPLE_ID_NO entry, KAV_BINDING_LIST older);
 /// Unused and undeclared messages.

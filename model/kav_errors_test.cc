@@ -567,18 +567,41 @@ TEST_F(Diagnostics, DuplicatesComeInDeclarationOrderAgainstTheNearestEarlierName
     for (int i = 0; i < others; ++i) entries.push_back({other_names[i].c_str(), 100});
     for (Entry e : std::vector<Entry>{{"a", 1}, {"b", 2}, {"A", 3}, {"a", 4}, {"c", 5}, {"b", 6}})
       entries.push_back(e);
-    Written w = run([&] { KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(table(entries)); });
-    EXPECT_EQ(w.text,
-              error_at(3,
-                       "identifier A cannot be defined in the same scope that identifier a "
-                       "defined at line 1") +
-                  error_at(4,
-                           "identifier a cannot be defined in the same scope that identifier A "
-                           "defined at line 3") +
-                  error_at(6, "identifier b has already been declared at line 2"))
-        << others << " other names";
-    EXPECT_EQ(w.errors, 3);
+    // The same entries through the list, and through the entries with the
+    // keys a table keeps beside them (all in one scope).
+    KAV_BINDING_LIST list = table(entries);
+    KAV_BINDING_ENTRIES oldest_first;
+    for (KAV_BINDING_LIST l = list; l->tag == KAV_BINDING_LIST_TAG; l = l->BINDING_LIST.tail) {
+      oldest_first.insert(oldest_first.begin(), l->BINDING_LIST.head);
+    }
+    std::vector<kav_duplicate_key> keys;
+    for (const Entry& e : entries) keys.push_back({e.lexeme, kav_folded_name_hash(e.lexeme)});
+    const std::string expected =
+        error_at(3,
+                 "identifier A cannot be defined in the same scope that identifier a "
+                 "defined at line 1") +
+        error_at(4,
+                 "identifier a cannot be defined in the same scope that identifier A "
+                 "defined at line 3") +
+        error_at(6, "identifier b has already been declared at line 2");
+    for (bool keyed : {false, true}) {
+      Written w = run([&] {
+        if (keyed) {
+          KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(oldest_first, keys);
+        } else {
+          KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(list);
+        }
+      });
+      EXPECT_EQ(w.text, expected) << others << " other names, keyed " << keyed;
+      EXPECT_EQ(w.errors, 3);
+    }
   }
+}
+
+TEST_F(Diagnostics, FoldedNameHashIsTheSameButForLetterCase) {
+  EXPECT_EQ(kav_folded_name_hash("Main_2"), kav_folded_name_hash("mAIN_2"));
+  EXPECT_NE(kav_folded_name_hash("ab"), kav_folded_name_hash("ba"));
+  EXPECT_NE(kav_folded_name_hash("a"), kav_folded_name_hash("a_"));
 }
 
 TEST_F(Diagnostics, DuplicateWalkSkipsGreaterScopesAndStopsAtASmallerOne) {

@@ -30,6 +30,17 @@ class kav_place_index {
     slot = Slot{hash, static_cast<std::uint32_t>(place + 1)};
   }
 
+  /// `place` becomes the place of its key; the answer is the place held
+  /// before, or kNone.
+  template <class Same>
+  std::size_t exchange(std::uint32_t hash, std::size_t place, Same same) {
+    Slot& slot = room_for(hash, same);
+    const std::size_t before = held(slot);
+    if (slot.place_plus_one == 0) ++count_;
+    slot = Slot{hash, static_cast<std::uint32_t>(place + 1)};
+    return before;
+  }
+
   /// Forgets every key. The room is kept for the next keys unless it is large
   /// (emptying it costs its size).
   void clear() {

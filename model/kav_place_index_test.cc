@@ -51,6 +51,17 @@ TEST(PlaceIndex, PutReplacesAndFindOrPutKeeps) {
   EXPECT_EQ(t.index.find(2, t.named("b")), 1u);
 }
 
+TEST(PlaceIndex, ExchangeHoldsTheNewPlaceAndGivesTheOneBefore) {
+  Table t;
+  t.names = {"a", "b", "a", "a"};
+  EXPECT_EQ(t.index.exchange(1, 0, t.named("a")), kav_place_index::kNone);
+  EXPECT_EQ(t.index.exchange(1, 1, t.named("b")), kav_place_index::kNone);  // same hash
+  EXPECT_EQ(t.index.exchange(1, 2, t.named("a")), 0u);
+  EXPECT_EQ(t.index.exchange(1, 3, t.named("a")), 2u);
+  EXPECT_EQ(t.index.find(1, t.named("a")), 3u);
+  EXPECT_EQ(t.index.find(1, t.named("b")), 1u);
+}
+
 TEST(PlaceIndex, ClearForgetsEveryKeySmallOrLarge) {
   for (int count : {5, 3000}) {  // room kept, and room dropped
     Table t;
