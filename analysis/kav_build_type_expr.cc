@@ -220,9 +220,9 @@ KAV_TYPE own_literal_type(KAV_BINARY_EXPRESSION chain) {
 // index when there is one.
 void starting_by_no(ADT_NAT number, const KAV_TYPE_TABLES& t, ADT_BOOL& found, KAV_TYPE& type) {
   if (t.starting != nullptr && t.starting->table() == t.variables) {
-    const KAV_TYPE* kept = t.starting->find(number);
-    found = as_bool(kept != nullptr);
-    type = kept != nullptr ? *kept : KAV_ADT_BASIC_TYPE_BOOL();
+    KAV_TYPE kept = nullptr;
+    found = as_bool(t.starting->find(number, kept));
+    type = is_true(found) ? kept : KAV_ADT_BASIC_TYPE_BOOL();
     return;
   }
   KAV_COMPILE_KAV_FIND_TYPE_BY_NO(number, t.variables, found, type);
@@ -1579,10 +1579,39 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
 // One walk from the head: the first entry of each number stays.
 void KAV_NUMBERED_TYPES::make() {
   ostrel_frame frame("KAV_NUMBERED_TYPES::make");
+  made_ = true;
+  struct Numbered {
+    ADT_NAT number;
+    KAV_TYPE type;
+  };
+  std::vector<Numbered> entries;
   for (KAV_MEM_LIST node = table_; node != nullptr && KAV_LIST_IS_CONS(node);
        node = node->MEM_LIST.tail)
-    types_.try_emplace(node->MEM_LIST.head->No, node->MEM_LIST.head->Memoire->Type);
-  made_ = true;
+    entries.push_back({node->MEM_LIST.head->No, node->MEM_LIST.head->Memoire->Type});
+  if (entries.empty()) return;
+  ADT_NAT low = entries.front().number;
+  ADT_NAT high = low;
+  for (const Numbered& e : entries) {
+    low = std::min(low, e.number);
+    high = std::max(high, e.number);
+  }
+  // An array slot costs 4 bytes where a map entry costs some 50 (its slot in
+  // a table at most half full), so an array over a range of up to this many
+  // numbers per entry is no larger than the map.
+  constexpr std::size_t kNumbersPerEntry = 12;
+  constexpr std::size_t kSmallRange = 1024;
+  const std::size_t range = static_cast<std::size_t>(high - low) + 1;
+  dense_ = range <= kNumbersPerEntry * entries.size() + kSmallRange;
+  if (!dense_) {
+    for (const Numbered& e : entries) types_.try_emplace(e.number, e.type);
+    return;
+  }
+  first_ = low;
+  held_.assign(range, kNone);
+  for (const Numbered& e : entries) {
+    std::uint32_t& slot = held_[e.number - low];
+    if (slot == kNone) slot = (e.type != nullptr ? node_blocks::reference_of(e.type) : 0) | kHeld;
+  }
 }
 
 void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(ADT_NAT number, const KAV_TYPE_TABLES& tables,

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "model/kav_reusable_map.h"
 #include "runtime/kelvon_predefined.h"
 #include "tree/kav_compile_t.h"
+#include "tree/node_ref.h"
 
 /// The variables a scope adds to its table, by binding number: the type of the
 /// newest entry of each number. Its room is kept when it is cleared, so that a
@@ -32,22 +34,42 @@ class KAV_ADDED_VARIABLES {
 /// The types of a table by binding number: for each number, the type of the
 /// first entry from the head (the one a search of the table finds). Made in one
 /// walk of the table on the first look-up; list nodes are never changed, so the
-/// table stays what it was.
+/// table stays what it was. Numbers that lie close together (the global
+/// constants' entity numbers) are kept in an array over their range, four
+/// bytes a number, so that the look-ups of one definition's constants share a
+/// few cache lines; numbers spread too thinly for that go to a map.
 class KAV_NUMBERED_TYPES {
  public:
   explicit KAV_NUMBERED_TYPES(KAV_MEM_LIST table) : table_(table) {}
   /// The table indexed.
   KAV_MEM_LIST table() const { return table_; }
-  /// The type of the first entry of `number`, or nullptr when there is none.
-  const KAV_TYPE* find(ADT_NAT number) {
+  /// The type of the first entry of `number` into `type`; false when there is
+  /// none.
+  bool find(ADT_NAT number, KAV_TYPE& type) {
     if (!made_) make();
-    return types_.find(number);
+    if (!dense_) {
+      const KAV_TYPE* kept = types_.find(number);
+      if (kept != nullptr) type = *kept;
+      return kept != nullptr;
+    }
+    if (number < first_ || number - first_ >= held_.size()) return false;
+    const std::uint32_t held = held_[number - first_];
+    if (held == kNone) return false;
+    type = static_cast<KAV_TYPE>(node_blocks::pointer_of(held & ~kHeld));
+    return true;
   }
 
  private:
+  // An array slot holds the type's node reference with its low bit set (node
+  // references keep that bit clear), or kNone.
+  static constexpr std::uint32_t kNone = 0;
+  static constexpr std::uint32_t kHeld = 1;
   void make();
   KAV_MEM_LIST table_;
   bool made_ = false;
+  bool dense_ = false;
+  ADT_NAT first_ = 0;
+  std::vector<std::uint32_t> held_;  // by number - first_
   kav_reusable_map<ADT_NAT, KAV_TYPE> types_;
 };
 

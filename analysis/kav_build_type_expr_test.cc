@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "model/kav_config.h"
 #include "model/kav_tree_testing.h"
@@ -293,6 +294,45 @@ TEST_F(BuildTypeExpr, AddedVariablesComeBeforeTheTable) {
   // The name x has the added type: nat16 as expected, no message.
   EXPECT_EQ(typed(expression(unary(name("x", kX))), KAV_ADT_BASIC_TYPE_NAT16()), "");
   EXPECT_EQ(found, 1);
+}
+
+// The starting table answers through its index as a search from the head
+// would: the first entry of a number wins, numbers around and between the
+// entries have none, whether the numbers lie close together or far apart.
+TEST_F(BuildTypeExpr, StartingTableIndexAnswersAsItsSearch) {
+  constexpr ADT_NAT kFar = 4000000000u;
+  struct Case {
+    ADT_NAT number;
+    ADT_BOOL found;
+    const char* type;
+  };
+  struct Table {
+    std::vector<KAV_TYPE_MEM> entries;  // from the head
+    std::vector<Case> cases;
+  } tables_met[] = {
+      {{mem("a", nat(), kY), mem("b", boolean(), kR), mem("c", color(), kY)},
+       {{kY, 1, "nat"},
+        {kR, 1, "bool"},
+        {kX, 0, "bool"},
+        {kY + 1, 0, "bool"},
+        {kR + 1, 0, "bool"}}},
+      {{mem("a", nat(), kX), mem("b", color(), kFar), mem("c", boolean(), kX)},
+       {{kX, 1, "nat"}, {kFar, 1, "Color"}, {kFar - 1, 0, "bool"}, {kY, 0, "bool"}}},
+      {{}, {{kX, 0, "bool"}, {0, 0, "bool"}}},
+  };
+  for (const Table& table : tables_met) {
+    KAV_MEM_LIST list = KAV_ADT_NIL_MEM_LIST();
+    for (auto it = table.entries.rbegin(); it != table.entries.rend(); ++it)
+      list = KAV_ADT_MEM_LIST(*it, list);
+    KAV_NUMBERED_TYPES index(list);
+    tables.variables = list;
+    tables.starting = &index;
+    for (const Case& c : table.cases) {
+      KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(c.number, tables, found, type);
+      EXPECT_EQ(found, c.found) << c.number;
+      EXPECT_EQ(type_name(type), c.type) << c.number;
+    }
+  }
 }
 
 TEST_F(BuildTypeExpr, DeepAndLongExpressionsWithoutRecursion) {
