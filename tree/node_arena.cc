@@ -109,28 +109,35 @@ constexpr size_t kRedZone = 16;
   std::_Exit(EXIT_FAILURE);
 }
 
-// A new block below the space's end, made the current one; false when none can
-// be had.
-bool start_block() {
+// A new block below the space's end, made the current one of `family`; false
+// when none can be had.
+bool start_block(node_family family) {
   char* block = static_cast<char*>(source(1, kBlockBytes));
   if (block == nullptr) return false;
   const uintptr_t at = reinterpret_cast<uintptr_t>(block);
   if (at > kSpaceEnd - kBlockBytes || at % node_arena_block::kAlign != 0) return false;
-  node_arena_block::next = block;
-  node_arena_block::end = block + kBlockBytes;
+  node_arena_block::next[family] = block;
+  node_arena_block::end[family] = block + kBlockBytes;
 #if defined(VESK_ADDRESS_SANITIZER)
-  ASAN_POISON_MEMORY_REGION(node_arena_block::next, kBlockBytes);
-  node_arena_block::next += kRedZone;
+  ASAN_POISON_MEMORY_REGION(block, kBlockBytes);
+  node_arena_block::next[family] += kRedZone;
 #endif
   return true;
 }
 
+// No current block in any family: the next node of each starts one.
+void drop_current_blocks() {
+  for (unsigned family = 0; family < kNodeFamilies; ++family) {
+    node_arena_block::next[family] = node_arena_block::end[family] = nullptr;
+  }
+}
+
 }  // namespace
 
-char* node_arena_block::next = nullptr;
-char* node_arena_block::end = nullptr;
+char* node_arena_block::next[kNodeFamilies] = {};
+char* node_arena_block::end[kNodeFamilies] = {};
 
-void* node_arena_block::allocate_slow(size_t size, size_t align) {
+void* node_arena_block::allocate_slow(size_t size, size_t align, node_family family) {
 #if defined(VESK_ADDRESS_SANITIZER)
   if (size > kLarge) {
     char* room = static_cast<char*>(source(1, size + kRedZone));
@@ -144,14 +151,14 @@ void* node_arena_block::allocate_slow(size_t size, size_t align) {
   size_t gap = 0;
 #endif
   auto room_in_block = [&]() -> char* {
-    char* room = next + (-reinterpret_cast<uintptr_t>(next) & (align - 1));
-    if (static_cast<ptrdiff_t>(size + gap) > end - room) return nullptr;
-    next = room + size + gap;
+    char* room = next[family] + (-reinterpret_cast<uintptr_t>(next[family]) & (align - 1));
+    if (static_cast<ptrdiff_t>(size + gap) > end[family] - room) return nullptr;
+    next[family] = room + size + gap;
     return room;
   };
   char* room = room_in_block();
   if (room == nullptr) {
-    if (!start_block()) return nullptr;
+    if (!start_block(family)) return nullptr;
     room = room_in_block();
   }
 #if defined(VESK_ADDRESS_SANITIZER)
@@ -162,7 +169,7 @@ void* node_arena_block::allocate_slow(size_t size, size_t align) {
 
 void node_arena_set_source(node_block_source new_source) {
   source = new_source != nullptr ? new_source : &map_below_space_end;
-  node_arena_block::next = node_arena_block::end = nullptr;
+  drop_current_blocks();
 }
 
 void node_arena_forget_blocks() {
@@ -176,7 +183,7 @@ void node_arena_forget_blocks() {
   }
   stretch_count = 0;
   lowest_place = kSpaceTop;
-  node_arena_block::next = node_arena_block::end = nullptr;
+  drop_current_blocks();
 }
 
 void node_memory_shortage(const char* operation, const char* function, const char* file, int line) {

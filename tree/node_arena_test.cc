@@ -1,8 +1,9 @@
 // Tests of the node arena: zero-filled, aligned, distinct rooms, references that
 // name a room in any block and read back as its address, null once its source
 // of blocks has no memory left or gives a block beyond the referenced space or
-// that space is full, the same rooms again after the blocks are released, and
-// (under the address sanitizer) the poisoned gap behind each room.
+// that space is full, the same rooms again after the blocks are released, the
+// rooms of each family kept together, and (under the address sanitizer) the
+// poisoned gap behind each room.
 #include "tree/node_arena.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,35 @@ TEST(NodeArenaDeathTest, GivesTheSameZeroFilledRoomsAfterItsBlocksAreReleased) {
         if (second != first) std::exit(2);
         for (unsigned char* room : second) {
           if (room[0] != 0) std::exit(3);
+        }
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// Rooms of one family follow each other in that family's own block, whatever
+// rooms of the other families are made between them. (In a child, after the
+// blocks are released, so that every family starts a block.)
+TEST(NodeArenaDeathTest, KeepsTheRoomsOfEachFamilyTogether) {
+  EXPECT_EXIT(
+      {
+        constexpr size_t kRoom = 16;
+        constexpr size_t kMostStep = 64;  // a room and, under the sanitizer, its gap
+        node_arena_forget_blocks();
+        uintptr_t last[kNodeFamilies] = {};
+        for (int round = 0; round < 100; ++round) {
+          for (unsigned family = 0; family < kNodeFamilies; ++family) {
+            const auto at = reinterpret_cast<uintptr_t>(
+                node_arena_allocate(kRoom, node_arena_block::kAlign, node_family(family)));
+            if (at == 0) std::exit(1);
+            if (last[family] != 0 && (at < last[family] + kRoom || at > last[family] + kMostStep))
+              std::exit(2);
+            for (unsigned other = 0; other < kNodeFamilies; ++other) {
+              const uintptr_t block = node_arena_block::kBlockBytes;
+              if (other != family && last[other] / block == at / block) std::exit(3);
+            }
+            last[family] = at;
+          }
         }
         std::exit(0);
       },

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "tools/support/c_text.h"
 
@@ -37,6 +39,40 @@ class Lines {
   std::string text_;
   int count_ = 0;
 };
+
+// The node family (tree/node_arena.h) of each type that is not of the spine
+// (definitions, statements, declarations and their lists), by type name. Each
+// family is carved from blocks of its own, so that a pass finds the nodes it
+// reads packed together instead of spread among those it skips.
+const std::map<std::string, std::string>& node_families() {
+  static const std::map<std::string, std::string> families = [] {
+    const std::pair<const char*, std::vector<const char*>> groups[] = {
+        // Expressions with the identifiers and variables they name: walked by
+        // the variable, entity and type binding and by the generation, not by
+        // the expansion, the instance and the constant binding, which look
+        // at definitions and statements only.
+        {"kExpressionNodes",
+         {"KAV_BINARY_EXPRESSION", "KAV_UNARY_EXPRESSION", "KAV_BASIC_EXPRESSION",
+          "KAV_EXPRESSION_LIST", "KAV_LITERAL_CONSTANT", "KAV_IDENTIFIER", "KAV_VARIABLE"}},
+        // The tables the analysis builds (and rebuilds) and its later phases
+        // read: apart from them, the nodes the passes add to the tree lie
+        // together.
+        {"kTableNodes",
+         {"KAV_BINDING_LIST",      "KAV_TYPE_TUPLE_ID_NO",  "KAV_NAT_LIST",     "KAV_STRING_LIST",
+          "KAV_TYPE_CALL",         "KAV_CALL_LIST",         "KAV_TYPE_CHANNEL", "KAV_CHANNEL_LIST",
+          "KAV_TYPE_PARAM",        "KAV_PARAM_LIST",        "KAV_TYPE_INST",    "KAV_INST_LIST",
+          "KAV_TYPE_ACTUAL_PARAM", "KAV_ACTUAL_PARAM_LIST", "KAV_TYPE_ARG",     "KAV_ARG_LIST",
+          "KAV_TYPE_SYNCHRO",      "KAV_SYNCHRO_LIST",      "KAV_TYPE_VAR",     "KAV_VAR_LIST",
+          "KAV_TYPE_MEM",          "KAV_MEM_LIST",          "KAV_TYPE_CST",     "KAV_CST_LIST"}},
+    };
+    std::map<std::string, std::string> of_type;
+    for (const auto& [family, types] : groups) {
+      for (const char* type : types) of_type[type] = family;
+    }
+    return of_type;
+  }();
+  return families;
+}
 
 const std::set<std::string>& cpp_keywords() {
   static const std::set<std::string> words = {"alignas",       "alignof",     "and",
@@ -133,6 +169,7 @@ class Emitter {
 
   Module run() {
     check_local_names();
+    check_families();
     write_header();
     write_source();
     return {header_.text(), source_.text()};
@@ -229,6 +266,17 @@ class Emitter {
 
   static std::string to_string_declaration(const std::string& type) {
     return "ADT_STRING " + type + "_TO_STRING(" + type + " value)";
+  }
+
+  // A type named in the families' table that the description lacks is a
+  // fault of the table.
+  void check_families() const {
+    for (const auto& [type, family] : node_families()) {
+      if (d_.find_type(type) == nullptr) {
+        std::cerr << "tree_gen: the node family of " << type << " names no node type\n";
+        std::exit(1);
+      }
+    }
   }
 
   void check_local_names() const {
@@ -614,13 +662,16 @@ class Emitter {
   // A new node for constructor `c`: a node with fields of a tagged type takes
   // only the room of that constructor's fields (their struct in the union).
   // Nothing overwrites a node with another constructor: an in-place assignment
-  // stores the one field.
+  // stores the one field. A type of another family than the spine's names it.
   std::string new_node(const NodeType& t, const Constructor& c, const std::string& function,
                        const std::string& header = "kHeader") {
     std::string size;
     if (t.tagged() && !c.fields.empty()) size = "sizeof(" + t.name + "_node::" + c.member + "), ";
-    return "new_node<" + t.name + "_node>(" + size + c_string("KAV_COMPILE_" + c.name) + ", " +
-           c_string(c.function) + ", " + header + ", " + line_of(function) + ")";
+    const auto family = node_families().find(t.name);
+    const std::string in_family = family == node_families().end() ? "" : ", " + family->second;
+    return "new_node<" + t.name + "_node" + in_family + ">(" + size +
+           c_string("KAV_COMPILE_" + c.name) + ", " + c_string(c.function) + ", " + header + ", " +
+           line_of(function) + ")";
   }
 
   // A constructor's definition: in the source for the field-less ones (their
