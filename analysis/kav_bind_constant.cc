@@ -383,7 +383,11 @@ KAV_INST_LIST KAV_COMPILE_KAV_BIND_CONSTANT_BLOCK_MEDIUM_ENV_CONTENTS(
   KAV_INST_TABLE table(instances);
   KAV_COMPILE_KAV_BIND_CONSTANT_INSTANCE_LIST(contents->instances, definition_no, constants, kFalse,
                                               table);
-  KAV_COMPILE_KAV_BIND_CONSTANT_BODY(contents->body, table, constants);
+  // Expansion gives every call statement of the body a declaration in the
+  // contents' instance list, so a body without that list holds no call and
+  // its statements need not be read.
+  if (contents->instances->tag == KAV_INSTANCE_LIST_TAG)
+    KAV_COMPILE_KAV_BIND_CONSTANT_BODY(contents->body, table, constants);
   return table.list();
 }
 
