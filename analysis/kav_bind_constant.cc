@@ -108,6 +108,13 @@ class constant_index {
   /// every body.
   std::vector<KAV_STATEMENT>& pending_statements() const { return pending_; }
 
+  /// The instance table of one definition, holding `instances`: scopes never
+  /// nest, so one table serves them in turn and keeps its room.
+  KAV_INST_TABLE& instance_table(KAV_INST_LIST instances) const {
+    table_.reset(instances);
+    return table_;
+  }
+
   /// The tables with which a definition's own constants are put in order.
   struct own_room {
     std::vector<KAV_TYPE_CST> entries;
@@ -253,6 +260,7 @@ class constant_index {
   kav_place_index name_index_;
   mutable std::vector<std::uint32_t> places_;
   mutable std::vector<KAV_STATEMENT> pending_;
+  mutable KAV_INST_TABLE table_;
   mutable own_room own_room_;
 };
 
@@ -380,7 +388,7 @@ KAV_INST_LIST KAV_COMPILE_KAV_BIND_CONSTANT_BLOCK_MEDIUM_ENV_CONTENTS(
     KAV_BLOCK_MEDIUM_ENV_CONTENTS contents, ADT_NAT definition_no, KAV_INST_LIST instances,
     const constant_index& constants) {
   ostrel_frame frame(__func__);
-  KAV_INST_TABLE table(instances);
+  KAV_INST_TABLE& table = constants.instance_table(instances);
   KAV_COMPILE_KAV_BIND_CONSTANT_INSTANCE_LIST(contents->instances, definition_no, constants, kFalse,
                                               table);
   // Expansion gives every call statement of the body a declaration in the
@@ -453,7 +461,7 @@ KAV_CST_LIST own_constants(ADT_NAT definition_no, KAV_CONST_PARAMETERS parameter
 
 void KAV_COMPILE_KAV_BIND_CONSTANT_SYSTEM(KAV_SYSTEM system, const constant_index& constants) {
   ostrel_frame frame(__func__);
-  KAV_INST_TABLE table(system->instances);
+  KAV_INST_TABLE& table = constants.instance_table(system->instances);
   KAV_COMPILE_KAV_BIND_CONSTANT_INSTANCE_LIST(system->contents->instances, system->No, constants,
                                               kTrue, table);
   KAV_SYSTEM_ASSIGN_6(system, table.list());
