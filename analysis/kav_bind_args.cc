@@ -49,8 +49,6 @@ constexpr std::size_t kTextHashFactor = 1099511628211ULL;          // FNV-1a pri
 // on the stack: enough for most channels, so that a pairing allocates nothing.
 constexpr std::size_t kInlinePositions = 16;
 constexpr std::size_t kInlineNameBytes = 256;
-// The body walk asks for the statements of a list this many cells ahead.
-constexpr std::size_t kStatementsAhead = 8;
 
 bool is_true(ADT_BOOL value) {
   return value == kTrue;
@@ -808,52 +806,11 @@ void KAV_COMPILE_KAV_BUILD_CALL_STATEMENT(KAV_BASIC_STATEMENT statement, KAV_PAR
 }
 
 /// One step of the body walk: a statement to visit, or a signal statement whose
-/// inner statement has been visited and which now gets its gate. For the rest
-/// of a statement list, `ahead` is the cell kStatementsAhead cells further on
-/// (null past the end); `ahead_known` is false for the first cell of a list.
+/// inner statement has been visited and which now gets its gate.
 struct body_step {
   KAV_STATEMENT statement;
   bool gate;
-  bool ahead_known = false;
-  KAV_STATEMENT ahead = nullptr;
 };
-
-/// The basic statement held by a list cell, or null for a signal statement.
-KAV_BASIC_STATEMENT basic_of_cell(KAV_STATEMENT cell) {
-  switch (cell->tag) {
-    case KAV_BASIC_STATEMENT_TAG:
-      return cell->BASIC_STATEMENT.basic;
-    case KAV_SEQUENCE_STATEMENT_TAG:
-      return cell->SEQUENCE_STATEMENT.basic;
-    default:
-      return nullptr;
-  }
-}
-
-/// The cell after `cell` in its statement list, or null at the end.
-KAV_STATEMENT next_cell(KAV_STATEMENT cell) {
-  if (cell == nullptr || cell->tag != KAV_SEQUENCE_STATEMENT_TAG) return nullptr;
-  return cell->SEQUENCE_STATEMENT.statement;
-}
-
-/// Asks for the basic statement of a cell ahead of the walk: the cells of a
-/// list lie together, the statements they hold far apart with their subtrees,
-/// so the walk would otherwise wait on memory at each statement.
-void prefetch_statement(KAV_STATEMENT cell) {
-  if (cell == nullptr) return;
-  if (KAV_BASIC_STATEMENT basic = basic_of_cell(cell); basic != nullptr) __builtin_prefetch(basic);
-}
-
-/// At the first cell of a list: the statements of the cells up to
-/// kStatementsAhead further on asked for, and the cell that far on.
-KAV_STATEMENT start_ahead(KAV_STATEMENT first) {
-  KAV_STATEMENT cell = first;
-  for (std::size_t k = 0; k < kStatementsAhead && cell != nullptr; ++k) {
-    cell = next_cell(cell);
-    prefetch_statement(cell);
-  }
-  return cell;
-}
 
 /// The inner statements of a basic statement, in visiting order, put on the
 /// walk's stack (so the first is on top); a call statement is bound here.
@@ -870,12 +827,7 @@ void KAV_COMPILE_KAV_BUILD_BASIC_STATEMENT(KAV_BASIC_STATEMENT statement, KAV_PA
   if (!kav_holds_inner_statements(statement)) return;  // nothing inside to bind
   kav_pooled_vector<KAV_STATEMENT> inner;
   KAV_COMPILE_KAV_INNER_STATEMENTS(statement, *inner);
-  // The inner lists lie apart from one another: each first cell is asked for
-  // now, to be visited after the lists before it.
-  for (auto it = inner->rbegin(); it != inner->rend(); ++it) {
-    __builtin_prefetch(*it);
-    pending.push_back({*it, false});
-  }
+  for (auto it = inner->rbegin(); it != inner->rend(); ++it) pending.push_back({*it, false});
 }
 
 /// The body walk on a table of indexed records.
@@ -904,18 +856,11 @@ void KAV_COMPILE_KAV_BUILD_STATEMENT(KAV_STATEMENT body, KAV_PARAM_LIST formals,
         KAV_COMPILE_KAV_BUILD_BASIC_STATEMENT(statement->BASIC_STATEMENT.basic, formals, merge,
                                               bindings, instances, pending);
         break;
-      case KAV_SEQUENCE_STATEMENT_TAG: {
-        KAV_STATEMENT ahead = step.ahead;
-        if (step.ahead_known) {
-          prefetch_statement(ahead);
-        } else {
-          ahead = start_ahead(statement);
-        }
-        pending.push_back({statement->SEQUENCE_STATEMENT.statement, false, true, next_cell(ahead)});
+      case KAV_SEQUENCE_STATEMENT_TAG:
+        pending.push_back({statement->SEQUENCE_STATEMENT.statement, false});
         KAV_COMPILE_KAV_BUILD_BASIC_STATEMENT(statement->SEQUENCE_STATEMENT.basic, formals, merge,
                                               bindings, instances, pending);
         break;
-      }
       case KAV_SIGNAL_STATEMENT_TAG:
         pending.push_back({statement, true});
         pending.push_back({statement->SIGNAL_STATEMENT.statement, false});
