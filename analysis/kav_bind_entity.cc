@@ -259,12 +259,13 @@ void KAV_COMPILE_KAV_BIND_ENTITY_TYPE_CALL(ADT_NAT caller, KAV_TYPE used, entity
 
 // ------------------------------------------------------------ prefetches
 //
-// The cells of a list lie together, while the nodes they hold lie far apart
-// with their subtrees: while a walk binds one node it asks for a node a few
-// cells ahead, so that it is in the cache when its turn comes. Only nodes that
-// exist are asked for; asking never faults and changes nothing. The helpers
-// are inlined before the optimiser looks at them whole: as calls of their own
-// it would find them free of effects and drop them.
+// The cells of a sequence lie together, while the statements they hold lie
+// far apart with their subtrees: while the walk binds one statement it asks
+// for the one a few cells ahead, so that it is in the cache when its turn
+// comes (the definition list does the same with KAV_PREFETCH_DEFINITIONS_AHEAD).
+// Only nodes that exist are asked for; asking never faults and changes
+// nothing. The helper is inlined before the optimiser looks at it whole: as a
+// call of its own it would find it free of effects and drop it.
 
 /// How many cells ahead a sequence of statements asks for its statement.
 constexpr int kStatementsAhead = 3;
@@ -281,41 +282,6 @@ constexpr int kStatementsAhead = 3;
     __builtin_prefetch(static_cast<KAV_BASIC_STATEMENT>(rest->SEQUENCE_STATEMENT.basic));
   } else if (rest->tag == KAV_BASIC_STATEMENT_TAG) {
     __builtin_prefetch(static_cast<KAV_BASIC_STATEMENT>(rest->BASIC_STATEMENT.basic));
-  }
-}
-
-/// The node that a definition holds: its system, block, environment, medium,
-/// constant or type definition.
-[[gnu::always_inline]] inline const void* held_node(KAV_DEFINITION definition) {
-  switch (definition->tag) {
-    case KAV_SYSTEM_DEFINITION_TAG:
-      return definition->SYSTEM_DEFINITION.system;
-    case KAV_BLOCK_DEFINITION_TAG:
-      return definition->BLOCK_DEFINITION.block;
-    case KAV_ENVIRONMENT_DEFINITION_TAG:
-      return definition->ENVIRONMENT_DEFINITION.environment;
-    case KAV_MEDIUM_DEFINITION_TAG:
-      return definition->MEDIUM_DEFINITION.medium;
-    case KAV_CONSTANT_DEFINITION_TAG:
-      return definition->CONSTANT_DEFINITION.constant;
-    case KAV_DEF_TYPE_DEFINITION_TAG:
-      return definition->DEF_TYPE_DEFINITION.type_definition;
-    default:
-      return nullptr;
-  }
-}
-
-/// While the definition of `list`'s head is bound: asks for the definition two
-/// cells ahead, and for the node that the next one holds (the next definition
-/// itself was asked for one step before).
-[[gnu::always_inline]] inline void prefetch_definitions_ahead(KAV_DEFINITION_LIST list) {
-  KAV_DEFINITION_LIST next = list->DEFINITION_LIST.tail;
-  if (next == nullptr || !KAV_LIST_IS_CONS(next)) return;
-  KAV_DEFINITION definition = next->DEFINITION_LIST.head;
-  if (definition != nullptr) __builtin_prefetch(held_node(definition));
-  KAV_DEFINITION_LIST after = next->DEFINITION_LIST.tail;
-  if (after != nullptr && KAV_LIST_IS_CONS(after)) {
-    __builtin_prefetch(static_cast<KAV_DEFINITION>(after->DEFINITION_LIST.head));
   }
 }
 
@@ -1566,7 +1532,7 @@ void KAV_COMPILE_KAV_BIND_ENTITY_DEFINITION_LIST(KAV_DEFINITION_LIST definitions
   ostrel_frame frame(__func__);
   for (KAV_DEFINITION_LIST list = definitions; KAV_LIST_IS_CONS(list);
        list = list->DEFINITION_LIST.tail) {
-    prefetch_definitions_ahead(list);
+    KAV_PREFETCH_DEFINITIONS_AHEAD(list);
     KAV_COMPILE_KAV_BIND_ENTITY_DEFINITION(list->DEFINITION_LIST.head, state);
   }
 }

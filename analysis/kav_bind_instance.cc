@@ -1049,34 +1049,6 @@ void KAV_COMPILE_KAV_BUILD_DEFINITION(KAV_DEFINITION definition, program_state& 
   }
 }
 
-/// Asks for the definitions ahead of the walk of a definition list: the cells
-/// lie together, each definition apart with its subtree. The definition two
-/// cells on is asked for, and the node that the next one names (that
-/// definition was asked for one step before).
-void prefetch_definitions(KAV_DEFINITION_LIST cell) {
-  KAV_DEFINITION_LIST next = cell->DEFINITION_LIST.tail;
-  if (!KAV_LIST_IS_CONS(next)) return;
-  KAV_DEFINITION_LIST after = next->DEFINITION_LIST.tail;
-  if (KAV_LIST_IS_CONS(after)) __builtin_prefetch(after->DEFINITION_LIST.head);
-  KAV_DEFINITION definition = next->DEFINITION_LIST.head;
-  switch (definition->tag) {
-    case KAV_SYSTEM_DEFINITION_TAG:
-      __builtin_prefetch(definition->SYSTEM_DEFINITION.system);
-      break;
-    case KAV_BLOCK_DEFINITION_TAG:
-      __builtin_prefetch(definition->BLOCK_DEFINITION.block);
-      break;
-    case KAV_ENVIRONMENT_DEFINITION_TAG:
-      __builtin_prefetch(definition->ENVIRONMENT_DEFINITION.environment);
-      break;
-    case KAV_MEDIUM_DEFINITION_TAG:
-      __builtin_prefetch(definition->MEDIUM_DEFINITION.medium);
-      break;
-    default:
-      break;  // constants and types are not bound here
-  }
-}
-
 /// The imported programs, each with its own imports first, then the program's
 /// definitions in order; an explicit stack keeps deep import chains off the
 /// call stack.
@@ -1099,7 +1071,7 @@ void KAV_COMPILE_KAV_BIND_INSTANCE_PROGRAM_REC(KAV_PROGRAM root, program_state& 
     stack.pop_back();
     for (KAV_DEFINITION_LIST rest = current->definitions; KAV_LIST_IS_CONS(rest);
          rest = rest->DEFINITION_LIST.tail) {
-      prefetch_definitions(rest);
+      KAV_PREFETCH_DEFINITIONS_AHEAD(rest);
       KAV_COMPILE_KAV_BUILD_DEFINITION(rest->DEFINITION_LIST.head, program);
     }
   }
