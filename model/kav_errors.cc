@@ -575,6 +575,7 @@ void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(const KAV_BINDING_ENTRIES& entries,
     return;
   }
   kav_place_index newest;
+  newest.reserve(entries.size());
   for (std::size_t place = 0; place < entries.size(); ++place) {
     const kav_duplicate_key& key = keys[place];
     const std::size_t earlier = newest.exchange(key.hash, place, [&](std::size_t at) {
