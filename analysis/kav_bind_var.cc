@@ -1148,7 +1148,7 @@ void KAV_COMPILE_KAV_BIND_VAR_SYSTEM(KAV_SYSTEM system, PassRoom& room) {
     }
   }
   const KAV_BINDING_ENTRIES& list = scope.table.entries();
-  KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(list);
+  scope.table.check_duplicates();
   KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(list, kFalse, kTrue, kFalse);
   KAV_COMPILE_KAV_CHECK_MULTIPLE_USED_SIGNAL(scope.table, system->name);
   KAV_STRING_LIST inactive = KAV_ADT_NIL_STRING_LIST();
@@ -1171,7 +1171,7 @@ void KAV_COMPILE_KAV_BIND_VAR_BLOCK(KAV_BLOCK block, PassRoom& room) {
   if (!external)
     KAV_COMPILE_KAV_BIND_VAR_BLOCK_MEDIUM_ENV_CONTENTS(block->body->BLOCK_BODY.contents, scope);
   const KAV_BINDING_ENTRIES& list = scope.table.entries();
-  KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(list);
+  scope.table.check_duplicates();
   if (!external) KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(list, kFalse, kTrue, kFalse);
   KAV_COMPILE_KAV_CHECK_MULTIPLE_USED_SIGNAL(scope.table, block->name);
   KAV_STRING_LIST parameters = KAV_ADT_NIL_STRING_LIST();
@@ -1188,7 +1188,7 @@ KAV_STRING_LIST KAV_COMPILE_KAV_BIND_VAR_END_ENV_MEDIUM(KAV_IDENTIFIER name, boo
   ostrel_frame frame(__func__);
   if (!signal_seen) KAV_COMPILE_KAV_PRINT_WARNING_NO_SIGNAL(name);
   const KAV_BINDING_ENTRIES& list = scope.table.entries();
-  KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(list);
+  scope.table.check_duplicates();
   KAV_COMPILE_KAV_CHECK_UNUSED_ELEMENT(list, kFalse, kTrue, kFalse);
   KAV_COMPILE_KAV_CHECK_UNUSED_SIGNAL(list, name);
   KAV_STRING_LIST constants = KAV_ADT_NIL_STRING_LIST();

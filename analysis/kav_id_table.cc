@@ -91,7 +91,7 @@ std::uint32_t KAV_ID_TABLE::hash(ADT_STRING name) {
 }
 
 std::size_t KAV_ID_TABLE::find(ADT_STRING name, std::uint32_t hash) const {
-  return index_.find(hash, named(places_, name));
+  return index_.find(hash, named(keys_, name));
 }
 
 void KAV_ID_TABLE::clear() {
@@ -99,7 +99,8 @@ void KAV_ID_TABLE::clear() {
   next_free_ = first_block_;
   block_free_ = kInlineEntries;
   entries_.clear();
-  places_.clear();
+  keys_.clear();
+  listed_.clear();
   own_entries_ = true;
   index_.clear();
   in_signal_.clear();
@@ -136,12 +137,14 @@ void KAV_ID_TABLE::push_own(const KAV_TYPE_TUPLE_ID_NO_node& entry, ADT_STRING n
   if (entries_.capacity() == 0) {
     // A new scope: room for the table's own entries at once.
     entries_.reserve(kInlineEntries);
-    places_.reserve(kInlineEntries);
+    keys_.reserve(kInlineEntries);
+    listed_.reserve(kInlineEntries);
   }
   const std::size_t place = entries_.size();
   entries_.push_back(slot);
-  places_.push_back(place_info{name, hash, false});
-  index_.put(hash, place, named(places_, name));
+  keys_.push_back(kav_duplicate_key{name, hash});
+  listed_.push_back(false);
+  index_.put(hash, place, named(keys_, name));
   changed(place);
 }
 
@@ -151,7 +154,7 @@ const std::vector<std::size_t>& KAV_ID_TABLE::current_in_signal() {
     if (is_true(entries_[place]->Is_Enum)) {
       in_signal_[kept++] = place;
     } else {
-      places_[place].listed = false;
+      listed_[place] = false;
     }
   }
   in_signal_.resize(kept);
@@ -195,10 +198,7 @@ void KAV_ID_TABLE::check_duplicates() const {
     KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(entries_);
     return;
   }
-  std::vector<kav_duplicate_key> keys;
-  keys.reserve(places_.size());
-  for (const place_info& place : places_) keys.push_back({place.name, place.hash});
-  KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(entries_, keys);
+  KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(entries_, keys_);
 }
 
 const std::vector<KAV_TYPE_TUPLE_ID_NO>& KAV_ID_TABLE::in_signal_entries() {

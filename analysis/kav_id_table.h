@@ -54,8 +54,8 @@ class KAV_ID_TABLE {
   /// Records that the entry at `place` has been changed in place (its signal
   /// state may be another).
   void changed(std::size_t place) {
-    if (entries_[place]->Is_Enum == 1 && !places_[place].listed) {
-      places_[place].listed = true;
+    if (entries_[place]->Is_Enum == 1 && !listed_[place]) {
+      listed_[place] = true;
       in_signal_.push_back(place);
     }
   }
@@ -91,16 +91,12 @@ class KAV_ID_TABLE {
   std::size_t block_free_ = kInlineEntries;    // free entries from next_free_ on
   std::vector<KAV_TYPE_TUPLE_ID_NO> entries_;  // into the blocks, the oldest first
   // Per place: the entry's name as it was given and its hash, read by
-  // look-ups and by the duplicate check so that they compare names without
-  // reaching the entries; and whether the place is in in_signal_.
-  struct place_info {
-    ADT_STRING name;
-    std::uint32_t hash;
-    bool listed;
-  };
-  std::vector<place_info> places_;
+  // look-ups and by the duplicate check (which takes them as they are) so that
+  // they compare names without reaching the entries.
+  std::vector<kav_duplicate_key> keys_;
+  std::vector<unsigned char> listed_;  // per place: whether it is in in_signal_
   // Whether every entry came through push_own: then the duplicate check
-  // reads places_ alone.
+  // reads keys_ alone.
   bool own_entries_ = true;
   kav_place_index index_;  // places by name
   // Places listed as inside their signal when they entered it, in any order;

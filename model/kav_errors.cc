@@ -556,12 +556,26 @@ void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(const KAV_BINDING_ENTRIES& entries) {
 }
 
 // With one scope number for all entries the walk of the older entries ends at
-// the first with the same name but for letter case: the newest such entry,
-// which one index from the name keys to the newest place gives.
+// the first with the same name but for letter case: the newest such entry. A
+// small scope walks the keys (names are compared only under the same hash);
+// a larger one has it from one index from the name keys to the newest place.
 void KAV_COMPILE_KAV_CHECK_DUPLICATE_ID(const KAV_BINDING_ENTRIES& entries,
                                         const std::vector<kav_duplicate_key>& keys) {
   ostrel_frame frame(__func__);
+  if (entries.size() <= kWalkedScope) {
+    for (std::size_t place = 1; place < entries.size(); ++place) {
+      const kav_duplicate_key& key = keys[place];
+      for (std::size_t earlier = place; earlier-- > 0;) {
+        if (keys[earlier].hash == key.hash && same_but_for_case(keys[earlier].name, key.name)) {
+          report_duplicate(entries[place], entries[earlier]);
+          break;
+        }
+      }
+    }
+    return;
+  }
   kav_place_index newest;
+  newest.reserve(entries.size());
   for (std::size_t place = 0; place < entries.size(); ++place) {
     const kav_duplicate_key& key = keys[place];
     const std::size_t earlier = newest.exchange(key.hash, place, [&](std::size_t at) {

@@ -41,6 +41,15 @@ class kav_place_index {
     return before;
   }
 
+  /// Room for `count` keys at once, so that putting them never grows the
+  /// table; only for an empty index.
+  void reserve(std::size_t count) {
+    if (count_ != 0) return;
+    std::size_t size = kFirstSize;
+    while (size < 2 * count) size *= 2;
+    if (size > slots_.size()) slots_.assign(size, Slot{0, 0});
+  }
+
   /// Forgets every key. The room is kept for the next keys unless it is large
   /// (emptying it costs its size).
   void clear() {

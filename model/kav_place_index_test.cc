@@ -77,4 +77,21 @@ TEST(PlaceIndex, ClearForgetsEveryKeySmallOrLarge) {
   }
 }
 
+TEST(PlaceIndex, ReservedRoomHoldsEveryKeyPutAfterIt) {
+  for (int count : {0, 1, 8, 9, 100}) {  // at, below and past the first size
+    Table t;
+    t.index.reserve(count);
+    for (int i = 0; i < count; ++i) {
+      t.names.push_back(numbered(i));
+      t.index.put(static_cast<std::uint32_t>(i * 16), t.names.size() - 1, t.named(t.names.back()));
+    }
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(t.index.find(static_cast<std::uint32_t>(i * 16), t.named(numbered(i))),
+                std::size_t(i))
+          << count;
+    }
+    EXPECT_EQ(t.index.find(16, t.named("absent")), kav_place_index::kNone) << count;
+  }
+}
+
 }  // namespace
