@@ -531,6 +531,25 @@ std::size_t gather_positions(KAV_VAR_LIST formals, List arguments, const Walk& w
   return given;
 }
 
+/// Both argument forms paired with the formals by position: `walk` takes one
+/// item off a list, `bind(item, formal)` binds a position; the arguments left
+/// over go into `leftover`.
+template <class Item, class List, class Walk, class Bind>
+paired_result pair_argument_list(List arguments, KAV_VAR_LIST formals, const Walk& walk,
+                                 ADT_BOOL merge, bool report_leftover, const naming& names,
+                                 List& leftover, const Bind& bind) {
+  ostrel_frame frame(__func__);
+  const std::size_t formal_count = count_of(formals);
+  position_array<KAV_VAR_LIST> formal_tails(formal_count);
+  position_array<Item> items(formal_count);
+  const std::size_t given =
+      gather_positions(formals, arguments, walk, formal_tails, items, leftover);
+  // One argument past the formals is enough to tell that some are left over.
+  const std::size_t count = KAV_LIST_IS_CONS(leftover) ? formal_count + 1 : given;
+  return pair_positions(count, formal_tails.items(), merge, report_leftover, names,
+                        [&](std::size_t i, KAV_TYPE_VAR formal) { return bind(items[i], formal); });
+}
+
 /// The formal channel's name and types, the connection name as its text.
 KAV_TYPE_ACTUAL_PARAM actual_param(KAV_TYPE_PARAM formal, ADT_STRING connection_name,
                                    KAV_ARG_LIST bound) {
@@ -967,25 +986,18 @@ void KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT_LIST(
     ADT_BOOL& first_connected) {
   ostrel_frame frame(__func__);
   const naming names{instance, written, computed};
-  const std::size_t formal_count = count_of(formals);
-  position_array<KAV_VAR_LIST> formal_tails(formal_count);
-  position_array<KAV_BASIC_ARGUMENT> items(formal_count);
-  KAV_BASIC_ARGUMENT_LIST rest = arguments;
-  const std::size_t given = gather_positions(
-      formals, arguments,
+  const paired_result result = pair_argument_list<KAV_BASIC_ARGUMENT>(
+      arguments, formals,
       [](KAV_BASIC_ARGUMENT_LIST list, KAV_BASIC_ARGUMENT& into) {
         into = list->BASIC_ARGUMENT_LIST.head;
         return list->BASIC_ARGUMENT_LIST.tail;
       },
-      formal_tails, items, rest);
-  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_count + 1 : given;
-  paired_result result = pair_positions(
-      count, formal_tails.items(), merge, false, names, [&](std::size_t i, KAV_TYPE_VAR formal) {
-        return KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT(items[i], formal, kind, is_true(block),
+      merge, false, names, leftover,
+      [&](KAV_BASIC_ARGUMENT item, KAV_TYPE_VAR formal) {
+        return KAV_COMPILE_KAV_BUILD_BASIC_ARGUMENT(item, formal, kind, is_true(block),
                                                     system_variables, formal_names, names);
       });
   bound = result.bound;
-  leftover = rest;
   connection_name = result.connection_name;
   first_system = result.first_system;
   first_connected = result.first_connected;
@@ -1002,27 +1014,19 @@ void KAV_COMPILE_KAV_BUILD_ARGUMENT_LIST(KAV_ARGUMENT_LIST arguments, KAV_VAR_LI
                                          ADT_BOOL& first_system, ADT_BOOL& first_connected) {
   ostrel_frame frame(__func__);
   const naming names{instance, written, computed};
-  const std::size_t formal_count = count_of(formals);
-  position_array<KAV_VAR_LIST> formal_tails(formal_count);
-  position_array<KAV_ARGUMENT> items(formal_count);
-  KAV_ARGUMENT_LIST rest = arguments;
-  const std::size_t given = gather_positions(
-      formals, arguments,
+  const paired_result result = pair_argument_list<KAV_ARGUMENT>(
+      arguments, formals,
       [](KAV_ARGUMENT_LIST list, KAV_ARGUMENT& into) {
         into = list->ARGUMENT_LIST.head;
         return list->ARGUMENT_LIST.tail;
       },
-      formal_tails, items, rest);
-  const std::size_t count = KAV_LIST_IS_CONS(rest) ? formal_count + 1 : given;
-  paired_result result =
-      pair_positions(count, formal_tails.items(), merge, is_true(report_leftover), names,
-                     [&](std::size_t i, KAV_TYPE_VAR formal) {
-                       return KAV_COMPILE_KAV_BUILD_ARGUMENT(
-                           items[i], formal, kind, is_true(system_lookup),
-                           is_true(empty_unconnected_names), system_variables, formal_names, names);
-                     });
+      merge, is_true(report_leftover), names, leftover,
+      [&](KAV_ARGUMENT item, KAV_TYPE_VAR formal) {
+        return KAV_COMPILE_KAV_BUILD_ARGUMENT(item, formal, kind, is_true(system_lookup),
+                                              is_true(empty_unconnected_names), system_variables,
+                                              formal_names, names);
+      });
   bound = result.bound;
-  leftover = rest;
   connection_name = result.connection_name;
   first_system = result.first_system;
   first_connected = result.first_connected;

@@ -998,6 +998,31 @@ void Typer::step_binary(Frame& f) {
   KAV_UNARY_EXPRESSION right = node->BINARY_EXPRESSION.right;
   KAV_TYPE u = nullptr;
   ADT_BOOL q = kFalse;
+  // The step `next` follows once L (or R) is typed; true when that typing
+  // finished at once, so the loop takes the next step here, false when it
+  // pushed a frame.
+  auto type_left = [&](int next, KAV_TYPE expected, bool imposed, bool int32_default,
+                       bool repeatable = false) {
+    f.step = next;
+    return call(Kind::binary, left, expected, imposed, int32_default, first_call(f, kLeft),
+                repeatable);
+  };
+  auto type_right = [&](int next, KAV_TYPE expected, bool imposed, bool int32_default,
+                        bool repeatable = false) {
+    f.step = next;
+    return call(Kind::unary, right, expected, imposed, int32_default, first_call(f, kRight),
+                repeatable);
+  };
+  // The bottom-up rule from the type just found, whose result the other
+  // operand is then held to.
+  auto bottom_up = [&] {
+    KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
+                                               last_type_, position_, t_, u, q);
+    return u;
+  };
+  // A character, string or truth literal compared is typed with its own type
+  // first, so that the comparison rule applies to that type.
+  auto compared = [&](KAV_TYPE own) { return own != nullptr ? own : f.expected; };
   // A step whose callee finished at once goes on with the next step here.
   for (;;) {
     switch (f.step) {
@@ -1005,19 +1030,15 @@ void Typer::step_binary(Frame& f) {
         KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kFalse,
                                                    f.expected, position_, t_, u, q);
         if (is_true(q)) {
-          f.step = kLogicalLeft;
-          if (call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft))) continue;
+          if (type_left(kLogicalLeft, f.expected, true, false)) continue;
           return;
         }
         // L is typed again when it is not found as a hint.
-        f.step = kHintLeft;
-        if (call(Kind::binary, left, f.expected, false, false, first_call(f, kLeft), true))
-          continue;
+        if (type_left(kHintLeft, f.expected, false, false, true)) continue;
         return;
       case kLogicalLeft:
         f.left_found = is_true(last_found_);
-        f.step = kLogicalRight;
-        if (call(Kind::unary, right, f.expected, true, false, first_call(f, kRight))) continue;
+        if (type_right(kLogicalRight, f.expected, true, false)) continue;
         return;
       case kLogicalRight:
       case kImposedRight:  // both operands typed with the context
@@ -1026,16 +1047,11 @@ void Typer::step_binary(Frame& f) {
         break;
       case kHintLeft:  // L typed as a hint
         if (is_true(last_found_)) {
-          KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
-                                                     last_type_, position_, t_, u, q);
-          f.step = kOperandLast;
-          if (call(Kind::unary, right, u, true, false, first_call(f, kRight))) continue;
+          if (type_right(kOperandLast, bottom_up(), true, false)) continue;
           return;
         }
         // R is typed again when it is not found as a hint either.
-        f.step = kHintRight;
-        if (call(Kind::unary, right, f.expected, false, false, first_call(f, kRight), true))
-          continue;
+        if (type_right(kHintRight, f.expected, false, false, true)) continue;
         return;
       case kOperandLast:  // the operand typed last decides
         f.type = last_type_;
@@ -1043,49 +1059,27 @@ void Typer::step_binary(Frame& f) {
         break;
       case kHintRight:  // R typed as a hint, L was not found
         if (is_true(last_found_)) {
-          KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
-                                                     last_type_, position_, t_, u, q);
-          f.step = kOperandLast;
-          if (call(Kind::binary, left, u, true, false, first_call(f, kLeft))) continue;
+          if (type_left(kOperandLast, bottom_up(), true, false)) continue;
           return;
         }
         KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::top_down, kTrue,
                                                    f.expected, position_, t_, u, q);
         if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
-          f.step = kImposedLeft;
-          if (call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft))) continue;
+          if (type_left(kImposedLeft, f.expected, true, false)) continue;
           return;
         }
-        {
-          // A character, string or truth literal compared is typed with its own
-          // type first, so that the comparison rule applies to that type.
-          KAV_TYPE own = own_literal_type(left);
-          f.step = kComparedLeft;
-          if (call(Kind::binary, left, own != nullptr ? own : f.expected, true, true,
-                   first_call(f, kLeft)))
-            continue;
-        }
+        if (type_left(kComparedLeft, compared(own_literal_type(left)), true, true)) continue;
         return;
       case kImposedLeft:
         f.left_found = is_true(last_found_);
-        f.step = kImposedRight;
-        if (call(Kind::unary, right, f.expected, true, false, first_call(f, kRight))) continue;
+        if (type_right(kImposedRight, f.expected, true, false)) continue;
         return;
       case kComparedLeft:  // a compared L typed with the int32 default
         if (is_true(last_found_)) {
-          KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
-                                                     last_type_, position_, t_, u, q);
-          f.step = kOperandLast;
-          if (call(Kind::unary, right, u, true, false, first_call(f, kRight))) continue;
+          if (type_right(kOperandLast, bottom_up(), true, false)) continue;
           return;
         }
-        {
-          KAV_TYPE own = own_literal_type(right);
-          f.step = kComparedRight;
-          if (call(Kind::unary, right, own != nullptr ? own : f.expected, true, true,
-                   first_call(f, kRight)))
-            continue;
-        }
+        if (type_right(kComparedRight, compared(own_literal_type(right)), true, true)) continue;
         return;
       case kComparedRight:  // a compared R typed with the int32 default
         if (!is_true(last_found_)) {
@@ -1095,10 +1089,8 @@ void Typer::step_binary(Frame& f) {
           KAV_COMPILE_KAV_PRINT_WARNING_TYPE_NOT_FOUND(position_);
           break;
         }
-        KAV_COMPILE_KAV_BUILD_TYPE_BINARY_OPERATOR(op, KAV_RULE_DIRECTION::bottom_up, kFalse,
-                                                   last_type_, position_, t_, u, q);
-        f.step = kOperandLast;
-        if (call(Kind::binary, left, f.expected, true, false, first_call(f, kLeft))) continue;
+        bottom_up();  // for its test only: L is held to the context
+        if (type_left(kOperandLast, f.expected, true, false)) continue;
         return;
       default:
         unexpected_code_reached();

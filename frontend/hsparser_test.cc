@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "frontend/hestor.h"
@@ -87,20 +89,28 @@ long recovery(long code, long a, long b) {
   return 0;
 }
 
-HsParserTables block() {
+// A parser block whose terminal and nonterminal rows are one table, with the
+// scanner, recovery and actions of these tests; `p` holds its first words.
+HsParserTables block_over(std::initializer_list<long> p, const HsReduction* reductions,
+                          HsRow* table_rows, const HsCombEntry* comb) {
   HsParserTables t{};
-  long p[23] = {0, 3, kP2, 0, kP5, kP5, 12, 13, 3, 1, 2, 2, 6, 5};
-  std::copy(p, p + 23, t.p);
-  t.reductions = kReductions;
-  t.terminal_rows = rows;
-  t.nonterminal_rows = rows;
-  t.comb = kComb;
-  t.predicate_lists = kPredicateLists;
-  t.nondeterministic_fallback = kFallback;
+  std::copy(p.begin(), p.end(), t.p);
+  t.reductions = reductions;
+  t.terminal_rows = table_rows;
+  t.nonterminal_rows = table_rows;
+  t.comb = comb;
   t.scan = scan;
   t.recovery_entry = recovery;
-  t.hook = hook;
   t.semantic_actions = semantic;
+  return t;
+}
+
+HsParserTables block() {
+  HsParserTables t =
+      block_over({0, 3, kP2, 0, kP5, kP5, 12, 13, 3, 1, 2, 2, 6, 5}, kReductions, rows, kComb);
+  t.predicate_lists = kPredicateLists;
+  t.nondeterministic_fallback = kFallback;
+  t.hook = hook;
   return t;
 }
 
@@ -143,20 +153,9 @@ HsRow plain_rows[] = {
 // clang-format on
 const HsCombEntry kPlainComb[] = {{0, 0}};
 
-HsParserTables plain_block() {
-  HsParserTables t{};
-  long p[23] = {0, 3, kPlainP2, 0, kPlainP5, kPlainP5, 0, 0, 3, 1, 2, 2, 6, 5};
-  std::copy(p, p + 23, t.p);
-  t.reductions = kPlainReductions;
-  t.terminal_rows = plain_rows;
-  t.nonterminal_rows = plain_rows;
-  t.comb = kPlainComb;
-  t.scan = scan;
-  t.recovery_entry = recovery;
-  t.semantic_actions = semantic;
-  return t;
-}
-const HsParserTables kPlainBlock = plain_block();
+const HsParserTables kPlainBlock =
+    block_over({0, 3, kPlainP2, 0, kPlainP5, kPlainP5, 0, 0, 3, 1, 2, 2, 6, 5}, kPlainReductions,
+               plain_rows, kPlainComb);
 const HsGrammarTables kPlainTables = {HS_TABLES_MAGIC, nullptr, hsparser, &kScanner,
                                       &kPlainBlock,    nullptr, ""};
 
