@@ -3,8 +3,10 @@
 // and operator functions of the range types written at the end of the module.
 #include "plom/kav_plom_helpers.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <initializer_list>
+#include <vector>
 
 #include "model/kav_config.h"
 #include "model/kav_errors.h"
@@ -107,24 +109,51 @@ void predefined_integers(predefined_integer (&out)[kPredefinedIntegerCount]) {
   out[5] = {nat32, nat32};
 }
 
-/// The answers of FIND_RANGE_TYPE_NO for one declared-type list, from one walk:
-/// the first lexeme of each number among the named types that precede the first
-/// predefined type, and that type (null when the list holds none).
+/// The answers of FIND_RANGE_TYPE_NO for the numbers of some range entries in
+/// one declared-type list, from one walk: for each number, the lexeme of the
+/// first named type with it among the named types that precede the first
+/// predefined type (null when there is none), and that type (null when the
+/// walk did not meet one). Only the ranges' numbers are looked for, and the
+/// walk ends once each has its name: the declared types of a large model are
+/// many, its range types few.
 struct range_name_index {
-  std::unordered_map<ADT_NAT, ADT_STRING> names;
+  std::vector<ADT_NAT> numbers;   // ascending
+  std::vector<ADT_STRING> names;  // by place in `numbers`
   KAV_TYPE stop = nullptr;
+  KAV_TYPE_LIST types = nullptr;
+
+  /// The place of `number` in `numbers`, or its size when it is not there.
+  std::size_t place(ADT_NAT number) const {
+    const auto at = std::lower_bound(numbers.begin(), numbers.end(), number);
+    if (at == numbers.end() || *at != number) return numbers.size();
+    return static_cast<std::size_t>(at - numbers.begin());
+  }
 };
 
-range_name_index index_range_names(KAV_TYPE_LIST types) {
+range_name_index index_range_names(KAV_TYPE_LIST types,
+                                   std::initializer_list<KAV_MEM_LIST> range_lists) {
   ostrel_frame frame(__func__);
   range_name_index index;
-  for (; KAV_LIST_IS_CONS(types); types = types->TYPE_LIST.tail) {
+  index.types = types;
+  for (KAV_MEM_LIST ranges : range_lists) {
+    for (; KAV_LIST_IS_CONS(ranges); ranges = ranges->MEM_LIST.tail) {
+      index.numbers.push_back(ranges->MEM_LIST.head->No);
+    }
+  }
+  std::sort(index.numbers.begin(), index.numbers.end());
+  index.numbers.erase(std::unique(index.numbers.begin(), index.numbers.end()), index.numbers.end());
+  index.names.assign(index.numbers.size(), nullptr);
+  std::size_t missing = index.numbers.size();
+  for (; missing > 0 && KAV_LIST_IS_CONS(types); types = types->TYPE_LIST.tail) {
     KAV_TYPE type = types->TYPE_LIST.head;
     if (type->tag != KAV_TYPE_TAG) {
       index.stop = type;
       break;
     }
-    index.names.try_emplace(type->TYPE.No, KAV_COMPILE_KAV_GET_LEXEME(type->TYPE.name));
+    const std::size_t at = index.place(type->TYPE.No);
+    if (at == index.numbers.size() || index.names[at] != nullptr) continue;
+    index.names[at] = KAV_COMPILE_KAV_GET_LEXEME(type->TYPE.name);
+    --missing;
   }
   return index;
 }
@@ -133,8 +162,10 @@ range_name_index index_range_names(KAV_TYPE_LIST types) {
 /// internal error when the walk would not find it.
 ADT_STRING find_range_name(const range_name_index& index, ADT_NAT number) {
   ostrel_frame frame(__func__);
-  auto it = index.names.find(number);
-  if (it != index.names.end()) return it->second;
+  const std::size_t at = index.place(number);
+  // A number that was not looked for is looked up on its own.
+  if (at == index.numbers.size()) return KAV_COMPILE_KAV_FIND_RANGE_TYPE_NO(number, index.types);
+  if (index.names[at] != nullptr) return index.names[at];
   KAV_COMPILE_KAV_PRINT_INTERNAL_ERROR(
       index.stop == nullptr ? kRangeNameEndOfList : kRangeNameFirstPredefined + index.stop->tag);
   return KAV_COMPILE_KAV_GET_DEFAULT_NAME();
@@ -226,7 +257,7 @@ ADT_STRING KAV_COMPILE_KAV_FIND_RANGE_TYPE_NO(ADT_NAT number, KAV_TYPE_LIST type
 void KAV_COMPILE_KAV_GENERATE_ALL_CONVERSION_FUNCTIONS(KAV_MEM_LIST walked, KAV_MEM_LIST ranges,
                                                        KAV_TYPE_LIST types) {
   ostrel_frame frame(__func__);
-  const range_name_index index = index_range_names(types);
+  const range_name_index index = index_range_names(types, {walked, ranges});
   predefined_integer integers[kPredefinedIntegerCount];
   predefined_integers(integers);
   for (; KAV_LIST_IS_CONS(walked); walked = walked->MEM_LIST.tail) {
@@ -248,7 +279,7 @@ void KAV_COMPILE_KAV_GENERATE_ALL_CONVERSION_FUNCTIONS(KAV_MEM_LIST walked, KAV_
 void KAV_COMPILE_KAV_GENERATE_CONVERSION_FUNCTIONS(ADT_STRING target_name, KAV_TYPE_MEM target,
                                                    KAV_MEM_LIST ranges, KAV_TYPE_LIST types) {
   ostrel_frame frame(__func__);
-  conversions_from_other_ranges(target_name, target, ranges, index_range_names(types));
+  conversions_from_other_ranges(target_name, target, ranges, index_range_names(types, {ranges}));
 }
 
 void KAV_COMPILE_KAV_GENERATE_CONVERSION_FUNCTION(ADT_STRING target, ADT_STRING source,
@@ -290,7 +321,7 @@ void KAV_COMPILE_KAV_GENERATE_CONVERSION_FUNCTION(ADT_STRING target, ADT_STRING 
 
 void KAV_COMPILE_KAV_GENERATE_ALL_OPERATOR_FUNCTIONS(KAV_MEM_LIST ranges, KAV_TYPE_LIST types) {
   ostrel_frame frame(__func__);
-  const range_name_index index = index_range_names(types);
+  const range_name_index index = index_range_names(types, {ranges});
   for (; KAV_LIST_IS_CONS(ranges); ranges = ranges->MEM_LIST.tail) {
     KAV_TYPE_MEM range = ranges->MEM_LIST.head;
     ADT_STRING name = find_range_name(index, range->No);

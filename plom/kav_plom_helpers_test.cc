@@ -236,6 +236,26 @@ TEST_F(PlomHelpers, RangeNameLookUp) {
               0u);
     EXPECT_EQ(KAV_ERRORS(), count + 2);
   }
+
+  // The range functions name each range as the look-up does: the first named
+  // type of its number, and an error for a range whose type comes only after
+  // a predefined type.
+  const int count = KAV_ERRORS();
+  const std::string text = written([&] {
+    KAV_COMPILE_KAV_GENERATE_ALL_OPERATOR_FUNCTIONS(
+        ranges({range(kTemp, int32_), range(kSpeed, nat32_)}),
+        types({named_type("block", 0), named_type("Speed", kSpeed), named_type("Again", kSpeed),
+               KAV_ADT_BASIC_TYPE_BOOL(), named_type("Temp", kTemp)}));
+  });
+  EXPECT_EQ(text.rfind("** error \n        internal error #2\n\n"
+                       "(* Generated operator functions for type  *)\n",
+                       0),
+            0u);
+  EXPECT_NE(text.find("(* Generated operator functions for type Speed *)\n"
+                      "function _+_ (a : Speed, b : Speed) : Speed is\n"),
+            std::string::npos);
+  EXPECT_EQ(text.find("Again"), std::string::npos);
+  EXPECT_EQ(KAV_ERRORS(), count + 1);
 }
 
 TEST_F(PlomHelpers, DummyVariablesComeOutReversed) {
