@@ -198,6 +198,9 @@ void KAV_COMPILE_KAV_GENERATE_DEFINITION_LIST(KAV_DEFINITION_LIST definitions, A
                                               ADT_STRING root_name, ADT_STRING root_arguments) {
   ostrel_frame frame(__func__);
   for (; KAV_LIST_IS_CONS(definitions); definitions = definitions->DEFINITION_LIST.tail) {
+    // Each definition lies apart with its subtree: asked for ahead, it is
+    // there when its writer starts.
+    KAV_PREFETCH_DEFINITIONS_AHEAD(definitions);
     KAV_COMPILE_KAV_PRINT_NEW_LINE();
     KAV_COMPILE_KAV_GENERATE_DEFINITION(definitions->DEFINITION_LIST.head, merge, sync, show_all,
                                         only_root, root_name, root_arguments);
