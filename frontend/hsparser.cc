@@ -284,6 +284,29 @@ struct LookupCache {
 LookupCache terminal_codes;
 LookupCache nonterminal_codes;
 
+// Per reduction entry whose goto is looked up, the column of its nonterminal
+// in the nonterminal table (null for a goto stored in the entry): the parse
+// loop indexes it by the uncovered state without computing where it starts.
+std::vector<const int16_t*> goto_columns;
+
+void find_goto_columns() {
+  const long entries = p(W::kLastReduction) + 1;
+  goto_columns.assign(static_cast<size_t>(entries), nullptr);
+  for (long e = 1; e < entries; ++e) {
+    const long goto_code = block.reductions[e].goto_code;
+    if (goto_code > p(W::kLargestCode)) {
+      goto_columns[static_cast<size_t>(e)] =
+          nonterminal_codes.codes.data() +
+          nonterminal_codes.index(0, goto_code - p(W::kLargestCode));
+    }
+  }
+}
+
+// The goto of reduction entry e from `state`, met for the first time.
+[[gnu::noinline]] long first_goto(long e, long state) {
+  return nonterminal_codes.known_code(state, block.reductions[e].goto_code - p(W::kLargestCode));
+}
+
 void written(long element) {
   if (element < sync_from) sync_from = element;
   if (element < hs_parse_lowest_written) hs_parse_lowest_written = element;
@@ -567,6 +590,7 @@ long run_loop() {
   const long last_recorded = p(W::kLastRecordedState);
   const auto predicate_entries = static_cast<unsigned long>(shift_offset - last_reduction);
   const HsReduction* const reductions = block.reductions;
+  const int16_t* const* const gotos = goto_columns.data();
   const HsGrammarEntry direct = direct_actions();
 
   long terminal = token(hs_current_token).code;
@@ -667,7 +691,8 @@ long run_loop() {
           d -= entry.popped;
           code = entry.goto_code;
           if (code > largest_code) {
-            code = nonterminal_codes.known_code(states[d], code - largest_code);
+            code = gotos[a][states[d]];
+            if (code == kNotLookedUp) code = first_goto(a, states[d]);
             nonterminal = true;
           }
         }
@@ -840,6 +865,7 @@ long hsparser(long code, const HsGrammarTables* tables) {
                            p(W::kEndOfFile) + 1, true);
       nonterminal_codes.reset(block.nonterminal_rows, p(W::kLargestCode) - p(W::kShiftOffset) + 1,
                               p(W::kNonterminals) + 1, false);
+      find_goto_columns();
       // States above P4 are not kept on the state stack.
       all_states_recorded = p(W::kLastRecordedState) >= p(W::kLargestCode) - p(W::kShiftOffset);
       grammar_rules_only = block.semantic_actions != nullptr;
