@@ -1222,6 +1222,8 @@ void KAV_COMPILE_KAV_BIND_VAR_MEDIUM(KAV_MEDIUM medium, PassRoom& room) {
 void KAV_COMPILE_KAV_BIND_VAR_DEFINITION_LIST(KAV_DEFINITION_LIST definitions, PassRoom& room) {
   ostrel_frame frame(__func__);
   for (KAV_DEFINITION_LIST l = definitions; KAV_LIST_IS_CONS(l); l = l->DEFINITION_LIST.tail) {
+    // The definitions lie far apart with their subtrees: ask for the next ones.
+    KAV_PREFETCH_DEFINITIONS_AHEAD(l);
     KAV_DEFINITION definition = l->DEFINITION_LIST.head;
     switch (definition->tag) {
       case KAV_SYSTEM_DEFINITION_TAG:
