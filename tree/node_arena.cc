@@ -179,6 +179,11 @@ void node_arena_forget_blocks() {
   source_places::forget();
   packed_nats::forget();
   for (size_t at = 0; at < stretch_count; ++at) {
+#if defined(VESK_ADDRESS_SANITIZER)
+    // The poison goes with the blocks: a room of its own mapped there later
+    // is not poisoned again before use.
+    ASAN_UNPOISON_MEMORY_REGION(reinterpret_cast<void*>(stretches[at].start), stretches[at].bytes);
+#endif
     munmap(reinterpret_cast<void*>(stretches[at].start), stretches[at].bytes);
   }
   stretch_count = 0;

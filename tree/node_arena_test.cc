@@ -146,6 +146,24 @@ TEST(NodeArenaDeathTest, GivesTheSameZeroFilledRoomsAfterItsBlocksAreReleased) {
       testing::ExitedWithCode(0), "");
 }
 
+// A room of its own mapped where a released block lay is whole and writable:
+// nothing of the block (its poisoned gaps, under the address sanitizer) is
+// left there. (In a child: the nodes of other tests go with the blocks.)
+TEST(NodeArenaDeathTest, ARoomOfItsOwnWhereAReleasedBlockLayIsWritable) {
+  EXPECT_EXIT(
+      {
+        node_arena_forget_blocks();
+        if (node_arena_allocate(8) == nullptr) std::exit(1);
+        node_arena_forget_blocks();
+        auto room = static_cast<unsigned char*>(node_arena_allocate(2 * kLargestRoom));
+        if (room == nullptr) std::exit(2);
+        room[0] = 0xFF;
+        room[2 * kLargestRoom - 1] = 0xFF;
+        std::exit(0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 // Rooms of one family follow each other in that family's own block, whatever
 // rooms of the other families are made between them. (In a child, after the
 // blocks are released, so that every family starts a block.)
