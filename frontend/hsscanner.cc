@@ -899,10 +899,14 @@ restart:
         // to the end of a word: these go on here, not through the dispatch.
         {
           long next = code >> hs_scan_code::kCommandShift;
-          if (next == kGo || next == kKeywordEnd) {
-            if (next != kGo || !stays_on_current(code)) keep_and_read(code);
+          if (next == kGo) {
+            if (!stays_on_current(code)) keep_and_read(code);
             index = code & hs_scan_code::kIndexMask;
-            if (next == kGo) goto go;
+            goto go;
+          }
+          if (next == kKeywordEnd) {
+            keep_and_read(code);
+            index = code & hs_scan_code::kIndexMask;
             goto keyword_end;
           }
         }
