@@ -280,12 +280,14 @@ inline void terminate_text() {
   S.text[S.length] = '\0';
 }
 
-// Leaving character c moves line and column on: a newline starts the next
-// line. Without a branch: in layout, newlines and blanks alternate at random.
-inline void step_over(unsigned long& line, unsigned long& column, int c) {
-  bool newline = c == '\n';
-  line += newline;
-  column = newline ? 1 : column + 1;
+// Leaving character c moves the position on: a newline starts the next line.
+inline void step_over(HsSourcePosition& at, int c) {
+  if (c == '\n') {
+    ++at.line;
+    at.column = 1;
+  } else {
+    ++at.column;
+  }
 }
 
 // Bytes tested per step of a run: a run of a word or of layout mostly ends
@@ -345,14 +347,8 @@ inline const unsigned char* run_end(const uint16_t* r, uint16_t code, const unsi
   }
   long n = q - p;  // consumed after the current character
   if (r['\n'] == code) {
-    // Line and column in locals: the bytes read would otherwise be taken to
-    // alias the position, which would be stored for every byte.
-    unsigned long line = s.position.line;
-    unsigned long column = s.position.column;
-    step_over(line, column, s.current);
-    for (const unsigned char* c = p; c != q; ++c) step_over(line, column, *c);
-    s.position.line = line;
-    s.position.column = column;
+    step_over(s.position, s.current);
+    for (const unsigned char* c = p; c != q; ++c) step_over(s.position, *c);
   } else {
     s.position.column += static_cast<unsigned long>(n + 1);
   }
