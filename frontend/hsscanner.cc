@@ -515,6 +515,16 @@ inline void keep_and_read(uint16_t code) {
   if (code & kRead) hs_source_next_char_inline();
 }
 
+// True when the go `code` keeps (as the code says) and reads the current
+// character into a state that would stay on that same character, keeping it
+// alike: the state's run may then start with it, one step fewer (a word's
+// first letter joins the rest of the word).
+inline bool stays_on_current(uint16_t code) {
+  uint16_t there = code_row(code & hs_scan_code::kIndexMask)[hs_source.current];
+  return (code & kRead) != 0 && command_of(there) == kStay && (there & kRead) != 0 &&
+         (there & kKeep) == (code & kKeep);
+}
+
 // The stay command of code in the state of code row r, once the code's own
 // keep and read are done: the run of characters that give the same code is
 // kept (as the code says) and read; returns the code of the first character
@@ -885,10 +895,14 @@ restart:
         // to the end of a word: these go on here, not through the dispatch.
         {
           long next = code >> hs_scan_code::kCommandShift;
-          if (next == kGo || next == kKeywordEnd) {
+          if (next == kGo) {
+            if (!stays_on_current(code)) keep_and_read(code);
+            index = code & hs_scan_code::kIndexMask;
+            goto go;
+          }
+          if (next == kKeywordEnd) {
             keep_and_read(code);
             index = code & hs_scan_code::kIndexMask;
-            if (next == kGo) goto go;
             goto keyword_end;
           }
         }

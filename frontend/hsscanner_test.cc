@@ -181,6 +181,12 @@ TEST_F(HsScannerRun, SwitchesTurnUserActionsAndPredicatesOff) {
 // A predicate list that tests a counter and else always holds, and a
 // counter's increase followed by a user action: with system actions off the
 // increase is a user action of its own and the counter stays 0.
+TEST_F(HsScannerRun, GoAfterAnActionKeepsTheCharacterOnlyWhenItsCodeKeepsIt) {
+  // "+" reads without keeping, then the state keeps the "+" that follow.
+  Harness scan("+++ +", &hs_test_scanner_tables);
+  EXPECT_EQ(Codes(scan.All()), (Expected{{2, "++"}, {2, ""}, {kEof, ""}}));
+}
+
 TEST_F(HsScannerRun, CounterTestAndCountedUserActionFollowTheSystemActionsSwitch) {
   using Calls = std::vector<std::pair<long, long>>;
   {
