@@ -108,7 +108,8 @@ void check(KAV_TYPE type, KAV_TYPE expected, KAV_IDENTIFIER position, const KAV_
 // Without a map the entry goes to the head of the list; the table's index
 // then learns each version of the table before it grows (a look-up that finds
 // nothing), so that indexing stays linear in the entries added.
-void add_variable(ADT_STRING name, KAV_TYPE type, ADT_NAT number, KAV_TYPE_TABLES& t) {
+// The name is read only for a list entry: a map keeps numbers and types.
+void add_variable(KAV_IDENTIFIER name, KAV_TYPE type, ADT_NAT number, KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
   if (t.added != nullptr) {
     t.added->insert_or_assign(number, type);
@@ -118,7 +119,8 @@ void add_variable(ADT_STRING name, KAV_TYPE type, ADT_NAT number, KAV_TYPE_TABLE
   KAV_TYPE known = nullptr;
   KAV_COMPILE_KAV_FIND_TYPE_BY_NO(kNoEntryNumber, t.variables, found, known);
   KAV_COMPILE_KAV_ADD_TYPE_ID(
-      KAV_ADT_MEM(KAV_ADT_VAR(name, type, KAV_ADT_NIL_OPT_INITIALIZATION()), number, kNoText),
+      KAV_ADT_MEM(KAV_ADT_VAR(name->lexeme, type, KAV_ADT_NIL_OPT_INITIALIZATION()), number,
+                  kNoText),
       t.variables);
 }
 
@@ -137,7 +139,7 @@ class ScopeVariables {
 void KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE(KAV_VARIABLE variable, KAV_TYPE type, ADT_NAT number,
                                          KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
-  add_variable(variable->identifier->lexeme, type, number, t);
+  add_variable(variable->identifier, type, number, t);
 }
 
 void KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE_LIST(KAV_VARIABLE_LIST variables, KAV_TYPE type,
@@ -544,7 +546,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_INSTANCE_LIST(KAV_INSTANCE_LIST instances, KAV_T
     for (KAV_INSTANCE_IDENTIFIER_LIST n = declaration->instance_names; KAV_LIST_IS_CONS(n);
          n = n->INSTANCE_IDENTIFIER_LIST.tail) {
       KAV_INSTANCE_IDENTIFIER name = n->INSTANCE_IDENTIFIER_LIST.head;
-      add_variable(name->name->lexeme, activation_type(), name->var_no, t);
+      add_variable(name->name, activation_type(), name->var_no, t);
     }
   }
 }
@@ -736,9 +738,9 @@ void StatementWalk::field_assignment(KAV_BASIC_STATEMENT node) {
   KAV_TYPE field_type = nullptr;
   ADT_NAT record_no = 0;
   ADT_NAT index = 0;
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(field->identifier->lexeme,
-                                    is_named(record) ? record->TYPE.No : 0, t_.records, found,
-                                    field_type, record_no, index);
+  KAV_COMPILE_KAV_FIND_MEMBER_BY_NAME(field->identifier->lexeme,
+                                      is_named(record) ? record->TYPE.No : 0, false, t_, found,
+                                      field_type, record_no, index);
   if (!is_named(record) || !is_true(found) || record_no != record->TYPE.No)
     KAV_COMPILE_KAV_PRINT_ERROR_RECORD_FIELD(field->identifier, record);
   else
@@ -1007,9 +1009,19 @@ void KAV_COMPILE_KAV_BUILD_TYPE_PROGRAM(KAV_PROGRAM program) {
   // Every scope starts with the global constants: their index serves the
   // look-ups that the scopes' own entries do not answer.
   KAV_NUMBERED_TYPES globals(program->global_constants);
-  const KAV_TYPE_TABLES t{
-      program->types,   program->arrays,       program->ranges,           program->enums,
-      program->records, program->extern_types, program->global_constants, nullptr,
-      &globals};
+  // What the type tables hold by type number, for the calls of type names and
+  // the tests of operand types.
+  KAV_TYPE_KINDS kinds(program->arrays, program->records, program->ranges, program->enums,
+                       program->extern_types);
+  const KAV_TYPE_TABLES t{program->types,
+                          program->arrays,
+                          program->ranges,
+                          program->enums,
+                          program->records,
+                          program->extern_types,
+                          program->global_constants,
+                          nullptr,
+                          &globals,
+                          &kinds};
   KAV_COMPILE_KAV_BUILD_TYPE_PROGRAM_REC(program, t);
 }
