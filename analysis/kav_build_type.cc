@@ -974,8 +974,12 @@ void KAV_COMPILE_KAV_BUILD_TYPE_DEFINITION(KAV_DEFINITION definition, const KAV_
 void KAV_COMPILE_KAV_BUILD_TYPE_DEFINITION_LIST(KAV_DEFINITION_LIST definitions,
                                                 const KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
-  for (; KAV_LIST_IS_CONS(definitions); definitions = definitions->DEFINITION_LIST.tail)
+  for (; KAV_LIST_IS_CONS(definitions); definitions = definitions->DEFINITION_LIST.tail) {
+    // Each definition lies apart with its subtree: the next ones are asked for
+    // while this one is typed.
+    KAV_PREFETCH_DEFINITIONS_AHEAD(definitions);
     KAV_COMPILE_KAV_BUILD_TYPE_DEFINITION(definitions->DEFINITION_LIST.head, t);
+  }
 }
 
 // Imported programs first, each with its own imports before it, in list
