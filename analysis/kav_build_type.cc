@@ -436,22 +436,68 @@ void KAV_COMPILE_KAV_BUILD_TYPE_CONST_ARGUMENTS(KAV_CONST_ARGUMENTS arguments,
     KAV_COMPILE_KAV_BUILD_TYPE_ARGUMENT_LIST(arguments->CONST_ARGUMENTS.arguments, position, t);
 }
 
+// The argument records of an instance table in walk order: each instance's
+// actual parameters in order, each one's arguments in order.
+class ArgumentRecords {
+ public:
+  explicit ArgumentRecords(KAV_INST_LIST instances) : instances_(instances) { settle(); }
+  // The record reached, or null after the last.
+  KAV_TYPE_ARG current() const {
+    return arguments_ != nullptr ? static_cast<KAV_TYPE_ARG>(arguments_->ARG_LIST.head) : nullptr;
+  }
+  void advance() {
+    arguments_ = arguments_->ARG_LIST.tail;
+    settle();
+  }
+
+ private:
+  // Steps over the parameters and instances whose lists are used up.
+  void settle() {
+    for (;;) {
+      if (arguments_ != nullptr && KAV_LIST_IS_CONS(arguments_)) return;
+      if (parameters_ != nullptr && KAV_LIST_IS_CONS(parameters_)) {
+        arguments_ = parameters_->ACTUAL_PARAM_LIST.head->Variables;
+        parameters_ = parameters_->ACTUAL_PARAM_LIST.tail;
+        continue;
+      }
+      if (!KAV_LIST_IS_CONS(instances_)) {
+        arguments_ = nullptr;
+        return;
+      }
+      parameters_ = instances_->INST_LIST.head->Params;
+      instances_ = instances_->INST_LIST.tail;
+      arguments_ = nullptr;
+    }
+  }
+  KAV_INST_LIST instances_;
+  KAV_ACTUAL_PARAM_LIST parameters_ = nullptr;
+  KAV_ARG_LIST arguments_ = nullptr;
+};
+
+// Asks the cache for the argument node and the formal of a record the walk
+// comes to next: they lie apart from the records, which lie together.
+[[gnu::always_inline]] inline void prefetch_argument(KAV_TYPE_ARG record) {
+  if (record == nullptr) return;
+  __builtin_prefetch(static_cast<KAV_ARGUMENT>(record->Arg));
+  __builtin_prefetch(static_cast<KAV_TYPE_VAR>(record->Param));
+}
+
 // The instance table: each argument of each actual parameter, then the initial
 // value of its formal, all without position.
 void KAV_COMPILE_KAV_BUILD_TYPE_FOR_INSTANCE_LIST(KAV_INST_LIST instances,
                                                   const KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
   KAV_IDENTIFIER nowhere = no_position();
-  for (; KAV_LIST_IS_CONS(instances); instances = instances->INST_LIST.tail)
-    for (KAV_ACTUAL_PARAM_LIST p = instances->INST_LIST.head->Params; KAV_LIST_IS_CONS(p);
-         p = p->ACTUAL_PARAM_LIST.tail)
-      for (KAV_ARG_LIST a = p->ACTUAL_PARAM_LIST.head->Variables; KAV_LIST_IS_CONS(a);
-           a = a->ARG_LIST.tail) {
-        KAV_TYPE_ARG arg = a->ARG_LIST.head;
-        KAV_COMPILE_KAV_BUILD_TYPE_ARGUMENT(arg->Arg, nowhere, true, t);
-        KAV_COMPILE_KAV_BUILD_TYPE_OPT_INITIALIZATION(arg->Param->Init, arg->Param->Type, nowhere,
-                                                      t);
-      }
+  ArgumentRecords records(instances);
+  ArgumentRecords ahead(instances);
+  if (ahead.current() != nullptr) ahead.advance();
+  for (; records.current() != nullptr; records.advance()) {
+    prefetch_argument(ahead.current());
+    if (ahead.current() != nullptr) ahead.advance();
+    KAV_TYPE_ARG arg = records.current();
+    KAV_COMPILE_KAV_BUILD_TYPE_ARGUMENT(arg->Arg, nowhere, true, t);
+    KAV_COMPILE_KAV_BUILD_TYPE_OPT_INITIALIZATION(arg->Param->Init, arg->Param->Type, nowhere, t);
+  }
 }
 
 void KAV_COMPILE_KAV_BUILD_TYPE_BASIC_ARGUMENT(KAV_BASIC_ARGUMENT argument, KAV_IDENTIFIER instance,
