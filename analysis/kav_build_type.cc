@@ -685,6 +685,31 @@ void StatementWalk::run(KAV_STATEMENT body) {
   }
 }
 
+// Asks the cache for the assigned variable and the expression of the statement
+// a sequence goes on with: they lie apart from the statements (which lie
+// together) and are read first when it is typed.
+[[gnu::always_inline]] inline void prefetch_statement(KAV_STATEMENT next) {
+  if (next == nullptr) return;
+  KAV_BASIC_STATEMENT basic = nullptr;
+  if (next->tag == KAV_BASIC_STATEMENT_TAG) basic = next->BASIC_STATEMENT.basic;
+  if (next->tag == KAV_SEQUENCE_STATEMENT_TAG) basic = next->SEQUENCE_STATEMENT.basic;
+  if (basic == nullptr) return;
+  switch (basic->tag) {
+    case KAV_BASIC_ASSIGN_STATEMENT_TAG:
+      __builtin_prefetch(static_cast<KAV_VARIABLE>(basic->BASIC_ASSIGN_STATEMENT.variable));
+      __builtin_prefetch(static_cast<KAV_EXPRESSION>(basic->BASIC_ASSIGN_STATEMENT.expression));
+      break;
+    case KAV_BASIC_IF_STATEMENT_TAG:
+      __builtin_prefetch(static_cast<KAV_EXPRESSION>(basic->BASIC_IF_STATEMENT.expression));
+      break;
+    case KAV_BASIC_WHILE_STATEMENT_TAG:
+      __builtin_prefetch(static_cast<KAV_EXPRESSION>(basic->BASIC_WHILE_STATEMENT.expression));
+      break;
+    default:
+      break;
+  }
+}
+
 // The basic statement a statement starts with is typed at once: the tasks it
 // pushes go above the rest of a sequence, so they still run before it.
 void StatementWalk::statement(KAV_STATEMENT node) {
@@ -697,6 +722,7 @@ void StatementWalk::statement(KAV_STATEMENT node) {
         return;
       case KAV_SEQUENCE_STATEMENT_TAG:
         push(Task::statement, node->SEQUENCE_STATEMENT.statement);
+        prefetch_statement(node->SEQUENCE_STATEMENT.statement);
         basic(node->SEQUENCE_STATEMENT.basic);
         return;
       case KAV_SIGNAL_STATEMENT_TAG:
