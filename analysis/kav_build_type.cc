@@ -108,7 +108,8 @@ void check(KAV_TYPE type, KAV_TYPE expected, KAV_IDENTIFIER position, const KAV_
 // Without a map the entry goes to the head of the list; the table's index
 // then learns each version of the table before it grows (a look-up that finds
 // nothing), so that indexing stays linear in the entries added.
-void add_variable(ADT_STRING name, KAV_TYPE type, ADT_NAT number, KAV_TYPE_TABLES& t) {
+// The name is read only for a list entry: a map keeps numbers and types.
+void add_variable(KAV_IDENTIFIER name, KAV_TYPE type, ADT_NAT number, KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
   if (t.added != nullptr) {
     t.added->insert_or_assign(number, type);
@@ -118,7 +119,8 @@ void add_variable(ADT_STRING name, KAV_TYPE type, ADT_NAT number, KAV_TYPE_TABLE
   KAV_TYPE known = nullptr;
   KAV_COMPILE_KAV_FIND_TYPE_BY_NO(kNoEntryNumber, t.variables, found, known);
   KAV_COMPILE_KAV_ADD_TYPE_ID(
-      KAV_ADT_MEM(KAV_ADT_VAR(name, type, KAV_ADT_NIL_OPT_INITIALIZATION()), number, kNoText),
+      KAV_ADT_MEM(KAV_ADT_VAR(name->lexeme, type, KAV_ADT_NIL_OPT_INITIALIZATION()), number,
+                  kNoText),
       t.variables);
 }
 
@@ -137,7 +139,7 @@ class ScopeVariables {
 void KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE(KAV_VARIABLE variable, KAV_TYPE type, ADT_NAT number,
                                          KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
-  add_variable(variable->identifier->lexeme, type, number, t);
+  add_variable(variable->identifier, type, number, t);
 }
 
 void KAV_COMPILE_KAV_BUILD_TYPE_VARIABLE_LIST(KAV_VARIABLE_LIST variables, KAV_TYPE type,
@@ -434,22 +436,68 @@ void KAV_COMPILE_KAV_BUILD_TYPE_CONST_ARGUMENTS(KAV_CONST_ARGUMENTS arguments,
     KAV_COMPILE_KAV_BUILD_TYPE_ARGUMENT_LIST(arguments->CONST_ARGUMENTS.arguments, position, t);
 }
 
+// The argument records of an instance table in walk order: each instance's
+// actual parameters in order, each one's arguments in order.
+class ArgumentRecords {
+ public:
+  explicit ArgumentRecords(KAV_INST_LIST instances) : instances_(instances) { settle(); }
+  // The record reached, or null after the last.
+  KAV_TYPE_ARG current() const {
+    return arguments_ != nullptr ? static_cast<KAV_TYPE_ARG>(arguments_->ARG_LIST.head) : nullptr;
+  }
+  void advance() {
+    arguments_ = arguments_->ARG_LIST.tail;
+    settle();
+  }
+
+ private:
+  // Steps over the parameters and instances whose lists are used up.
+  void settle() {
+    for (;;) {
+      if (arguments_ != nullptr && KAV_LIST_IS_CONS(arguments_)) return;
+      if (parameters_ != nullptr && KAV_LIST_IS_CONS(parameters_)) {
+        arguments_ = parameters_->ACTUAL_PARAM_LIST.head->Variables;
+        parameters_ = parameters_->ACTUAL_PARAM_LIST.tail;
+        continue;
+      }
+      if (!KAV_LIST_IS_CONS(instances_)) {
+        arguments_ = nullptr;
+        return;
+      }
+      parameters_ = instances_->INST_LIST.head->Params;
+      instances_ = instances_->INST_LIST.tail;
+      arguments_ = nullptr;
+    }
+  }
+  KAV_INST_LIST instances_;
+  KAV_ACTUAL_PARAM_LIST parameters_ = nullptr;
+  KAV_ARG_LIST arguments_ = nullptr;
+};
+
+// Asks the cache for the argument node and the formal of a record the walk
+// comes to next: they lie apart from the records, which lie together.
+[[gnu::always_inline]] inline void prefetch_argument(KAV_TYPE_ARG record) {
+  if (record == nullptr) return;
+  __builtin_prefetch(static_cast<KAV_ARGUMENT>(record->Arg));
+  __builtin_prefetch(static_cast<KAV_TYPE_VAR>(record->Param));
+}
+
 // The instance table: each argument of each actual parameter, then the initial
 // value of its formal, all without position.
 void KAV_COMPILE_KAV_BUILD_TYPE_FOR_INSTANCE_LIST(KAV_INST_LIST instances,
                                                   const KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
   KAV_IDENTIFIER nowhere = no_position();
-  for (; KAV_LIST_IS_CONS(instances); instances = instances->INST_LIST.tail)
-    for (KAV_ACTUAL_PARAM_LIST p = instances->INST_LIST.head->Params; KAV_LIST_IS_CONS(p);
-         p = p->ACTUAL_PARAM_LIST.tail)
-      for (KAV_ARG_LIST a = p->ACTUAL_PARAM_LIST.head->Variables; KAV_LIST_IS_CONS(a);
-           a = a->ARG_LIST.tail) {
-        KAV_TYPE_ARG arg = a->ARG_LIST.head;
-        KAV_COMPILE_KAV_BUILD_TYPE_ARGUMENT(arg->Arg, nowhere, true, t);
-        KAV_COMPILE_KAV_BUILD_TYPE_OPT_INITIALIZATION(arg->Param->Init, arg->Param->Type, nowhere,
-                                                      t);
-      }
+  ArgumentRecords records(instances);
+  ArgumentRecords ahead(instances);
+  if (ahead.current() != nullptr) ahead.advance();
+  for (; records.current() != nullptr; records.advance()) {
+    prefetch_argument(ahead.current());
+    if (ahead.current() != nullptr) ahead.advance();
+    KAV_TYPE_ARG arg = records.current();
+    KAV_COMPILE_KAV_BUILD_TYPE_ARGUMENT(arg->Arg, nowhere, true, t);
+    KAV_COMPILE_KAV_BUILD_TYPE_OPT_INITIALIZATION(arg->Param->Init, arg->Param->Type, nowhere, t);
+  }
 }
 
 void KAV_COMPILE_KAV_BUILD_TYPE_BASIC_ARGUMENT(KAV_BASIC_ARGUMENT argument, KAV_IDENTIFIER instance,
@@ -544,7 +592,7 @@ void KAV_COMPILE_KAV_BUILD_TYPE_INSTANCE_LIST(KAV_INSTANCE_LIST instances, KAV_T
     for (KAV_INSTANCE_IDENTIFIER_LIST n = declaration->instance_names; KAV_LIST_IS_CONS(n);
          n = n->INSTANCE_IDENTIFIER_LIST.tail) {
       KAV_INSTANCE_IDENTIFIER name = n->INSTANCE_IDENTIFIER_LIST.head;
-      add_variable(name->name->lexeme, activation_type(), name->var_no, t);
+      add_variable(name->name, activation_type(), name->var_no, t);
     }
   }
 }
@@ -637,6 +685,31 @@ void StatementWalk::run(KAV_STATEMENT body) {
   }
 }
 
+// Asks the cache for the assigned variable and the expression of the statement
+// a sequence goes on with: they lie apart from the statements (which lie
+// together) and are read first when it is typed.
+[[gnu::always_inline]] inline void prefetch_statement(KAV_STATEMENT next) {
+  if (next == nullptr) return;
+  KAV_BASIC_STATEMENT basic = nullptr;
+  if (next->tag == KAV_BASIC_STATEMENT_TAG) basic = next->BASIC_STATEMENT.basic;
+  if (next->tag == KAV_SEQUENCE_STATEMENT_TAG) basic = next->SEQUENCE_STATEMENT.basic;
+  if (basic == nullptr) return;
+  switch (basic->tag) {
+    case KAV_BASIC_ASSIGN_STATEMENT_TAG:
+      __builtin_prefetch(static_cast<KAV_VARIABLE>(basic->BASIC_ASSIGN_STATEMENT.variable));
+      __builtin_prefetch(static_cast<KAV_EXPRESSION>(basic->BASIC_ASSIGN_STATEMENT.expression));
+      break;
+    case KAV_BASIC_IF_STATEMENT_TAG:
+      __builtin_prefetch(static_cast<KAV_EXPRESSION>(basic->BASIC_IF_STATEMENT.expression));
+      break;
+    case KAV_BASIC_WHILE_STATEMENT_TAG:
+      __builtin_prefetch(static_cast<KAV_EXPRESSION>(basic->BASIC_WHILE_STATEMENT.expression));
+      break;
+    default:
+      break;
+  }
+}
+
 // The basic statement a statement starts with is typed at once: the tasks it
 // pushes go above the rest of a sequence, so they still run before it.
 void StatementWalk::statement(KAV_STATEMENT node) {
@@ -649,6 +722,7 @@ void StatementWalk::statement(KAV_STATEMENT node) {
         return;
       case KAV_SEQUENCE_STATEMENT_TAG:
         push(Task::statement, node->SEQUENCE_STATEMENT.statement);
+        prefetch_statement(node->SEQUENCE_STATEMENT.statement);
         basic(node->SEQUENCE_STATEMENT.basic);
         return;
       case KAV_SIGNAL_STATEMENT_TAG:
@@ -736,9 +810,9 @@ void StatementWalk::field_assignment(KAV_BASIC_STATEMENT node) {
   KAV_TYPE field_type = nullptr;
   ADT_NAT record_no = 0;
   ADT_NAT index = 0;
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(field->identifier->lexeme,
-                                    is_named(record) ? record->TYPE.No : 0, t_.records, found,
-                                    field_type, record_no, index);
+  KAV_COMPILE_KAV_FIND_MEMBER_BY_NAME(field->identifier->lexeme,
+                                      is_named(record) ? record->TYPE.No : 0, false, t_, found,
+                                      field_type, record_no, index);
   if (!is_named(record) || !is_true(found) || record_no != record->TYPE.No)
     KAV_COMPILE_KAV_PRINT_ERROR_RECORD_FIELD(field->identifier, record);
   else
@@ -972,8 +1046,12 @@ void KAV_COMPILE_KAV_BUILD_TYPE_DEFINITION(KAV_DEFINITION definition, const KAV_
 void KAV_COMPILE_KAV_BUILD_TYPE_DEFINITION_LIST(KAV_DEFINITION_LIST definitions,
                                                 const KAV_TYPE_TABLES& t) {
   ostrel_frame frame(__func__);
-  for (; KAV_LIST_IS_CONS(definitions); definitions = definitions->DEFINITION_LIST.tail)
+  for (; KAV_LIST_IS_CONS(definitions); definitions = definitions->DEFINITION_LIST.tail) {
+    // Each definition lies apart with its subtree: the next ones are asked for
+    // while this one is typed.
+    KAV_PREFETCH_DEFINITIONS_AHEAD(definitions);
     KAV_COMPILE_KAV_BUILD_TYPE_DEFINITION(definitions->DEFINITION_LIST.head, t);
+  }
 }
 
 // Imported programs first, each with its own imports before it, in list
@@ -1007,9 +1085,19 @@ void KAV_COMPILE_KAV_BUILD_TYPE_PROGRAM(KAV_PROGRAM program) {
   // Every scope starts with the global constants: their index serves the
   // look-ups that the scopes' own entries do not answer.
   KAV_NUMBERED_TYPES globals(program->global_constants);
-  const KAV_TYPE_TABLES t{
-      program->types,   program->arrays,       program->ranges,           program->enums,
-      program->records, program->extern_types, program->global_constants, nullptr,
-      &globals};
+  // What the type tables hold by type number, for the calls of type names and
+  // the tests of operand types.
+  KAV_TYPE_KINDS kinds(program->arrays, program->records, program->ranges, program->enums,
+                       program->extern_types);
+  const KAV_TYPE_TABLES t{program->types,
+                          program->arrays,
+                          program->ranges,
+                          program->enums,
+                          program->records,
+                          program->extern_types,
+                          program->global_constants,
+                          nullptr,
+                          &globals,
+                          &kinds};
   KAV_COMPILE_KAV_BUILD_TYPE_PROGRAM_REC(program, t);
 }

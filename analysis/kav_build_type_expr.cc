@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -91,17 +92,26 @@ bool in_kinds(unsigned kinds, KAV_TYPE type) {
   return !is_named(type) && (kinds & kind_bit(type->tag)) != 0;
 }
 
-// A named type that has an entry of its number in `table`.
-bool in_table(KAV_TYPE type, KAV_MEM_LIST table) {
-  // A table without entries (or none at all) holds no number.
-  if (!is_named(type) || table == nullptr || !KAV_LIST_IS_CONS(table)) return false;
-  ADT_BOOL found = kFalse;
-  KAV_TYPE entry = nullptr;
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NO(type->TYPE.No, table, found, entry);
-  return is_true(found);
+// The index of the type tables of `t`: theirs when it indexes them, else
+// `own`, made for them (only typings outside the phase's entry, which sets
+// the index, have none).
+KAV_TYPE_KINDS& kinds_for(const KAV_TYPE_TABLES& t, std::optional<KAV_TYPE_KINDS>& own) {
+  if (t.kinds != nullptr &&
+      t.kinds->indexes(t.arrays, t.records, t.ranges, t.enums, t.extern_types))
+    return *t.kinds;
+  if (!own) own.emplace(t.arrays, t.records, t.ranges, t.enums, t.extern_types);
+  return *own;
+}
+
+// A named type whose number has an entry in one of the tables of `tables`
+// (bits of KAV_TYPE_KINDS).
+bool held_in(KAV_TYPE type, unsigned char tables, const KAV_TYPE_TABLES& t) {
+  if (!is_named(type)) return false;
+  std::optional<KAV_TYPE_KINDS> own;
+  return (kinds_for(t, own).find(type->TYPE.No).tables & tables) != 0;
 }
 bool is_range_or_extern(KAV_TYPE type, const KAV_TYPE_TABLES& t) {
-  return in_table(type, t.ranges) || in_table(type, t.extern_types);
+  return held_in(type, KAV_TYPE_KINDS::kRanges | KAV_TYPE_KINDS::kExtern, t);
 }
 
 bool is_arithmetic(KAV_BINARY_OPERATOR op) {
@@ -136,8 +146,10 @@ bool KAV_COMPILE_KAV_BUILD_TYPE_OPERATOR_ACCEPTS(KAV_BINARY_OPERATOR op, KAV_TYP
   if (is_arithmetic(op) || op == KAV_BINARY_OPERATOR_MOD) {
     if (is_range_or_extern(type, t)) return true;
   } else {
-    if (in_table(type, t.enums) || in_table(type, t.ranges) || in_table(type, t.records) ||
-        in_table(type, t.arrays) || in_table(type, t.extern_types))
+    if (held_in(type,
+                KAV_TYPE_KINDS::kEnums | KAV_TYPE_KINDS::kRanges | KAV_TYPE_KINDS::kRecords |
+                    KAV_TYPE_KINDS::kArrays | KAV_TYPE_KINDS::kExtern,
+                t))
       return true;
   }
   return in_kinds(fixed_kinds(op), type);
@@ -457,13 +469,10 @@ struct Frame {
   bool left_found;
   KAV_TYPE type;
   ADT_BOOL found;
-  ADT_BOOL in_arrays;
-  ADT_BOOL in_records;
-  ADT_BOOL in_ranges;
-  ADT_BOOL in_extern;
+  unsigned char tables;  // a call: the type tables of its name's number
   KAV_TYPE element;
   KAV_EXPRESSION_LIST arguments;
-  KAV_MEM_LIST fields;
+  std::uint32_t field;  // a record call: the next field's place in the index
   std::size_t count;
 };
 
@@ -629,9 +638,13 @@ class Typer {
   bool check(KAV_TYPE type, KAV_TYPE_LIST expected);
   bool check(KAV_TYPE type, KAV_TYPE expected);
   static Context context(Kind kind, KAV_TYPE expected, bool imposed, bool int32_default);
+  KAV_TYPE_KINDS& type_kinds() { return kinds_for(t_, own_kinds_); }
+  static bool in_arrays(const Frame& f) { return (f.tables & KAV_TYPE_KINDS::kArrays) != 0; }
 
   KAV_IDENTIFIER position_;
   const KAV_TYPE_TABLES& t_;
+  // The index of the type tables when `t_` has none of its own.
+  std::optional<KAV_TYPE_KINDS> own_kinds_;
   // The containers, taken when a typing runs, and the state of the typing,
   // set then: an expression that is one operand is typed without them.
   TyperRoom* room_;
@@ -1161,12 +1174,10 @@ void Typer::step_basic(Frame& f) {
           KAV_COMPILE_KAV_PRINT_ERROR_ARRAY(x);
           f.element = xt;
         } else {
-          ADT_BOOL in_arrays = kFalse;
-          KAV_TYPE element = nullptr;
-          KAV_COMPILE_KAV_FIND_TYPE_BY_NO(xt->TYPE.No, t_.arrays, in_arrays, element);
-          if (is_true(in_arrays)) {
-            f.element = element;
-          } else if (in_table(xt, t_.extern_types)) {
+          const KAV_TYPE_KINDS::Kinds& kinds = type_kinds().find(xt->TYPE.No);
+          if ((kinds.tables & KAV_TYPE_KINDS::kArrays) != 0) {
+            f.element = kinds.element;
+          } else if ((kinds.tables & KAV_TYPE_KINDS::kExtern) != 0) {
             f.element = xt;
           } else {
             KAV_COMPILE_KAV_PRINT_ERROR_ARRAY(x);
@@ -1220,8 +1231,8 @@ bool enum_literal(ADT_STRING name, KAV_TYPE expected, const KAV_TYPE_TABLES& t, 
                   ADT_NAT& index) {
   ADT_BOOL found = kFalse;
   ADT_NAT number = 0;
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(name, type_number(expected), t.enums, found, type, number,
-                                    index);
+  KAV_COMPILE_KAV_FIND_MEMBER_BY_NAME(name, type_number(expected), true, t, found, type, number,
+                                      index);
   return is_true(found);
 }
 
@@ -1267,8 +1278,8 @@ Result Typer::field_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
   KAV_TYPE field_type = nullptr;
   ADT_NAT record_no = 0;
   ADT_NAT index = 0;
-  KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(field->identifier->lexeme, type_number(xt), t_.records,
-                                    field_found, field_type, record_no, index);
+  KAV_COMPILE_KAV_FIND_MEMBER_BY_NAME(field->identifier->lexeme, type_number(xt), false, t_,
+                                      field_found, field_type, record_no, index);
   const bool belongs = is_named(xt) && is_true(field_found) && record_no == xt->TYPE.No;
   ADT_BOOL ok = as_bool(!w.imposed);
   if (belongs) {
@@ -1372,84 +1383,6 @@ Result Typer::typed_enum_operand(KAV_BASIC_EXPRESSION node, const Want& w) {
   return {type, ok};
 }
 
-// Entries of a table by binding number, made in one walk of the table: the
-// first entry of each number and, for each entry, the next one of its number.
-// Record constructors and array sizes look up the program's records and arrays
-// tables once per call; walking those tables instead would cost their length
-// per call. List nodes are never changed nor freed, so a table's head names its
-// entries for the whole run; the index of the table met last is kept.
-class NumberIndex {
- public:
-  // The index of `table`, made on its first use.
-  static const NumberIndex& of(KAV_MEM_LIST table, NumberIndex& kept);
-  // The first node of `table` whose entry has `number`, or its end.
-  KAV_MEM_LIST first(ADT_NAT number) const {
-    auto it = first_.find(number);
-    return it != first_.end() ? it->second : end_;
-  }
-  // The next node after `node` whose entry has the same number, or the end.
-  KAV_MEM_LIST next(KAV_MEM_LIST node) const {
-    auto it = next_.find(node);
-    return it != next_.end() ? it->second : end_;
-  }
-
- private:
-  KAV_MEM_LIST table_ = nullptr;
-  KAV_MEM_LIST end_ = nullptr;
-  std::unordered_map<ADT_NAT, KAV_MEM_LIST> first_;
-  std::unordered_map<KAV_MEM_LIST, KAV_MEM_LIST> next_;
-};
-
-const NumberIndex& NumberIndex::of(KAV_MEM_LIST table, NumberIndex& kept) {
-  ostrel_frame frame(__func__);
-  if (kept.table_ == table && table != nullptr) return kept;
-  kept = NumberIndex{};
-  kept.table_ = table;
-  std::unordered_map<ADT_NAT, KAV_MEM_LIST> last;
-  KAV_MEM_LIST node = table;
-  for (; KAV_LIST_IS_CONS(node); node = node->MEM_LIST.tail) {
-    const ADT_NAT number = node->MEM_LIST.head->No;
-    auto [it, fresh] = last.try_emplace(number, node);
-    if (fresh)
-      kept.first_.emplace(number, node);
-    else
-      kept.next_.emplace(it->second, node);
-    it->second = node;
-  }
-  kept.end_ = node;
-  return kept;
-}
-
-NumberIndex& records_index() {
-  static NumberIndex* index = new NumberIndex;  // lives for the whole run
-  static const bool registered = KAV_REGISTER_RUN_CACHE([] { *index = NumberIndex{}; });
-  (void)registered;
-  return *index;
-}
-NumberIndex& arrays_index() {
-  static NumberIndex* index = new NumberIndex;  // lives for the whole run
-  static const bool registered = KAV_REGISTER_RUN_CACHE([] { *index = NumberIndex{}; });
-  (void)registered;
-  return *index;
-}
-
-// The first field of the record numbered `record` in the records table, or the
-// table's end.
-KAV_MEM_LIST first_field(KAV_MEM_LIST records, ADT_NAT record) {
-  return NumberIndex::of(records, records_index()).first(record);
-}
-// The field after `field` of the same record, or the table's end.
-KAV_MEM_LIST next_field(KAV_MEM_LIST records, KAV_MEM_LIST field) {
-  return NumberIndex::of(records, records_index()).next(field);
-}
-
-// The size of the array type numbered `array`: its entry's text as a natural.
-ADT_NAT array_size(KAV_MEM_LIST arrays, ADT_NAT array) {
-  KAV_MEM_LIST e = NumberIndex::of(arrays, arrays_index()).first(array);
-  if (KAV_LIST_IS_CONS(e)) return size_of_text(e->MEM_LIST.head->Extra_Name);
-  return 0;
-}
-
 // A call of a type name (array, record, range or extern type, the tables
 // looked at in this order) or of an external function.
 void Typer::step_call(Frame& f, KAV_BASIC_EXPRESSION node) {
@@ -1459,15 +1392,13 @@ void Typer::step_call(Frame& f, KAV_BASIC_EXPRESSION node) {
   for (;;) {
     switch (f.step) {
       case kCallStart: {
-        KAV_TYPE entry = nullptr;
-        KAV_COMPILE_KAV_FIND_TYPE_BY_NO(g, t_.arrays, f.in_arrays, f.element);
-        KAV_COMPILE_KAV_FIND_TYPE_BY_NO(g, t_.records, f.in_records, entry);
-        KAV_COMPILE_KAV_FIND_TYPE_BY_NO(g, t_.ranges, f.in_ranges, entry);
-        KAV_COMPILE_KAV_FIND_TYPE_BY_NO(g, t_.extern_types, f.in_extern, entry);
+        const KAV_TYPE_KINDS::Kinds& kinds = type_kinds().find(g);
+        f.tables = kinds.tables;
+        f.element = kinds.element;
         f.found = kTrue;
         f.arguments = node->BASIC_EXPRESSION_CALL.arguments;
         f.count = 0;
-        f.step = is_true(f.in_arrays) ? kCallArray : kCallRecordStart;
+        f.step = in_arrays(f) ? kCallArray : kCallRecordStart;
         break;
       }
       case kCallArray:  // array mode: each argument with the element type
@@ -1480,42 +1411,43 @@ void Typer::step_call(Frame& f, KAV_BASIC_EXPRESSION node) {
           return;
         }
         {
-          const ADT_NAT size = array_size(t_.arrays, g);
+          const ADT_NAT size = type_kinds().find(g).size;
           if (f.count != 1 && f.count != size && size != 0)
             KAV_COMPILE_KAV_PRINT_ERROR_INCORRECT_NB_ARG_TYPE(name);
         }
         f.step = kCallRecordStart;
         break;
       case kCallRecordStart:
-        if (!is_true(f.in_records)) {
+        if ((f.tables & KAV_TYPE_KINDS::kRecords) == 0) {
           f.step = kCallEnd;
           break;
         }
         f.arguments = node->BASIC_EXPRESSION_CALL.arguments;
-        f.fields = first_field(t_.records, g);
+        f.field = type_kinds().find(g).fields_begin;
         f.step = kCallRecord;
         break;
-      case kCallRecord:  // record mode: the arguments paired with the fields
+      case kCallRecord: {  // record mode: the arguments paired with the fields
+        const std::uint32_t fields_end = type_kinds().find(g).fields_end;
         if (KAV_LIST_IS_CONS(f.arguments)) {
-          if (!KAV_LIST_IS_CONS(f.fields)) {
+          if (f.field == fields_end) {
             KAV_COMPILE_KAV_PRINT_ERROR_INCORRECT_NB_ARG_TYPE(name);
             f.found = kFalse;
             f.step = kCallEnd;
             break;
           }
           KAV_EXPRESSION argument = f.arguments->EXPRESSION_LIST.head;
-          KAV_TYPE field_type = f.fields->MEM_LIST.head->Memoire->Type;
+          KAV_TYPE field_type = type_kinds().field(f.field);
           f.arguments = f.arguments->EXPRESSION_LIST.tail;
-          f.fields = next_field(t_.records, f.fields);
+          ++f.field;
           // Typed a second time when array mode typed the arguments too.
-          if (call(Kind::binary, argument, field_type, true, false,
-                   f.fresh && !is_true(f.in_arrays)))
+          if (call(Kind::binary, argument, field_type, true, false, f.fresh && !in_arrays(f)))
             break;
           return;
         }
-        if (KAV_LIST_IS_CONS(f.fields)) KAV_COMPILE_KAV_PRINT_ERROR_INCORRECT_NB_ARG_TYPE(name);
+        if (f.field != fields_end) KAV_COMPILE_KAV_PRINT_ERROR_INCORRECT_NB_ARG_TYPE(name);
         f.step = kCallEnd;
         break;
+      }
       case kCallEnd:
         call_end(f, node);
         return;
@@ -1530,7 +1462,7 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
   KAV_IDENTIFIER name = node->BASIC_EXPRESSION_CALL.identifier;
   const ADT_NAT g = node->BASIC_EXPRESSION_CALL.No;
   KAV_EXPRESSION_LIST arguments = node->BASIC_EXPRESSION_CALL.arguments;
-  if (is_true(f.in_ranges)) {
+  if ((f.tables & KAV_TYPE_KINDS::kRanges) != 0) {
     std::size_t count = 0;
     for (KAV_EXPRESSION_LIST a = arguments; KAV_LIST_IS_CONS(a); a = a->EXPRESSION_LIST.tail)
       ++count;
@@ -1540,9 +1472,12 @@ void Typer::call_end(Frame& f, KAV_BASIC_EXPRESSION node) {
       KAV_COMPILE_KAV_PRINT_ERROR_MULTIPLE_ARGUMENTS_CAST(name);
     write(f.logged, WriteKind::conversion_flag, node, nullptr, kTrue, node);
   }
-  if (is_true(f.in_extern)) write(f.logged, WriteKind::function_flag, node, nullptr, kTrue, node);
-  const bool typed =
-      is_true(f.in_arrays) || is_true(f.in_records) || is_true(f.in_ranges) || is_true(f.in_extern);
+  if ((f.tables & KAV_TYPE_KINDS::kExtern) != 0)
+    write(f.logged, WriteKind::function_flag, node, nullptr, kTrue, node);
+  // The tables a call's name is looked up in.
+  constexpr unsigned char kCalled = KAV_TYPE_KINDS::kArrays | KAV_TYPE_KINDS::kRecords |
+                                    KAV_TYPE_KINDS::kRanges | KAV_TYPE_KINDS::kExtern;
+  const bool typed = (f.tables & kCalled) != 0;
   KAV_TYPE type = f.expected;
   if (typed) {
     // Only an imposed type is held to the name called; otherwise the call has
@@ -1604,6 +1539,122 @@ void KAV_NUMBERED_TYPES::make() {
     std::uint32_t& slot = held_[e.number - low];
     if (slot == kNone) slot = (e.type != nullptr ? node_blocks::reference_of(e.type) : 0) | kHeld;
   }
+}
+
+// One walk of each table. An arrays entry gives what the first entry of its
+// number holds, as a search from the head finds it; a record's fields keep the
+// order of the table.
+void KAV_TYPE_KINDS::make() {
+  ostrel_frame frame("KAV_TYPE_KINDS::make");
+  made_ = true;
+  kav_reusable_map<ADT_NAT, std::uint32_t> places;  // by number: the place in kinds_
+  std::vector<ADT_NAT> numbers;                     // by place
+  auto kinds_of = [&](ADT_NAT number) -> Kinds& {
+    auto [place, made] = places.try_emplace(number, static_cast<std::uint32_t>(kinds_.size()));
+    if (made) {
+      kinds_.emplace_back();
+      numbers.push_back(number);
+    }
+    return kinds_[*place];
+  };
+  auto each = [](KAV_MEM_LIST table, auto&& visit) {
+    for (KAV_MEM_LIST node = table; node != nullptr && KAV_LIST_IS_CONS(node);
+         node = node->MEM_LIST.tail)
+      visit(static_cast<KAV_TYPE_MEM>(node->MEM_LIST.head));
+  };
+  each(arrays_, [&](KAV_TYPE_MEM entry) {
+    Kinds& kinds = kinds_of(entry->No);
+    if ((kinds.tables & kArrays) != 0) return;
+    kinds.tables |= kArrays;
+    kinds.element = entry->Memoire->Type;
+    kinds.size = size_of_text(entry->Extra_Name);
+  });
+  // The fields of each record and the literals of each enumeration, grouped
+  // by number in table order.
+  struct Found {
+    std::uint32_t place;  // of the number
+    Member member;
+  };
+  auto group = [&](KAV_MEM_LIST table, unsigned char bit, std::uint32_t Kinds::*begin,
+                   std::uint32_t Kinds::*end) {
+    std::vector<Found> found;
+    each(table, [&](KAV_TYPE_MEM entry) {
+      Kinds& kinds = kinds_of(entry->No);
+      kinds.tables |= bit;
+      Member member{entry->Memoire->Variable, nullptr, 0, 0};
+      KAV_COMPILE_KAV_GET_TYPE_MEM_VALUES(entry, member.type, member.number, member.index);
+      found.push_back({static_cast<std::uint32_t>(&kinds - kinds_.data()), member});
+    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Found& a, const Found& b) { return a.place < b.place; });
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      Kinds& kinds = kinds_[found[i].place];
+      const auto at = static_cast<std::uint32_t>(members_.size());
+      if (i == 0 || found[i - 1].place != found[i].place) kinds.*begin = at;
+      kinds.*end = at + 1;
+      members_.push_back(found[i].member);
+    }
+  };
+  group(records_, kRecords, &Kinds::fields_begin, &Kinds::fields_end);
+  group(enums_, kEnums, &Kinds::literals_begin, &Kinds::literals_end);
+  each(ranges_, [&](KAV_TYPE_MEM entry) { kinds_of(entry->No).tables |= kRanges; });
+  each(extern_types_, [&](KAV_TYPE_MEM entry) { kinds_of(entry->No).tables |= kExtern; });
+  if (numbers.empty()) return;
+  // As for KAV_NUMBERED_TYPES: an array over the numbers' range when it is no
+  // larger than a map.
+  constexpr std::size_t kNumbersPerEntry = 12;
+  constexpr std::size_t kSmallRange = 1024;
+  const auto [low, high] = std::minmax_element(numbers.begin(), numbers.end());
+  const std::size_t range = static_cast<std::size_t>(*high - *low) + 1;
+  dense_ = range <= kNumbersPerEntry * numbers.size() + kSmallRange;
+  first_ = *low;
+  if (dense_) dense_at_.assign(range, kNone);
+  for (std::size_t place = 0; place < numbers.size(); ++place) {
+    if (dense_)
+      dense_at_[numbers[place] - first_] = static_cast<std::uint32_t>(place);
+    else
+      sparse_at_.try_emplace(numbers[place], static_cast<std::uint32_t>(place));
+  }
+}
+
+const KAV_TYPE_KINDS::Member* KAV_TYPE_KINDS::member(ADT_NAT number, ADT_STRING name,
+                                                     bool literals) {
+  const Kinds& kinds = find(number);
+  const std::uint32_t begin = literals ? kinds.literals_begin : kinds.fields_begin;
+  const std::uint32_t end = literals ? kinds.literals_end : kinds.fields_end;
+  // An absent name compares as the empty one, as in the search of a table.
+  const std::string_view wanted = name != nullptr ? std::string_view(name) : std::string_view();
+  for (std::uint32_t at = begin; at < end; ++at) {
+    const char* held = members_[at].name;
+    if ((held != nullptr ? std::string_view(held) : std::string_view()) == wanted)
+      return &members_[at];
+  }
+  return nullptr;
+}
+
+void KAV_COMPILE_KAV_FIND_MEMBER_BY_NAME(ADT_STRING name, ADT_NAT type_number, bool literals,
+                                         const KAV_TYPE_TABLES& tables, ADT_BOOL& found,
+                                         KAV_TYPE& type, ADT_NAT& number, ADT_NAT& index) {
+  ostrel_frame frame(__func__);
+  KAV_MEM_LIST table = literals ? tables.enums : tables.records;
+  // Any type number: the first entry of that name in the whole table.
+  if (type_number == kNoType) {
+    KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(name, type_number, table, found, type, number, index);
+    return;
+  }
+  std::optional<KAV_TYPE_KINDS> own;
+  const KAV_TYPE_KINDS::Member* member = kinds_for(tables, own).member(type_number, name, literals);
+  if (member == nullptr) {
+    found = kFalse;
+    type = KAV_ADT_BASIC_TYPE_BOOL();
+    number = kUnboundNumber;
+    index = 0;
+    return;
+  }
+  found = kTrue;
+  type = member->type;
+  number = member->number;
+  index = member->index;
 }
 
 void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(ADT_NAT number, const KAV_TYPE_TABLES& tables,

@@ -73,6 +73,89 @@ class KAV_NUMBERED_TYPES {
   kav_reusable_map<ADT_NAT, KAV_TYPE> types_;
 };
 
+/// What the program's type tables hold by type number: which of the arrays,
+/// records, ranges, enumerations and extern types tables have an entry of it,
+/// the element type and size of its first arrays entry, and its records
+/// entries (a record's fields) and enumerations entries (an enumeration's
+/// literals) in table order, with their names and types. Made in one walk of
+/// each table on the first look-up (type binding never changes the tables), so
+/// that a call of a type name or a test of an operand's type reads one small
+/// record instead of searching five tables.
+class KAV_TYPE_KINDS {
+ public:
+  // Bits of `tables`.
+  static constexpr unsigned char kArrays = 1;
+  static constexpr unsigned char kRecords = 2;
+  static constexpr unsigned char kRanges = 4;
+  static constexpr unsigned char kEnums = 8;
+  static constexpr unsigned char kExtern = 16;
+  struct Kinds {
+    unsigned char tables = 0;
+    KAV_TYPE element = nullptr;      // arrays
+    ADT_NAT size = 0;                // arrays: the entry's text as a natural, 0 when none
+    std::uint32_t fields_begin = 0;  // records: the fields, places of field()
+    std::uint32_t fields_end = 0;
+    std::uint32_t literals_begin = 0;  // enumerations: the literals, likewise
+    std::uint32_t literals_end = 0;
+  };
+  KAV_TYPE_KINDS(KAV_MEM_LIST arrays, KAV_MEM_LIST records, KAV_MEM_LIST ranges, KAV_MEM_LIST enums,
+                 KAV_MEM_LIST extern_types)
+      : arrays_(arrays),
+        records_(records),
+        ranges_(ranges),
+        enums_(enums),
+        extern_types_(extern_types) {}
+  /// Whether the index is that of the type tables of `arrays` ... `extern_types`.
+  bool indexes(KAV_MEM_LIST arrays, KAV_MEM_LIST records, KAV_MEM_LIST ranges, KAV_MEM_LIST enums,
+               KAV_MEM_LIST extern_types) const {
+    return arrays == arrays_ && records == records_ && ranges == ranges_ && enums == enums_ &&
+           extern_types == extern_types_;
+  }
+  /// What the tables hold of `number`; an empty record when they hold nothing.
+  const Kinds& find(ADT_NAT number) {
+    if (!made_) make();
+    std::uint32_t at = kNone;
+    if (dense_) {
+      if (number >= first_ && number - first_ < dense_at_.size()) at = dense_at_[number - first_];
+    } else if (const std::uint32_t* kept = sparse_at_.find(number)) {
+      at = *kept;
+    }
+    return at == kNone ? none_ : kinds_[at];
+  }
+  /// The type of the field at `place` (from a Kinds' fields_begin to its
+  /// fields_end).
+  KAV_TYPE field(std::uint32_t place) const { return members_[place].type; }
+  /// What a search by name finds of a record's field or an enumeration's
+  /// literal: its entry's type, number and index.
+  struct Member {
+    const char* name;
+    KAV_TYPE type;
+    ADT_NAT number;
+    ADT_NAT index;
+  };
+  /// The first entry of the record numbered `number` (or, with `literals`, of
+  /// the enumeration) whose name is `name`, as a search of its table from the
+  /// head finds it; nullptr when there is none.
+  const Member* member(ADT_NAT number, ADT_STRING name, bool literals);
+
+ private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+  void make();
+  KAV_MEM_LIST arrays_;
+  KAV_MEM_LIST records_;
+  KAV_MEM_LIST ranges_;
+  KAV_MEM_LIST enums_;
+  KAV_MEM_LIST extern_types_;
+  bool made_ = false;
+  bool dense_ = false;
+  ADT_NAT first_ = 0;
+  std::vector<std::uint32_t> dense_at_;  // by number - first_: the place in kinds_
+  kav_reusable_map<ADT_NAT, std::uint32_t> sparse_at_;
+  std::vector<Kinds> kinds_;
+  std::vector<Member> members_;
+  Kinds none_;
+};
+
 /// The tables every typing reads: the program's declared types and type tables
 /// and the variable types of the current scope. The scope's table is
 /// `variables`, or, when `added` is set, the entries of `added` in front of
@@ -91,6 +174,9 @@ struct KAV_TYPE_TABLES {
   /// When set, answers the look-ups by number in `variables` while it is the
   /// table indexed (the table every scope starts with).
   KAV_NUMBERED_TYPES* starting = nullptr;
+  /// When set, answers what the type tables hold of a type number while they
+  /// are the tables indexed.
+  KAV_TYPE_KINDS* kinds = nullptr;
 };
 
 /// KAV_COMPILE_KAV_FIND_TYPE_BY_NO in the scope's variable table.
@@ -101,6 +187,14 @@ void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_BY_NO(ADT_NAT number, const KAV_TYPE_TAB
 void KAV_COMPILE_KAV_FIND_VARIABLE_TYPE_ID(ADT_NAT number, const KAV_TYPE_TABLES& tables,
                                            ADT_BOOL report, KAV_IDENTIFIER identifier,
                                            ADT_BOOL& found, KAV_TYPE& type);
+
+/// KAV_COMPILE_KAV_FIND_TYPE_BY_NAME of a record's field (or, with
+/// `literals`, of an enumeration's literal) in the records (enumerations)
+/// table of `tables`: for a type number other than 0 among the entries of
+/// that number in the tables' index.
+void KAV_COMPILE_KAV_FIND_MEMBER_BY_NAME(ADT_STRING name, ADT_NAT type_number, bool literals,
+                                         const KAV_TYPE_TABLES& tables, ADT_BOOL& found,
+                                         KAV_TYPE& type, ADT_NAT& number, ADT_NAT& index);
 
 /// Which way an operator rule is applied: from the expected result type down to
 /// the operands, or from the type found in an operand.

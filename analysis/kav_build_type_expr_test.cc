@@ -353,3 +353,61 @@ TEST_F(BuildTypeExpr, DeepAndLongExpressionsWithoutRecursion) {
 }
 
 }  // namespace
+
+// The index of the type tables answers the searches by name of fields and
+// literals as the tables do (the first entry from the head, its text read as a
+// natural), and serves only the tables it was made for.
+TEST_F(BuildTypeExpr, TypeKindsIndexAnswersAsTheTables) {
+  tables.records = mems({mem("f", nat(), kRec, "30"), mem("x", nat(), kOtherRecord, "40"),
+                         mem("f", nat(), kRec, "33"), mem("g2", nat(), kRec, "x1"),
+                         mem("f", color(), kOtherRecord, "41")});
+  tables.enums = mems({mem("b", color(), kColor, "23"), mem("a", color(), kColor, "")});
+  KAV_TYPE_KINDS kinds(tables.arrays, tables.records, tables.ranges, tables.enums,
+                       tables.extern_types);
+  tables.kinds = &kinds;
+  struct Case {
+    const char* name;
+    ADT_NAT type_number;
+    bool literals;
+    ADT_BOOL found;
+    const char* type;
+    ADT_NAT number;
+    ADT_NAT index;
+  } cases[] = {
+      {"f", kRec, false, 1, "nat", kRec, 30},
+      {"g2", kRec, false, 1, "nat", kRec, 0},
+      {"g", kRec, false, 0, "bool", 0, 0},
+      {"f", kOtherRecord, false, 1, "Color", kOtherRecord, 41},
+      {"f", 0, false, 1, "nat", kRec, 30},
+      {"b", kColor, true, 1, "Color", kColor, 23},
+      {"a", kColor, true, 1, "Color", kColor, 0},
+      {"a", kRec, true, 0, "bool", 0, 0},
+  };
+  for (const Case& c : cases) {
+    KAV_TYPE found_type = nullptr;
+    ADT_NAT number = 1;
+    ADT_NAT index = 1;
+    KAV_COMPILE_KAV_FIND_MEMBER_BY_NAME(c.name, c.type_number, c.literals, tables, found,
+                                        found_type, number, index);
+    EXPECT_EQ(found, c.found) << c.name;
+    EXPECT_EQ(type_name(found_type), c.type) << c.name;
+    EXPECT_EQ(number, c.number) << c.name;
+    EXPECT_EQ(index, c.index) << c.name;
+  }
+
+  // A record call pairs its arguments with Rec's three fields; a new version
+  // of the records table is not answered by the index of the old one.
+  const std::string count =
+      "** m.vesk : error at line 1\n        incorrect number of arguments when calling type "
+      "function Rec\n\n";
+  auto call_of = [](int arguments) {
+    KAV_EXPRESSION_LIST list = KAV_ADT_NIL_EXPRESSION_LIST();
+    for (int i = 0; i < arguments; ++i) list = KAV_ADT_EXPRESSION_LIST(one(literal("1")), list);
+    return one(KAV_ADT_BASIC_EXPRESSION_CALL(id("Rec"), list, kRec, 0, 0));
+  };
+  EXPECT_EQ(typed(call_of(3), rec()), "");
+  EXPECT_EQ(typed(call_of(4), rec()), count);
+  tables.records = KAV_ADT_MEM_LIST(mem("h", nat(), kRec, "32"), tables.records);
+  EXPECT_EQ(typed(call_of(4), rec()), "");
+  EXPECT_EQ(typed(call_of(3), rec()), count);
+}

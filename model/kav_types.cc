@@ -536,6 +536,12 @@ void KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(ADT_STRING name, ADT_NAT type_number, KAV
     return;
   }
   found = 1;
+  KAV_COMPILE_KAV_GET_TYPE_MEM_VALUES(entry, type, number, index);
+}
+
+void KAV_COMPILE_KAV_GET_TYPE_MEM_VALUES(KAV_TYPE_MEM entry, KAV_TYPE& type, ADT_NAT& number,
+                                         ADT_NAT& index) {
+  ostrel_frame frame(__func__);
   type = entry->Memoire->Type;
   number = entry->No;
   ADT_STRING text = entry->Extra_Name;

@@ -44,6 +44,9 @@ void KAV_COMPILE_KAV_FIND_TYPE_BY_NO(ADT_NAT number, KAV_MEM_LIST table, ADT_BOO
 void KAV_COMPILE_KAV_FIND_TYPE_BY_NAME(ADT_STRING name, ADT_NAT type_number, KAV_MEM_LIST table,
                                        ADT_BOOL& found, KAV_TYPE& type, ADT_NAT& number,
                                        ADT_NAT& index);
+/// What KAV_COMPILE_KAV_FIND_TYPE_BY_NAME gives for the entry it found.
+void KAV_COMPILE_KAV_GET_TYPE_MEM_VALUES(KAV_TYPE_MEM entry, KAV_TYPE& type, ADT_NAT& number,
+                                         ADT_NAT& index);
 
 /// True when `type` is one of `expected`; otherwise the unexpected-type error on
 /// `identifier`, quoting `message_types`.
